@@ -83,6 +83,8 @@ TEST(ThaiLatinRunsTest, TheLatinModelReadsTallInkAWordSpaceFromTheThai) {
         // A Thai letter's box strays a letter on, over the code the Thai model read.
         {"read already", with(thaiWords(), {wordOnInk({{kNgo, {82, 20, 12, 20}}}), latinAt("C7", 84)}), latinAt("C7", 80),
          {kPra, kRa, kTo, kNgo, "C7"}},
+        {"a letter's box strayed on from the letter before", with(thaiWords(), {wordOnInk({{kNgo, {74, 20, 14, 20}}}), latinAt("67", 84)}),
+         latinAt("C7", 80), {kPra, kRa, kTo, kNgo, "C7"}},
         {"left out but read elsewhere", with(thaiWords(), {latinAt("TH", 200)}), latinAt("TH", 80), {kPra, kRa, kTo, "TH"}},
     };
     for (const auto& c : cases) {

@@ -43,6 +43,9 @@ bool readsFiguresOnly(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](char c) { return isRunFigure(c) || c == '.' || c == ',' || c == ':'; });
 }
 
+// A number with its point, comma or colon ("7.4", "9:25"): its figures are no code's.
+bool readsPointedNumber(const std::string& s) { return readsFiguresOnly(s) && s.find_first_of(".,:") != std::string::npos; }
+
 bool readsLatinOrFigures(const std::string& s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return isRunLetter(c) || isRunFigure(c); });
 }
@@ -125,7 +128,7 @@ void ThaiLatinRuns::readInto(const TextRegion& region, Pix* gray, std::vector<Re
     if (body <= 0 && figure <= 0) return;
     const auto tall = [&](const PixelRect& g) {
         const bool overLetters = body > 0 && g.height >= leastOverLetters * body && g.height <= mostOverLetters * body;
-        return (overLetters || figureTall(g)) && solid(g);
+        return (overLetters || figureTall(g)) && solid(g) && !under(g, readsPointedNumber);
     };
     const int space = static_cast<int>(std::ceil(leastRunSpace * (body > 0 ? body : 0.8 * figure)));
     const int line = words.front().line;
@@ -136,17 +139,26 @@ void ThaiLatinRuns::readInto(const TextRegion& region, Pix* gray, std::vector<Re
         for (std::size_t i = first; i < end; ++i) span = span.united(glyphs[i]);
         if ((first > 0 && span.x - glyphs[first - 1].right() < space) || (end < glyphs.size() && glyphs[end].x - span.right() < space))
             continue;
+        // The engine's boxes of Thai letters stray a letter to the right: a box that starts
+        // before the run, a letter or less after ink of no number, is that ink's.
+        const auto strayedOnto = [&](const RecognizedWord& w) {
+            return w.box.x + 2 < span.x && std::any_of(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(first), [&](const PixelRect& g) {
+                       return g.right() > w.box.x - std::max(body, figure) && !under(g, readsFiguresOnly);
+                   });
+        };
         std::vector<std::size_t> over;
         bool covered = false;
         for (std::size_t i = 0; i < words.size(); ++i) {
             const auto& w = words[i];
             const int overlap = std::min(w.box.right(), span.right()) - std::max(w.box.x, span.x);
-            // The engine's boxes of Thai letters stray a letter to the right.
-            if (overlap <= 0 || (readsThaiConsonant(w.text) && w.box.x + 2 < span.x)) continue;
+            if (overlap <= 0 || (readsThaiConsonant(w.text) && strayedOnto(w))) continue;
             if (2 * overlap >= w.box.width) over.push_back(i);
             else covered = covered || readsLatinOrFigures(w.text);
         }
-        if (covered) continue;
+        std::string overText;
+        for (const auto i : over) overText += words[i].text;
+        // Codes run to a few glyphs: a longer run read as figures alone is a number.
+        if (covered || (readsFiguresOnly(overText) && std::count_if(overText.begin(), overText.end(), isRunFigure) > 3)) continue;
         const std::vector<PixelRect> run(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.begin() + static_cast<std::ptrdiff_t>(end));
         TextRegion part;
         part.glyphs = run;
