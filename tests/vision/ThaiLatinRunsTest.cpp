@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "vision/EngineWords.h"
@@ -13,6 +12,7 @@ namespace {
 namespace latinruns {
 
 using testing::inkBlocks;
+using testing::spelledWord;
 using testing::wordOnInk;
 using testing::wordTexts;
 
@@ -52,13 +52,8 @@ std::vector<RecognizedWord> thaiWords() {
     return {wordOnInk({{kPra, letterAt(10)}}), wordOnInk({{kRa, letterAt(26)}}), wordOnInk({{kTo, letterAt(42)}})};
 }
 
-RecognizedWord latinAt(const std::string& text, int x, float confidence = 0.97f) {
-    std::vector<std::pair<std::string, PixelRect>> symbols;
-    for (char c : text) symbols.push_back({std::string(1, c), {x, 15, 14, 25}}), x += 16;
-    auto w = wordOnInk(symbols, confidence);
-    w.confidence = confidence;
-    return w;
-}
+// What the Latin model (or the Thai one) read over the capitals from `x`.
+RecognizedWord latinAt(const std::string& text, int x, float confidence = 0.97f) { return spelledWord(text, x, confidence, confidence); }
 
 std::vector<RecognizedWord> with(std::vector<RecognizedWord> words, const std::vector<RecognizedWord>& more) {
     words.insert(words.end(), more.begin(), more.end());

@@ -2646,10 +2646,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // After the rereads with Latin barred, which take a code's capital back for a figure.
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph && pass.latin)
         ThaiLatinRuns::readInto(r.region, gray, r.words, [&](const TextRegion& ink) {
-            return readWithLatinModel(pass, [&] {
-                auto crop = prepareRegion(gray, ink, ScriptProfile{});
-                return crop;
-            });
+            return readWithLatinModel(pass, [&] { return prepareRegion(gray, ink, ScriptProfile{}); });
         });
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) ThaiLatinWords::readOpenCapitals(r.words, gray);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);

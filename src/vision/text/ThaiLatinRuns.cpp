@@ -155,10 +155,7 @@ void ThaiLatinRuns::readInto(const TextRegion& region, Pix* gray, std::vector<Re
             if (2 * overlap >= w.box.width) over.push_back(i);
             else covered = covered || readsLatinOrFigures(w.text);
         }
-        std::string overText;
-        for (const auto i : over) overText += words[i].text;
-        // Codes run to a few glyphs: a longer run read as figures alone is a number.
-        if (covered || (readsFiguresOnly(overText) && std::count_if(overText.begin(), overText.end(), isRunFigure) > 3)) continue;
+        if (covered) continue;
         const std::vector<PixelRect> run(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.begin() + static_cast<std::ptrdiff_t>(end));
         TextRegion part;
         part.glyphs = run;

@@ -28,12 +28,12 @@ public:
     static bool takes(const RecognizedWord& latin, const std::string& before);
 
     // `words`: one Thai line's words, left to right, on the ink of `region.glyphs`, in `gray`
-    // (8 bits per pixel, the screenshot). Each run of such glyphs a word space from the ink
-    // beside it, under no word of Latin letters or figures that reaches past it, is read with
-    // `readLatin`; each word read there that `takes` stands for the words over its ink (a Thai
-    // letter's box that starts before the run is the word before it's, and one that reads the
-    // same as the Latin model is kept), or joins the line where none was read and no word reads
-    // the same.
+    // (8 bits per pixel, the screenshot). Each run of such glyphs (not a number's, as "7.4") a
+    // word space from the ink beside it, under no word of Latin letters or figures that reaches
+    // past it, is read with `readLatin`; each word read there that `takes` stands for the words
+    // over its ink (a Thai letter's box that starts before the run, a letter after other ink, is
+    // that ink's, and where one reads the same as the Latin model all stay), or joins the line
+    // where none was read and no word reads the same.
     static void readInto(const TextRegion& region, Pix* gray, std::vector<RecognizedWord>& words, const Reader& readLatin);
 };
 
