@@ -156,6 +156,7 @@
 #include "vision/text/ThaiDoubtedTones.h"
 #include "vision/text/ThaiDroppedLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLatinRuns.h"
 #include "vision/text/ThaiLatinWords.h"
 #include "vision/text/ThaiLeadingVowels.h"
 #include "vision/text/ThaiLetterShapes.h"
@@ -2646,6 +2647,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             });
     }
     // After the rereads with Latin barred, which take a code's capital back for a figure.
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph && pass.latin)
+        ThaiLatinRuns::readInto(r.region, gray, r.words, [&](const TextRegion& ink) {
+            return readWithLatinModel(pass, [&] { return prepareRegion(gray, ink, ScriptProfile{}); });
+        });
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) ThaiLatinWords::readOpenCapitals(r.words, gray);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
