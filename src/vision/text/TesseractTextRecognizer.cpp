@@ -58,10 +58,12 @@
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/CyrillicSmallCapitalWords.h"
+#include "vision/text/CyrillicSmallLetterDigits.h"
 #include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DegreeFigures.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
+#include "vision/text/DollarSignCodes.h"
 #include "vision/text/EuroSignLetters.h"
 #include "vision/text/FiguresReadTwice.h"
 #include "vision/text/FlaggedOnes.h"
@@ -2637,6 +2639,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             GreekLatinUnits::readInto(r.words, dictionaryOf(pass.api), [&](const Word& w) {
                 return dropJunk(readWithLatinModel(pass, gray, r.region, w), 0.5f);
             });
+        if (alphabet && pass.latin)
+            DollarSignCodes::readInto(r.words, gray, [&](const Word& w) { return dropJunk(readWithLatinModel(pass, gray, r.region, w), 0.5f); });
         if (*own == ScriptPreference::Script::cyrillic)
             CyrillicSmallCapitalWords::readInto(r.words, r.region.glyphs, [&](const Word& w) {
                 return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
@@ -3091,6 +3095,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSmallLetterDigits::mend(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
