@@ -21,13 +21,23 @@ std::optional<std::string> smallLetterOf(const std::string& digit) {
     return std::nullopt;
 }
 
-// The blank columns between the ink and the nearest ink on one side (`step` -1 left, 1 right)
-// in the rows of a figure `figure` high standing on the ink's foot, up to the window's edge.
-int blankBeside(const InkWindow& window, const PixelRect& ink, int figure, int step) {
-    const int top = ink.bottom() - figure, bottom = ink.bottom();
-    int gap = 0;
-    for (int x = step < 0 ? ink.x - 1 : ink.right(); x >= window.rect().x && x < window.rect().right(); x += step, ++gap)
-        if (window.columnInk(x, top, bottom) > 0) break;
+// The box of the marks whose middle lies in columns `left` to `right` (exclusive).
+PixelRect inkOver(const std::vector<PixelRect>& marks, int left, int right) {
+    PixelRect box;
+    for (const auto& m : marks)
+        if (m.centerX() >= left && m.centerX() < right) box = box.empty() ? m : box.united(m);
+    return box;
+}
+
+// The blank columns between the ink and the nearest mark on one side (`step` -1 left, 1 right)
+// that reaches into its rows; `none` where no mark does.
+int blankBeside(const std::vector<PixelRect>& marks, const PixelRect& ink, int step, int none) {
+    int gap = none;
+    for (const auto& m : marks) {
+        if (m.bottom() <= ink.y || m.y >= ink.bottom()) continue;
+        if (step < 0 && m.right() <= ink.x) gap = std::min(gap, ink.x - m.right());
+        if (step > 0 && m.x >= ink.right()) gap = std::min(gap, m.x - ink.right());
+    }
     return gap;
 }
 
@@ -43,11 +53,14 @@ void CyrillicSmallLetterDigits::mend(std::vector<RecognizedWord>& label, Pix* gr
         for (const auto& s : w.symbols) candidate = candidate || smallLetterOf(s.text);
     }
     if (!candidate || line.height <= 0) return;
-    // The engine's boxes may slip off the figure before the letter: the window reaches a line's
-    // height past the words.
+    // The line's marks, a line's height past the words (the engine's boxes may slip off the
+    // figure before the letter); a mark of the line above or below has its middle outside it.
     const int pad = std::max(2, line.height / 2);
     const InkWindow window(gray, {line.x - line.height, line.y - pad, line.width + 2 * line.height, line.height + 2 * pad});
-    if (window.empty()) return;
+    std::vector<PixelRect> marks;
+    for (const auto& points : window.marks())
+        if (const PixelRect m = boxOfPoints(points); m.centerY() >= line.y && m.centerY() < line.bottom()) marks.push_back(m);
+    if (marks.empty()) return;
     // The ink under each digit's box, by word and symbol.
     struct Digit {
         std::size_t word, symbol;
@@ -56,7 +69,7 @@ void CyrillicSmallLetterDigits::mend(std::vector<RecognizedWord>& label, Pix* gr
     std::vector<Digit> digits;
     for (std::size_t w = 0; w < label.size(); ++w)
         for (std::size_t k = 0; k < label[w].symbols.size(); ++k)
-            if (const auto& s = label[w].symbols[k]; isDigit(s.text)) digits.push_back({w, k, window.inkBox(s.box.x, s.box.right())});
+            if (const auto& s = label[w].symbols[k]; isDigit(s.text)) digits.push_back({w, k, inkOver(marks, s.box.x, s.box.right())});
     struct Letter {
         std::size_t word, symbol;
         std::string text;
@@ -67,13 +80,12 @@ void CyrillicSmallLetterDigits::mend(std::vector<RecognizedWord>& label, Pix* gr
     for (std::size_t k = 0; k < digits.size(); ++k) {
         const auto letter = smallLetterOf(label[digits[k].word].symbols[digits[k].symbol].text);
         const PixelRect& ink = digits[k].ink;
-        // A box slipped to the edge of a glyph holds a sliver of its ink.
-        if (!letter || ink.empty() || 2 * ink.width < ink.height) continue;
-        // The tallest other figure standing on the same foot, a sliver of ink aside.
+        if (!letter || ink.empty()) continue;
+        // The tallest other figure standing on the same foot.
         int figure = 0;
         for (std::size_t j = 0; j < digits.size(); ++j) {
             const PixelRect& other = digits[j].ink;
-            if (j == k || other.width < 2) continue;
+            if (j == k || other.empty()) continue;
             if (std::abs(other.bottom() - ink.bottom()) <= std::max(1, other.height / 10)) figure = std::max(figure, other.height);
         }
         // A small letter stands about three quarters of a figure's height; a raised or shrunk
@@ -88,7 +100,7 @@ void CyrillicSmallLetterDigits::mend(std::vector<RecognizedWord>& label, Pix* gr
         label[l->word].rejoinText();
         // The engine runs the letter into a figure a word space away.
         auto spaced = [&](std::size_t figure, int step) {
-            return figure < symbols.size() && isDigit(symbols[figure].text) && blankBeside(window, l->ink, l->figure, step) >= 0.3 * l->figure;
+            return figure < symbols.size() && isDigit(symbols[figure].text) && blankBeside(marks, l->ink, step, l->figure) >= 0.3 * l->figure;
         };
         if (spaced(l->symbol + 1, 1)) splitWordAt(label, l->word, l->symbol + 1);
         if (l->symbol > 0 && spaced(l->symbol - 1, -1)) splitWordAt(label, l->word, l->symbol);
