@@ -24,6 +24,10 @@ const Shape six = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 1, 4, 3},
 const Shape ballSix = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 2, 7, 7},
                        {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
 
+// A two standing on the capitals' foot, and a question mark whose hook ends above its dot.
+const Shape two = {{0, 0, 18, 3}, {15, 0, 3, 15}, {0, 12, 18, 3}, {0, 12, 3, 18}, {0, 27, 18, 3}};
+const Shape question = {{0, 0, 18, 3}, {15, 0, 3, 12}, {6, 10, 12, 3}, {6, 10, 3, 10}, {6, 25, 3, 5}};
+
 std::string mended(const char* first, const char* second, const Shape& shape,
                    const CyrillicDigitLookalikes::Dictionary& isWord = {}) {
     std::vector<PixelRect> blocks;
@@ -82,6 +86,19 @@ TEST(CyrillicDigitLookalikesTest, ACapitalAndBeTheDictionaryDoesNotKnowIsALatinC
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(mended(c.first, c.second, *c.shape, isWord), c.expected);
+    }
+}
+
+TEST(CyrillicDigitLookalikesTest, AQuestionMarkStandingOnTheCapitalsFootIsACodesTwo) {
+    const PairCase cases[] = {
+        {"after a Cyrillic capital", "\u0412", "?", &two, "B2"},
+        {"after a Latin capital", "B", "?", &two, "B2"},
+        {"a question mark stays", "\u0412", "?", &question, "\u0412?"},
+        {"after a capital with no Latin twin", "\u0411", "?", &two, "\u0411?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.first, c.second, *c.shape), c.expected);
     }
 }
 

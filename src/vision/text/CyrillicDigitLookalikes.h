@@ -18,7 +18,9 @@ namespace kelvora {
 //
 // The other way round, the model reads a Latin code of a capital and a six in such a line as
 // Cyrillic ("A6" as "Аб"): a capital and "б" the dictionary does not know, where it knows the
-// weekday "Сб", is given back as the Latin capital and six.
+// weekday "Сб", is given back as the Latin capital and six. It reads such a code's two as a
+// question mark too ("B2" as "В?"): where that mark's ink is one stroke from the capital's top
+// to its foot, not a hook over a dot, the word is the Latin capital and two.
 class CyrillicDigitLookalikes {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
