@@ -2202,13 +2202,14 @@ std::vector<Word> readWordAlone(Pass& pass, Pix* gray, const TextRegion& region,
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
 // becomes the line's own word where the dictionary knows that reading and not the Latin one. A
-// code of mostly figures ("14C") is no such word: alone, its figures read as letters too.
+// code of more figures than letters ("14C") is no such word: alone, its figures read as letters
+// too.
 void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                            ScriptPreference::Script lineScript, std::vector<Word>& words) {
     const auto isWord = dictionaryOf(pass.api);
     for (auto& w : words) {
         const auto digits = static_cast<std::size_t>(std::count_if(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; }));
-        if (w.symbols.empty() || 2 * digits >= lettersAndDigits(w.text) ||
+        if (w.symbols.empty() || 2 * digits > lettersAndDigits(w.text) ||
             ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
             isWord(w.text))
             continue;
