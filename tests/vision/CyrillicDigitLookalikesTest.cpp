@@ -24,6 +24,8 @@ const Shape six = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 1, 4, 3},
 const Shape ballSix = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 2, 7, 7},
                        {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
 
+// A six-like "б" whose stroke rises above the capital's height.
+const Shape tallBe = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {13, -3, 3, 6}, {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
 // A two standing on the capitals' foot, and a question mark whose hook ends above its dot.
 const Shape two = {{0, 0, 18, 3}, {15, 0, 3, 15}, {0, 12, 18, 3}, {0, 12, 3, 18}, {0, 27, 18, 3}};
 const Shape question = {{0, 0, 18, 3}, {15, 0, 3, 12}, {6, 10, 12, 3}, {6, 10, 3, 10}, {6, 25, 3, 5}};
@@ -67,6 +69,7 @@ TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToIts
         {"the letter stays", "\u0421", "\u0431", &be, "\u0421\u0431"},
         {"a ball over the bowl stays a six", "A", "6", &ballSix, "A6"},
         {"after a figure", "3", "6", &be, "36"},
+        {"a stroke rising above the capital", "C", "6", &tallBe, "\u0421\u0431"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

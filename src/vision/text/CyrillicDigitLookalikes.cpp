@@ -104,7 +104,11 @@ void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray
         const auto latin = latinCapitals.find(first[0]), cyrillic = cyrillicCapitals.find(first[0]);
         if (latin == std::u32string_view::npos && cyrillic == std::u32string_view::npos) continue;
         const auto mark = markUnder(gray, w.symbols[1].box);
-        if (!mark || !isBe(*mark)) continue;
+        if (!mark) continue;
+        // A "б" rises above the capitals' height in some faces, where a six stands as tall as they.
+        const auto capital = markUnder(gray, w.symbols[0].box);
+        const bool rises = capital && 20 * (boxOfPoints(*capital).y - boxOfPoints(*mark).y) >= boxOfPoints(*capital).height;
+        if (!isBe(*mark) && !rises) continue;
         const std::size_t at = latin != std::u32string_view::npos ? latin : cyrillic;
         if (isWord && !isWord(text::fromCodePoints(std::u32string{cyrillicCapitals[at], U'\u0431'}))) continue;
         w.symbols[0].text = text::fromCodePoints(std::u32string(1, cyrillicCapitals[at]));
