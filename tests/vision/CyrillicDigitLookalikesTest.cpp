@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ struct PairCase {
     const char* expected;
 };
 
+template <std::size_t N>
+void expectMended(const PairCase (&cases)[N], const CyrillicDigitLookalikes::Dictionary& isWord = {}) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.first, c.second, *c.shape, isWord), c.expected);
+    }
+}
+
 TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToItsEnd) {
     const PairCase cases[] = {
         {"a flag read as a six", "C", "6", &be, "\u0421\u0431"},
@@ -71,10 +80,7 @@ TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToIts
         {"after a figure", "3", "6", &be, "36"},
         {"a stroke rising above the capital", "C", "6", &tallBe, "\u0421\u0431"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mended(c.first, c.second, *c.shape), c.expected);
-    }
+    expectMended(cases);
 }
 
 TEST(CyrillicDigitLookalikesTest, ACapitalAndBeTheDictionaryDoesNotKnowIsALatinCode) {
@@ -86,10 +92,7 @@ TEST(CyrillicDigitLookalikesTest, ACapitalAndBeTheDictionaryDoesNotKnowIsALatinC
         {"a capital with no Latin twin", "\u0411", "\u0431", &six, "\u0411\u0431"},
     };
     const auto isWord = [](const std::string& w) { return w == "\u0421\u0431"; };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mended(c.first, c.second, *c.shape, isWord), c.expected);
-    }
+    expectMended(cases, isWord);
 }
 
 TEST(CyrillicDigitLookalikesTest, AQuestionMarkStandingOnTheCapitalsFootIsACodesTwo) {
@@ -99,10 +102,7 @@ TEST(CyrillicDigitLookalikesTest, AQuestionMarkStandingOnTheCapitalsFootIsACodes
         {"a question mark stays", "\u0412", "?", &question, "\u0412?"},
         {"after a capital with no Latin twin", "\u0411", "?", &two, "\u0411?"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mended(c.first, c.second, *c.shape), c.expected);
-    }
+    expectMended(cases);
 }
 
 } // namespace cyrillicDigitLookalikesTest
