@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ const Shape six = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 1, 4, 3},
 // A serif face's six: a ball at the stroke's end hangs over the bowl's side.
 const Shape ballSix = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 2, 7, 7},
                        {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
+
+// A six-like "б" whose stroke rises above the capital's height.
+const Shape tallBe = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {13, -3, 3, 6}, {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
+// A two standing on the capitals' foot, and a question mark whose hook ends above its dot.
+const Shape two = {{0, 0, 18, 3}, {15, 0, 3, 15}, {0, 12, 18, 3}, {0, 12, 3, 18}, {0, 27, 18, 3}};
+const Shape question = {{0, 0, 18, 3}, {15, 0, 3, 12}, {6, 10, 12, 3}, {6, 10, 3, 10}, {6, 25, 3, 5}};
 
 std::string mended(const char* first, const char* second, const Shape& shape,
                    const CyrillicDigitLookalikes::Dictionary& isWord = {}) {
@@ -55,6 +62,14 @@ struct PairCase {
     const char* expected;
 };
 
+template <std::size_t N>
+void expectMended(const PairCase (&cases)[N], const CyrillicDigitLookalikes::Dictionary& isWord = {}) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.first, c.second, *c.shape, isWord), c.expected);
+    }
+}
+
 TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToItsEnd) {
     const PairCase cases[] = {
         {"a flag read as a six", "C", "6", &be, "\u0421\u0431"},
@@ -63,11 +78,9 @@ TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToIts
         {"the letter stays", "\u0421", "\u0431", &be, "\u0421\u0431"},
         {"a ball over the bowl stays a six", "A", "6", &ballSix, "A6"},
         {"after a figure", "3", "6", &be, "36"},
+        {"a stroke rising above the capital", "C", "6", &tallBe, "\u0421\u0431"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mended(c.first, c.second, *c.shape), c.expected);
-    }
+    expectMended(cases);
 }
 
 TEST(CyrillicDigitLookalikesTest, ACapitalAndBeTheDictionaryDoesNotKnowIsALatinCode) {
@@ -79,10 +92,17 @@ TEST(CyrillicDigitLookalikesTest, ACapitalAndBeTheDictionaryDoesNotKnowIsALatinC
         {"a capital with no Latin twin", "\u0411", "\u0431", &six, "\u0411\u0431"},
     };
     const auto isWord = [](const std::string& w) { return w == "\u0421\u0431"; };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(mended(c.first, c.second, *c.shape, isWord), c.expected);
-    }
+    expectMended(cases, isWord);
+}
+
+TEST(CyrillicDigitLookalikesTest, AQuestionMarkStandingOnTheCapitalsFootIsACodesTwo) {
+    const PairCase cases[] = {
+        {"after a Cyrillic capital", "\u0412", "?", &two, "B2"},
+        {"after a Latin capital", "B", "?", &two, "B2"},
+        {"a question mark stays", "\u0412", "?", &question, "\u0412?"},
+        {"after a capital with no Latin twin", "\u0411", "?", &two, "\u0411?"},
+    };
+    expectMended(cases);
 }
 
 } // namespace cyrillicDigitLookalikesTest

@@ -19,6 +19,7 @@ struct SmallCapitalCase {
     std::vector<PixelRect> glyphs;
     std::vector<BoxedSymbol> alone;  // the word read alone with Latin barred
     std::string expected;
+    float aloneConfidence = 0.9f;
 };
 
 TEST(CyrillicSmallCapitalWordsTest, LatinCapitalsOfXHeightAfterACapitalAreReadInCyrillic) {
@@ -33,11 +34,16 @@ TEST(CyrillicSmallCapitalWordsTest, LatinCapitalsOfXHeightAfterACapitalAreReadIn
         {"read alone as fewer letters", {{"U", capital}, {"T", small}}, {capital, small}, {{"\u0427", capital}}, "UT"},
         {"read alone as Latin again", {{"U", capital}, {"T", small}}, {capital, small}, {{"U", capital}, {"\u0442", small}},
          "UT"},
+        {"read alone doubted, its capital set small", {{"U", capital}, {"T", small}}, {capital, small},
+         {{"\u0447", capital}, {"\u0442", small}}, "\u0427\u0442", 0.38f},
+        {"read alone far too doubted", {{"U", capital}, {"T", small}}, {capital, small}, cyrillic, "UT", 0.2f},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{boxedWord(c.read)};
         CyrillicSmallCapitalWords::readInto(words, c.glyphs, [&](const RecognizedWord&) {
-            return std::vector<RecognizedWord>{boxedWord(c.alone)};
+            auto alone = boxedWord(c.alone);
+            alone.confidence = c.aloneConfidence;
+            return std::vector<RecognizedWord>{alone};
         });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;

@@ -84,6 +84,35 @@ TEST(RoubleSignInkTest, AnErCrossedByABarOpeningALineIsTheRoubleSign) {
     }
 }
 
+TEST(RoubleSignInkTest, AQuestionMarkSetTightAfterAnAmountIsTheSignItsInkDraws) {
+    // A question mark's hook, ending above its dot.
+    const std::vector<PixelRect> hook = {{80, 12, 14, 4}, {90, 12, 4, 12}, {84, 22, 10, 4}, {84, 22, 4, 8}, {84, 36, 4, 4}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> sign;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a barred Er", [] { auto m = er(); m.push_back({76, 31, 14, 3}); return m; }(), "57\u20BD"},
+        {"a plain Er", er(), "57?"},
+        {"a question mark", hook, "57?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marks = c.sign;
+        std::vector<RecognizedWord> words(1);
+        for (const auto& [digit, x] : {std::pair{"5", 40}, std::pair{"7", 56}}) {
+            words[0].symbols.push_back({digit, {x, 12, 12, 28}, 0.9f});
+            marks.push_back({x, 12, 12, 28});
+        }
+        words[0].symbols.push_back({"?", {78, 12, 16, 28}, 0.9f});
+        words[0].fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(160, 60, marks);
+        RoubleSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text, c.expected);
+    }
+}
+
 } // namespace roubleSignInkTest
 } // namespace
 } // namespace kelvora

@@ -35,6 +35,12 @@ TEST(WordsReadJoinedTest, ASureWordRunTogetherOverTheSameInkBearsOutEachWordOfTh
     const auto gb = testing::spacedLabel({"112", "GB", "\u03C3\u03B5", "\u03C7\u03C1\u03AE\u03C3\u03B7"});
     const auto minutes = testing::spacedLabel({"\u0391\u03BD\u03AC\u03B3\u03BD\u03C9\u03C3\u03B7", "8", "\u03BB\u03B5\u03C0\u03C4\u03CE\u03BD"});
     const auto price = testing::spacedLabel({"57", "\u0420"});  // "57 ₽" read as "57 Р"
+    // "350 г": the unit's small letter stands short of the figures; a sign read as a small
+    // letter ("₴" as "с") stands as tall.
+    const auto sign = testing::spacedLabel({"4,75", "\u0441"});
+    auto grams = testing::spacedLabel({"350", "\u0433"});
+    grams[1].symbols[0].box = {grams[1].box.x, 18, 14, 20};
+    grams[1].fitToSymbols();
     RecognizedWord elsewhere = runTogether(gb, 2, 3, 0.9f);
     for (auto& s : elsewhere.symbols) s.box.y += 60;
     elsewhere.fitToSymbols();
@@ -58,6 +64,8 @@ TEST(WordsReadJoinedTest, ASureWordRunTogetherOverTheSameInkBearsOutEachWordOfTh
         {"over other ink", gb, {elsewhere}, "----"},
         {"nothing read again", gb, {}, "----"},
         {"a figure and a lone letter", price, {runTogether(price, 0, 1, 0.92f)}, "--"},
+        {"a figure and a unit's small letter", grams, {runTogether(grams, 0, 1, 0.89f)}, "++"},
+        {"a figure and a small letter as tall", sign, {runTogether(sign, 0, 1, 0.9f)}, "--"},
     };
     for (const auto& c : cases) EXPECT_EQ(borne(c.first, c.again), c.borne) << c.name;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,22 @@ void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray
             w.rejoinText();
         }
     if (!gray) return;
+    // A code's two read as a question mark ("B2" as "В?") ends its stroke on the capital's foot,
+    // where a question mark's hook ends above its dot.
+    for (auto& w : label) {
+        if (w.symbols.size() != 2 || w.symbols[1].text != "?") continue;
+        const std::u32string first = text::codePoints(w.symbols[0].text);
+        const auto at = first.size() == 1 ? cyrillicCapitals.find(first[0]) : std::u32string_view::npos;
+        if (at == std::u32string_view::npos && (first.size() != 1 || latinCapitals.find(first[0]) == std::u32string_view::npos)) continue;
+        const auto capital = markUnder(gray, w.symbols[0].box), mark = markUnder(gray, w.symbols[1].box);
+        if (!capital || !mark) continue;
+        const PixelRect c = boxOfPoints(*capital), m = boxOfPoints(*mark);
+        const int slack = std::max(1, c.height / 10);
+        if (std::abs(m.bottom() - c.bottom()) > slack || std::abs(m.y - c.y) > slack) continue;
+        if (at != std::u32string_view::npos) w.symbols[0].text = text::fromCodePoints(std::u32string(1, latinCapitals[at]));
+        w.symbols[1].text = "2";
+        w.rejoinText();
+    }
     for (auto& w : label) {
         if (w.symbols.size() != 2 || w.symbols[1].text != "6") continue;
         const std::u32string first = text::codePoints(w.symbols[0].text);
@@ -87,7 +104,11 @@ void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray
         const auto latin = latinCapitals.find(first[0]), cyrillic = cyrillicCapitals.find(first[0]);
         if (latin == std::u32string_view::npos && cyrillic == std::u32string_view::npos) continue;
         const auto mark = markUnder(gray, w.symbols[1].box);
-        if (!mark || !isBe(*mark)) continue;
+        if (!mark) continue;
+        // A "б" rises above the capitals' height in some faces, where a six stands as tall as they.
+        const auto capital = markUnder(gray, w.symbols[0].box);
+        const bool rises = capital && 20 * (boxOfPoints(*capital).y - boxOfPoints(*mark).y) >= boxOfPoints(*capital).height;
+        if (!isBe(*mark) && !rises) continue;
         const std::size_t at = latin != std::u32string_view::npos ? latin : cyrillic;
         if (isWord && !isWord(text::fromCodePoints(std::u32string{cyrillicCapitals[at], U'\u0431'}))) continue;
         w.symbols[0].text = text::fromCodePoints(std::u32string(1, cyrillicCapitals[at]));

@@ -59,13 +59,18 @@ void CyrillicSmallCapitalWords::readInto(std::vector<RecognizedWord>& words, con
     for (auto& w : words) {
         if (!readAsLatinCapitals(w, glyphs)) continue;
         auto read = readAlone(w);
-        if (read.size() != 1 || read[0].symbols.size() != w.symbols.size() || read[0].confidence < 0.5f) continue;
+        // Alone, the engine doubts a short word of letters it has just read, and sets its capital
+        // small ("чт"), whose case the ink has told.
+        if (read.size() != 1 || read[0].symbols.size() != w.symbols.size() || read[0].confidence < 0.35f) continue;
         bool cyrillic = true;
         for (const auto& s : read[0].symbols) {
             const auto cps = text::codePoints(s.text);
             cyrillic = cyrillic && cps.size() == 1 && smallCapitalScript(cps[0]) == USCRIPT_CYRILLIC;
         }
         if (!cyrillic) continue;
+        auto& opening = read[0].symbols[0].text;
+        opening = text::fromCodePoints(std::u32string(1, static_cast<char32_t>(u_toupper(static_cast<UChar32>(text::codePoints(opening)[0])))));
+        read[0].rejoinText();
         read[0].line = w.line;
         w = std::move(read[0]);
     }

@@ -14,7 +14,8 @@ namespace kelvora {
 // stands at the word's x-height: a word of a Cyrillic line read as Latin letters, opening with
 // a capital and holding no glyph taller than the first, where every later letter read as a
 // capital stands well below the first on its baseline, is a Cyrillic word. Read again alone
-// with Latin barred, it takes that reading where it spells as many letters, all Cyrillic.
+// with Latin barred, it takes that reading where it spells as many letters, all Cyrillic, its
+// first a capital as the ink shows, though the engine doubts it a little alone.
 class CyrillicSmallCapitalWords {
 public:
     // `glyphs`: the line's marks, of which each symbol's own gives its ink.

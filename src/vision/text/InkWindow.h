@@ -81,6 +81,14 @@ public:
             }
         return all;
     }
+    // The box of the ink in columns `left` to `right` (exclusive); empty where they hold none.
+    PixelRect inkBox(int left, int right) const {
+        int top = INT_MAX, bottom = INT_MIN, first = INT_MAX, last = INT_MIN;
+        for (int x = std::max(left, rect_.x); x < std::min(right, rect_.right()); ++x)
+            for (int y = rect_.y; y < rect_.bottom(); ++y)
+                if (ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y + 1), first = std::min(first, x), last = std::max(last, x + 1);
+        return top == INT_MAX ? PixelRect{} : PixelRect{first, top, last - first, bottom - top};
+    }
     const PixelRect& rect() const { return rect_; }
     bool empty() const { return ink_.empty(); }
 

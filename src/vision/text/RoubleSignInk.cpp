@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
+#include <optional>
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
@@ -14,8 +16,9 @@ namespace roubleSignInk {
 
 bool isEr(const std::string& s) { return s == "\u0420" || s == "P" || s == "\u0440" || s == "p"; }
 
-// Whether the mark under `box` is an Er crossed by a bar below its bowl.
-bool isBarredEr(Pix* gray, const PixelRect& box) {
+// Whether the mark under `box` is an Er crossed by a bar below its bowl; with `baseline`, one
+// standing on it (a question mark's hook ends above its dot).
+bool isBarredEr(Pix* gray, const PixelRect& box, std::optional<int> baseline = std::nullopt) {
     const int pad = std::max(2, box.height / 4);
     const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
     if (window.empty()) return false;
@@ -26,6 +29,7 @@ bool isBarredEr(Pix* gray, const PixelRect& box) {
     }
     const PixelRect ink = boxOfPoints(mark);
     if (ink.height < 10 || ink.width < 5 || ink.y <= window.rect().y || ink.bottom() >= window.rect().bottom()) return false;
+    if (baseline && std::abs(ink.bottom() - *baseline) > std::max(1, ink.height / 10)) return false;
     std::vector<int> left(static_cast<std::size_t>(ink.height), INT_MAX);
     for (const auto& [x, y] : mark) {
         int& l = left[static_cast<std::size_t>(y - ink.y)];
@@ -47,6 +51,17 @@ bool isBarredEr(Pix* gray, const PixelRect& box) {
 void RoubleSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace roubleSignInk;
     if (!gray) return;
+    // The sign set tight after an amount comes back as a question mark too ("57?"), which stands
+    // on no stem at the figures' foot.
+    for (auto& w : label)
+        for (std::size_t k = 1; k < w.symbols.size(); ++k) {
+            if (w.symbols[k].text != "?" || !DigitRuns::isDigit(w.symbols[k - 1].text)) continue;
+            const InkWindow digit(gray, {w.symbols[k - 1].box.x - 2, w.box.y - 2, w.symbols[k - 1].box.width + 4, w.box.height + 4});
+            const PixelRect foot = digit.inkBox(w.symbols[k - 1].box.x, w.symbols[k - 1].box.right());
+            if (foot.empty() || !isBarredEr(gray, w.symbols[k].box, foot.bottom())) continue;
+            w.symbols[k].text = "\u20BD";
+            w.rejoinText();
+        }
     for (std::size_t w = 0; w < label.size(); ++w) {
         auto& symbols = label[w].symbols;
         // A word of its own after the amount, but for a stop or a mark after it; or opening the

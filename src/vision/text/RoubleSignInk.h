@@ -12,7 +12,8 @@ namespace kelvora {
 // it is drawn from, which a label of the amount alone puts right by its place but a sentence
 // cannot. The sign's bar crosses the Er's stem below its bowl, so its ink reaches left of the
 // stem there, where the letter has none (a serif's foot stands lower, at the baseline). So does
-// the sign opening a line, where a sentence wrapped after its amount.
+// the sign opening a line, where a sentence wrapped after its amount. Set tight after the amount
+// ("57₽"), it may come back as a question mark, whose hook ends above the figures' foot.
 // `gray`: the screenshot, 8 bits per pixel.
 class RoubleSignInk {
 public:

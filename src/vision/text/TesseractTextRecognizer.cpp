@@ -61,10 +61,12 @@
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/CyrillicSmallCapitalWords.h"
+#include "vision/text/CyrillicSmallLetterDigits.h"
 #include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DegreeFigures.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
+#include "vision/text/DollarSignCodes.h"
 #include "vision/text/EuroSignLetters.h"
 #include "vision/text/FiguresReadTwice.h"
 #include "vision/text/FlaggedOnes.h"
@@ -2203,12 +2205,15 @@ std::vector<Word> readWordAlone(Pass& pass, Pix* gray, const TextRegion& region,
 
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
-// becomes the line's own word where the dictionary knows that reading and not the Latin one.
+// becomes the line's own word where the dictionary knows that reading and not the Latin one. A
+// code of more figures than letters ("14C") is no such word: alone, its figures read as letters
+// too.
 void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                            ScriptPreference::Script lineScript, std::vector<Word>& words) {
     const auto isWord = dictionaryOf(pass.api);
     for (auto& w : words) {
-        if (w.symbols.empty() ||
+        const auto digits = static_cast<std::size_t>(std::count_if(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        if (w.symbols.empty() || 2 * digits > lettersAndDigits(w.text) ||
             ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
             isWord(w.text))
             continue;
@@ -2641,6 +2646,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             GreekLatinUnits::readInto(r.words, dictionaryOf(pass.api), [&](const Word& w) {
                 return dropJunk(readWithLatinModel(pass, gray, r.region, w), 0.5f);
             });
+        if (alphabet && pass.latin)
+            DollarSignCodes::readInto(r.words, gray, [&](const Word& w) { return dropJunk(readWithLatinModel(pass, gray, r.region, w), 0.5f); });
         if (*own == ScriptPreference::Script::cyrillic)
             CyrillicSmallCapitalWords::readInto(r.words, r.region.glyphs, [&](const Word& w) {
                 return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
@@ -3099,6 +3106,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSmallLetterDigits::mend(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/ReadingRefinement.h"
 
 namespace kelvora {
@@ -22,12 +23,17 @@ std::string spelling(RecognizedWord w) {
 bool overSameInk(const PixelRect& a, const PixelRect& b) { return a.overlapOfSmaller(b) > 0.5; }
 
 // A lone letter after a figure is as often a sign read as its look-alike ("57 ₽" as "57Р"): a
-// run holds a word of two letters or more.
+// run holds a word of two letters or more, or a unit's lone small letter ("350 г"), which
+// stands well short of the figure where a sign stands as tall.
 bool holdsWord(const std::vector<RecognizedWord>& words, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k <= to; ++k) {
         int letters = 0;
         for (char32_t c : text::codePoints(words[k].text)) letters += u_isalpha(static_cast<UChar32>(c)) ? 1 : 0;
         if (letters >= 2) return true;
+        const auto lone = text::codePoints(words[k].text);
+        if (k > from && lone.size() == 1 && u_islower(static_cast<UChar32>(lone[0])) && DigitRuns::endsInFigure(words[k - 1]) &&
+            5 * words[k].box.height <= 4 * words[k - 1].box.height)
+            return true;
     }
     return false;
 }
