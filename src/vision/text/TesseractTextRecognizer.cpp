@@ -63,6 +63,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/EuroSignLetters.h"
+#include "vision/text/FiguresReadAsOne.h"
 #include "vision/text/FiguresReadTwice.h"
 #include "vision/text/FlaggedOnes.h"
 #include "vision/text/GlyphPlaces.h"
@@ -2485,6 +2486,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
+    // Two figures set tight, read as one ("71" as "1").
+    if (lineScript == ScriptPreference::Script::latin && r.crop && !r.crop->singleGlyph)
+        FiguresReadAsOne::mend(r.words, r.region.glyphs, [&](const PixelRect& mark) {
+            const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
+            const auto read = readMarkAlone(pass, gray, mark, r.region.glyphHeight, profile);
+            return read.size() == 1 ? read[0].symbols : std::vector<RecognizedSymbol>{};
+        });
     // A Greek title read as nothing may be one whose opening Xi the line model misread.
     if (lineScript == ScriptPreference::Script::greek && r.crop && !r.crop->singleGlyph && r.words.empty()) {
         const double height = r.region.glyphHeight * r.crop->placement.scale;
