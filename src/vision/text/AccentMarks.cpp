@@ -170,21 +170,39 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
     return std::nullopt;
 }
 
-// The window around the one small mark standing clear over the middle of the letter in `box`
-// (an accent), found in the ink over and above it (`xHeight` the line's), down to the letter's
-// top: none where there are none or several.
-std::optional<PixelRect> markOverLetter(Pix* gray, const PixelRect& box, int xHeight) {
+// The window around the one small mark standing clear over the middle of letter `s` (an accent),
+// found whole in the ink over and beside it (`xHeight` the line's), down to the letter's top:
+// none where there are none or several. A mark nearer another of `word`'s letters is theirs (the
+// accent of the one before), and one inside a glyph (of the line's `glyphs`) that holds other
+// letters but not this one is a piece of their thin strokes.
+std::optional<PixelRect> markOverLetter(Pix* gray, const RecognizedWord& word, const RecognizedSymbol& s,
+                                        const std::vector<PixelRect>& glyphs, int xHeight) {
+    const PixelRect& box = s.box;
     const int top = box.y - static_cast<int>(0.8 * xHeight) - 2;
-    const InkWindow ink(gray, {box.x - 2, top, box.width + 4, box.bottom() - top});
+    // Clear of the baseline, so the window's edge shows the ground.
+    const InkWindow ink(gray, {box.x - xHeight, top, box.width + 2 * xHeight, box.bottom() + 2 - top});
     const auto marks = ink.marks();
-    if (marks.empty()) return std::nullopt;
-    const auto letter = std::max_element(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    const PixelRect body = boxOfPoints(*letter), r = ink.rect();
+    const PixelRect r = ink.rect();
+    const std::vector<std::pair<int, int>>* letter = nullptr;
+    for (const auto& m : marks)
+        if (const int x = boxOfPoints(m).centerX(); x >= box.x && x < box.right() && (!letter || m.size() > letter->size()))
+            letter = &m;
+    if (!letter) return std::nullopt;
+    // Faint thin strokes may part at the ink's threshold: the letter must stand whole.
+    const PixelRect body = boxOfPoints(*letter);
+    if (body.height < 0.8 * xHeight) return std::nullopt;
     std::optional<PixelRect> over;
     for (const auto& m : marks) {
         const PixelRect b = boxOfPoints(m);
-        if (&m == &*letter || b.bottom() > body.y || b.x <= r.x || b.right() >= r.right() || b.y <= r.y ||
-            b.height > 0.6 * xHeight || b.width > 0.9 * xHeight || std::abs(b.centerX() - box.centerX()) > 0.3 * box.width)
+        const double x = b.centerX(), y = b.centerY();
+        if (&m == letter || b.bottom() > body.y || b.x <= r.x || b.right() >= r.right() || b.y <= r.y ||
+            b.height > 0.6 * xHeight || b.width > 0.9 * xHeight || std::abs(x - body.centerX()) > 0.3 * body.width ||
+            std::any_of(word.symbols.begin(), word.symbols.end(), [&](const RecognizedSymbol& o) {
+                return &o != &s && std::abs(x - o.box.centerX()) < std::abs(x - body.centerX());
+            }) ||
+            std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                return g.height > 0.6 * xHeight && g.containsPoint(x, y) && !g.containsPoint(body.centerX(), body.centerY());
+            }))
             continue;
         if (over) return std::nullopt;
         over = PixelRect{b.x - 2, b.y - 2, b.width + 4, body.y - b.y + 2};
@@ -285,7 +303,7 @@ void AccentMarks::restoreSlantedAccents(std::vector<RecognizedWord>& label, cons
         for (auto& s : w.symbols) {
             if (!oneOf(s.text, {"a", "e", "o", "u", "A", "E", "O", "U"})) continue;
             // The detector may box an accent with its letter: the ink itself is parted.
-            const auto accent = markOverLetter(gray, s.box, line->second);
+            const auto accent = markOverLetter(gray, w, s, glyphs, line->second);
             const auto slant = accent ? strokeSlant(gray, *accent) : std::nullopt;
             if (!slant) continue;
             s.text = withMark(s.text, *slant > 0 ? U'\u0301' : U'\u0300');
