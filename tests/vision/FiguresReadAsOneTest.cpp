@@ -29,6 +29,8 @@ TEST(FiguresReadAsOneTest, ReadsAgainAFigureWhoseInkHoldsTwo) {
          {seven, one}, {{0, "7"}, {20, "1"}}, "17"},
         {"a mark short of the figure's height", {{"1", {1, 11, 32, 26}, 0.9f}}, {{0, 24, 20, 4}, one}, {{0, "7"}, {20, "1"}},
          "1"},
+        {"another figure boxed astray, over the next word", {{"1", {1, 11, 32, 26}, 0.9f}, {"5", {46, 11, 60, 26}, 0.9f}},
+         {seven, one, percent}, {{0, "7"}, {20, "1"}}, "15"},
         {"a mark that reads as no figure", {{"1", {1, 11, 32, 26}, 0.9f}}, {seven, one}, {{0, "T"}, {20, "1"}}, "1"},
     };
     for (const auto& c : cases) {

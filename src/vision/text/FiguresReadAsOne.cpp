@@ -33,6 +33,11 @@ bool FiguresReadAsOne::mend(std::vector<RecognizedWord>& words, const std::vecto
                 }))
                 continue;
             if (under.size() == 1 && (s.text != "1" || under[0].width < 0.9 * under[0].height)) continue;
+            // Another figure boxed far wider than tall: the engine's boxes on the word are astray.
+            if (std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& o) {
+                    return &o != &s && isDigit(o.text) && o.box.width > 1.2 * o.box.height;
+                }))
+                continue;
             std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
             std::vector<RecognizedSymbol> figures;
             for (const auto& g : under) {
