@@ -78,6 +78,53 @@ TEST(AccentMarksTest, PutsBackMarksTheInkShowsOnLatinLetters) {
     }
 }
 
+// A straight stroke of 2 px steps from (x, y) at its top left, `steps` steps down: rising to the
+// right (an acute) or to the left (a grave).
+std::vector<PixelRect> stroke(int x, int y, int steps, bool acute) {
+    std::vector<PixelRect> blocks;
+    for (int k = 0; k < steps; ++k) blocks.push_back({x + 2 * k, y + 2 * (acute ? steps - 1 - k : k), 3, 2});
+    return blocks;
+}
+
+TEST(AccentMarksTest, PutsBackAnAcuteOrAGraveItsStrokeSlantShows) {
+    auto join = [](std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto acute = stroke(23, 8, 4, true), grave = stroke(23, 8, 4, false);
+    struct Case {
+        const char* name;
+        const char* read;
+        std::vector<PixelRect> marks;  // drawn over the letters, each a glyph of its own
+        bool boxedWithLetter;          // the detector's box of the second letter holds its accent
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"acute over an a", "sab", acute, false, "s\u00e1b"},
+        {"grave over an a", "sab", grave, false, "s\u00e0b"},
+        {"acute boxed with its letter", "sab", acute, true, "s\u00e1b"},
+        {"grave over a capital", "Are", stroke(3, 2, 4, false), false, "\u00c0re"},
+        {"circumflex: two legs", "sab", join(stroke(21, 8, 3, true), stroke(27, 8, 3, false)), false, "sab"},
+        {"upright dot", "sab", {{26, 10, 5, 5}}, false, "sab"},
+        {"two dots", "sab", {{22, 10, 4, 4}, {30, 10, 4, 4}}, false, "sab"},
+        {"acute off the letter's middle", "sab", stroke(13, 8, 4, true), false, "sab"},
+        {"acute over a letter that takes none", "sbe", acute, false, "sbe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = markedWord(c.read, {});
+        std::vector<PixelRect> ink = m.glyphs;
+        ink.insert(ink.end(), c.marks.begin(), c.marks.end());
+        PixelRect accent;
+        for (const auto& r : c.marks) accent = accent.united(r);
+        if (c.boxedWithLetter) m.glyphs[1] = m.glyphs[1].united(accent);
+        else m.glyphs.push_back(accent);
+        const auto gray = testing::inkBlocks(80, 48, ink);
+        AccentMarks::restoreSlantedAccents(m.label, m.glyphs, gray.get());
+        EXPECT_EQ(m.label.front().text, c.expected);
+    }
+}
+
 TEST(AccentMarksTest, TellsAccentedLettersAndTheSameLettersWithout) {
     EXPECT_EQ(AccentMarks::accentedLetters("Param\u00e8tres"), 1u);
     EXPECT_EQ(AccentMarks::accentedLetters("Parame\u0300tres"), 1u);  // decomposed

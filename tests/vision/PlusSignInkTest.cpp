@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "DrawnScreens.h"
@@ -105,6 +106,36 @@ TEST(PlusSignInkTest, PutsBackOnlyAPlusBeforeALoneFigure) {
     for (auto c : cases) {
         PlusSignInk::restoreBeforeFigure(c.label, gray.get(), c.glyphs);
         EXPECT_EQ(c.label.front().text, c.expected) << c.name;
+    }
+}
+
+// A capital "G" as a block at x 10..40 and a plus (or a "T") 28 px tall at x 50..78, read with a
+// "t" before the sign whose box reaches `reach` px over the sign's.
+TEST(PlusSignInkTest, DropsALetterReadOnAPlusSetCloseAfterACapital) {
+    const std::vector<PixelRect> plus = {{50, 24, 28, 4}, {62, 12, 4, 28}}, tee = {{50, 12, 28, 4}, {62, 12, 4, 28}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> sign;
+        int reach;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"t over the plus's bar", plus, 6, "5G+"},
+        {"t clear of the plus", plus, 1, "5Gt+"},
+        {"a tee drawn, no plus", tee, 6, "5Gt+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> ink = c.sign;
+        ink.push_back({10, 6, 30, 34});
+        const auto gray = inkBlocks(90, 48, ink);
+        RecognizedWord w;
+        w.symbols = {{"5", {0, 6, 8, 34}, 0.9f}, {"G", {10, 6, 30, 34}, 0.9f}, {"t", {39 + c.reach, 6, 10, 34}, 0.8f},
+                     {"+", {49, 11, 30, 30}, 0.9f}};
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label{w};
+        EXPECT_EQ(PlusSignInk::dropLettersReadOnPlus(label, gray.get()), std::string(c.expected) == "5G+");
+        EXPECT_EQ(label[0].text, c.expected);
     }
 }
 

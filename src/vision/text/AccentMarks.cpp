@@ -135,6 +135,81 @@ bool oneOf(const std::string& s, std::initializer_list<const char*> letters) {
     return std::any_of(letters.begin(), letters.end(), [&](const char* l) { return s == l; });
 }
 
+// The baseline and x-height from the letters that stand on the line at the x-height; none
+// where too few or too small to measure.
+std::optional<std::pair<int, int>> baselineAndXHeight(const std::vector<RecognizedWord>& label,
+                                                      const std::vector<PixelRect>& glyphs) {
+    std::vector<int> bottoms, tops;
+    for (const auto& w : label)
+        for (const auto& s : w.symbols)
+            if (oneOf(s.text, {"a", "c", "e", "m", "n", "o", "r", "s", "u", "v", "w", "x", "z"}))
+                if (const auto body = bodyOf(s, glyphs)) bottoms.push_back(body->bottom()), tops.push_back(body->y);
+    if (bottoms.size() < 2) return std::nullopt;
+    const int baseline = upperMedian(bottoms), xHeight = baseline - upperMedian(tops);
+    if (xHeight < 6) return std::nullopt;
+    return std::pair{baseline, xHeight};
+}
+
+// The slant of a lone straight stroke drawn in `window` of `gray`: +1 where it rises to the right
+// (an acute), -1 to the left (a grave); none for a mark of another shape, whose rows part in two
+// (a circumflex's legs, a tilde's wave, a ring) or which stands upright (a dot). The window's
+// own contrast sets the ink, so a faint accent keeps its width beside a darker letter.
+std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
+    const InkWindow ink(gray, window);
+    std::vector<std::pair<int, int>> stroke;
+    for (auto& m : ink.marks())
+        if (m.size() > stroke.size()) stroke = std::move(m);
+    const SmallMark m = smallMarkOf(stroke);
+    if (m.box.height < 3 || m.box.width > 2 * m.box.height) return std::nullopt;
+    for (const auto& row : inkBitmap(stroke, m.box))
+        if (inkRuns(row, 0, m.box.width).count != 1) return std::nullopt;
+    // A stroke a few rows tall in small type moves a pixel across.
+    const double least = m.box.height <= 4 ? 1.0 : std::max(1.5, 0.2 * m.box.height);
+    if (m.lean >= least) return 1;
+    if (m.lean <= -least) return -1;
+    return std::nullopt;
+}
+
+// The window around the one small mark standing clear over the middle of letter `s` (an accent),
+// found whole in the ink over and beside it (`xHeight` the line's), down to the letter's top:
+// none where there are none or several. A mark nearer another of `word`'s letters is theirs (the
+// accent of the one before), and one inside a glyph (of the line's `glyphs`) that holds other
+// letters but not this one is a piece of their thin strokes.
+std::optional<PixelRect> markOverLetter(Pix* gray, const RecognizedWord& word, const RecognizedSymbol& s,
+                                        const std::vector<PixelRect>& glyphs, int xHeight) {
+    const PixelRect& box = s.box;
+    const int top = box.y - static_cast<int>(0.8 * xHeight) - 2;
+    // Clear of the baseline, so the window's edge shows the ground.
+    const InkWindow ink(gray, {box.x - xHeight, top, box.width + 2 * xHeight, box.bottom() + 2 - top});
+    const auto marks = ink.marks();
+    const PixelRect r = ink.rect();
+    const std::vector<std::pair<int, int>>* letter = nullptr;
+    for (const auto& m : marks)
+        if (const int x = boxOfPoints(m).centerX(); x >= box.x && x < box.right() && (!letter || m.size() > letter->size()))
+            letter = &m;
+    if (!letter) return std::nullopt;
+    // Faint thin strokes may part at the ink's threshold: the letter must stand whole.
+    const PixelRect body = boxOfPoints(*letter);
+    if (body.height < 0.8 * xHeight) return std::nullopt;
+    std::optional<PixelRect> over;
+    for (const auto& m : marks) {
+        const PixelRect b = boxOfPoints(m);
+        const double x = b.centerX(), y = b.centerY();
+        if (&m == letter || b.bottom() > body.y || b.x <= r.x || b.right() >= r.right() || b.y <= r.y ||
+            b.height > 0.6 * xHeight || b.width > 0.9 * xHeight || std::abs(x - body.centerX()) > 0.3 * body.width ||
+            std::any_of(word.symbols.begin(), word.symbols.end(), [&](const RecognizedSymbol& o) {
+                return &o != &s && std::abs(x - o.box.centerX()) < std::abs(x - body.centerX());
+            }) ||
+            std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                return g.height > 0.6 * xHeight && g.containsPoint(x, y) && !g.containsPoint(body.centerX(), body.centerY());
+            }))
+            continue;
+        if (over) return std::nullopt;
+        over = PixelRect{b.x - 2, b.y - 2, b.width + 4, body.y - b.y + 2};
+    }
+    return over;
+}
+
 } // namespace
 
 std::size_t AccentMarks::markedGlyphs(const std::vector<PixelRect>& glyphs) {
@@ -177,15 +252,9 @@ bool AccentMarks::sameLetters(const std::string& a, const std::string& b) {
 }
 
 void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
-    // The baseline and x-height from the letters that stand on the line at the x-height.
-    std::vector<int> bottoms, tops;
-    for (const auto& w : label)
-        for (const auto& s : w.symbols)
-            if (oneOf(s.text, {"a", "c", "e", "m", "n", "o", "r", "s", "u", "v", "w", "x", "z"}))
-                if (const auto body = bodyOf(s, glyphs)) bottoms.push_back(body->bottom()), tops.push_back(body->y);
-    if (bottoms.size() < 2) return;
-    const int baseline = upperMedian(bottoms), xHeight = baseline - upperMedian(tops);
-    if (xHeight < 6) return;
+    const auto line = baselineAndXHeight(label, glyphs);
+    if (!line) return;
+    const int baseline = line->first, xHeight = line->second;
     for (auto& w : label) {
         bool changed = false;
         for (auto& s : w.symbols) {
@@ -219,6 +288,25 @@ void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::
                 std::abs(both.centerX() - body->centerX()) > 0.2 * body->width)
                 continue;
             s.text = withMark(s.text, U'\u0308');
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+void AccentMarks::restoreSlantedAccents(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    if (!gray) return;
+    const auto line = baselineAndXHeight(label, glyphs);
+    if (!line) return;
+    for (auto& w : label) {
+        bool changed = false;
+        for (auto& s : w.symbols) {
+            if (!oneOf(s.text, {"a", "e", "o", "u", "A", "E", "O", "U"})) continue;
+            // The detector may box an accent with its letter: the ink itself is parted.
+            const auto accent = markOverLetter(gray, w, s, glyphs, line->second);
+            const auto slant = accent ? strokeSlant(gray, *accent) : std::nullopt;
+            if (!slant) continue;
+            s.text = withMark(s.text, *slant > 0 ? U'\u0301' : U'\u0300');
             changed = true;
         }
         if (changed) w.rejoinText();

@@ -30,6 +30,11 @@ public:
     // below the line's baseline ("Lecon" for "Leçon"). `glyphs`: the line's ink marks.
     static void restoreFromInk(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 
+    // An acute or a grave the line model left off a Latin vowel ("sab." for "sáb.", "as" for
+    // "às"): one small mark of its own over the letter's middle, a straight stroke whose slant
+    // tells which. `gray`: the screenshot, 8 bits per pixel.
+    static void restoreSlantedAccents(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
+
     // The word's letters in the monotonic script screens draw: the line model now and then
     // reads the old polytonic marks (a breathing, a grave, a circumflex) in the tonos's place,
     // or a breathing over an opening vowel where nothing is drawn. A vowel with a breathing

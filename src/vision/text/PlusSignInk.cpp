@@ -1,6 +1,7 @@
 #include "vision/text/PlusSignInk.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -95,6 +96,30 @@ bool PlusSignInk::restoreBeforeFigure(std::vector<RecognizedWord>& label, Pix* g
     word.symbols.insert(word.symbols.begin(), RecognizedSymbol("+", marks.front(), word.confidence));
     word.fitToSymbols();
     return true;
+}
+
+bool PlusSignInk::dropLettersReadOnPlus(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return false;
+    bool dropped = false;
+    for (auto& w : label)
+        for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) {
+            const PixelRect letter = w.symbols[i].box, plus = w.symbols[i + 1].box;
+            const int overlap = std::min(letter.right(), plus.right()) - std::max(letter.x, plus.x);
+            if (w.symbols[i + 1].text != "+" || w.symbols[i].text.size() != 1 || !std::isalpha(static_cast<unsigned char>(w.symbols[i].text[0])) ||
+                overlap < 0.4 * letter.width)
+                continue;
+            // The plus's own ink: the largest mark centred in its box.
+            const InkWindow ink(gray, {plus.x - 3, plus.y - 3, plus.width + 6, plus.height + 6});
+            PixelRect sign;
+            std::size_t most = 0;
+            for (const auto& m : ink.marks())
+                if (const PixelRect b = boxOfPoints(m); m.size() > most && plus.containsPoint(b.centerX(), b.centerY())) sign = b, most = m.size();
+            if (most == 0 || !drawsPlus(gray, sign)) continue;
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+            w.rejoinText();
+            dropped = true;
+        }
+    return dropped;
 }
 
 }  // namespace kelvora

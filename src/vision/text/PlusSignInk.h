@@ -26,6 +26,10 @@ public:
     // left of the figure, when it opens the figure with a plus (`opensWithPlus`), is put before
     // its digits. True when the plus was put back.
     static bool restoreBeforeFigure(std::vector<RecognizedWord>& label, Pix* gray, const std::vector<PixelRect>& glyphs);
+    // A serif plus set close after a letter ("5G+") comes back with a "t" read on its bar and the
+    // letter's edge ("5Gt+"): a letter whose box reaches half over the next symbol, a plus its ink
+    // draws (`drawsPlus`), is no glyph of its own and goes. True when one went.
+    static bool dropLettersReadOnPlus(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 }  // namespace kelvora

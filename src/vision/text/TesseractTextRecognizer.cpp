@@ -68,6 +68,7 @@
 #include "vision/text/DigitShapes.h"
 #include "vision/text/DollarSignCodes.h"
 #include "vision/text/EuroSignLetters.h"
+#include "vision/text/FiguresReadAsOne.h"
 #include "vision/text/FiguresReadTwice.h"
 #include "vision/text/FlaggedOnes.h"
 #include "vision/text/GlyphPlaces.h"
@@ -2494,6 +2495,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
+    // Two figures set tight, read as one ("71" as "1").
+    if (lineScript == ScriptPreference::Script::latin && r.crop && !r.crop->singleGlyph)
+        FiguresReadAsOne::mend(r.words, r.region.glyphs, [&](const PixelRect& mark) {
+            const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
+            const auto read = readMarkAlone(pass, gray, mark, r.region.glyphHeight, profile);
+            return read.size() == 1 ? read[0].symbols : std::vector<RecognizedSymbol>{};
+        });
     // A Greek title read as nothing may be one whose opening Xi the line model misread.
     if (lineScript == ScriptPreference::Script::greek && r.crop && !r.crop->singleGlyph && r.words.empty()) {
         const double height = r.region.glyphHeight * r.crop->placement.scale;
@@ -3101,6 +3109,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreGroupSpaces(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::dropLettersReadOnPlus(label, gray);
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
@@ -3128,6 +3137,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) SmallLetterK::mend(label, gray);
             if (!key) CelsiusSigns::restore(label);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
+            if (!key && lineScript == ScriptPreference::Script::latin)
+                AccentMarks::restoreSlantedAccents(label, read[i].region.glyphs, gray);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
