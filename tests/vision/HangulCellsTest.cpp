@@ -16,7 +16,7 @@ struct CellSymbol {
 };
 
 // A word of the engine on a line at y = 10, its symbols boxed 50 px tall.
-RecognizedWord cellWord(const std::vector<CellSymbol>& symbols) {
+RecognizedWord sizedCellWord(const std::vector<CellSymbol>& symbols) {
     RecognizedWord w;
     w.confidence = 0.9f;
     for (const auto& s : symbols) w.symbols.emplace_back(s.text, PixelRect{s.x, 10, s.width, 50}, s.confidence);
@@ -41,47 +41,47 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
         std::vector<std::string> expected;
         bool asked;
     };
-    const std::vector<RecognizedWord> sureTeam = {cellWord({{"\uD300", 112, 44, 0.91f}})};
+    const std::vector<RecognizedWord> sureTeam = {sizedCellWord({{"\uD300", 112, 44, 0.91f}})};
     const Case cases[] = {
         // "14일 팀 점심" with "팀" read as "8".
         {"digitForASyllable",
-         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}, {"\uC2EC", 250, 46}})},
+         {sizedCellWord({{"\uC77C", 20, 46}}), sizedCellWord({{"8", 118, 26}}), sizedCellWord({{"\uC810", 200, 46}, {"\uC2EC", 250, 46}})},
          {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}, {250, 10, 46, 50}},
          sureTeam,
          {"\uC77C", "\uD300", "\uC810\uC2EC"},
          true},
         // "420MB를" with "를" read as "S": the figures and capitals stay.
         {"letterAfterCapitals",
-         {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}), cellWord({{"4", 130, 26}, {"M", 160, 30}, {"S", 200, 40}})},
+         {sizedCellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}), sizedCellWord({{"4", 130, 26}, {"M", 160, 30}, {"S", 200, 40}})},
          {{20, 10, 46, 50}, {70, 10, 46, 50}, {130, 20, 26, 40}, {160, 20, 30, 40}, {196, 10, 46, 50}},
-         {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}), cellWord({{"\uB97C", 198, 40, 0.96f}})},
+         {sizedCellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}), sizedCellWord({{"\uB97C", 198, 40, 0.96f}})},
          {"\uD558\uACE0", "4M\uB97C"},
          true},
         // The syllable read again unsurely: the reading stays.
         {"unsureSyllable",
-         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}})},
+         {sizedCellWord({{"\uC77C", 20, 46}}), sizedCellWord({{"8", 118, 26}}), sizedCellWord({{"\uC810", 200, 46}})},
          {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}},
-         {cellWord({{"\uD300", 112, 44, 0.5f}})},
+         {sizedCellWord({{"\uD300", 112, 44, 0.5f}})},
          {"\uC77C", "8", "\uC810"},
          true},
         // A syllable read again on a sliver of the cell is no reading of it.
         {"syllableOnASliver",
-         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}})},
+         {sizedCellWord({{"\uC77C", 20, 46}}), sizedCellWord({{"8", 118, 26}}), sizedCellWord({{"\uC810", 200, 46}})},
          {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}},
-         {cellWord({{"\uD300", 128, 14, 0.99f}})},
+         {sizedCellWord({{"\uD300", 128, 14, 0.99f}})},
          {"\uC77C", "8", "\uC810"},
          true},
         // Figures and capitals of their own size, a tall narrow "l": nothing is read again.
         {"latinOfItsOwnSize",
-         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"1", 80, 20}, {"4", 104, 26}}), cellWord({{"\uC810", 200, 46}}),
-          cellWord({{"l", 260, 10}})},
+         {sizedCellWord({{"\uC77C", 20, 46}}), sizedCellWord({{"1", 80, 20}, {"4", 104, 26}}), sizedCellWord({{"\uC810", 200, 46}}),
+          sizedCellWord({{"l", 260, 10}})},
          {{20, 10, 46, 50}, {80, 20, 20, 40}, {104, 20, 26, 40}, {200, 10, 46, 50}, {260, 10, 10, 50}},
          sureTeam,
          {"\uC77C", "14", "\uC810", "l"},
          false},
         // One syllable gives no measure of the line's.
         {"oneSyllable",
-         {cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}})},
+         {sizedCellWord({{"8", 118, 26}}), sizedCellWord({{"\uC810", 200, 46}})},
          {{110, 10, 46, 50}, {200, 10, 46, 50}},
          sureTeam,
          {"8", "\uC810"},
@@ -89,96 +89,96 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
         // "짐 목록 메" with "목록" one glyph, its strokes touching, read as "as": each letter's ink
         // is the part of the glyph its box cuts.
         {"syllablesOfOneGlyph",
-         {cellWord({{"\uC9D0", 20, 46}}), cellWord({{"a", 110, 44}, {"s", 156, 44}}), cellWord({{"\uBA54", 230, 46}})},
+         {sizedCellWord({{"\uC9D0", 20, 46}}), sizedCellWord({{"a", 110, 44}, {"s", 156, 44}}), sizedCellWord({{"\uBA54", 230, 46}})},
          {{20, 10, 46, 50}, {110, 10, 92, 50}, {230, 10, 46, 50}},
-         {cellWord({{"\uBAA9", 112, 44, 0.95f}, {"\uB85D", 158, 44, 0.95f}})},
+         {sizedCellWord({{"\uBAA9", 112, 44, 0.95f}, {"\uB85D", 158, 44, 0.95f}})},
          {"\uC9D0", "\uBAA9\uB85D", "\uBA54"},
          true},
         // "약" read as "OF", both letters on its one mark: the syllable takes the whole cell.
         {"lettersOnOneCell",
-         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"O", 112, 24}, {"F", 136, 20}}), cellWord({{"\uC810", 200, 46}})},
+         {sizedCellWord({{"\uC77C", 20, 46}}), sizedCellWord({{"O", 112, 24}, {"F", 136, 20}}), sizedCellWord({{"\uC810", 200, 46}})},
          {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}},
-         {cellWord({{"\uC57D", 112, 44, 0.93f}})},
+         {sizedCellWord({{"\uC57D", 112, 44, 0.93f}})},
          {"\uC77C", "\uC57D", "\uC810"},
          true},
         // "‘현관문’" with "현관" read as one "A": a syllable on each of its two cells.
         {"letterOverTwoCells",
-         {cellWord({{"A", 20, 96}, {"\uBB38", 120, 46}}), cellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
+         {sizedCellWord({{"A", 20, 96}, {"\uBB38", 120, 46}}), sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
          {{20, 10, 46, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}, {200, 10, 46, 50}, {250, 10, 46, 50}},
-         {cellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 70, 46, 0.95f}, {"\uBB38", 120, 46, 0.95f}})},
+         {sizedCellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 70, 46, 0.95f}, {"\uBB38", 120, 46, 0.95f}})},
          {"\uD604\uAD00\uBB38", "\uC7A0\uAE08"},
          true},
         // "‘현관문’" read as "‘A=’": a sign of a syllable's size is read again as a letter is.
         {"signOverACell",
-         {cellWord({{"\u2018", 4, 8}, {"A", 20, 96}, {"=", 120, 46}, {"\u2019", 170, 8}}),
-          cellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
+         {sizedCellWord({{"\u2018", 4, 8}, {"A", 20, 96}, {"=", 120, 46}, {"\u2019", 170, 8}}),
+          sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
          {{4, 12, 8, 20}, {20, 10, 46, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}, {170, 12, 8, 20}, {200, 10, 46, 50}, {250, 10, 46, 50}},
-         {cellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 70, 46, 0.95f}, {"\uBB38", 120, 46, 0.95f}})},
+         {sizedCellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 70, 46, 0.95f}, {"\uBB38", 120, 46, 0.95f}})},
          {"\u2018\uD604\uAD00\uBB38\u2019", "\uC7A0\uAE08"},
          true},
         // "사용량 3.2kWh" with "kWh" one mark read as "100/01": a sign on a part of a wider mark
         // stands in for letters, not for a syllable.
         {"signInsideAWiderMark",
-         {cellWord({{"\uC0AC", 20, 46}, {"\uC6A9", 70, 46}}), cellWord({{"1", 122, 8}, {"/", 134, 46}, {"1", 188, 8}})},
+         {sizedCellWord({{"\uC0AC", 20, 46}, {"\uC6A9", 70, 46}}), sizedCellWord({{"1", 122, 8}, {"/", 134, 46}, {"1", 188, 8}})},
          {{20, 10, 46, 50}, {70, 10, 46, 50}, {120, 10, 80, 50}},
-         {cellWord({{"\uACE0", 134, 46, 0.95f}})},
+         {sizedCellWord({{"\uACE0", 134, 46, 0.95f}})},
          {"\uC0AC\uC6A9", "1/1"},
          false},
         // "‘현관문’" read as "a관문", the letter's box over the quote: the cell is the syllable's
         // mark alone, which the syllable read again fills.
         {"letterLappingAQuote",
-         {cellWord({{"a", 4, 62}, {"\uAD00", 70, 46}, {"\uBB38", 120, 46}}), cellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
+         {sizedCellWord({{"a", 4, 62}, {"\uAD00", 70, 46}, {"\uBB38", 120, 46}}), sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
          {{4, 12, 10, 20}, {20, 10, 46, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}, {200, 10, 46, 50}, {250, 10, 46, 50}},
-         {cellWord({{"\uD604", 24, 28, 0.95f}})},
+         {sizedCellWord({{"\uD604", 24, 28, 0.95f}})},
          {"\uD604\uAD00\uBB38", "\uC7A0\uAE08"},
          true},
         // One of the cells read again unsurely: the letter stays.
         {"letterOverTwoCellsOneUnsure",
-         {cellWord({{"A", 20, 96}, {"\uBB38", 120, 46}}), cellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
+         {sizedCellWord({{"A", 20, 96}, {"\uBB38", 120, 46}}), sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
          {{20, 10, 46, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}, {200, 10, 46, 50}, {250, 10, 46, 50}},
-         {cellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 70, 46, 0.5f}})},
+         {sizedCellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 70, 46, 0.5f}})},
          {"A\uBB38", "\uC7A0\uAE08"},
          true},
         // "‘짐 목록’" with "짐 목" read as one "S" whose box laps over the quote: the space the line
         // read barred keeps between the two syllables stays.
         {"letterOverSpacedCells",
-         {cellWord({{"S", 4, 128}, {"\uB85D", 136, 46}}), cellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
+         {sizedCellWord({{"S", 4, 128}, {"\uB85D", 136, 46}}), sizedCellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
          {{4, 12, 10, 20}, {20, 10, 46, 50}, {86, 10, 46, 50}, {136, 10, 46, 50}, {220, 10, 46, 50}, {270, 10, 46, 50}},
-         {cellWord({{"\uC9D0", 20, 46, 0.95f}}), cellWord({{"\uBAA9", 86, 46, 0.95f}, {"\uB85D", 136, 46, 0.95f}})},
+         {sizedCellWord({{"\uC9D0", 20, 46, 0.95f}}), sizedCellWord({{"\uBAA9", 86, 46, 0.95f}, {"\uB85D", 136, 46, 0.95f}})},
          {"\uC9D0", "\uBAA9\uB85D", "\uBA54\uBAA8"},
          true},
         // "‘현관문’" read as "현": the two cells after it no symbol reads join its word.
         {"unreadCellsInAWord",
-         {cellWord({{"\uD604", 20, 46}}), cellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
+         {sizedCellWord({{"\uD604", 20, 46}}), sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},
          {{20, 10, 46, 50}, {68, 10, 46, 50}, {116, 10, 46, 50}, {200, 10, 46, 50}, {250, 10, 46, 50}},
-         {cellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 68, 46, 0.95f}, {"\uBB38", 116, 46, 0.95f}})},
+         {sizedCellWord({{"\uD604", 20, 46, 0.95f}, {"\uAD00", 68, 46, 0.95f}, {"\uBB38", 116, 46, 0.95f}})},
          {"\uD604\uAD00\uBB38", "\uC7A0\uAE08"},
          true},
         // "‘짐 목록’ 메모" read as "짐 메모": past a space, the unread cells make a word of their own;
         // one read unsurely is left out.
         {"unreadCellsAfterASpace",
-         {cellWord({{"\uC9D0", 20, 46}}), cellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
+         {sizedCellWord({{"\uC9D0", 20, 46}}), sizedCellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
          {{20, 10, 46, 50}, {82, 10, 46, 50}, {130, 10, 46, 50}, {220, 10, 46, 50}, {270, 10, 46, 50}},
-         {cellWord({{"\uC9D0", 20, 46, 0.95f}}), cellWord({{"\uBAA9", 82, 46, 0.95f}, {"\uB85D", 130, 46, 0.95f}})},
+         {sizedCellWord({{"\uC9D0", 20, 46, 0.95f}}), sizedCellWord({{"\uBAA9", 82, 46, 0.95f}, {"\uB85D", 130, 46, 0.95f}})},
          {"\uC9D0", "\uBAA9\uB85D", "\uBA54\uBAA8"},
          true},
         {"unsureUnreadCell",
-         {cellWord({{"\uC9D0", 20, 46}}), cellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
+         {sizedCellWord({{"\uC9D0", 20, 46}}), sizedCellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
          {{20, 10, 46, 50}, {82, 10, 46, 50}, {130, 10, 46, 50}, {220, 10, 46, 50}, {270, 10, 46, 50}},
-         {cellWord({{"\uBAA9", 82, 46, 0.95f}, {"\uB85D", 130, 46, 0.4f}})},
+         {sizedCellWord({{"\uBAA9", 82, 46, 0.95f}, {"\uB85D", 130, 46, 0.4f}})},
          {"\uC9D0", "\uBAA9", "\uBA54\uBAA8"},
          true},
         // "삭제" with the boxes loose around the ink: a mark whose middle falls between two boxes,
         // a quarter of it under one of them, was read.
         {"markUnderALooseBox",
-         {cellWord({{"\uC0AD", 10, 70}, {"\uC81C", 86, 20}}), cellWord({{"\uD558", 120, 46}})},
+         {sizedCellWord({{"\uC0AD", 10, 70}, {"\uC81C", 86, 20}}), sizedCellWord({{"\uD558", 120, 46}})},
          {{10, 10, 46, 50}, {60, 10, 46, 50}, {120, 10, 46, 50}},
-         {cellWord({{"\uC81C", 60, 46, 0.95f}})},
+         {sizedCellWord({{"\uC81C", 60, 46, 0.95f}})},
          {"\uC0AD\uC81C", "\uD558"},
          false},
         // A mark of a syllable's size past the line's last symbol may be an icon: nothing is asked.
         {"unreadMarkBeyondTheLine",
-         {cellWord({{"\uC7A0", 20, 46}, {"\uAE08", 70, 46}})},
+         {sizedCellWord({{"\uC7A0", 20, 46}, {"\uAE08", 70, 46}})},
          {{20, 10, 46, 50}, {70, 10, 46, 50}, {160, 10, 46, 50}},
          sureTeam,
          {"\uC7A0\uAE08"},
@@ -186,46 +186,46 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
         // "저장한" read as "장한", the first syllable's lead and vowel two marks: the line read
         // barred reads it, its box stretched over the next syllables, and it joins the word.
         {"unreadFirstCell",
-         {cellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
+         {sizedCellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
          {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},
-         {cellWord({{"\uC800", 21, 140, 0.91f}, {"\uC7A5", 70, 46, 0.95f}, {"\uD55C", 120, 46, 0.95f}})},
+         {sizedCellWord({{"\uC800", 21, 140, 0.91f}, {"\uC7A5", 70, 46, 0.95f}, {"\uD55C", 120, 46, 0.95f}})},
          {"\uC800\uC7A5\uD55C"},
          true},
         // Past a space, it makes a word of its own; read unsurely, or not first, it is left out.
         {"unreadFirstCellBeforeASpace",
-         {cellWord({{"\uC7A5", 90, 46}, {"\uD55C", 140, 46}})},
+         {sizedCellWord({{"\uC7A5", 90, 46}, {"\uD55C", 140, 46}})},
          {{20, 16, 28, 40}, {46, 10, 14, 50}, {90, 10, 46, 50}, {140, 10, 46, 50}},
-         {cellWord({{"\uC800", 21, 40, 0.91f}}), cellWord({{"\uC7A5", 90, 46, 0.95f}, {"\uD55C", 140, 46, 0.95f}})},
+         {sizedCellWord({{"\uC800", 21, 40, 0.91f}}), sizedCellWord({{"\uC7A5", 90, 46, 0.95f}, {"\uD55C", 140, 46, 0.95f}})},
          {"\uC800", "\uC7A5\uD55C"},
          true},
         {"unsureFirstCell",
-         {cellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
+         {sizedCellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
          {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},
-         {cellWord({{"\uC800", 21, 140, 0.5f}, {"\uC7A5", 70, 46, 0.95f}, {"\uD55C", 120, 46, 0.95f}})},
+         {sizedCellWord({{"\uC800", 21, 140, 0.5f}, {"\uC7A5", 70, 46, 0.95f}, {"\uD55C", 120, 46, 0.95f}})},
          {"\uC7A5\uD55C"},
          true},
         {"firstCellReadAsASign",
-         {cellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
+         {sizedCellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
          {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},
-         {cellWord({{"\u20A9", 21, 40, 0.95f}, {"\uC800", 50, 10, 0.95f}, {"\uC7A5", 70, 46, 0.95f}})},
+         {sizedCellWord({{"\u20A9", 21, 40, 0.95f}, {"\uC800", 50, 10, 0.95f}, {"\uC7A5", 70, 46, 0.95f}})},
          {"\uC7A5\uD55C"},
          true},
         // Marks ahead of the line that are no syllable: a capital, an icon far before it.
         {"capitalAheadOfTheLine",
-         {cellWord({{"\uC5F4", 52, 46}, {"\uD55C", 102, 46}})},
+         {sizedCellWord({{"\uC5F4", 52, 46}, {"\uD55C", 102, 46}})},
          {{20, 20, 24, 40}, {52, 10, 46, 50}, {102, 10, 46, 50}},
          sureTeam,
          {"\uC5F4\uD55C"},
          false},
         {"iconAheadOfTheLine",
-         {cellWord({{"\uC7A5", 130, 46}, {"\uD55C", 180, 46}})},
+         {sizedCellWord({{"\uC7A5", 130, 46}, {"\uD55C", 180, 46}})},
          {{20, 10, 46, 50}, {130, 10, 46, 50}, {180, 10, 46, 50}},
          sureTeam,
          {"\uC7A5\uD55C"},
          false},
         // "48화" with the "8" boxed over "화": its ink is the syllable's, read already.
         {"boxOverASyllable",
-         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"4", 80, 26}, {"8", 110, 40}, {"\uD654", 128, 32}})},
+         {sizedCellWord({{"\uC77C", 20, 46}}), sizedCellWord({{"4", 80, 26}, {"8", 110, 40}, {"\uD654", 128, 32}})},
          {{20, 10, 46, 50}, {80, 20, 26, 40}, {110, 20, 18, 40}, {130, 10, 16, 50}, {148, 10, 14, 50}},
          sureTeam,
          {"\uC77C", "48\uD654"},
@@ -252,18 +252,18 @@ TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"sureSyllable", {cellWord({{"\uC5D0", 236, 40, 0.95f}})}, {"\uD558\uACE0", "20\uC5D0"}},
-        {"unsureSyllable", {cellWord({{"\uC5D0", 236, 40, 0.6f}})}, {"\uD558\uACE0", "200|"}},
-        {"twoGlyphs", {cellWord({{"\uC5D0", 236, 20, 0.95f}, {"\uC774", 256, 20, 0.95f}})}, {"\uD558\uACE0", "200|"}},
-        {"notASyllable", {cellWord({{"\uFF10", 236, 40, 0.95f}})}, {"\uD558\uACE0", "200|"}},
+        {"sureSyllable", {sizedCellWord({{"\uC5D0", 236, 40, 0.95f}})}, {"\uD558\uACE0", "20\uC5D0"}},
+        {"unsureSyllable", {sizedCellWord({{"\uC5D0", 236, 40, 0.6f}})}, {"\uD558\uACE0", "200|"}},
+        {"twoGlyphs", {sizedCellWord({{"\uC5D0", 236, 20, 0.95f}, {"\uC774", 256, 20, 0.95f}})}, {"\uD558\uACE0", "200|"}},
+        {"notASyllable", {sizedCellWord({{"\uFF10", 236, 40, 0.95f}})}, {"\uD558\uACE0", "200|"}},
     };
     const std::vector<PixelRect> ink = {{20, 10, 46, 50}, {70, 10, 46, 50}, {170, 20, 26, 40}, {200, 20, 26, 40}, {232, 10, 46, 50}};
     for (const auto& c : cases) {
-        std::vector<RecognizedWord> words = {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}),
-                                             cellWord({{"2", 170, 26}, {"0", 200, 26}, {"0", 234, 30}, {"|", 266, 6}})};
+        std::vector<RecognizedWord> words = {sizedCellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}),
+                                             sizedCellWord({{"2", 170, 26}, {"0", 200, 26}, {"0", 234, 30}, {"|", 266, 6}})};
         std::vector<PixelRect> asked;
         HangulCells::rereadAsSyllables(
-            words, ink, [] { return std::vector<RecognizedWord>{cellWord({{"\uB97C", 240, 40, 0.3f}})}; },
+            words, ink, [] { return std::vector<RecognizedWord>{sizedCellWord({{"\uB97C", 240, 40, 0.3f}})}; },
             [&](const PixelRect& cell) {
                 asked.push_back(cell);
                 return c.alone;
@@ -272,15 +272,15 @@ TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
         EXPECT_EQ(asked, (std::vector<PixelRect>{{232, 10, 46, 50}})) << c.name;
     }
     // Small type: the line's capitals stand as tall as the cell, which is then not read alone.
-    std::vector<RecognizedWord> words = {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}),
-                                         cellWord({{"D", 170, 26}, {"H", 234, 30}})};
+    std::vector<RecognizedWord> words = {sizedCellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}),
+                                         sizedCellWord({{"D", 170, 26}, {"H", 234, 30}})};
     bool asked = false;
     HangulCells::rereadAsSyllables(
         words, {{20, 10, 46, 50}, {70, 10, 46, 50}, {170, 12, 26, 48}, {232, 12, 46, 48}},
         [] { return std::vector<RecognizedWord>{}; },
         [&](const PixelRect&) {
             asked = true;
-            return std::vector<RecognizedWord>{cellWord({{"\uB300", 236, 40, 0.95f}})};
+            return std::vector<RecognizedWord>{sizedCellWord({{"\uB300", 236, 40, 0.95f}})};
         });
     EXPECT_EQ(cellTexts(words), (std::vector<std::string>{"\uD558\uACE0", "DH"}));
     EXPECT_FALSE(asked);
@@ -297,13 +297,13 @@ TEST(HangulCellsTest, FindsTheLeadOfASyllableBoxedOnItsVowel) {
     };
     const std::vector<PixelRect> ink = {{4, 20, 24, 40}, {30, 20, 22, 32}, {53, 10, 16, 50}, {74, 10, 40, 50}};
     const Case cases[] = {
-        {"boxOnTheVowel", cellWord({{"\uAC1C", 54, 14}, {"\uB97C", 74, 40}}), ink, 30},
-        {"boxOverTheNextSyllable", cellWord({{"\uAC1C", 53, 62}, {"\uB97C", 74, 40}}), ink, 30},
-        {"boxOnTheWholeSyllable", cellWord({{"\uAC1C", 30, 39}, {"\uB97C", 74, 40}}), ink, 30},
+        {"boxOnTheVowel", sizedCellWord({{"\uAC1C", 54, 14}, {"\uB97C", 74, 40}}), ink, 30},
+        {"boxOverTheNextSyllable", sizedCellWord({{"\uAC1C", 53, 62}, {"\uB97C", 74, 40}}), ink, 30},
+        {"boxOnTheWholeSyllable", sizedCellWord({{"\uAC1C", 30, 39}, {"\uB97C", 74, 40}}), ink, 30},
         // A space before the vowel, a mark too wide to share its cell, a letter: the box's edge.
-        {"markApart", cellWord({{"\uAC1C", 54, 14}}), {{4, 20, 24, 40}, {53, 10, 16, 50}}, 54},
-        {"wideMarkBefore", cellWord({{"\uAC1C", 54, 14}}), {{4, 20, 48, 40}, {53, 10, 16, 50}}, 54},
-        {"latinLetter", cellWord({{"l", 54, 14}}), ink, 54},
+        {"markApart", sizedCellWord({{"\uAC1C", 54, 14}}), {{4, 20, 24, 40}, {53, 10, 16, 50}}, 54},
+        {"wideMarkBefore", sizedCellWord({{"\uAC1C", 54, 14}}), {{4, 20, 48, 40}, {53, 10, 16, 50}}, 54},
+        {"latinLetter", sizedCellWord({{"l", 54, 14}}), ink, 54},
     };
     for (const auto& c : cases) EXPECT_EQ(HangulCells::inkLeftOfFirstSyllable(c.word, c.ink, 50), c.expected) << c.name;
 }
