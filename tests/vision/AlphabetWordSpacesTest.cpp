@@ -7,6 +7,7 @@
 #include "support/Text.h"
 #include "vision/EngineWords.h"
 #include "vision/text/AlphabetWordSpaces.h"
+#include "EngineWords.h"
 
 namespace kelvora {
 namespace {
@@ -96,12 +97,6 @@ RecognizedWord wordAt(const std::string& text, int at) {
     return w;
 }
 
-std::string joined(const std::vector<RecognizedWord>& label) {
-    std::string read;
-    for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
-    return read;
-}
-
 TEST(AlphabetWordSpacesTest, ALatinCutPartsTheInkLikeTheLinesOwnSpaces) {
     // "su dejeudi": the line's space after "su" 14 px wide; "de" and "jeudi" `apart` px apart.
     // Compounds set stems that far apart inside a word ("Notfall|kontakte").
@@ -125,7 +120,7 @@ TEST(AlphabetWordSpacesTest, ALatinCutPartsTheInkLikeTheLinesOwnSpaces) {
         std::vector<PixelRect> glyphs = {{100, 10, 22, 28}, {136, 10, 22, 28}, {158 + c.apart, 10, 50, 28}};
         if (c.alone) label.erase(label.begin()), glyphs.erase(glyphs.begin());
         AlphabetWordSpaces::mend(label, glyphs, latin, isWord);
-        EXPECT_EQ(joined(label), c.expected);
+        EXPECT_EQ(testing::labelText(label), c.expected);
     }
 }
 
@@ -150,7 +145,7 @@ TEST(AlphabetWordSpacesTest, AWordOfOneLetterIsCutOffTheWordItRunsInto) {
         std::vector<RecognizedWord> label{word(c.read), wordAt("corsi", 6)};
         const std::vector<PixelRect> glyphs = {{100, 10, 8, 28}, {108 + c.apart, 10, 52 - c.apart, 28}, {174, 10, 50, 28}};
         AlphabetWordSpaces::mend(label, glyphs, latin, isWord);
-        EXPECT_EQ(joined(label), c.expected);
+        EXPECT_EQ(testing::labelText(label), c.expected);
     }
 }
 
@@ -163,7 +158,7 @@ TEST(AlphabetWordSpacesTest, BoxesAStrayLetterOffTheirInkStillShowTheSpace) {
     const std::vector<PixelRect> glyphs = {{100, 10, 60, 28}, {167, 10, 17, 28}};
     std::vector<RecognizedWord> label{word(metatis)};
     AlphabetWordSpaces::mend(label, glyphs, greek, isWord);
-    ASSERT_EQ(joined(label), "\u03BC\u03B5\u03C4\u03AC \u03C4\u03B9\u03C2");
+    ASSERT_EQ(testing::labelText(label), "\u03BC\u03B5\u03C4\u03AC \u03C4\u03B9\u03C2");
     // Each part takes its own side of the gap, though their boxes still overlap.
     EXPECT_EQ(label[0].inkRight, glyphs[0].right());
     EXPECT_EQ(label[1].inkLeft, glyphs[1].x);
@@ -204,7 +199,7 @@ TEST(AlphabetWordSpacesTest, ALastPartReadTwiceIsDroppedOnce) {
     // Read again inside the word's box, the repeat goes; beside it, it is a word of its own.
     std::vector<RecognizedWord> inside{word(metatis), wordAt(tis, 4)};
     AlphabetWordSpaces::mend(inside, glyphs, greek, none);
-    EXPECT_EQ(joined(inside), metatis);
+    EXPECT_EQ(testing::labelText(inside), metatis);
     std::vector<RecognizedWord> beside{word(metatis), wordAt(tis, 8)};
     AlphabetWordSpaces::mend(beside, glyphs, greek, none);
     EXPECT_EQ(beside.size(), 2u);

@@ -5,6 +5,7 @@
 
 #include "vision/EngineWords.h"
 #include "vision/text/AscenderLetters.h"
+#include "EngineWords.h"
 
 namespace kelvora {
 namespace {
@@ -29,12 +30,6 @@ testing::InkedLine line(const std::vector<std::vector<Letter>>& words) {
     return testing::inkedLine(inked);
 }
 
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
-    return s;
-}
-
 TEST(AscenderLettersTest, TellsASmallLFromACapitalByTheAscendersTop) {
     constexpr int small = 20, capital = 28, ascender = 30;
     struct Case {
@@ -57,7 +52,7 @@ TEST(AscenderLettersTest, TellsASmallLFromACapitalByTheAscendersTop) {
     for (const auto& c : cases) {
         auto l = line(c.drawn);
         AscenderLetters::mend(l.words, l.glyphs);
-        EXPECT_EQ(joined(l.words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(l.words), c.expected) << c.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "support/Text.h"
 #include "vision/EngineWords.h"
 #include "vision/text/HanDoubtedWords.h"
+#include "EngineWords.h"
 
 namespace kelvora {
 namespace {
@@ -38,12 +39,6 @@ std::vector<RecognizedWord> readingOf(const std::string& line) {
     return words;
 }
 
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += w.text;
-    return s;
-}
-
 TEST(HanDoubtedWordsTest, WordsDoubtedWholeComeBackWhereTwoSizesReadThemAlike) {
     struct Case {
         const char* name;
@@ -72,7 +67,7 @@ TEST(HanDoubtedWordsTest, WordsDoubtedWholeComeBackWhereTwoSizesReadThemAlike) {
         for (const auto& w : readings[0])
             for (const auto& s : w.symbols) ink.push_back(s.box);
         HanDoubtedWords::keepReadAlike(words, readings, ink);
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words, ""), c.expected) << c.name;
     }
 }
 
@@ -82,7 +77,7 @@ TEST(HanDoubtedWordsTest, AWordOverNoInkStaysOut) {
     std::vector<PixelRect> ink;
     for (const auto& s : readings[0][0].symbols) ink.push_back(s.box);
     EXPECT_FALSE(HanDoubtedWords::keepReadAlike(words, readings, ink));
-    EXPECT_EQ(joined(words), "开始");
+    EXPECT_EQ(testing::labelText(words, ""), "开始");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/PunctuationInk.h"
 #include "vision/text/RecognizedWord.h"
+#include "EngineWords.h"
 
 namespace kelvora::punctuation_ink_test {
 namespace {
@@ -24,12 +25,6 @@ RecognizedWord word(const std::string& text, const PixelRect& box, std::vector<P
         w.symbols.push_back({text.substr(i, at - i), symbols.empty() ? box : symbols[w.symbols.size()], 0.9f});
     }
     return w;
-}
-
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : "|") + w.text;
-    return s;
 }
 
 // Quote marks 9 px tall at (x, y): a "9" has its head at the top right and its tail down to the
@@ -226,7 +221,7 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
         if (!c.ink.empty()) gray = testing::inkBlocks(200, 60, c.ink);
         PunctuationInk::mend(words, c.glyphs, gray.get());
         PunctuationInk::restoreFigureRangeDashes(words, gray.get());
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }
 
@@ -291,7 +286,7 @@ TEST(PunctuationInkTest, TellsAMiddleDotOnTheScreenshot) {
         auto words = item.words;
         const PixPtr gray = testing::inkBlocks(200, 60, item.ink);
         PunctuationInk::restoreMiddleDots(words, item.glyphs, gray.get());
-        EXPECT_EQ(joined(words), item.expected) << item.name;
+        EXPECT_EQ(testing::labelText(words, "|"), item.expected) << item.name;
     }
 }
 

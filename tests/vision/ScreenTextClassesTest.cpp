@@ -13,6 +13,7 @@
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/ScreenTextFinder.h"
 #include "vision/text/TesseractTextRecognizer.h"
+#include "EngineWords.h"
 
 namespace kelvora {
 namespace {
@@ -299,12 +300,6 @@ std::vector<PixelRect> symbolBoxes(const std::vector<RecognizedWord>& words) {
     return boxes;
 }
 
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
-    return s;
-}
-
 TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
     // x-height 20 from "can" and "see".
     const PixelRect x{0, 10, 18, 20};
@@ -478,7 +473,7 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
     };
     for (auto c : cases) {
         refineReadings(c.words, c.glyphs);
-        EXPECT_EQ(joined(c.words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(c.words), c.expected) << c.name;
     }
 }
 
@@ -493,7 +488,7 @@ TEST(ReadingRefinementTest, TellsADashMeasuredOnTheScreenshotByItsLength) {
         auto words = std::vector<RecognizedWord>{
             word("9-17", nine.united(seven), {nine, {dash.x - 1, 20, length + 2, 10}, one, seven})};
         refineReadings(words, {nine.united(dash), one, seven}, gray.get());
-        EXPECT_EQ(joined(words), "9" + expected + "17") << length;
+        EXPECT_EQ(testing::labelText(words), "9" + expected + "17") << length;
     }
 }
 
@@ -570,7 +565,7 @@ TEST(ReadingRefinementTest, TellsACurlyApostropheTouchingItsLettersByItsSlant) {
         auto words = std::vector<RecognizedWord>{
             word("L'im", {0, 10, 56, 30}, {{0, 10, 15, 30}, {17, 10, 8, 12}, {27, 10, 6, 30}, {36, 20, 20, 20}})};
         refineReadings(words, {}, gray.get());
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }
 }
 

@@ -7,18 +7,13 @@
 #include "support/Text.h"
 #include "vision/EngineWords.h"
 #include "vision/text/ScriptWordsAlone.h"
+#include "EngineWords.h"
 
 namespace kelvora {
 namespace {
 namespace scriptWordsAloneTest {
 
 using testing::spelledWord;
-
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
-    return s;
-}
 
 TEST(ScriptWordsAloneTest, ADoubtfulLatinWordTakesItsReadingAloneJudgedByItsGlyphs) {
     struct Case {
@@ -60,7 +55,7 @@ TEST(ScriptWordsAloneTest, ADoubtfulLatinWordTakesItsReadingAloneJudgedByItsGlyp
         auto words = c.line;
         ScriptWordsAlone::readInto(words, ScriptPreference::Script::greek, isWord,
                                    [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.alone}; });
-        EXPECT_EQ(joined(words), c.expected);
+        EXPECT_EQ(testing::labelText(words), c.expected);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ThaiOpeningQuotes.h"
+#include "EngineWords.h"
 
 namespace kelvora {
 namespace {
@@ -29,12 +30,6 @@ RecognizedWord wordOf(const std::string& text, float confidence, int x, int widt
 }
 
 PixelRect letterAt(int x, int width) { return {x, kBaseline - kHeight, width, kHeight}; }
-
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string out;
-    for (const auto& w : words) out += w.text;
-    return out;
-}
 
 const std::string kRun = "\u0E27\u0E34\u0E48\u0E07", kMorning = "\u0E15\u0E2D\u0E19\u0E40\u0E0A\u0E49\u0E32";  // วิ่ง, ตอนเช้า
 const std::string kDazed = "\u0E07\u0E07", kEnterMorning = "\u0E15\u0E2D\u0E19\u0E40\u0E02\u0E49\u0E32";  // งง, ตอนเข้า
@@ -101,7 +96,7 @@ TEST(ThaiOpeningQuotesTest, LineReadFromTheFirstLetterTakesTheQuoteItPairs) {
             EXPECT_EQ(from, 34) << c.name;
             return c.read;
         });
-        EXPECT_EQ(joined(words), c.after) << c.name;
+        EXPECT_EQ(testing::labelText(words, ""), c.after) << c.name;
         EXPECT_EQ(words.front().line, 4) << c.name;
     }
 }
