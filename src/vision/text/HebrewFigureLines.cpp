@@ -45,11 +45,11 @@ bool HebrewFigureLines::readInto(std::vector<RecognizedWord>& words, const Reade
         for (char32_t c : text::codePoints(w.text))
             if (c >= 0x0590 && c <= 0x05FF) return false;
     const float first = leastSure(words);
-    if (first >= 0.8f) return false;
+    if (first >= 0.95f) return false;
     auto read = readLatin();
     if (read.empty() || !std::any_of(read.begin(), read.end(), holdsFigure)) return false;
     const float latin = leastSure(read);
-    if (latin < 0.85f || latin < first + 0.1f) return false;
+    if (latin < 0.85f || latin < first + 0.05f) return false;
     if (!std::all_of(read.begin(), read.end(), [](const RecognizedWord& w) { return isLatinFigureText(w.text); })) return false;
     // A figure is about half as wide as the line is tall.
     const PixelRect was = spanOf(words), now = spanOf(read);
