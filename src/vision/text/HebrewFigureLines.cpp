@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
@@ -41,9 +42,8 @@ PixelRect spanOf(const std::vector<RecognizedWord>& words) {
 
 bool HebrewFigureLines::readInto(std::vector<RecognizedWord>& words, const Reader& readLatin) {
     if (words.empty() || !std::any_of(words.begin(), words.end(), holdsFigure)) return false;
-    for (const auto& w : words)
-        for (char32_t c : text::codePoints(w.text))
-            if (c >= 0x0590 && c <= 0x05FF) return false;
+    if (std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return ScriptText::hasRightToLeft(w.text); }))
+        return false;
     const float first = leastSure(words);
     if (first >= 0.95f) return false;
     auto read = readLatin();
