@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Heavy type runs the two strokes into one piece.
         TanwinCase{"fathatanNaskhBold", "noto-naskh-arabic", 56, 700, yawman, yawma, yawman},
         TanwinCase{"fathatanKufi", "noto-kufi-arabic", 48, 400, taqriban, taqriba, taqriban},
+        // Small Kufi type runs the lower stroke into the top of the alif under it.
+        TanwinCase{"fathatanKufiSmall", "noto-kufi-arabic", 26, 400, yawman, yawma, yawman},
+        TanwinCase{"fathatanKufiSmallOnALongWord", "noto-kufi-arabic", 26, 400, taqriban, taqriba, taqriban},
         // The doubled mark under a word goes on its last letter, not over it.
         TanwinCase{"kasratanNaskh", "noto-naskh-arabic", 60, 400, jarin, jar, jarin},
         TanwinCase{"kasratanKufi", "noto-kufi-arabic", 48, 400, jarin, jar, jarin},
@@ -98,10 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "\u062A\u0642\u0631\u064A\u0646\u0627"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What the ink under a known word's end is not: a naskh reh's tail tip the ink's threshold cut
-// off as a flat piece under the line ("غبار"), and the hamza under the alif that opens the next
-// word ("إلغاء إقامتك"). Each word, boxed as the engine boxed it, keeps its reading.
-TEST(ArabicTanwinTest, LeavesInkUnderTheEndThatIsNoDoubledMark) {
+// Words of development screens, boxed as the engine boxed them. What the ink under a known
+// word's end is not: a naskh reh's tail tip the ink's threshold cut off as a flat piece under the
+// line ("غبار"), and the hamza under the alif that opens the next word ("إلغاء إقامتك"); those
+// keep their reading. Over an alif, thin Kufi strokes, thick slanted Naskh ones and a Kufi lower
+// stroke run into the alif's top are the doubled mark.
+TEST(ArabicTanwinTest, ReadsTheInkAtTheEndOfScreenWords) {
     struct Case {
         std::vector<testing::ScreenSpec> specs;
         const char* screen;
@@ -109,23 +114,30 @@ TEST(ArabicTanwinTest, LeavesInkUnderTheEndThatIsNoDoubledMark) {
         std::string word;
         PixelRect box;
         double glyphHeight;
+        std::string expected;
     };
+    const auto battery = [](int seed) { return testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, seed); };
+    const char* batteryLabel = "\u0627\u0644\u0628\u0637\u0627\u0631\u064A\u0629 (\u0668\u0666\u066A) \u2014 \u062A\u0643\u0641\u064A "
+                               "\u064A\u0648\u0645\u064B\u0627 \u062A\u0642\u0631\u064A\u0628\u064B\u0627";
     const std::vector<Case> cases = {
         {testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 21), "sixth-ar-SA-21-noto-naskh-arabic-light-rows",
          "\u0627\u0644\u0625\u062D\u0633\u0627\u0633 \u0663\u0668\u00B0\u060C \u063A\u0628\u0627\u0631",
-         "\u063A\u0628\u0627\u0631", {824, 391, 41, 26}, 20},
+         "\u063A\u0628\u0627\u0631", {824, 391, 41, 26}, 20, "\u063A\u0628\u0627\u0631"},
         {testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 69), "fifth-ar-SA-69-noto-sans-arabic-light-rows",
          "\u0647\u0644 \u062A\u0631\u064A\u062F \u0625\u0644\u063A\u0627\u0621 \u0625\u0642\u0627\u0645\u062A\u0643 "
          "\u0645\u0646 \u0661\u0662 \u0625\u0644\u0649 \u0661\u0664 \u062F\u064A\u0633\u0645\u0628\u0631 "
          "\u0648\u0627\u0633\u062A\u0631\u062F\u0627\u062F \u0663\u0664\u0665 \u0631.\u0633\u061F",
-         "\u0625\u0644\u063A\u0627\u0621", {858, 1197, 56, 34}, 25},
+         "\u0625\u0644\u063A\u0627\u0621", {858, 1197, 56, 34}, 25, "\u0625\u0644\u063A\u0627\u0621"},
+        {battery(168), "sixth-ar-SA-168-noto-kufi-arabic-light-rows", batteryLabel, yawma, {404, 561, 84, 59}, 37, yawman},
+        {battery(75), "sixth-ar-SA-75-noto-naskh-arabic-light-rows", batteryLabel, yawma, {630, 945, 55, 32}, 34, yawman},
+        {battery(159), "sixth-ar-SA-159-noto-kufi-arabic-light-rows", batteryLabel, yawma, {636, 679, 50, 41}, 32, yawman},
     };
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);
         ASSERT_TRUE(drawn.gray) << c.screen;
         std::vector<RecognizedWord> label{tanwinReading(c.word, c.box)};
         ArabicTanwin::restore(label, c.glyphHeight, drawn.gray.get(), [&](const std::string& w) { return w == c.word; });
-        EXPECT_EQ(label[0].text, c.word) << c.screen;
+        EXPECT_EQ(label[0].text, c.expected) << c.screen;
     }
 }
 

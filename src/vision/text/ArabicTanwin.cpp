@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,12 @@ int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.ri
 // A short flat stroke: wider than tall by half again, and wider than a dot of the line.
 bool isStroke(const PixelRect& p, double h) {
     return 2 * p.width >= 3 * p.height && p.width >= 0.18 * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
+}
+
+// One of two strokes stacked as the doubled mark: the pair tells it from a dot, so its own shape
+// may be looser (a Naskh stroke's slant thickens its box, small type thins it).
+bool isStackedStroke(const PixelRect& p, double h) {
+    return 4 * p.width >= 5 * p.height && p.width >= 0.15 * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
 }
 
 // Whether each column of the middle third of `p` crosses its ink twice: two strokes that touch
@@ -83,6 +90,31 @@ std::vector<std::uint8_t> ownInkOfPiece(const ArabicIndicDigits::Mark& m, const 
         for (std::size_t i = 0; i < part.size(); ++i) seen[i] |= part[i];
     }
     return {};
+}
+
+// Kufi type runs the lower of the two strokes into the top of the alif under them. Under the
+// upper stroke `p`, the top rows of the piece that starts just below it span much of the
+// stroke's width, and its rows further down narrow to a stem: the joined stroke's box.
+std::optional<PixelRect> strokeOnStemTop(const std::vector<ArabicIndicDigits::Mark>& marks, const PixelRect& p, double h) {
+    const int from = p.x - 1, to = p.right() + 1, band = p.height + 1;
+    for (const auto& m : marks)
+        for (const auto& q : m.pieces) {
+            if (q == p || q.y < p.bottom() - 1 || q.y > p.bottom() + 1 || q.bottom() < p.bottom() + 0.5 * h) continue;
+            const auto own = ownInkOfPiece(m, q);
+            if (own.empty()) continue;
+            // The columns of `q` holding ink in rows [top, bottom), within the stroke's.
+            const auto span = [&](int top, int bottom) {
+                int l = to, r = from - 1;
+                for (int y = top; y < std::min(bottom, q.bottom()); ++y)
+                    for (int x = std::max(from, q.x); x < std::min(to, q.right()); ++x)
+                        if (own[static_cast<std::size_t>((y - q.y) * q.width + (x - q.x))]) l = std::min(l, x), r = std::max(r, x);
+                return std::pair{l, r - l + 1};
+            };
+            const auto [left, width] = span(q.y, q.y + band);
+            const int stem = span(q.y + band + 1, q.y + 3 * band).second;
+            if (width >= 0.6 * p.width && stem > 0 && 2 * stem <= width) return PixelRect{left, q.y, width, band};
+        }
+    return std::nullopt;
 }
 
 // A reh or zain's tail sweeps under the line to one tip. Where the type runs the doubled mark
@@ -164,19 +196,25 @@ std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits:
             // Two strokes run into one piece, about as tall as wide.
             if (p.height >= 4 && p.width >= 0.18 * h && p.width <= 0.45 * h && p.height <= 0.35 * h && crossedTwice(m, p))
                 if (auto f = placed(p)) return f;
-            if (!isStroke(p, h)) continue;
+            // The looser shape holds over the line only: under it, dots of two letters may stack.
+            const auto paired = [&](const PixelRect& r) { return under ? isStroke(r, h) : isStackedStroke(r, h); };
+            if (!paired(p)) continue;
+            const bool stroke = isStroke(p, h);
             // Small type runs the two strokes under the line into one flat piece.
             if (under)
                 if (auto f = placed(p)) return f;
             // Two strokes apart, the lower one just under the upper, about as wide.
             for (const auto& n : marks)
                 for (const auto& q : n.pieces) {
-                    if (&q == &p || !isStroke(q, h) || q.y < p.y + (p.height + 1) / 2 || q.y - p.bottom() > p.height) continue;
+                    if (&q == &p || !paired(q) || q.y < p.y + (p.height + 1) / 2 || q.y - p.bottom() > p.height) continue;
                     if (2 * std::max(p.width, q.width) > 3 * std::min(p.width, q.width) ||
                         5 * sharedColumns(p, q) < 3 * std::min(p.width, q.width))
                         continue;
                     if (auto f = placed(p.united(q))) return f;
                 }
+            if (!under && stroke)
+                if (const auto joined = strokeOnStemTop(marks, p, h))
+                    if (auto f = placed(p.united(*joined))) return f;
         }
     return std::nullopt;
 }

@@ -16,7 +16,8 @@ namespace kelvora {
 // The doubled fatha that ends many Arabic words (fathatan: "يومًا", "شكرًا"), which the line
 // model drops or reads as a single mark. Its ink is told from dots by shape: two short flat
 // strokes one over the other, as wide as each other (or run into one piece that each middle
-// column crosses twice), over the line at the word's end, its last letter on the left.
+// column crosses twice, or the lower one into the top of the alif under it), over the line at
+// the word's end, its last letter on the left.
 class ArabicTanwin {
 public:
     using Dictionary = std::function<bool(const std::string&)>;

@@ -101,6 +101,7 @@
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
+#include "vision/text/HebrewFigureLines.h"
 #include "vision/text/HebrewFinalForms.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
@@ -2687,6 +2688,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             });
         };
         HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region); });
+        HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region); });
         // Before the prefixes: a run of capitals the line model left out may end in one.
         HebrewLatinRuns::readInto(r.region, r.words, readInkWithLatinModel);
     }
