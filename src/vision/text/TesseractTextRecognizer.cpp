@@ -84,6 +84,7 @@
 #include "vision/text/HangulBrackets.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulDashBars.h"
+#include "vision/text/HangulFigureStops.h"
 #include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
@@ -3144,6 +3145,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiDoubtedTones::mend(label, gray);
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
+            if (!key && languages.starts_with("kor")) HangulFigureStops::mend(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
