@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "vision/EngineWords.h"
-#include "vision/InkBlocks.h"
 #include "vision/text/HangulFigureStops.h"
 
 namespace kelvora::hangul_figure_stops_test {
@@ -27,13 +26,7 @@ TEST(HangulFigureStopsTest, TellsStopsAfterAFigureFromTheirInk) {
     const auto stopBeforeFigure = engineWord({{"0", 10, 18}, {".", 30, 6}, {"5", 40, 18}});
     const auto semicolon = engineWord({{"2", 10, 18}, {";", 30, 6}});
     const auto next = engineWord({{"5", 80, 18}, {"\uD654", 100, 28}});
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> read;
-        std::vector<PixelRect> ink;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<testing::InkedLabelCase> cases = {
         // The syllable's stroke ending low was read as a stop: no dot of its own.
         {"no dot before a syllable", {stopBeforeSyllable}, {kFigure, kSyllable}, "0\uAE4C"},
         {"no dot before the next word's syllable", {stopEndingWord, syllableWord}, {kFigure, kSyllable}, "0 \uAE4C"},
@@ -43,12 +36,7 @@ TEST(HangulFigureStopsTest, TellsStopsAfterAFigureFromTheirInk) {
         {"a dot over the tail", {semicolon, next}, {kFigure, kRaisedDot, kCommaTail}, "2; 5\uD654"},
         {"no ink for the mark", {semicolon, next}, {kFigure}, "2; 5\uD654"},
     };
-    for (const auto& c : cases) {
-        auto label = c.read;
-        const auto gray = testing::inkBlocks(160, 60, c.ink);
-        HangulFigureStops::mend(label, gray.get());
-        EXPECT_EQ(labelText(label), c.expected) << c.name;
-    }
+    testing::expectInkedLabels(cases, 160, 60, HangulFigureStops::mend);
     auto label = std::vector<RecognizedWord>{stopBeforeSyllable};
     HangulFigureStops::mend(label, nullptr);
     EXPECT_EQ(labelText(label), "0.\uAE4C");
