@@ -24,8 +24,8 @@ std::vector<PixelRect> marksAfterFigure(Pix* gray, const PixelRect& digit, int r
     return marks;
 }
 
-// A stop's or comma's ink: a small mark, about as wide as tall (a comma's tail twice as tall at
-// most), standing low beside a figure `h` tall whose bottom is `base`.
+// A stop's or comma's ink: a small mark, about as wide as tall (a comma's tail up to three times
+// as tall), standing low beside a figure `h` tall whose bottom is `base`.
 bool isLowStopInk(const PixelRect& m, int h, int base) {
     if (m.width > 0.35 * h || m.height > 0.6 * h || 3 * m.width < m.height || 2 * m.height < m.width) return false;
     return m.y >= base - 0.35 * h && m.y < base + 0.1 * h;
