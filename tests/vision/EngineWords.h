@@ -10,6 +10,7 @@
 
 #include "support/Text.h"
 #include "testing/VisionFixtures.h"
+#include "vision/InkBlocks.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/TextRegionDetector.h"
@@ -212,6 +213,26 @@ inline std::string labelText(const std::vector<RecognizedWord>& label, const cha
     std::string s;
     for (const auto& w : label) s += (s.empty() ? "" : separator) + w.text;
     return s;
+}
+
+// A case of the mends that read a label's marks from ink drawn as blocks: the words read, the
+// blocks, and the label's text after the mend.
+struct InkedLabelCase {
+    const char* name;
+    std::vector<RecognizedWord> read;
+    std::vector<PixelRect> ink;
+    std::string expected;
+};
+
+// Each case's label mended over its ink on a `width` x `height` screenshot.
+template <typename Mend>
+void expectInkedLabels(const std::vector<InkedLabelCase>& cases, int width, int height, Mend mend) {
+    for (const auto& c : cases) {
+        auto label = c.read;
+        const auto gray = inkBlocks(width, height, c.ink);
+        mend(label, gray.get());
+        EXPECT_EQ(labelText(label), c.expected) << c.name;
+    }
 }
 
 // Each label's text, a space between its words.

@@ -35,5 +35,27 @@ TEST(FiguresReadTwiceTest, DropsAFigureReadAgainWhereItsGlyphHasNoRoomForIt) {
     expectFigureDrops(cases, FiguresReadTwice::drop);
 }
 
+TEST(FiguresReadTwiceTest, DropsAFigureBoxedOnASliverBeforeItsTwin) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::string expected;
+    };
+    const auto next = engineWord({{"5", 40, 18}, {"\uD654", 60, 28}});
+    const Case cases[] = {
+        // "2, 5\uD654" read "2,5 5\uD654": the first five boxed on the comma's end.
+        {"before the next word", {engineWord({{"2", 0, 18}, {",", 20, 6}, {"5", 24, 2}}), next}, "2, 5\uD654"},
+        {"a sliver alone", {engineWord({{"5", 24, 2}}), next}, "5\uD654"},
+        {"in its word", {engineWord({{"2", 0, 18}, {"5", 20, 3}, {"5", 24, 18}})}, "25"},
+        {"wide enough for a figure", {engineWord({{"2", 0, 18}, {",", 20, 6}, {"5", 24, 7}}), next}, "2,5 5\uD654"},
+        {"another figure after it", {engineWord({{"2", 0, 18}, {",", 20, 6}, {"1", 24, 2}}), next}, "2,1 5\uD654"},
+    };
+    for (const auto& c : cases) {
+        auto label = c.read;
+        FiguresReadTwice::dropSlivers(label);
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "vision/EngineWords.h"
-#include "vision/InkBlocks.h"
 #include "vision/text/HangulDashBars.h"
 
 namespace kelvora::hangul_dash_bars_test {
@@ -28,13 +27,7 @@ TEST(HangulDashBarsTest, ReadsALoneVowelBarHalfwayUpAsADash) {
     const auto yak = engineWord({{"\uC57D", 170, 30}});
     const auto bar = engineWord({{"\u3161", 120, 30}});
     const auto barRunIn = engineWord({{"\u3161", 120, 30}, {"\uC57D", 170, 30}});
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> read;
-        std::vector<PixelRect> ink;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<testing::InkedLabelCase> cases = {
         {"a word of its own", {words, bar, yak}, syllables + std::vector<PixelRect>{{120, 23, 30, 3}},
          "\uBC30\uD130\uB9AC \u2014 \uC57D"},
         {"run into the word after", {words, barRunIn}, syllables + std::vector<PixelRect>{{120, 23, 30, 3}},
@@ -48,12 +41,7 @@ TEST(HangulDashBarsTest, ReadsALoneVowelBarHalfwayUpAsADash) {
          "\uBC30\uD130\uB9AC \u3161 \uC57D"},
         {"no syllables to measure by", {bar}, {{120, 23, 30, 3}}, "\u3161"},
     };
-    for (const auto& c : cases) {
-        auto label = c.read;
-        const auto gray = testing::inkBlocks(240, 60, c.ink);
-        HangulDashBars::restore(label, gray.get());
-        EXPECT_EQ(labelText(label), c.expected) << c.name;
-    }
+    testing::expectInkedLabels(cases, 240, 60, HangulDashBars::restore);
     auto label = std::vector<RecognizedWord>{words, bar, yak};
     HangulDashBars::restore(label, nullptr);
     EXPECT_EQ(labelText(label), "\uBC30\uD130\uB9AC \u3161 \uC57D");

@@ -415,6 +415,10 @@ TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAf
         {"syllableOverNeighbour", {{"\uC57D", 0, 60}, {"o", 40, 13}}, "\uC57Do"},
         {"syllableTwice", {{"\uC57D", 0, 30}, {"\uC57D", 0, 30}}, "\uC57D"},
         {"syllablesSideBySide", {{"\uC57D", 0, 30}, {"\uC57D", 32, 30}}, "\uC57D\uC57D"},
+        // "\uD604\uAD00\uBB38" read "\uD604\uAD00t\uBB38": the letter over the meeting of two syllables.
+        {"astrideSyllables", {{"\uAD00", 0, 30}, {"t", 22, 20}, {"\uBB38", 32, 30}}, "\uAD00\uBB38"},
+        {"betweenSyllables", {{"\uAD00", 0, 30}, {"t", 32, 10}, {"\uBB38", 44, 30}}, "\uAD00t\uBB38"},
+        {"mostlyInItsGap", {{"\uAD00", 0, 30}, {"t", 26, 20}, {"\uBB38", 40, 30}}, "\uAD00t\uBB38"},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::engineWord(c.read)};

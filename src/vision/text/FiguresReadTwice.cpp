@@ -48,4 +48,28 @@ void FiguresReadTwice::drop(std::vector<RecognizedWord>& label, const std::vecto
     }
 }
 
+void FiguresReadTwice::dropSlivers(std::vector<RecognizedWord>& label) {
+    auto sliver = [](const RecognizedSymbol& s) { return isFigureText(s.text) && 5 * s.box.width <= s.box.height; };
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        auto& symbols = label[k].symbols;
+        bool changed = false;
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            const RecognizedSymbol* next = i + 1 < symbols.size()                                ? &symbols[i + 1]
+                                           : k + 1 < label.size() && !label[k + 1].symbols.empty() ? &label[k + 1].symbols.front()
+                                                                                                   : nullptr;
+            if (!next || !sliver(symbols[i]) || next->text != symbols[i].text || sliver(*next)) continue;
+            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            --i;
+        }
+        if (!changed) continue;
+        if (symbols.empty()) {
+            label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
+            --k;
+        } else {
+            label[k].fitToSymbols();
+        }
+    }
+}
+
 } // namespace kelvora

@@ -16,6 +16,11 @@ public:
     // the line's `glyphs` (the region's marks) under either of them are too narrow for the figures
     // read there, or its middle stands between them.
     static void drop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
+    // A figure boxed on a sliver (a fifth of its height wide at most) right before the same figure
+    // on a box of its own, in its word or opening the next, is that figure read twice ("2,5 5화"
+    // for "2, 5화", the sliver at the comma's end): it is dropped.
+    static void dropSlivers(std::vector<RecognizedWord>& label);
 };
 
 } // namespace kelvora

@@ -267,7 +267,17 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
                 return 10 * syllable.width <= 13 * syllable.height && 4 * inside >= 3 * box.width &&
                        box.right() <= syllable.right() + 1;
             };
-            if (!holds(i + 1) && !(i > 0 && holds(i - 1))) continue;
+            // A letter read over the meeting of two syllables ("현관t문"): its box nine tenths
+            // over theirs, into both.
+            auto astride = [&] {
+                if (i == 0 || i + 1 >= w.symbols.size() || !letterOf(w.symbols[i])) return false;
+                const RecognizedSymbol &prev = w.symbols[i - 1], &next = w.symbols[i + 1];
+                if (!HangulSyllables::isSyllableSymbol(prev.text) || !HangulSyllables::isSyllableSymbol(next.text)) return false;
+                const int leftEnd = std::min(box.right(), prev.box.right()), rightStart = std::max(box.x, next.box.x);
+                if (leftEnd <= box.x || rightStart >= box.right()) return false;
+                return 10 * std::max(0, rightStart - leftEnd) <= box.width;
+            };
+            if (!holds(i + 1) && !(i > 0 && holds(i - 1)) && !astride()) continue;
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             dropped = true;
             --i;

@@ -69,7 +69,13 @@ void SmallLetterK::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         for (auto& s : w.symbols) {
             if (s.text != "K") continue;
             const Mark* own = ownMark(marks, s.box);
-            if (own && isSmallK(*own)) s.text = "k", mended = true;
+            if (!own) continue;
+            // A thin arm's serif the threshold parts from its stroke still counts as the arm's.
+            Mark letter = *own;
+            const PixelRect letterBox = boxOfPoints(*own);
+            for (const auto& m : marks)
+                if (&m != own && m.size() >= 3 && letterBox.contains(boxOfPoints(m))) letter.insert(letter.end(), m.begin(), m.end());
+            if (isSmallK(letter)) s.text = "k", mended = true;
         }
         if (mended) w.rejoinText();
     }
