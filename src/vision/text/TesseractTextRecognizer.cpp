@@ -1086,8 +1086,9 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
     // Where no size reads a glyph that makes a word, the model of the other Chinese forms may: its
     // glyph is taken where it reads it alike at two sizes (a look-alike of its own may make a word
-    // too, "外送" read as "外延" and "外向").
-    if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best))
+    // too, "外送" read as "外延" and "外向"). A lone glyph read all but surely is the line's own
+    // most often ("未读|邮件"), not worth a reading with another model.
+    if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, 0.985f))
         if (tesseract::TessBaseAPI* variant = pass.variant()) {
             Pass other{*variant, pass.stop, pass.W, pass.H, {}};
             auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
