@@ -10,9 +10,9 @@
 namespace kelvora {
 namespace {
 
-TEST(HanVariantFormsTest, EachChineseModelHasTheOtherFormsModel) {
+TEST(HanVariantFormsTest, SimplifiedLinesHaveTheTraditionalModel) {
     EXPECT_EQ(HanVariantForms::otherModel("chi_sim"), "chi_tra");
-    EXPECT_EQ(HanVariantForms::otherModel("chi_tra"), "chi_sim");
+    EXPECT_EQ(HanVariantForms::otherModel("chi_tra"), "");
     EXPECT_EQ(HanVariantForms::otherModel("jpn"), "");  // its forms are neither
     EXPECT_EQ(HanVariantForms::otherModel("kor"), "");
 }
@@ -26,7 +26,7 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     const Case cases[] = {
         {"chi_sim", {"包裹動態"}, "包裹动态"},
         {"chi_sim", {"就寢", "提醒"}, "就寝 提醒"},
-        {"chi_tra", {"闹钟"}, "鬧鐘"},
+        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // no model reads for traditional lines
         {"chi_sim", {"已用", "112", "GB,"}, "已用 112 GB,"},  // figures and Latin stay
         {"jpn", {"寢"}, "寢"},
     };

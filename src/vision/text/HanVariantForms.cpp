@@ -17,18 +17,16 @@ std::unique_ptr<icu::Transliterator> transliteratorOf(const char* id) {
 } // namespace
 
 std::string HanVariantForms::otherModel(const std::string& model) {
-    if (model == "chi_sim") return "chi_tra";
-    if (model == "chi_tra") return "chi_sim";
-    return {};
+    // A traditional line gains little from the simplified model, whose glyphs go back to the
+    // traditional forms two ways ("发" as "發" or "髮"): not worth a reading.
+    return model == "chi_sim" ? "chi_tra" : "";
 }
 
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {
     if (otherModel(model).empty()) return;
     // One glyph at a time: a symbol keeps its box, and a form that depends on its neighbours is
     // left to the dictionary to weigh.
-    thread_local const std::unique_ptr<icu::Transliterator> simplified = transliteratorOf("Hant-Hans");
-    thread_local const std::unique_ptr<icu::Transliterator> traditional = transliteratorOf("Hans-Hant");
-    const auto& forms = model == "chi_sim" ? simplified : traditional;
+    thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hant-Hans");
     if (!forms) return;
     for (auto& w : words) {
         for (auto& s : w.symbols) {

@@ -13,7 +13,8 @@ namespace kelvora {
 // its glyphs put in this line's forms, is one more reading to weigh against the dictionary.
 class HanVariantForms {
 public:
-    // The model of the other Chinese forms for a line read with `model`; empty for any other.
+    // The model of the other Chinese forms for a line read with `model`, where it is worth a
+    // reading: the traditional one for simplified lines; empty for any other.
     static std::string otherModel(const std::string& model);
 
     // `words` as read with otherModel(`model`), each Han glyph in the forms `model` reads.
