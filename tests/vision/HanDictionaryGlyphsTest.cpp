@@ -46,6 +46,12 @@ TEST(HanDictionaryGlyphsTest, GlyphsAloneInTheDictionaryAreLookedFor) {
     for (const auto& c : cases) EXPECT_EQ(HanDictionaryGlyphs::holdsLoneGlyph(hanLineOf(c.reading)), c.lone) << c.reading;
 }
 
+TEST(HanDictionaryGlyphsTest, OnlyADoubtedLoneGlyphCountsWhereAsked) {
+    const auto words = hanLineOf("省電橫式");  // each glyph read at 0.9
+    EXPECT_TRUE(HanDictionaryGlyphs::holdsLoneGlyph(words, 0.95f));
+    EXPECT_FALSE(HanDictionaryGlyphs::holdsLoneGlyph(words, 0.9f));
+}
+
 TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
     struct Case {
         const char* name;

@@ -101,7 +101,7 @@ bool loneBesideOther(const FlatSymbols& flat, const Segmentation& seg, std::size
 
 } // namespace
 
-bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& words) {
+bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& words, float doubtedBelow) {
     const FlatSymbols flat = flatten(words);
     const DictionaryLine line(flat.symbols, flat.wordOf);
     const Segmentation seg = segment(line.text, line.starts);
@@ -109,7 +109,8 @@ bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& word
     // with words on both sides is most often a word of one glyph ("前", "和").
     const auto alone = [&](std::size_t j) { return seg.wordLength[j] == 1 && isHanOrKanaSymbol(flat.symbols[j]->text); };
     for (std::size_t i = 0; i < flat.symbols.size(); ++i)
-        if (loneBesideOther(flat, seg, i) && ((i > 0 && alone(i - 1)) || (i + 1 < flat.symbols.size() && alone(i + 1))))
+        if (loneBesideOther(flat, seg, i) && flat.symbols[i]->confidence < doubtedBelow &&
+            ((i > 0 && alone(i - 1)) || (i + 1 < flat.symbols.size() && alone(i + 1))))
             return true;
     return false;
 }

@@ -16,8 +16,9 @@ namespace kelvora {
 class HanDictionaryGlyphs {
 public:
     // Whether the reading holds a Han glyph the dictionary leaves alone beside another glyph it
-    // leaves alone: only then are other readings worth their time.
-    static bool holdsLoneGlyph(const std::vector<RecognizedWord>& words);
+    // leaves alone, read less surely than `doubtedBelow`: only then are other readings worth their
+    // time.
+    static bool holdsLoneGlyph(const std::vector<RecognizedWord>& words, float doubtedBelow = 2.0f);
 
     // `others`: the line read at every size tried, this reading among them. In place of a Han
     // glyph the dictionary leaves alone, takes the glyph the readings of as many symbols give for

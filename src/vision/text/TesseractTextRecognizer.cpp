@@ -79,6 +79,7 @@
 #include "vision/text/HanColons.h"
 #include "vision/text/HanDictionaryGlyphs.h"
 #include "vision/text/HanDoubtedWords.h"
+#include "vision/text/HanVariantForms.h"
 #include "vision/text/HanEndGlyphs.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCodes.h"
@@ -680,6 +681,8 @@ struct Pass {
     int H = 0;
     std::function<tesseract::TessBaseAPI*()> latin;  // the Latin model alone, where one is kept (or null)
     std::function<tesseract::TessBaseAPI*()> own = {};  // the first language's model alone (or null)
+    std::string model = {};  // the first language's model
+    std::function<tesseract::TessBaseAPI*()> variant = {};  // the model of its other Chinese forms (or null)
 
     bool recognize(Pix* pix, tesseract::PageSegMode mode) {
         if (stop.stop_requested()) throw CancellationError();
@@ -1040,7 +1043,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     };
     constexpr std::array<double, 4> factors = {1.0, 0.8, 0.6, 1.25};
     // The line at `factor` of the crop's size, its junk dropped; nothing where the engine failed.
-    auto readAt = [&](double factor, std::vector<Word>* unsure) -> std::optional<std::vector<Word>> {
+    auto readWith = [&](Pass& engine, double factor, std::vector<Word>* unsure) -> std::optional<std::vector<Word>> {
         Placement placement = crop.placement;
         PixPtr scaled;
         if (factor != 1.0) {
@@ -1049,13 +1052,14 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
             placement.scale *= factor;
             placement.border *= factor;
         }
-        if (!pass.recognize(scaled ? scaled.get() : crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
-        auto words = readWords(pass.api, placement);
+        if (!engine.recognize(scaled ? scaled.get() : crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
+        auto words = readWords(engine.api, placement);
         ScriptReading::dropPhantomSymbols(words);
         ScriptReading::trustSureSymbols(words);
         if (unsure) *unsure = words;
         return dropJunk(std::move(words), 0.5f);
     };
+    auto readAt = [&](double factor, std::vector<Word>* unsure) { return readWith(pass, factor, unsure); };
     std::vector<std::vector<Word>> readings, doubted;
     std::size_t tried = 0;
     while (tried < factors.size()) {
@@ -1076,6 +1080,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     }
     // A Han glyph that makes no word with its neighbours may be a look-alike of the one the
     // other sizes read.
+    bool unmended = false;
     if (!best.empty() && HanDictionaryGlyphs::holdsLoneGlyph(best)) {
         while (tried < factors.size())
             if (auto words = readAt(factors[tried++], nullptr)) readings.push_back(std::move(*words));
@@ -1083,11 +1088,34 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         // as "前閱").
         if (!HanDictionaryGlyphs::mend(best, readings)) {
             if (auto words = readAt(0.7, nullptr)) readings.push_back(std::move(*words));
-            HanDictionaryGlyphs::mend(best, readings);
+            unmended = !HanDictionaryGlyphs::mend(best, readings);
         }
     }
     // A word of Han the engine doubts whole, while another size reads it alike, is the line's.
     HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
+    // Where no size reads a glyph that makes a word, the model of the other Chinese forms may: its
+    // glyph is taken where it reads it alike at two sizes (a look-alike of its own may make a word
+    // too, "外送" read as "外延" and "外向"). A lone glyph read all but surely is the line's own
+    // most often ("未读|邮件"), not worth a reading with another model.
+    if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, 0.985f))
+        if (tesseract::TessBaseAPI* variant = pass.variant()) {
+            Pass other{*variant, pass.stop, pass.W, pass.H, {}};
+            auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
+                auto words = readWith(other, factor, nullptr);
+                if (!words) return std::nullopt;
+                HanVariantForms::intoFormsOf(*words, pass.model);
+                auto mended = best;
+                if (!HanDictionaryGlyphs::mend(mended, {*words})) return std::nullopt;
+                return mended;
+            };
+            // The first other size that mends the line decides.
+            if (auto first = mendedAt(1.0))
+                for (const double factor : {0.8, 1.25, 0.6, 0.7})
+                    if (auto again = mendedAt(factor)) {
+                        if (joinedText(*again) == joinedText(*first)) best = std::move(*first);
+                        break;
+                    }
+        }
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
@@ -3369,6 +3397,12 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
             const std::string first = key.languages.substr(0, key.languages.find('+'));
             pass.own = [&]() {
                 return engines_->capacity > 2 && first != key.languages ? &engines_->get(first, key.languageCorrection, {}) : nullptr;
+            };
+            // With room for four, loading the other Chinese model evicts none of those three.
+            const std::string variant = HanVariantForms::otherModel(first);
+            pass.model = first;
+            pass.variant = [&]() {
+                return engines_->capacity > 3 && !variant.empty() ? &engines_->get(variant, key.languageCorrection, {}) : nullptr;
             };
             result = request.level == RecognitionLevel::accurate ? recognizeRegions(pass, gray.get(), key.languages)
                                                                  : recognizePage(pass, gray.get(), key.languages);

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/HanDictionaryGlyphs.h"
+#include "vision/text/HanVariantForms.h"
+
+namespace kelvora {
+namespace {
+
+TEST(HanVariantFormsTest, SimplifiedLinesHaveTheTraditionalModel) {
+    EXPECT_EQ(HanVariantForms::otherModel("chi_sim"), "chi_tra");
+    EXPECT_EQ(HanVariantForms::otherModel("chi_tra"), "");
+    EXPECT_EQ(HanVariantForms::otherModel("jpn"), "");  // its forms are neither
+    EXPECT_EQ(HanVariantForms::otherModel("kor"), "");
+}
+
+TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
+    struct Case {
+        const char* model;
+        std::vector<std::string> read;  // as the other forms' model read it
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"chi_sim", {"包裹動態"}, "包裹动态"},
+        {"chi_sim", {"就寢", "提醒"}, "就寝 提醒"},
+        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // no model reads for traditional lines
+        {"chi_sim", {"已用", "112", "GB,"}, "已用 112 GB,"},  // figures and Latin stay
+        {"jpn", {"寢"}, "寢"},
+    };
+    for (const auto& c : cases) {
+        auto words = testing::spacedLabel(c.read);
+        const auto boxes = words.front().symbols.front().box;
+        HanVariantForms::intoFormsOf(words, c.model);
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.expected;
+        EXPECT_EQ(words.front().symbols.front().box, boxes) << c.expected;
+    }
+}
+
+// The reading the line's own model keeps at every size, mended by the other forms' one.
+TEST(HanVariantFormsTest, TheOtherFormsReadingMendsALookAlike) {
+    auto line = testing::spacedLabel({"包事动态"});
+    auto other = testing::spacedLabel({"包裹動態"});
+    HanVariantForms::intoFormsOf(other, "chi_sim");
+    EXPECT_TRUE(HanDictionaryGlyphs::mend(line, {other}));
+    EXPECT_EQ(testing::labelText(line), "包裹动态");
+}
+
+} // namespace
+} // namespace kelvora
