@@ -83,6 +83,7 @@ struct SpacedDashCase {
     const char* face;
     std::string dash;  // drawn between the two words
     std::string expected;
+    std::size_t symbols;  // the symbols of the dash's word after: one for a dash told
     int hyphens = 1;  // the engine read the dash as so many hyphens
     std::string read = "-";  // or, as one symbol, this
 };
@@ -114,23 +115,21 @@ TEST_P(ArabicSpacedDashTest, TellsTheDashByItsLength) {
     std::vector<RecognizedWord> words{engineWord({{second, left}}), read, engineWord({{first, right}})};
     ArabicLinePunctuation::tellSpacedDashes(words, 0.75 * d.box.height, d.gray.get());
     EXPECT_EQ(words[1].text, c.expected);
-    // A dash told is one symbol; hyphens left as read keep theirs.
-    const bool told = c.expected != c.read && c.expected.find_first_not_of('-') != std::string::npos;
-    EXPECT_EQ(words[1].symbols.size(), told ? 1u : static_cast<std::size_t>(c.hyphens));
+    EXPECT_EQ(words[1].symbols.size(), c.symbols);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dashes, ArabicSpacedDashTest,
-                         ::testing::Values(SpacedDashCase{"emDashInNaskh", "noto-naskh-arabic", "\u2014", "\u2014"},
-                                           SpacedDashCase{"emDashInKufi", "noto-kufi-arabic", "\u2014", "\u2014"},
-                                           SpacedDashCase{"enDashInSans", "noto-sans-arabic", "\u2013", "\u2013"},
-                                           SpacedDashCase{"enDashInNaskh", "noto-naskh-arabic", "\u2013", "\u2013"},
-                                           SpacedDashCase{"hyphenStays", "noto-naskh-arabic", "-", "-"},
+                         ::testing::Values(SpacedDashCase{"emDashInNaskh", "noto-naskh-arabic", "\u2014", "\u2014", 1},
+                                           SpacedDashCase{"emDashInKufi", "noto-kufi-arabic", "\u2014", "\u2014", 1},
+                                           SpacedDashCase{"enDashInSans", "noto-sans-arabic", "\u2013", "\u2013", 1},
+                                           SpacedDashCase{"enDashInNaskh", "noto-naskh-arabic", "\u2013", "\u2013", 1},
+                                           SpacedDashCase{"hyphenStays", "noto-naskh-arabic", "-", "-", 1},
                                            // A long dash the engine split into two hyphens.
-                                           SpacedDashCase{"emDashReadAsTwoHyphens", "noto-naskh-arabic", "\u2014", "\u2014", 2},
-                                           SpacedDashCase{"twoHyphensOfAHyphenStay", "noto-naskh-arabic", "-", "--", 2},
+                                           SpacedDashCase{"emDashReadAsTwoHyphens", "noto-naskh-arabic", "\u2014", "\u2014", 1, 2},
+                                           SpacedDashCase{"twoHyphensOfAHyphenStay", "noto-naskh-arabic", "-", "--", 2, 2},
                                            // A thin dash read as an equals sign; a drawn one has two strokes.
-                                           SpacedDashCase{"enDashReadAsEquals", "noto-naskh-arabic", "\u2013", "\u2013", 1, "="},
-                                           SpacedDashCase{"equalsSignStays", "noto-naskh-arabic", "=", "=", 1, "="}),
+                                           SpacedDashCase{"enDashReadAsEquals", "noto-naskh-arabic", "\u2013", "\u2013", 1, 1, "="},
+                                           SpacedDashCase{"equalsSignStays", "noto-naskh-arabic", "=", "=", 1, 1, "="}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A minus opening a number stands on the number's left in a right-to-left line: it stays as read.

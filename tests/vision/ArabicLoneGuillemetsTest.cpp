@@ -16,7 +16,7 @@ struct GuillemetCase {
     std::string guillemet;
     int leftGap;   // from "صيف" to the guillemet
     int rightGap;  // from the guillemet to "ألبوم"
-    std::vector<std::string> expected;  // the words left to right
+    std::string expected;  // the words left to right, parted by "|"
 };
 
 void PrintTo(const GuillemetCase& c, std::ostream* os) { *os << c.name; }
@@ -31,22 +31,20 @@ TEST_P(ArabicLoneGuillemetsTest, JoinsTheWordItIsTightTo) {
     std::vector<RecognizedWord> label{testing::spelledWord(summer, 100), testing::spelledWord(c.guillemet, at),
                                       testing::spelledWord(album, at + 14 + c.rightGap)};
     ArabicLoneGuillemets::attach(label, 20);
-    std::vector<std::string> read;
-    for (const auto& w : label) read.push_back(w.text);
-    EXPECT_EQ(read, c.expected);
+    EXPECT_EQ(testing::labelText(label, "|"), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Guillemets, ArabicLoneGuillemetsTest,
     ::testing::Values(
         // Read as drawn, mirrored, tight on the right of the quoted word: it opens the quote.
-        GuillemetCase{"opensTheWordOnItsLeft", "\u00BB", 2, 18, {"\u00AB" + summer, album}},
-        GuillemetCase{"opensReadAsTheOpener", "\u00AB", 0, 18, {"\u00AB" + summer, album}},
+        GuillemetCase{"opensTheWordOnItsLeft", "\u00BB", 2, 18, "\u00AB" + summer + "|" + album},
+        GuillemetCase{"opensReadAsTheOpener", "\u00AB", 0, 18, "\u00AB" + summer + "|" + album},
         // Tight on the left of a word, a space off the other: it closes that word's quote.
-        GuillemetCase{"closesTheWordOnItsRight", "\u00AB", 18, 2, {summer, album + "\u00BB"}},
+        GuillemetCase{"closesTheWordOnItsRight", "\u00AB", 18, 2, summer + "|" + album + "\u00BB"},
         // A space off both words, or tight to both, it belongs to neither.
-        GuillemetCase{"spacedStays", "\u00BB", 10, 10, {summer, "\u00BB", album}},
-        GuillemetCase{"tightToBothStays", "\u00BB", 2, 2, {summer, "\u00BB", album}}),
+        GuillemetCase{"spacedStays", "\u00BB", 10, 10, summer + "|\u00BB|" + album},
+        GuillemetCase{"tightToBothStays", "\u00BB", 2, 2, summer + "|\u00BB|" + album}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace arabicLoneGuillemetsTest

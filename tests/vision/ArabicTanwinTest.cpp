@@ -101,11 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "\u062A\u0642\u0631\u064A\u0646\u0627"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Words of development screens, boxed as the engine boxed them. What the ink under a known
-// word's end is not: a naskh reh's tail tip the ink's threshold cut off as a flat piece under the
-// line ("غبار"), and the hamza under the alif that opens the next word ("إلغاء إقامتك"); those
-// keep their reading. Over an alif, thin Kufi strokes, thick slanted Naskh ones and a Kufi lower
-// stroke run into the alif's top are the doubled mark.
+// Known words on drawn screens, boxed as the engine boxed them, and the ink under their ends.
+// No doubled mark, the reading kept: a Naskh reh's tail tip the ink's threshold cut off as a flat
+// piece under the line ("غبار"), and the hamza under the alif that opens the next word ("إلغاء
+// إقامتك"). The doubled mark over an alif: thin Kufi strokes, thick slanted Naskh ones, and a Kufi
+// lower stroke run into the alif's top.
 TEST(ArabicTanwinTest, ReadsTheInkAtTheEndOfScreenWords) {
     struct Case {
         std::vector<testing::ScreenSpec> specs;

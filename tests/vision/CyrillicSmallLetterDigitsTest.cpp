@@ -59,6 +59,8 @@ TEST(CyrillicSmallLetterDigitsTest, AFigureOnASmallLettersInkIsThatLetter) {
     const Case cases[] = {
         {"run into the figure a space before", {{"3", &three, 0, 0, true}, {"3", &small, 12, 8, false}, {"1", &one, 12, 0, true}, {"1", &one, 2, 0, false}},
          "3|\u0437|11"},
+        {"a space from the figures on both sides, all read as one word",
+         {{"3", &three, 0, 0, true}, {"3", &small, 12, 8, false}, {"1", &one, 12, 0, false}}, "3|\u0437|1"},
         {"set tight to the figure", {{"3", &three, 0, 0, true}, {"3", &small, 2, 8, false}, {"1", &one, 12, 0, true}}, "3\u0437|1"},
         {"an o", {{"1", &one, 0, 0, true}, {"0", &small, 12, 8, false}}, "1|\u043E"},
         {"figures all of one height", {{"3", &three, 0, 0, true}, {"3", &three, 12, 0, false}, {"1", &one, 12, 0, true}}, "33|1"},

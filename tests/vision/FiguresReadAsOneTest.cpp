@@ -39,7 +39,7 @@ TEST(FiguresReadAsOneTest, ReadsAgainAFigureWhoseInkHoldsTwo) {
         w.symbols = c.read;
         w.fitToSymbols();
         std::vector<RecognizedWord> words{w};
-        const bool mended = FiguresReadAsOne::mend(words, c.glyphs, [&](const PixelRect& mark) {
+        FiguresReadAsOne::mend(words, c.glyphs, [&](const PixelRect& mark) {
             std::vector<RecognizedSymbol> symbols;
             const auto found = c.alone.find(mark.x);
             if (found == c.alone.end()) return symbols;
@@ -49,7 +49,6 @@ TEST(FiguresReadAsOneTest, ReadsAgainAFigureWhoseInkHoldsTwo) {
             return symbols;
         });
         EXPECT_EQ(words[0].text, c.expected);
-        EXPECT_EQ(mended, words[0].text != w.text);
     }
 }
 

@@ -164,9 +164,9 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
     for (const auto& row : inkBitmap(stroke, m.box))
         if (inkRuns(row, 0, m.box.width).count != 1) return std::nullopt;
     // A stroke a few rows tall in small type moves a pixel across.
-    const double least = m.box.height <= 4 ? 1.0 : std::max(1.5, 0.2 * m.box.height);
-    if (m.lean >= least) return 1;
-    if (m.lean <= -least) return -1;
+    const double least = m.box.height <= 4 ? 1.0 : 1.5;
+    if (leans(m, 1, least, 0.2)) return 1;
+    if (leans(m, -1, least, 0.2)) return -1;
     return std::nullopt;
 }
 

@@ -14,7 +14,6 @@
 #include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicLinePunctuation {
-namespace {
 
 bool holdsArabicLetter(const std::vector<RecognizedWord>& words) {
     return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
@@ -22,14 +21,6 @@ bool holdsArabicLetter(const std::vector<RecognizedWord>& words) {
         return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
     });
 }
-
-bool isLatinCapitalOrDigit(const std::string& s) {
-    return s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= '0' && s[0] <= '9'));
-}
-
-bool isLatinDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
-
-bool isStop(const std::string& s) { return s == "." || s == "," || s == "\u060C"; }
 
 bool endsWithDigit(const RecognizedWord& w) {
     if (w.symbols.empty()) return false;
@@ -39,18 +30,28 @@ bool endsWithDigit(const RecognizedWord& w) {
     return (c >= U'0' && c <= U'9') || ArabicIndicDigits::isNumberCharacter(c);
 }
 
+PixelRect lineOf(const std::vector<RecognizedWord>& words) {
+    PixelRect line;
+    for (const auto& w : words) line = line.united(w.box);
+    return line;
+}
+
+namespace {
+
+bool isLatinCapitalOrDigit(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= '0' && s[0] <= '9'));
+}
+
+bool isLatinDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+
+bool isStop(const std::string& s) { return s == "." || s == "," || s == "\u060C"; }
+
 // A word of one Arabic letter, alone or followed by up to two stops.
 bool isLoneLetterWithStops(const RecognizedWord& w) {
     if (w.symbols.empty() || w.symbols.size() > 3) return false;
     const auto cps = text::codePoints(w.symbols.front().text);
     return cps.size() == 1 && ScriptText::isArabicLetter(cps.front()) &&
            std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) { return isStop(s.text); });
-}
-
-PixelRect lineOf(const std::vector<RecognizedWord>& words) {
-    PixelRect line;
-    for (const auto& w : words) line = line.united(w.box);
-    return line;
 }
 
 struct Piece {
@@ -165,7 +166,7 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
         if (before == INT_MIN || after == INT_MAX || dash->box.x - before < 0.15 * h || after - dash->box.right() < 0.15 * h)
             continue;
         const double length = dash->box.width / h;
-        const char* told = length >= 0.8 ? "\u2014" : length >= 0.35 ? "\u2013" : nullptr;
+        const char* told = length >= emDashLength ? "\u2014" : length >= 0.35 ? "\u2013" : nullptr;
         if (!told) continue;
         if (w.symbols.size() > 1) w.symbols.front().box = w.symbols.front().box.united(w.symbols.back().box);
         w.symbols.erase(w.symbols.begin() + 1, w.symbols.end());

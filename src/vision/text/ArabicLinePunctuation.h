@@ -12,6 +12,16 @@ struct Pix;
 
 namespace kelvora::ArabicLinePunctuation {
 
+// Whether a word of the line holds an Arabic letter.
+bool holdsArabicLetter(const std::vector<RecognizedWord>& words);
+// Whether the word's last symbol ends with a Latin or Arabic-Indic digit.
+bool endsWithDigit(const RecognizedWord& w);
+// The box of all the line's words.
+PixelRect lineOf(const std::vector<RecognizedWord>& words);
+
+// The least drawn length of an em dash, in the line's letters' heights.
+inline constexpr double emDashLength = 0.8;
+
 // Reads one glyph's ink alone as a Latin capital or digit; none where it is no sure one.
 using LatinGlyphReader = std::function<std::optional<std::string>(const PixelRect& ink)>;
 

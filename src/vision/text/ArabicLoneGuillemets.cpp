@@ -1,21 +1,16 @@
 #include "vision/text/ArabicLoneGuillemets.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 
 #include "support/Text.h"
-#include "vision/text/ScriptText.h"
+#include "vision/text/ArabicLinePunctuation.h"
 
 namespace kelvora {
 
 void ArabicLoneGuillemets::attach(std::vector<RecognizedWord>& label, double glyphHeight) {
     if (glyphHeight <= 0) return;
-    const bool arabic = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
-        const auto cps = text::codePoints(w.text);
-        return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-    });
-    if (!arabic) return;
+    if (!ArabicLinePunctuation::holdsArabicLetter(label)) return;
     const double tight = 0.2 * glyphHeight, space = 0.3 * glyphHeight;
     for (std::size_t i = 0; i < label.size(); ++i) {
         const RecognizedWord& g = label[i];

@@ -21,15 +21,17 @@ bool isVowelMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
 
 int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 
-// A short flat stroke: wider than tall by half again, and wider than a dot of the line.
-bool isStroke(const PixelRect& p, double h) {
-    return 2 * p.width >= 3 * p.height && p.width >= 0.18 * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
-}
+// A short flat stroke's shape: `flat` times as wide as tall and `least` of the line's glyph height
+// wide at the fewest. A lone stroke is wider than tall by half again and wider than a dot of the
+// line; one of two stacked as the doubled mark may be looser, the pair telling it from a dot (a
+// Naskh stroke's slant thickens its box, small type thins it).
+struct StrokeShape {
+    double flat, least;
+};
+constexpr StrokeShape loneStroke{1.5, 0.18}, stackedStroke{1.25, 0.15};
 
-// One of two strokes stacked as the doubled mark: the pair tells it from a dot, so its own shape
-// may be looser (a Naskh stroke's slant thickens its box, small type thins it).
-bool isStackedStroke(const PixelRect& p, double h) {
-    return 4 * p.width >= 5 * p.height && p.width >= 0.15 * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
+bool isStroke(const PixelRect& p, double h, const StrokeShape& shape) {
+    return p.width >= shape.flat * p.height && p.width >= shape.least * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
 }
 
 // Whether each column of the middle third of `p` crosses its ink twice: two strokes that touch
@@ -197,9 +199,9 @@ std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits:
             if (p.height >= 4 && p.width >= 0.18 * h && p.width <= 0.45 * h && p.height <= 0.35 * h && crossedTwice(m, p))
                 if (auto f = placed(p)) return f;
             // The looser shape holds over the line only: under it, dots of two letters may stack.
-            const auto paired = [&](const PixelRect& r) { return under ? isStroke(r, h) : isStackedStroke(r, h); };
+            const auto paired = [&](const PixelRect& r) { return isStroke(r, h, under ? loneStroke : stackedStroke); };
             if (!paired(p)) continue;
-            const bool stroke = isStroke(p, h);
+            const bool stroke = isStroke(p, h, loneStroke);
             // Small type runs the two strokes under the line into one flat piece.
             if (under)
                 if (auto f = placed(p)) return f;

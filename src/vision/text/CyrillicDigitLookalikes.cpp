@@ -25,16 +25,12 @@ std::optional<Points> markUnder(Pix* gray, const PixelRect& box) {
         const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
         if (window.empty()) return std::nullopt;
         const PixelRect& r = window.rect();
-        std::optional<Points> best;
-        bool clipped = false;
-        for (auto& points : window.marks()) {
-            const PixelRect b = boxOfPoints(points);
-            if (b.centerX() < box.x || b.centerX() >= box.right() || b.bottom() <= box.y || b.y >= box.bottom()) continue;
-            if (best && best->size() >= points.size()) continue;
-            clipped = b.x == r.x || b.y == r.y || b.right() == r.right() || b.bottom() == r.bottom();
-            best = std::move(points);
-        }
-        if (best && !clipped) return best;
+        Points best = largestMark(window, [&](const PixelRect& b) {
+            return b.centerX() >= box.x && b.centerX() < box.right() && b.bottom() > box.y && b.y < box.bottom();
+        });
+        if (best.empty()) continue;
+        const PixelRect b = boxOfPoints(best);
+        if (b.x != r.x && b.y != r.y && b.right() != r.right() && b.bottom() != r.bottom()) return best;
     }
     return std::nullopt;
 }
@@ -65,6 +61,22 @@ bool isBe(const Points& mark) {
     return 100 * (top[static_cast<std::size_t>(last)] - highest) <= 8 * b.height && 5 * peak >= 4 * last;
 }
 
+// A capital Latin and Cyrillic draw alike, by its index in both lists.
+struct AlikeCapital {
+    std::size_t at;
+    bool cyrillic;
+};
+
+// The first of a word of two symbols, the second read `second`, where it is such a capital.
+std::optional<AlikeCapital> alikeCapitalBefore(const RecognizedWord& w, const char* second) {
+    if (w.symbols.size() != 2 || w.symbols[1].text != second) return std::nullopt;
+    const std::u32string first = text::codePoints(w.symbols[0].text);
+    if (first.size() != 1) return std::nullopt;
+    if (const auto at = cyrillicCapitals.find(first[0]); at != std::u32string_view::npos) return AlikeCapital{at, true};
+    if (const auto at = latinCapitals.find(first[0]); at != std::u32string_view::npos) return AlikeCapital{at, false};
+    return std::nullopt;
+}
+
 } // namespace cyrillicDigitLookalikes
 } // namespace
 
@@ -84,34 +96,29 @@ void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray
     // A code's two read as a question mark ("B2" as "В?") ends its stroke on the capital's foot,
     // where a question mark's hook ends above its dot.
     for (auto& w : label) {
-        if (w.symbols.size() != 2 || w.symbols[1].text != "?") continue;
-        const std::u32string first = text::codePoints(w.symbols[0].text);
-        const auto at = first.size() == 1 ? cyrillicCapitals.find(first[0]) : std::u32string_view::npos;
-        if (at == std::u32string_view::npos && (first.size() != 1 || latinCapitals.find(first[0]) == std::u32string_view::npos)) continue;
+        const auto alike = alikeCapitalBefore(w, "?");
+        if (!alike) continue;
         const auto capital = markUnder(gray, w.symbols[0].box), mark = markUnder(gray, w.symbols[1].box);
         if (!capital || !mark) continue;
         const PixelRect c = boxOfPoints(*capital), m = boxOfPoints(*mark);
         const int slack = std::max(1, c.height / 10);
         if (std::abs(m.bottom() - c.bottom()) > slack || std::abs(m.y - c.y) > slack) continue;
-        if (at != std::u32string_view::npos) w.symbols[0].text = text::fromCodePoints(std::u32string(1, latinCapitals[at]));
+        if (alike->cyrillic) w.symbols[0].text = text::fromCodePoints(std::u32string(1, latinCapitals[alike->at]));
         w.symbols[1].text = "2";
         w.rejoinText();
     }
     for (auto& w : label) {
-        if (w.symbols.size() != 2 || w.symbols[1].text != "6") continue;
-        const std::u32string first = text::codePoints(w.symbols[0].text);
-        if (first.size() != 1) continue;
-        const auto latin = latinCapitals.find(first[0]), cyrillic = cyrillicCapitals.find(first[0]);
-        if (latin == std::u32string_view::npos && cyrillic == std::u32string_view::npos) continue;
+        const auto alike = alikeCapitalBefore(w, "6");
+        if (!alike) continue;
         const auto mark = markUnder(gray, w.symbols[1].box);
         if (!mark) continue;
         // A "б" rises above the capitals' height in some faces, where a six stands as tall as they.
         const auto capital = markUnder(gray, w.symbols[0].box);
-        const bool rises = capital && 20 * (boxOfPoints(*capital).y - boxOfPoints(*mark).y) >= boxOfPoints(*capital).height;
+        const PixelRect c = capital ? boxOfPoints(*capital) : PixelRect{};
+        const bool rises = capital && 20 * (c.y - boxOfPoints(*mark).y) >= c.height;
         if (!isBe(*mark) && !rises) continue;
-        const std::size_t at = latin != std::u32string_view::npos ? latin : cyrillic;
-        if (isWord && !isWord(text::fromCodePoints(std::u32string{cyrillicCapitals[at], U'\u0431'}))) continue;
-        w.symbols[0].text = text::fromCodePoints(std::u32string(1, cyrillicCapitals[at]));
+        if (isWord && !isWord(text::fromCodePoints(std::u32string{cyrillicCapitals[alike->at], U'\u0431'}))) continue;
+        w.symbols[0].text = text::fromCodePoints(std::u32string(1, cyrillicCapitals[alike->at]));
         w.symbols[1].text = "\u0431";
         w.rejoinText();
     }

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 
 namespace kelvora {
 namespace {
 namespace cyrillicSmallLetterDigits {
-
-bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 // The small letter a digit's shape stands for, if any.
 std::optional<std::string> smallLetterOf(const std::string& digit) {
@@ -25,7 +24,7 @@ std::optional<std::string> smallLetterOf(const std::string& digit) {
 PixelRect inkOver(const std::vector<PixelRect>& marks, int left, int right) {
     PixelRect box;
     for (const auto& m : marks)
-        if (m.centerX() >= left && m.centerX() < right) box = box.empty() ? m : box.united(m);
+        if (m.centerX() >= left && m.centerX() < right) box = box.united(m);
     return box;
 }
 
@@ -69,7 +68,7 @@ void CyrillicSmallLetterDigits::mend(std::vector<RecognizedWord>& label, Pix* gr
     std::vector<Digit> digits;
     for (std::size_t w = 0; w < label.size(); ++w)
         for (std::size_t k = 0; k < label[w].symbols.size(); ++k)
-            if (const auto& s = label[w].symbols[k]; isDigit(s.text)) digits.push_back({w, k, inkOver(marks, s.box.x, s.box.right())});
+            if (const auto& s = label[w].symbols[k]; DigitRuns::isDigit(s.text)) digits.push_back({w, k, inkOver(marks, s.box.x, s.box.right())});
     struct Letter {
         std::size_t word, symbol;
         std::string text;
@@ -95,15 +94,18 @@ void CyrillicSmallLetterDigits::mend(std::vector<RecognizedWord>& label, Pix* gr
     }
     // From the line's end, so that a split leaves the places of the letters before it.
     for (auto l = letters.rbegin(); l != letters.rend(); ++l) {
-        auto& symbols = label[l->word].symbols;
-        symbols[l->symbol].text = l->text;
+        const auto& symbols = label[l->word].symbols;
+        label[l->word].symbols[l->symbol].text = l->text;
         label[l->word].rejoinText();
-        // The engine runs the letter into a figure a word space away.
+        // The engine runs the letter into a figure a word space away. Both sides are told before
+        // either split, which moves the label's words.
         auto spaced = [&](std::size_t figure, int step) {
-            return figure < symbols.size() && isDigit(symbols[figure].text) && blankBeside(marks, l->ink, step, l->figure) >= 0.3 * l->figure;
+            return figure < symbols.size() && DigitRuns::isDigit(symbols[figure].text) &&
+                   blankBeside(marks, l->ink, step, l->figure) >= 0.3 * l->figure;
         };
-        if (spaced(l->symbol + 1, 1)) splitWordAt(label, l->word, l->symbol + 1);
-        if (l->symbol > 0 && spaced(l->symbol - 1, -1)) splitWordAt(label, l->word, l->symbol);
+        const bool after = spaced(l->symbol + 1, 1), before = l->symbol > 0 && spaced(l->symbol - 1, -1);
+        if (after) splitWordAt(label, l->word, l->symbol + 1);
+        if (before) splitWordAt(label, l->word, l->symbol);
     }
 }
 

@@ -21,10 +21,9 @@ bool isCode(const std::string& s) {
     return !s.empty() && s[0] >= 'A' && s[0] <= 'Z' && std::all_of(s.begin(), s.end(), isCapitalOrDigit);
 }
 
-} // namespace dollarSignCodes
-} // namespace
-
-bool DollarSignCodes::showsNoBar(Pix* gray, const RecognizedWord& w) {
+// Whether the word's first glyph, read as a dollar sign, shows no bar past the rest of the
+// word's ink in `gray` (8 bits per pixel, the screenshot).
+bool showsNoBar(Pix* gray, const RecognizedWord& w) {
     if (w.symbols.size() < 2 || w.box.height <= 0) return false;
     const PixelRect& sign = w.symbols[0].box;
     const int pad = std::max(2, w.box.height / 2);
@@ -37,6 +36,9 @@ bool DollarSignCodes::showsNoBar(Pix* gray, const RecognizedWord& w) {
     const int slack = std::max(1, rest.height / 12);
     return signInk.y >= rest.y - slack && signInk.bottom() <= rest.bottom() + slack;
 }
+
+} // namespace dollarSignCodes
+} // namespace
 
 void DollarSignCodes::readInto(std::vector<RecognizedWord>& words, Pix* gray, const ReadAlone& readWithLatinModel) {
     using namespace dollarSignCodes;

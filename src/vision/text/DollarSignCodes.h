@@ -19,10 +19,6 @@ public:
     // `readWithLatinModel` reads a word's ink alone with the Latin model.
     using ReadAlone = std::function<std::vector<RecognizedWord>(const RecognizedWord&)>;
 
-    // Whether the word's first glyph, read as a dollar sign, shows no bar past the rest of the
-    // word's ink in `gray` (8 bits per pixel, the screenshot).
-    static bool showsNoBar(Pix* gray, const RecognizedWord& w);
-
     static void readInto(std::vector<RecognizedWord>& words, Pix* gray, const ReadAlone& readWithLatinModel);
 };
 

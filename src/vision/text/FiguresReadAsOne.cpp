@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "vision/text/DigitRuns.h"
+
 namespace kelvora {
 namespace {
-
-bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 // Whether a symbol of `words` other than `self` stands on `mark` (its middle inside the mark).
 bool readByAnother(const std::vector<RecognizedWord>& words, const RecognizedSymbol* self, const PixelRect& mark) {
@@ -17,12 +17,11 @@ bool readByAnother(const std::vector<RecognizedWord>& words, const RecognizedSym
 
 } // namespace
 
-bool FiguresReadAsOne::mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const ReadMark& readMark) {
-    bool changed = false;
+void FiguresReadAsOne::mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const ReadMark& readMark) {
     for (auto& w : words)
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             const RecognizedSymbol& s = w.symbols[i];
-            if (!isDigit(s.text)) continue;
+            if (!DigitRuns::isDigit(s.text)) continue;
             std::vector<PixelRect> under;
             for (const auto& g : glyphs)
                 if (g.centerX() > s.box.x && g.centerX() < s.box.right() && g.y < s.box.bottom() && g.bottom() > s.box.y)
@@ -35,7 +34,7 @@ bool FiguresReadAsOne::mend(std::vector<RecognizedWord>& words, const std::vecto
             if (under.size() == 1 && (s.text != "1" || under[0].width < 0.9 * under[0].height)) continue;
             // Another figure boxed far wider than tall: the engine's boxes on the word are astray.
             if (std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& o) {
-                    return &o != &s && isDigit(o.text) && o.box.width > 1.2 * o.box.height;
+                    return &o != &s && DigitRuns::isDigit(o.text) && o.box.width > 1.2 * o.box.height;
                 }))
                 continue;
             std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
@@ -45,15 +44,13 @@ bool FiguresReadAsOne::mend(std::vector<RecognizedWord>& words, const std::vecto
                 if (read.size() != 3 - under.size()) break;
                 figures.insert(figures.end(), read.begin(), read.end());
             }
-            if (figures.size() != 2 || !isDigit(figures[0].text) || !isDigit(figures[1].text)) continue;
+            if (figures.size() != 2 || !DigitRuns::isDigit(figures[0].text) || !DigitRuns::isDigit(figures[1].text)) continue;
             for (auto& f : figures) f.confidence = std::min(f.confidence, s.confidence);
             w.symbols[i] = figures[0];
             w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, figures[1]);
             w.fitToSymbols();
-            changed = true;
             ++i;
         }
-    return changed;
 }
 
 } // namespace kelvora

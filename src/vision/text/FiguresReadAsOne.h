@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,8 @@ public:
     using ReadMark = std::function<std::vector<RecognizedSymbol>(const PixelRect&)>;
 
     // Each such figure of `words` takes the figures its marks (`glyphs`, the line's marks) read
-    // as alone, where they read as two figures in all. True when a figure was read again.
-    static bool mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const ReadMark& read);
+    // as alone, where they read as two figures in all.
+    static void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const ReadMark& read);
 };
 
 } // namespace kelvora

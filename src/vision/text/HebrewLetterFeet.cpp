@@ -20,15 +20,8 @@ bool footStandsApart(Pix* gray, const PixelRect& box) {
     const int pad = std::max(2, box.height / 8);
     const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
     // The letter: the largest mark whose middle lies in the box.
-    std::vector<std::pair<int, int>> letter;
-    PixelRect extent;
-    for (auto& points : ink.marks()) {
-        PixelRect r{points.front().first, points.front().second, 1, 1};
-        for (const auto& [x, y] : points) r = r.united({x, y, 1, 1});
-        if (r.centerX() < box.x || r.centerX() >= box.right() || points.size() <= letter.size()) continue;
-        letter = std::move(points);
-        extent = r;
-    }
+    const auto letter = largestMark(ink, [&](const PixelRect& r) { return r.centerX() >= box.x && r.centerX() < box.right(); });
+    const PixelRect extent = boxOfPoints(letter);
     // Too small to be a letter standing on the line (specks, a yod).
     if (letter.empty() || extent.height < box.height / 2 || extent.width < 4) return false;
     // The rows at the foot: a tenth of the letter's height, two rows at least.

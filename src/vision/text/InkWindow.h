@@ -154,4 +154,20 @@ inline SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
     return m;
 }
 
+// Whether the mark leans `direction` (1 right, -1 left) by `least` pixels and `share` of its
+// height at the fewest.
+inline bool leans(const SmallMark& m, int direction, double least = 1.5, double share = 0.15) {
+    return direction * m.lean >= std::max(least, share * m.box.height);
+}
+
+// The mark of `window` with the most ink among those whose box `fits` (the first of equal ones);
+// empty where none fits.
+template <typename Fits>
+std::vector<std::pair<int, int>> largestMark(const InkWindow& window, const Fits& fits) {
+    std::vector<std::pair<int, int>> best;
+    for (auto& points : window.marks())
+        if (points.size() > best.size() && fits(boxOfPoints(points))) best = std::move(points);
+    return best;
+}
+
 } // namespace kelvora

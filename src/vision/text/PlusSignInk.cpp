@@ -110,11 +110,8 @@ bool PlusSignInk::dropLettersReadOnPlus(std::vector<RecognizedWord>& label, Pix*
                 continue;
             // The plus's own ink: the largest mark centred in its box.
             const InkWindow ink(gray, {plus.x - 3, plus.y - 3, plus.width + 6, plus.height + 6});
-            PixelRect sign;
-            std::size_t most = 0;
-            for (const auto& m : ink.marks())
-                if (const PixelRect b = boxOfPoints(m); m.size() > most && plus.containsPoint(b.centerX(), b.centerY())) sign = b, most = m.size();
-            if (most == 0 || !drawsPlus(gray, sign)) continue;
+            const auto sign = largestMark(ink, [&](const PixelRect& b) { return plus.containsPoint(b.centerX(), b.centerY()); });
+            if (sign.empty() || !drawsPlus(gray, boxOfPoints(sign))) continue;
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             w.rejoinText();
             dropped = true;

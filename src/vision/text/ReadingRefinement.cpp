@@ -141,11 +141,6 @@ std::optional<SmallMark> markAbove(Pix* gray, const PixelRect& window, std::opti
     return best;
 }
 
-// `least`: the fewest pixels that count; a mark a few rows tall leans by one at most.
-bool leans(const SmallMark& m, int direction, double least = 1.5) {
-    return direction * m.lean >= std::max(least, 0.15 * m.box.height);
-}
-
 // The stem of an accented i ends at the gap under its accent: as tall as the capitals for "Í",
 // about the x-height for "í". Heights in ink rows of the screenshot.
 std::optional<int> inkHeight(Pix* gray, const PixelRect& box, bool belowGap) {
