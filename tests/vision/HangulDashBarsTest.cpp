@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
 #include "vision/text/HangulDashBars.h"
 
 namespace kelvora::hangul_dash_bars_test {
@@ -15,10 +16,7 @@ using testing::labelText;
 // Syllables 30 px tall at y = 10, drawn as blocks.
 PixelRect syllableAt(int x) { return {x, 10, 30, 30}; }
 
-std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testing::operator+;
 
 TEST(HangulDashBarsTest, ReadsALoneVowelBarHalfwayUpAsADash) {
     // "배터리 ㅡ 약" as read: 배터리 at 10, 42 and 74, the bar read at 120, 약 at 170.

@@ -26,10 +26,7 @@ std::vector<PixelRect> six(int x) { return {{x + 2, 10, 2, 5}, {x, 15, 4, 5}}; }
 std::vector<PixelRect> brokenSix(int x) { return {{x + 2, 10, 2, 4}, {x, 15, 4, 5}}; }
 PixelRect syllable(int x) { return {x, 10, 30, 30}; }
 
-std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testing::operator+;
 
 TEST(HangulQuotesTest, PutsBackQuotesFromTheirInk) {
     // "‘짐 목록’ 메모": 짐 at 20, 목록 at 62 and 94, 메모 at 144 and 176.

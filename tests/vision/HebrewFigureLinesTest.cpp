@@ -37,8 +37,8 @@ TEST(HebrewFigureLinesTest, ASureLatinReadingOfAnUnsureFigureLineReplacesIt) {
     const std::vector<Case> cases = {
         {"figures misread", {figuresRead({"2", "1", ".", "0", "6"}, 20, 0.62f)}, {celsius(0.91f)}, true, {"21.5" + degree + "C"}},
         {"a shekel sign for a figure", {figuresRead({shekel, "1", "%"}, 20, 0.64f)}, {celsius(0.88f)}, true, {"21.5" + degree + "C"}},
-        // The first reading is sure, or the Latin one is not, or not much surer.
         {"surer by a little", {figuresRead({"2", "1", "0", "0"}, 20, 0.85f)}, {celsius(0.93f)}, true, {"21.5" + degree + "C"}},
+        // The first reading is sure, or the Latin one is not, or not much surer.
         {"sure first reading", {figuresRead({"2", "1", ".", "0", "6"}, 20, 0.95f)}, {celsius(0.99f)}, false, {"21.06"}},
         {"unsure Latin reading", {figuresRead({"2", "1", ".", "0", "6"}, 20, 0.62f)}, {celsius(0.8f)}, true, {"21.06"}},
         {"hardly surer", {figuresRead({"2", "1", ".", "0", "6"}, 20, 0.88f)}, {celsius(0.91f)}, true, {"21.06"}},

@@ -13,10 +13,7 @@ namespace {
 // Letters 40 px tall from y = 20, strokes 5 px: a roof across the top, a right leg down from it.
 std::vector<PixelRect> roofAndRightLeg(int x) { return {{x, 20, 30, 5}, {x + 25, 20, 5, 40}}; }
 
-std::vector<PixelRect> with(std::vector<PixelRect> marks, const std::vector<PixelRect>& more) {
-    marks.insert(marks.end(), more.begin(), more.end());
-    return marks;
-}
+using testing::operator+;
 
 TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHet) {
     const std::string het = "\u05D7", he = "\u05D4";
@@ -27,15 +24,15 @@ TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHet) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"a leg free of the roof", with(roofAndRightLeg(100), {{100, 38, 5, 22}}), {100, 20, 30, 40}, he},
-        {"the box short of the free leg", with(roofAndRightLeg(100), {{100, 38, 5, 22}}), {104, 20, 26, 40}, he},
-        {"a leg joined to the roof", with(roofAndRightLeg(100), {{100, 20, 5, 40}}), {100, 20, 30, 40}, het},
+        {"a leg free of the roof", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 38, 5, 22}}, {100, 20, 30, 40}, he},
+        {"the box short of the free leg", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 38, 5, 22}}, {104, 20, 26, 40}, he},
+        {"a leg joined to the roof", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 20, 5, 40}}, {100, 20, 30, 40}, het},
         // A het's faded hairline join leaves its leg apart just under the roof.
-        {"a leg apart just under the roof", with(roofAndRightLeg(100), {{100, 29, 5, 31}}), {100, 20, 30, 40}, het},
+        {"a leg apart just under the roof", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 29, 5, 31}}, {100, 20, 30, 40}, het},
         // Qof: its free leg hangs below the line.
-        {"a leg hanging below the line", with(roofAndRightLeg(100), {{100, 38, 5, 36}}), {100, 20, 30, 40}, het},
+        {"a leg hanging below the line", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 38, 5, 36}}, {100, 20, 30, 40}, het},
         // The next letter to the left stands outside the roof.
-        {"a joined leg beside a letter's stem", with(roofAndRightLeg(100), {{100, 20, 5, 40}, {80, 32, 5, 28}}), {100, 20, 30, 40},
+        {"a joined leg beside a letter's stem", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 20, 5, 40}, {80, 32, 5, 28}}, {100, 20, 30, 40},
          het},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,13 @@
 
 namespace kelvora::testing {
 
+// `list` with `more` after it.
+template <typename T>
+std::vector<T> operator+(std::vector<T> list, const std::vector<T>& more) {
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+}
+
 // An 8-bit screenshot `width` x `height` with dark blocks for marks on a light ground.
 inline PixPtr inkBlocks(int width, int height, const std::vector<PixelRect>& marks) {
     PixPtr pix(pixCreate(width, height, 8));

@@ -26,10 +26,7 @@ RecognizedWord word(const std::string& text, const std::vector<PixelRect>& symbo
     return w;
 }
 
-std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testing::operator+;
 
 // Words as read, the ink drawn, and the label mended.
 struct DotCase {

@@ -36,10 +36,7 @@ std::vector<PixelRect> bar(int x, int y) { return {{x, y, 3, 9}}; }
 // A figure 18 px wide and 30 px tall at `x`, drawn as its outline.
 std::vector<PixelRect> figure(int x) { return {{x, 0, 18, 3}, {x, 0, 3, 30}, {x + 15, 0, 3, 30}, {x, 27, 18, 3}}; }
 
-std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testing::operator+;
 
 TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
     // Lines 30 px tall; digits 18 px wide.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,24 @@ namespace roubleSignInkTest {
 
 // An Er 28 px tall at x = 80 on the baseline y = 40: a stem and a bowl at its top right.
 std::vector<PixelRect> er() { return {{80, 12, 5, 28}, {80, 12, 14, 4}, {90, 12, 4, 14}, {80, 24, 14, 4}}; }
+// The rouble sign's bar across the Er's stem, below its bowl.
+const PixelRect kBar{76, 31, 14, 3};
+std::vector<PixelRect> barredEr() {
+    auto marks = er();
+    marks.push_back(kBar);
+    return marks;
+}
+
+// A glyph per code point of `amount`, 12 px wide and 16 apart from `x`, read into `w` and drawn
+// into `marks`.
+void addAmount(RecognizedWord& w, std::vector<PixelRect>& marks, const std::string& amount, int x) {
+    const auto digits = text::codePoints(amount);
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        const PixelRect box{x + 16 * static_cast<int>(k), 12, 12, 28};
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, digits[k])), box, 0.9f});
+        marks.push_back(box);
+    }
+}
 
 TEST(RoubleSignInkTest, AnErCrossedByABarAfterAnAmountIsTheRoubleSign) {
     struct Case {
@@ -21,14 +40,14 @@ TEST(RoubleSignInkTest, AnErCrossedByABarAfterAnAmountIsTheRoubleSign) {
         std::vector<const char*> read;  // the engine's words: the amount, the sign's, what follows
         const char* expected;
     };
-    const PixelRect bar{76, 31, 14, 3}, foot{77, 38, 11, 2};
+    const PixelRect foot{77, 38, 11, 2};
     const Case cases[] = {
-        {"a bar below the bowl", {bar}, {"400", "\u0420?"}, "400 \u20BD?"},
-        {"read as a Latin P", {bar}, {"400", "P"}, "400 \u20BD"},
+        {"a bar below the bowl", {kBar}, {"400", "\u0420?"}, "400 \u20BD?"},
+        {"read as a Latin P", {kBar}, {"400", "P"}, "400 \u20BD"},
         {"a plain Er stays", {}, {"400", "\u0420?"}, "400 \u0420?"},
         {"a serif's foot is no bar", {foot}, {"400", "\u0420"}, "400 \u0420"},
-        {"not after an amount", {bar}, {"\u0442\u043E", "\u0420"}, "\u0442\u043E \u0420"},
-        {"a letter of a word", {bar}, {"400", "\u0420\u0423"}, "400 \u0420\u0423"},
+        {"not after an amount", {kBar}, {"\u0442\u043E", "\u0420"}, "\u0442\u043E \u0420"},
+        {"a letter of a word", {kBar}, {"400", "\u0420\u0423"}, "400 \u0420\u0423"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,13 +55,7 @@ TEST(RoubleSignInkTest, AnErCrossedByABarAfterAnAmountIsTheRoubleSign) {
         marks.insert(marks.end(), c.sign.begin(), c.sign.end());
         // The amount's digits before the sign, its word's other symbols after it.
         std::vector<RecognizedWord> words(2);
-        const std::string amount = c.read[0];
-        const auto first = text::codePoints(amount);
-        for (std::size_t k = 0; k < first.size(); ++k) {
-            const PixelRect box{10 + 16 * static_cast<int>(k), 12, 12, 28};
-            words[0].symbols.push_back({text::fromCodePoints(std::u32string(1, first[k])), box, 0.9f});
-            marks.push_back(box);
-        }
+        addAmount(words[0], marks, c.read[0], 10);
         const auto second = text::codePoints(c.read[1]);
         for (std::size_t k = 0; k < second.size(); ++k) {
             const PixelRect box{80 + 22 * static_cast<int>(k), 12, k == 0 ? 14 : 16, 28};
@@ -70,8 +83,7 @@ TEST(RoubleSignInkTest, AnErCrossedByABarOpeningALineIsTheRoubleSign) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto marks = er();
-        if (c.barred) marks.push_back({76, 31, 14, 3});
+        auto marks = c.barred ? barredEr() : er();
         std::vector<RecognizedWord> words(1);
         words[0].symbols.push_back({"\u0420", {80, 12, 14, 28}, 0.9f});
         const bool mark = std::string(c.second) == "?";
@@ -93,7 +105,7 @@ TEST(RoubleSignInkTest, AQuestionMarkSetTightAfterAnAmountIsTheSignItsInkDraws) 
         const char* expected;
     };
     const Case cases[] = {
-        {"a barred Er", [] { auto m = er(); m.push_back({76, 31, 14, 3}); return m; }(), "57\u20BD"},
+        {"a barred Er", barredEr(), "57\u20BD"},
         {"a plain Er", er(), "57?"},
         {"a question mark", hook, "57?"},
     };
@@ -101,10 +113,7 @@ TEST(RoubleSignInkTest, AQuestionMarkSetTightAfterAnAmountIsTheSignItsInkDraws) 
         SCOPED_TRACE(c.name);
         auto marks = c.sign;
         std::vector<RecognizedWord> words(1);
-        for (const auto& [digit, x] : {std::pair{"5", 40}, std::pair{"7", 56}}) {
-            words[0].symbols.push_back({digit, {x, 12, 12, 28}, 0.9f});
-            marks.push_back({x, 12, 12, 28});
-        }
+        addAmount(words[0], marks, "57", 40);
         words[0].symbols.push_back({"?", {78, 12, 16, 28}, 0.9f});
         words[0].fitToSymbols();
         const PixPtr gray = testing::inkBlocks(160, 60, marks);

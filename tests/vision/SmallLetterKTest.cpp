@@ -28,10 +28,7 @@ std::vector<PixelRect> letterK(int x, int armTop) {
     return m;
 }
 
-std::vector<PixelRect> operator+(std::vector<PixelRect> marks, const PixelRect& more) {
-    marks.push_back(more);
-    return marks;
-}
+using testing::operator+;
 
 TEST(SmallLetterKTest, TellsTheSmallLetterByWhereItsArmStarts) {
     struct Case {
@@ -45,7 +42,7 @@ TEST(SmallLetterKTest, TellsTheSmallLetterByWhereItsArmStarts) {
         {"an arm reaching the stem's top is a capital", letterK(10, top), "K", "K"},
         {"a k read small stays", letterK(10, top + 12), "k", "k"},
         // A thin face's arm parts from its serif at the threshold: the serif still marks the top.
-        {"a capital's serif apart from its arm", letterK(10, top + 6) + PixelRect{24, top, 6, 3}, "K", "K"},
+        {"a capital's serif apart from its arm", letterK(10, top + 6) + std::vector<PixelRect>{{24, top, 6, 3}}, "K", "K"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,10 +55,8 @@ std::vector<RecognizedWord> thaiWords() {
 // What the Latin model (or the Thai one) read over the capitals from `x`.
 RecognizedWord latinAt(const std::string& text, int x, float confidence = 0.97f) { return spelledWord(text, x, confidence, confidence); }
 
-std::vector<RecognizedWord> with(std::vector<RecognizedWord> words, const std::vector<RecognizedWord>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-}
+using testing::operator+;
+using Words = std::vector<RecognizedWord>;
 
 TEST(ThaiLatinRunsTest, TheLatinModelReadsTallInkAWordSpaceFromTheThai) {
     struct Case {
@@ -68,19 +66,19 @@ TEST(ThaiLatinRunsTest, TheLatinModelReadsTallInkAWordSpaceFromTheThai) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"capitals read as figures", with(thaiWords(), {latinAt("67", 80)}), latinAt("C7", 80), {kPra, kRa, kTo, "C7"}},
-        {"capitals read as Thai", with(thaiWords(), {wordOnInk({{kO, {84, 20, 12, 20}}}), latinAt("6", 98)}), latinAt("TG", 80),
+        {"capitals read as figures", thaiWords() + Words{latinAt("67", 80)}, latinAt("C7", 80), {kPra, kRa, kTo, "C7"}},
+        {"capitals read as Thai", thaiWords() + Words{wordOnInk({{kO, {84, 20, 12, 20}}}), latinAt("6", 98)}, latinAt("TG", 80),
          {kPra, kRa, kTo, "TG"}},
         {"capitals left out", thaiWords(), latinAt("TH", 80), {kPra, kRa, kTo, "TH"}},
-        {"small letters over tall ink", with(thaiWords(), {latinAt("67", 80)}), latinAt("ta", 80), {kPra, kRa, kTo, "67"}},
-        {"doubted", with(thaiWords(), {latinAt("67", 80)}), latinAt("C7", 80, 0.6f), {kPra, kRa, kTo, "67"}},
-        {"zero as O", with(thaiWords(), {latinAt("04", 80)}), latinAt("O4", 80), {kPra, kRa, kTo, "04"}},
+        {"small letters over tall ink", thaiWords() + Words{latinAt("67", 80)}, latinAt("ta", 80), {kPra, kRa, kTo, "67"}},
+        {"doubted", thaiWords() + Words{latinAt("67", 80)}, latinAt("C7", 80, 0.6f), {kPra, kRa, kTo, "67"}},
+        {"zero as O", thaiWords() + Words{latinAt("04", 80)}, latinAt("O4", 80), {kPra, kRa, kTo, "04"}},
         // A Thai letter's box strays a letter on, over the code the Thai model read.
-        {"read already", with(thaiWords(), {wordOnInk({{kNgo, {82, 20, 12, 20}}}), latinAt("C7", 84)}), latinAt("C7", 80),
+        {"read already", thaiWords() + Words{wordOnInk({{kNgo, {82, 20, 12, 20}}}), latinAt("C7", 84)}, latinAt("C7", 80),
          {kPra, kRa, kTo, kNgo, "C7"}},
-        {"a letter's box strayed on from the letter before", with(thaiWords(), {wordOnInk({{kNgo, {74, 20, 14, 20}}}), latinAt("67", 84)}),
+        {"a letter's box strayed on from the letter before", thaiWords() + Words{wordOnInk({{kNgo, {74, 20, 14, 20}}}), latinAt("67", 84)},
          latinAt("C7", 80), {kPra, kRa, kTo, kNgo, "C7"}},
-        {"left out but read elsewhere", with(thaiWords(), {latinAt("TH", 200)}), latinAt("TH", 80), {kPra, kRa, kTo, "TH"}},
+        {"left out but read elsewhere", thaiWords() + Words{latinAt("TH", 200)}, latinAt("TH", 80), {kPra, kRa, kTo, "TH"}},
     };
     for (const auto& c : cases) {
         const auto line = lineOf();
@@ -107,7 +105,7 @@ TEST(ThaiLatinRunsTest, ReadsNoInkOfThaiLettersOrTooCloseToThem) {
     };
     for (const auto& c : cases) {
         const auto gray = inkBlocks(260, 60, c.line.ink);
-        auto words = with(thaiWords(), {latinAt("67", c.line.region.glyphs[3].x)});
+        auto words = thaiWords() + Words{latinAt("67", c.line.region.glyphs[3].x)};
         int reads = 0;
         ThaiLatinRuns::readInto(c.line.region, gray.get(), words, [&](const TextRegion&) {
             ++reads;

@@ -144,6 +144,12 @@ bool isBaselineMark(const std::string& s) { return s == "," || s == "." || s == 
 
 bool DigitRuns::isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
+bool DigitRuns::hasDigit(const std::string& s) { return digitCount(s) > 0; }
+
+std::size_t DigitRuns::digitCount(const std::string& s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 bool DigitRuns::endsInFigure(const RecognizedWord& w) {
     const std::u32string s = text::codePoints(w.text);
     return !s.empty() && u_isdigit(static_cast<UChar32>(s.back()));

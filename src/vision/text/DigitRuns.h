@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ public:
     static bool isOpenLetter(const Cell& cell, double digitHeight);  // no counter: a "G", never a "6"
     // Whether a symbol's text is one ASCII digit.
     static bool isDigit(const std::string& symbol);
+    // Whether a text holds an ASCII digit, and how many.
+    static bool hasDigit(const std::string& text);
+    static std::size_t digitCount(const std::string& text);
     // Whether a word's text ends in a figure of any script.
     static bool endsInFigure(const RecognizedWord& w);
 

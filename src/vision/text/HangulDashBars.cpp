@@ -38,8 +38,7 @@ bool isLoneDashBar(Pix* gray, const PixelRect& box, const SyllableBand& band) {
     const InkWindow ink(gray, {box.x - reach, band.top - pad, box.width + 2 * reach, band.height() + 2 * pad});
     if (ink.empty()) return false;
     const PixelRect& r = ink.rect();
-    std::vector<PixelRect> marks;
-    for (const auto& points : ink.marks()) marks.push_back(boxOfPoints(points));
+    const std::vector<PixelRect> marks = ink.markBoxes();
     const double middle = box.centerX();
     const auto bar = std::find_if(marks.begin(), marks.end(), [&](const PixelRect& m) { return m.x <= middle && m.right() >= middle; });
     if (bar == marks.end() || bar->x <= r.x || bar->right() >= r.right()) return false;

@@ -18,10 +18,7 @@ std::vector<PixelRect> marksAfterFigure(Pix* gray, const PixelRect& digit, int r
     const int h = digit.height, pad = static_cast<int>(std::lround(0.5 * h));
     const int left = static_cast<int>(std::lround(digit.centerX()));
     const InkWindow ink(gray, {left, digit.y - pad, std::max(3, right - left), h + 2 * pad});
-    std::vector<PixelRect> marks;
-    if (ink.empty()) return marks;
-    for (const auto& points : ink.marks()) marks.push_back(boxOfPoints(points));
-    return marks;
+    return ink.markBoxes();
 }
 
 // A stop's or comma's ink: a small mark, about as wide as tall (a comma's tail up to three times
@@ -51,10 +48,13 @@ void HangulFigureStops::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             RecognizedSymbol& s = w.symbols[i];
             if (!DigitRuns::isDigit(digit.text) || digit.box.height < 8) continue;
             const int h = digit.box.height, base = digit.box.bottom();
-            // What the stop stands before: the word's next symbol, or the next word's first.
+            // What the stop stands before: the word's next symbol, or the first of the next word on
+            // the line. One standing left of the figure would shrink the window and lose a real stop.
+            const bool nextOnLine = k + 1 < label.size() && !label[k + 1].symbols.empty() && label[k + 1].line == w.line;
             const RecognizedSymbol* after = i + 1 < w.symbols.size() ? &w.symbols[i + 1]
-                                            : k + 1 < label.size() && !label[k + 1].symbols.empty() ? &label[k + 1].symbols.front()
-                                                                                                    : nullptr;
+                                            : nextOnLine                 ? &label[k + 1].symbols.front()
+                                                                         : nullptr;
+            if (after && after->box.x <= digit.box.right()) after = nullptr;
             if (s.text == "." && after && HangulSyllables::isSyllableSymbol(after->text)) {
                 const PixelRect& syllable = after->box;
                 const int end = syllable.x + h / 4;

@@ -143,6 +143,9 @@ std::optional<int> cellEdgeOfSyllable(Pix* gray, const std::vector<PixelRect>& g
     }
     return edge;
 }
+
+// The columns two boxes share; less than 0 by their gap where they stand apart.
+int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 }  // namespace
 
 std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {
@@ -245,10 +248,9 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             const PixelRect& box = w.symbols[i].box;
             const PixelRect& prev = w.symbols[i - 1].box;
             const PixelRect& next = w.symbols[i + 1].box;
-            auto overlap = [&](const PixelRect& o) {
-                return std::max(0, std::min(box.right(), o.right()) - std::max(box.x, o.x));
-            };
-            if (3 * box.width > 2 * prev.width || 2 * (overlap(prev) + overlap(next)) < box.width) continue;
+            if (3 * box.width > 2 * prev.width ||
+                2 * (std::max(0, sharedColumns(box, prev)) + std::max(0, sharedColumns(box, next))) < box.width)
+                continue;
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             dropped = true;
         }
@@ -263,7 +265,7 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             auto holds = [&](std::size_t k) {
                 if (k >= w.symbols.size() || !HangulSyllables::isSyllableSymbol(w.symbols[k].text)) return false;
                 const PixelRect& syllable = w.symbols[k].box;
-                const int inside = std::min(box.right(), syllable.right()) - std::max(box.x, syllable.x);
+                const int inside = sharedColumns(box, syllable);
                 return 10 * syllable.width <= 13 * syllable.height && 4 * inside >= 3 * box.width &&
                        box.right() <= syllable.right() + 1;
             };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -21,10 +22,7 @@ bool isLatinFigureText(const std::string& text) {
     });
 }
 
-bool holdsFigure(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return std::any_of(cps.begin(), cps.end(), isFigure);
-}
+bool holdsFigure(const RecognizedWord& w) { return DigitRuns::hasDigit(w.text); }
 
 float leastSure(const std::vector<RecognizedWord>& words) {
     float least = 1.0f;

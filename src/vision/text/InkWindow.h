@@ -13,6 +13,14 @@
 
 namespace kelvora {
 
+// The box of a mark's points.
+inline PixelRect boxOfPoints(const std::vector<std::pair<int, int>>& points) {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const auto& [x, y] : points)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    return points.empty() ? PixelRect{} : PixelRect{left, top, right - left, bottom - top};
+}
+
 // The ink of the screenshot in a small window: pixels nearer the window's most distant grey
 // than its background (the median of its edge), whatever the polarity.
 class InkWindow {
@@ -81,6 +89,12 @@ public:
             }
         return all;
     }
+    // The boxes of `marks()`, in their order.
+    std::vector<PixelRect> markBoxes() const {
+        std::vector<PixelRect> boxes;
+        for (const auto& points : marks()) boxes.push_back(boxOfPoints(points));
+        return boxes;
+    }
     // The box of the ink in columns `left` to `right` (exclusive); empty where they hold none.
     PixelRect inkBox(int left, int right) const {
         int top = INT_MAX, bottom = INT_MIN, first = INT_MAX, last = INT_MIN;
@@ -106,14 +120,6 @@ struct SmallMark {
     PixelRect box;
     double lean = 0;
 };
-
-// The box of a mark's points.
-inline PixelRect boxOfPoints(const std::vector<std::pair<int, int>>& points) {
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const auto& [x, y] : points)
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-    return points.empty() ? PixelRect{} : PixelRect{left, top, right - left, bottom - top};
-}
 
 // A mark's points as rows of `box`, true where it has ink.
 inline std::vector<std::vector<bool>> inkBitmap(const std::vector<std::pair<int, int>>& points, const PixelRect& box) {

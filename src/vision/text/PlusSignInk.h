@@ -27,8 +27,8 @@ public:
     // its digits. True when the plus was put back.
     static bool restoreBeforeFigure(std::vector<RecognizedWord>& label, Pix* gray, const std::vector<PixelRect>& glyphs);
     // A serif plus set close after a letter ("5G+") comes back with a "t" read on its bar and the
-    // letter's edge ("5Gt+"): a letter whose box reaches half over the next symbol, a plus its ink
-    // draws (`drawsPlus`), is no glyph of its own and goes. True when one went.
+    // letter's edge ("5Gt+"): a letter whose box lies 0.4 of its width or more over the next
+    // symbol, a plus its ink draws (`drawsPlus`), is no glyph of its own and goes. True when one went.
     static bool dropLettersReadOnPlus(std::vector<RecognizedWord>& label, Pix* gray);
 };
 

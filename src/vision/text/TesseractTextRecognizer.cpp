@@ -198,8 +198,6 @@ namespace {
 using Symbol = RecognizedSymbol;
 using Word = RecognizedWord;
 
-bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
-
 // True when the text is not empty and each of its characters passes `test`.
 template <typename Test>
 bool everyCharacter(const std::string& s, Test test) {
@@ -216,7 +214,7 @@ bool everyCharacter(const std::string& s, Test test) {
 // Digits with the marks numbers, times and ranges are written with ("–7", "12:30", "64%").
 bool isFigure(const std::string& s) {
     constexpr std::string_view marks = ".,:%/+";
-    return hasDigit(s) && everyCharacter(s, [&](UChar32 c) {
+    return DigitRuns::hasDigit(s) && everyCharacter(s, [&](UChar32 c) {
         return u_isdigit(c) || u_charType(c) == U_DASH_PUNCTUATION || c == 0x2212 ||
                (c < 0x80 && marks.find(static_cast<char>(c)) != std::string_view::npos);
     });
@@ -334,8 +332,8 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     // A currency or percent sign set apart from its amount ("8.412 €", "12,5 %") belongs to it,
     // with the mark closing the sentence after it ("por 1,50 €?").
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const bool besideAmount = (i > 0 && good[i - 1] && hasDigit(words[i - 1].text)) ||
-                                  (i + 1 < words.size() && good[i + 1] && hasDigit(words[i + 1].text));
+        const bool besideAmount = (i > 0 && good[i - 1] && DigitRuns::hasDigit(words[i - 1].text)) ||
+                                  (i + 1 < words.size() && good[i + 1] && DigitRuns::hasDigit(words[i + 1].text));
         if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f && isAmountSign(words[i].text))
             good[i] = true;
     }
@@ -695,6 +693,8 @@ struct Pass {
         if (stop.stop_requested()) throw CancellationError();
         return rc == 0;
     }
+    // A pass of the same job over another model alone.
+    Pass withModel(tesseract::TessBaseAPI& other) const { return Pass{other, stop, W, H, {}}; }
 };
 
 std::optional<ScriptPreference::Script> fallbackScript(const std::vector<std::vector<Word>>& labels,
@@ -924,7 +924,7 @@ std::string joinedText(const std::vector<Word>& words) {
 // doubts stays out: the raw line must read a figure too.
 void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, std::vector<Word>& words) {
     const bool doubted = std::any_of(all.begin(), all.end(), [](const Word& w) {
-        return w.confidence < 0.5f && hasDigit(w.text);
+        return w.confidence < 0.5f && DigitRuns::hasDigit(w.text);
     });
     const std::string first = joinedText(words);
     const bool figure = readsAsFigure(first) && text::graphemeCount(first) <= 16;
@@ -942,13 +942,13 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
             return t;
         };
         const std::string line = joinedText(all);
-        const auto digits = std::count_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const auto digits = DigitRuns::digitCount(line);
         if (unsigned_(line) == unsigned_(joinedText(rawAll)) && digits >= 2 && readsAsFigure(line) &&
             text::graphemeCount(line) <= 16)
             words = all;
         return;
     }
-    if (second == first || !hasDigit(second)) return;
+    if (second == first || !DigitRuns::hasDigit(second)) return;
     if (doubted) {
         if (keptCharacters(raw) > keptCharacters(words)) words = std::move(raw);
         return;
@@ -1099,7 +1099,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // most often ("未读|邮件"), not worth a reading with another model.
     if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, 0.985f))
         if (tesseract::TessBaseAPI* variant = pass.variant()) {
-            Pass other{*variant, pass.stop, pass.W, pass.H, {}};
+            Pass other = pass.withModel(*variant);
             auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
                 auto words = readWith(other, factor, nullptr);
                 if (!words) return std::nullopt;
@@ -1127,7 +1127,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
 std::optional<std::vector<Word>> readThinnedStrokes(Pass& pass, const TextRegion& region, const Crop& crop,
                                                     const std::vector<Word>& words) {
     const double height = region.glyphHeight * crop.placement.scale;
-    const bool figures = std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); });
+    const bool figures = std::any_of(words.begin(), words.end(), [](const Word& w) { return DigitRuns::hasDigit(w.text); });
     if (crop.placement.scale > 0.75 || figures || ScriptReading::holdsCompoundGlyphs(words) ||
         StrokeWeight::strokeWidth(crop.pix.get()) < 0.1 * height)
         return std::nullopt;
@@ -1409,7 +1409,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         if (words.empty()) return true;
         // Amounts are left as read: their figures come from the digit reading.
         if (!MarkedScriptWords::anyMarkedLetter(words) ||
-            std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); }))
+            std::any_of(words.begin(), words.end(), [](const Word& w) { return DigitRuns::hasDigit(w.text); }))
             return false;
         return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
                (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8;
@@ -1615,7 +1615,7 @@ void rereadPartlyReadRange(Pass& pass, Pix* gray, const TextRegion& region, cons
     const bool range = dash > 0 && dashLength > 0 && dash + dashLength < t.size() &&
                        t.find_first_not_of("0123456789", dash + dashLength) == std::string::npos;
     if (!range) return;
-    std::erase_if(words, [&](const Word& w) { return w.box.intersected(part->box).area() > 0 && hasDigit(w.text); });
+    std::erase_if(words, [&](const Word& w) { return w.box.intersected(part->box).area() > 0 && DigitRuns::hasDigit(w.text); });
     const auto at = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.box.x > read.front().box.x; });
     words.insert(at, read.front());
 }
@@ -2093,12 +2093,12 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
     if (!opensWithMinusBar(region.glyphs)) return;
     // Read with its digits, the amount may leave the bar out ("15%" for "−15%"), or read the bar
     // into the sign after it as one glyph ("개4,750" for "−₩4,750"): that one is read again.
-    if (std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); })) {
+    if (std::any_of(words.begin(), words.end(), [](const Word& w) { return DigitRuns::hasDigit(w.text); })) {
         const PixelRect& bar = region.glyphs.front();
         if (joinMinusBarToAmount(words, bar) || words.front().symbols.empty()) return;
         const PixelRect& first = words.front().symbols.front().box;
         if (!profile.compoundGlyphs || first.x > bar.centerX() || first.right() <= bar.right() ||
-            hasDigit(words.front().symbols.front().text))
+            DigitRuns::hasDigit(words.front().symbols.front().text))
             return;
     }
     auto amount = readGlyphsFrom(pass, gray, region, 1, profile);
@@ -2190,7 +2190,7 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
             // is not read again with Latin barred, which spells it in the line's letters again.
             const std::string overText = joinedText(over);
             const bool digitCode = barredScript == lineScript && confidence >= 0.6f &&
-                                   ScriptPreference::mayBeDigitCode(w.text, lineScript) && hasDigit(overText) &&
+                                   ScriptPreference::mayBeDigitCode(w.text, lineScript) && DigitRuns::hasDigit(overText) &&
                                    ScriptPreference::scriptInDoubt(overText, lineScript, 0.0f) == Script::latin;
             if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f) || digitCode) &&
                 !(barredScript == Script::latin && ScriptPreference::mayBeDigitCode(overText, lineScript)) &&
@@ -2214,7 +2214,7 @@ std::vector<Word> readWithLatinModel(Pass& pass, Cut cut) {
     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
     const std::optional<Crop> crop = latin ? cut() : std::nullopt;
     if (!crop) return {};
-    Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+    Pass alone = pass.withModel(*latin);
     return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement) : std::vector<Word>{};
 }
 
@@ -2243,7 +2243,7 @@ void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, cons
                            ScriptPreference::Script lineScript, std::vector<Word>& words) {
     const auto isWord = dictionaryOf(pass.api);
     for (auto& w : words) {
-        const auto digits = static_cast<std::size_t>(std::count_if(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        const auto digits = DigitRuns::digitCount(w.text);
         if (w.symbols.empty() || 2 * digits > lettersAndDigits(w.text) ||
             ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
             isWord(w.text))
@@ -2691,11 +2691,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
             });
     }
+    // The Latin model's reading of `ink`; a crop of one glyph is read too where `singleGlyphs`.
+    const auto readInkWithLatinModel = [&](const TextRegion& ink, bool singleGlyphs) {
+        return readWithLatinModel(pass, [&] {
+            auto crop = prepareRegion(gray, ink, ScriptProfile{});
+            return crop && (singleGlyphs || !crop->singleGlyph) ? std::move(crop) : std::optional<Crop>{};
+        });
+    };
     // After the rereads with Latin barred, which take a code's capital back for a figure.
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph && pass.latin)
-        ThaiLatinRuns::readInto(r.region, gray, r.words, [&](const TextRegion& ink) {
-            return readWithLatinModel(pass, [&] { return prepareRegion(gray, ink, ScriptProfile{}); });
-        });
+        ThaiLatinRuns::readInto(r.region, gray, r.words, [&](const TextRegion& ink) { return readInkWithLatinModel(ink, true); });
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) ThaiLatinWords::readOpenCapitals(r.words, gray);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
@@ -2710,16 +2715,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) {
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
-        const auto readInkWithLatinModel = [&](const TextRegion& ink) {
-            return readWithLatinModel(pass, [&] {
-                auto crop = prepareRegion(gray, ink, ScriptProfile{});
-                return crop && !crop->singleGlyph ? std::move(crop) : std::optional<Crop>{};
-            });
-        };
-        HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region); });
-        HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region); });
+        HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
+        HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         // Before the prefixes: a run of capitals the line model left out may end in one.
-        HebrewLatinRuns::readInto(r.region, r.words, readInkWithLatinModel);
+        HebrewLatinRuns::readInto(r.region, r.words, [&](const TextRegion& ink) { return readInkWithLatinModel(ink, false); });
     }
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
@@ -2759,7 +2758,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.own &&
         HanWordsReadAsLatin::anyLatinWord(r.words))
         if (tesseract::TessBaseAPI* own = pass.own()) {
-            Pass alone{*own, pass.stop, pass.W, pass.H, {}};
+            Pass alone = pass.withModel(*own);
             if (alone.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE))
                 HanWordsReadAsLatin::takeOwnGlyphs(r.words, readWords(alone.api, r.crop->placement));
         }
@@ -2822,7 +2821,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         if (!r.crop->singleGlyph && pass.latin && LatinCodesInRtl::mayBeNumberWithUnit(r.words))
             if (tesseract::TessBaseAPI* latin = pass.latin())
                 if (const auto crop = prepareRegion(gray, r.region, ScriptProfile{})) {
-                    Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+                    Pass alone = pass.withModel(*latin);
                     auto read = LatinCodesInRtl::withUnitApart(r.words, alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
                                                                                   ? readWords(alone.api, crop->placement)
                                                                                   : std::vector<Word>{});
@@ -3216,7 +3215,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 ArabicCodeLetters::readLoneCapitals(label, gray, [&](const PixelRect& ink) -> std::optional<std::string> {
                     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
                     if (!latin) return std::nullopt;
-                    Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+                    Pass alone = pass.withModel(*latin);
                     return readLatinGlyph(alone, gray, ink);
                 });
             if (!key && profile.spacedMarkedWords) ArabicLooseAlif::join(label, read[i].region.glyphHeight, dictionaryOf(pass.api), gray);

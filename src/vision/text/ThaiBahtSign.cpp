@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vision/text/InkWindow.h"
+#include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -15,9 +16,6 @@ namespace {
 constexpr const char* bahtSign = "\u0E3F";
 
 bool isFigure(const std::string& t) { return t.size() == 1 && t[0] >= '0' && t[0] <= '9'; }
-bool isLatinOrFigure(const std::string& t) {
-    return std::any_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-}
 
 } // namespace
 } // namespace bahtsign
@@ -52,7 +50,7 @@ void ThaiBahtSign::restore(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {
         auto& symbols = w.symbols;
         std::size_t s = 0;
-        while (s < symbols.size() && !bahtsign::isLatinOrFigure(symbols[s].text)) ++s;
+        while (s < symbols.size() && !thai::holdsCodeGlyph(symbols[s].text)) ++s;
         // The amount's first glyph, an "8" before a figure.
         if (s + 1 >= symbols.size() || symbols[s].text != "8" || !bahtsign::isFigure(symbols[s + 1].text)) continue;
         int h = 0;

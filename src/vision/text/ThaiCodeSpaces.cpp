@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "vision/text/ThaiLetters.h"
+
 namespace kelvora {
 namespace {
 
@@ -11,20 +13,18 @@ namespace {
 // ink, even in small captions; two glyphs of one code stand a fifth of it apart at most.
 constexpr double codeWordSpace = 0.27;
 
-bool isThaiCodeGlyph(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool spellsCode(const std::string& t) {
-    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return isThaiCodeGlyph(c) || c == '.' || c == '%'; });
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return thai::isCodeGlyph(c) || c == '.' || c == '%'; });
 }
 
 bool isThaiCodeCapital(char c) { return c >= 'A' && c <= 'Z'; }
-bool isThaiCodeFigure(char c) { return c >= '0' && c <= '9'; }
 
 // Capitals beside capitals, figures beside figures or a percent sign: a unit's small letters
 // after a figure ("3.2 kWh") keep their space, which a serif face sets narrow.
 bool continuesCode(char last, const std::string& next) {
     const char first = next.front();
-    return (isThaiCodeCapital(last) && isThaiCodeCapital(first)) || (isThaiCodeFigure(last) && (isThaiCodeFigure(first) || next == "%"));
+    return (isThaiCodeCapital(last) && isThaiCodeCapital(first)) || (thai::isCodeFigure(last) && (thai::isCodeFigure(first) || next == "%"));
 }
 
 bool joinsCode(const RecognizedWord& a, const RecognizedWord& b) {

@@ -301,7 +301,7 @@ std::optional<ThaiGlyphShapes::LineMarks> ThaiGlyphShapes::lineMarks(const std::
     const InkWindow window(gray, lineArea(words));
     if (window.empty() || span.empty()) return std::nullopt;
     LineMarks ink;
-    for (const auto& points : window.marks()) ink.marks.push_back(boxOfPoints(points));
+    ink.marks = window.markBoxes();
     const double h = marksAbove(ink.marks).letterHeight;
     const auto middle = lettersMiddle(ink.marks, h);
     if (h <= 0 || !middle) return std::nullopt;

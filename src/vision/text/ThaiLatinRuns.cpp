@@ -10,6 +10,7 @@
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ThaiLetters.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -24,36 +25,19 @@ constexpr double figureHeightShare = 0.1;
 // A word space against the Thai letters' height; the letters of a Thai word stand closer.
 constexpr double leastRunSpace = 0.3;
 
-bool readsThaiConsonant(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return std::any_of(cps.begin(), cps.end(), thai::isConsonant);
-}
-
-bool isRunLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isRunFigure(char c) { return c >= '0' && c <= '9'; }
-
 // Drawn up to the capitals' height: a small letter without an ascender cannot stand for ink
 // that tall.
 bool standsTall(char c) {
-    return (c >= 'A' && c <= 'Z') || isRunFigure(c) || std::string_view("bdfhklt").find(c) != std::string_view::npos;
+    return (c >= 'A' && c <= 'Z') || thai::isCodeFigure(c) || std::string_view("bdfhklt").find(c) != std::string_view::npos;
 }
 
 bool readsFiguresOnly(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), isRunFigure) &&
-           std::all_of(s.begin(), s.end(), [](char c) { return isRunFigure(c) || c == '.' || c == ',' || c == ':'; });
+    return std::any_of(s.begin(), s.end(), thai::isCodeFigure) &&
+           std::all_of(s.begin(), s.end(), [](char c) { return thai::isCodeFigure(c) || c == '.' || c == ',' || c == ':'; });
 }
 
 // A number with its point, comma or colon ("7.4", "9:25"): its figures are no code's.
 bool readsPointedNumber(const std::string& s) { return readsFiguresOnly(s) && s.find_first_of(".,:") != std::string::npos; }
-
-bool readsLatinOrFigures(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return isRunLetter(c) || isRunFigure(c); });
-}
-
-int middleRunHeight(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 // Whether the ink of `g` runs unbroken from its top row to its foot. The line's glyph boxes
 // take in a pixel or so of margin.
@@ -89,10 +73,10 @@ bool ThaiLatinRuns::takes(const RecognizedWord& latin, const std::string& before
     const bool sure = latin.confidence >= sureRun && std::all_of(latin.symbols.begin(), latin.symbols.end(), [](const RecognizedSymbol& s) {
         return s.confidence >= sureGlyph;
     });
-    if (!sure || t.empty() || t == before || !std::all_of(t.begin(), t.end(), standsTall) || !std::any_of(t.begin(), t.end(), isRunLetter))
+    if (!sure || t.empty() || t == before || !std::all_of(t.begin(), t.end(), standsTall) || !std::any_of(t.begin(), t.end(), thai::isCodeLetter))
         return false;
     // O, I and l are drawn as 0 and 1 are.
-    return t.find_first_of("OIl") == std::string::npos || !std::any_of(before.begin(), before.end(), isRunFigure);
+    return t.find_first_of("OIl") == std::string::npos || !std::any_of(before.begin(), before.end(), thai::isCodeFigure);
 }
 
 void ThaiLatinRuns::readInto(const TextRegion& region, Pix* gray, std::vector<RecognizedWord>& words, const Reader& readLatin) {
@@ -111,11 +95,11 @@ void ThaiLatinRuns::readInto(const TextRegion& region, Pix* gray, std::vector<Re
         if (g.height < 0.5 * region.glyphHeight) continue;
         bottoms.push_back(g.bottom());
         if (under(g, readsFiguresOnly)) figureHeights.push_back(g.height);
-        else if (under(g, readsThaiConsonant)) letters.push_back(g);
+        else if (under(g, thai::holdsConsonant)) letters.push_back(g);
     }
     if (bottoms.empty()) return;
-    const int baseline = middleRunHeight(bottoms);
-    const int figure = figureHeights.empty() ? 0 : middleRunHeight(figureHeights);
+    const int baseline = upperMedian(bottoms);
+    const int figure = upperMedian(figureHeights);
     const auto figureTall = [&](const PixelRect& g) { return figure > 0 && std::abs(g.height - figure) <= figureHeightShare * figure; };
     const auto solid = [&](const PixelRect& g) {
         return std::abs(g.bottom() - baseline) <= 0.1 * g.height && solidColumn(gray, g);
@@ -124,7 +108,7 @@ void ThaiLatinRuns::readInto(const TextRegion& region, Pix* gray, std::vector<Re
     std::vector<int> heights;
     for (const auto& g : letters)
         if (!figureTall(g) || !solid(g)) heights.push_back(g.height);
-    const int body = heights.size() >= 2 ? middleRunHeight(heights) : 0;
+    const int body = heights.size() >= 2 ? upperMedian(heights) : 0;
     if (body <= 0 && figure <= 0) return;
     const auto tall = [&](const PixelRect& g) {
         const bool overLetters = body > 0 && g.height >= leastOverLetters * body && g.height <= mostOverLetters * body;
@@ -151,9 +135,9 @@ void ThaiLatinRuns::readInto(const TextRegion& region, Pix* gray, std::vector<Re
         for (std::size_t i = 0; i < words.size(); ++i) {
             const auto& w = words[i];
             const int overlap = std::min(w.box.right(), span.right()) - std::max(w.box.x, span.x);
-            if (overlap <= 0 || (readsThaiConsonant(w.text) && strayedOnto(w))) continue;
+            if (overlap <= 0 || (thai::holdsConsonant(w.text) && strayedOnto(w))) continue;
             if (2 * overlap >= w.box.width) over.push_back(i);
-            else covered = covered || readsLatinOrFigures(w.text);
+            else covered = covered || thai::holdsCodeGlyph(w.text);
         }
         if (covered) continue;
         const std::vector<PixelRect> run(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.begin() + static_cast<std::ptrdiff_t>(end));

@@ -9,6 +9,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LettersAfterDigits.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -20,8 +21,6 @@ constexpr float sureLetters = 0.9f;
 // Codes and units run to a few letters; longer runs of figures are numbers.
 constexpr std::size_t mostFigures = 4;
 
-bool latinCodeDigit(char c) { return c >= '0' && c <= '9'; }
-bool latinCodeLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
 
@@ -29,15 +28,15 @@ bool ThaiLatinWords::mayBeLetters(const RecognizedWord& w) {
     const std::string& t = w.text;
     // A lone glyph's ink is too little to read alone.
     if (t.size() < 2) return false;
-    if (std::all_of(t.begin(), t.end(), latinCodeDigit)) return t.size() <= mostFigures;
-    return w.confidence < sureLetters && std::all_of(t.begin(), t.end(), latinCodeLetter);
+    if (std::all_of(t.begin(), t.end(), thai::isCodeFigure)) return t.size() <= mostFigures;
+    return w.confidence < sureLetters && std::all_of(t.begin(), t.end(), thai::isCodeLetter);
 }
 
 bool ThaiLatinWords::takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before) {
     if (read.size() != 1) return false;
     const RecognizedWord& w = read[0];
     return w.confidence >= sureLetters && w.confidence > before.confidence && w.text.size() == before.text.size() &&
-           std::all_of(w.text.begin(), w.text.end(), latinCodeLetter) && w.text != before.text;
+           std::all_of(w.text.begin(), w.text.end(), thai::isCodeLetter) && w.text != before.text;
 }
 
 void ThaiLatinWords::readInto(std::vector<RecognizedWord>& words, const Reader& readLetters) {
@@ -55,7 +54,7 @@ void ThaiLatinWords::readInto(std::vector<RecognizedWord>& words, const Reader& 
 void ThaiLatinWords::readOpenCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
     for (auto& w : words) {
         const std::string& t = w.text;
-        if (t.size() < 2 || t.size() > mostFigures || !std::all_of(t.begin(), t.end(), latinCodeDigit) ||
+        if (t.size() < 2 || t.size() > mostFigures || !std::all_of(t.begin(), t.end(), thai::isCodeFigure) ||
             (t[0] != '6' && t[0] != '0') || w.symbols.size() != t.size())
             continue;
         // Thin strokes of a light face fade under the halfway mark and break a ring open: the

@@ -311,20 +311,16 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     std::sort(letters.begin(), letters.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
     // A figure or a sign among the Thai words ("(86%)") stands in more pieces than it has
     // characters: then the Thai words alone are matched to the pieces outside the others' boxes.
-    const auto holdsThai = [](const RecognizedWord& w) {
-        const auto cps = text::codePoints(w.text);
-        return std::any_of(cps.begin(), cps.end(), thai::isConsonant);
-    };
     bool thaiAlone = false;
     if (ThaiGlyphShapes::lettersOnTheLine(words) != static_cast<int>(letters.size())) {
         std::erase_if(letters, [&](std::size_t k) {
             return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-                return !holdsThai(w) && boxes[k].centerX() >= w.box.x && boxes[k].centerX() < w.box.right();
+                return !thai::holdsConsonant(w.text) && boxes[k].centerX() >= w.box.x && boxes[k].centerX() < w.box.right();
             });
         });
         int read = 0;
         for (const auto& w : words)
-            if (holdsThai(w)) read += ThaiGlyphShapes::lettersOnTheLine(w.text);
+            if (thai::holdsConsonant(w.text)) read += ThaiGlyphShapes::lettersOnTheLine(w.text);
         if (read == 0 || read != static_cast<int>(letters.size())) return;
         thaiAlone = true;
     }
@@ -339,7 +335,7 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     // Letters the ink tells surely, set once the others are weighed as read.
     std::vector<std::tuple<RecognizedWord*, std::size_t, std::string>> sure;
     for (auto* w : leftToRight) {
-        if (thaiAlone && !holdsThai(*w)) continue;
+        if (thaiAlone && !thai::holdsConsonant(w->text)) continue;
         bool changed = false;
         for (auto& s : w->symbols) {
             const std::size_t first = at;

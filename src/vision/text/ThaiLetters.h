@@ -1,5 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <string>
+
+#include "support/Text.h"
+
 namespace kelvora::thai {
 
 // The classes of Thai characters that the mark stages tell apart.
@@ -14,5 +19,16 @@ inline bool isVowelAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <
 inline bool isMarkBelow(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 // A letter or its mark: the block's letters, vowels and marks, not the baht sign.
 inline bool isLetterOrMark(char32_t c) { return c >= 0x0E01 && c <= 0x0E4E && c != 0x0E3F; }
+// Whether a text holds a Thai consonant.
+inline bool holdsConsonant(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), isConsonant);
+}
+
+// The Latin letters and figures of the codes and units set among Thai words.
+inline bool isCodeLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isCodeFigure(char c) { return c >= '0' && c <= '9'; }
+inline bool isCodeGlyph(char c) { return isCodeLetter(c) || isCodeFigure(c); }
+inline bool holdsCodeGlyph(const std::string& s) { return std::any_of(s.begin(), s.end(), isCodeGlyph); }
 
 } // namespace kelvora::thai

@@ -207,8 +207,7 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     area.width += last->box.height;  // room for the stop after the last letter
     const InkWindow window(gray, area);
     if (window.empty()) return;
-    std::vector<PixelRect> pieces;
-    for (const auto& points : window.marks()) pieces.push_back(boxOfPoints(points));
+    const std::vector<PixelRect> pieces = window.markBoxes();
     const auto above = ThaiGlyphShapes::marksAbove(pieces);
     const double h = above.letterHeight;
     if (h < 8) return;

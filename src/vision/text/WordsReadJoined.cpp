@@ -27,11 +27,11 @@ bool overSameInk(const PixelRect& a, const PixelRect& b) { return a.overlapOfSma
 // stands well short of the figure where a sign stands as tall.
 bool holdsWord(const std::vector<RecognizedWord>& words, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k <= to; ++k) {
+        const auto codes = text::codePoints(words[k].text);
         int letters = 0;
-        for (char32_t c : text::codePoints(words[k].text)) letters += u_isalpha(static_cast<UChar32>(c)) ? 1 : 0;
+        for (char32_t c : codes) letters += u_isalpha(static_cast<UChar32>(c)) ? 1 : 0;
         if (letters >= 2) return true;
-        const auto lone = text::codePoints(words[k].text);
-        if (k > from && lone.size() == 1 && u_islower(static_cast<UChar32>(lone[0])) && DigitRuns::endsInFigure(words[k - 1]) &&
+        if (k > from && codes.size() == 1 && u_islower(static_cast<UChar32>(codes[0])) && DigitRuns::endsInFigure(words[k - 1]) &&
             5 * words[k].box.height <= 4 * words[k - 1].box.height)
             return true;
     }
