@@ -10,11 +10,12 @@
 namespace kelvora {
 namespace {
 
-TEST(HanVariantFormsTest, SimplifiedLinesHaveTheTraditionalModel) {
-    EXPECT_EQ(HanVariantForms::otherModel("chi_sim"), "chi_tra");
-    EXPECT_EQ(HanVariantForms::otherModel("chi_tra"), "");
-    EXPECT_EQ(HanVariantForms::otherModel("jpn"), "");  // its forms are neither
-    EXPECT_EQ(HanVariantForms::otherModel("kor"), "");
+TEST(HanVariantFormsTest, ChineseLinesHaveTheOtherModelsInOrder) {
+    using Models = std::vector<std::string>;
+    EXPECT_EQ(HanVariantForms::otherModels("chi_sim"), (Models{"chi_tra", "jpn"}));
+    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{"jpn"});
+    EXPECT_EQ(HanVariantForms::otherModels("jpn"), Models{});  // its forms are neither
+    EXPECT_EQ(HanVariantForms::otherModels("kor"), Models{});
 }
 
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
@@ -26,7 +27,8 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     const Case cases[] = {
         {"chi_sim", {"包裹動態"}, "包裹动态"},
         {"chi_sim", {"就寢", "提醒"}, "就寝 提醒"},
-        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // no model reads for traditional lines
+        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // Japanese forms are left as read
+        {"chi_tra", {"就寝"}, "就寝"},
         {"chi_sim", {"已用", "112", "GB,"}, "已用 112 GB,"},  // figures and Latin stay
         {"jpn", {"寢"}, "寢"},
     };

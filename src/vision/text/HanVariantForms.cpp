@@ -16,14 +16,18 @@ std::unique_ptr<icu::Transliterator> transliteratorOf(const char* id) {
 
 } // namespace
 
-std::string HanVariantForms::otherModel(const std::string& model) {
+std::vector<std::string> HanVariantForms::otherModels(const std::string& model) {
     // A traditional line gains little from the simplified model, whose glyphs go back to the
     // traditional forms two ways ("发" as "發" or "髮"): not worth a reading.
-    return model == "chi_sim" ? "chi_tra" : "";
+    if (model == "chi_sim") return {"chi_tra", "jpn"};
+    if (model == "chi_tra") return {"jpn"};
+    return {};
 }
 
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {
-    if (otherModel(model).empty()) return;
+    // Japanese forms go into traditional ones many ways or none: they are left to the
+    // dictionary as read.
+    if (model != "chi_sim") return;
     // One glyph at a time: a symbol keeps its box, and a form that depends on its neighbours is
     // left to the dictionary to weigh.
     thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hant-Hans");
