@@ -682,7 +682,7 @@ struct Pass {
     std::string model = {};  // the first language's model
     // The other models worth a reading of its Han lines, and each of them alone (or null).
     std::vector<std::string> variants = {};
-    std::function<tesseract::TessBaseAPI*(const std::string&)> variant = {};
+    std::function<tesseract::TessBaseAPI*(std::size_t)> variant = {};
 
     bool recognize(Pix* pix, tesseract::PageSegMode mode) {
         if (stop.stop_requested()) throw CancellationError();
@@ -1105,8 +1105,8 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // glyph read all but surely is the line's own most often ("未读|邮件"), not worth a reading
     // with another model.
     if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, 0.985f))
-        for (const auto& model : pass.variants)
-            if (tesseract::TessBaseAPI* variant = pass.variant(model)) {
+        for (std::size_t k = 0; k < pass.variants.size(); ++k)
+            if (tesseract::TessBaseAPI* variant = pass.variant(k)) {
                 Pass other = pass.withModel(*variant);
                 auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
                     auto words = readWith(other, factor, nullptr);
@@ -1121,7 +1121,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                 // From the size the model reads best, where it has one; the first other size that
                 // mends the line decides.
                 const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
-                const double preferred = profileOf(model).glyphHeight;
+                const double preferred = profileOf(pass.variants[k]).glyphHeight;
                 const double size = preferred > 0 ? std::clamp(preferred / height, 0.5, 1.5) : 1.0;
                 bool mended = false;
                 if (auto first = mendedAt(size))
@@ -3414,11 +3414,12 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
             pass.own = [&]() {
                 return engines_->capacity > 2 && first != key.languages ? &engines_->get(first, key.languageCorrection, {}) : nullptr;
             };
-            // With room for four, loading the other Chinese model evicts none of those three.
+            // With room for four, loading the other Chinese model evicts none of those three; with
+            // room for five, neither does the Japanese one after it.
             pass.model = first;
             pass.variants = HanVariantForms::otherModels(first);
-            pass.variant = [&](const std::string& model) {
-                return engines_->capacity > 3 ? &engines_->get(model, key.languageCorrection, {}) : nullptr;
+            pass.variant = [&](std::size_t k) {
+                return engines_->capacity > 3 + k ? &engines_->get(pass.variants[k], key.languageCorrection, {}) : nullptr;
             };
             result = request.level == RecognitionLevel::accurate ? recognizeRegions(pass, gray.get(), key.languages)
                                                                  : recognizePage(pass, gray.get(), key.languages);
