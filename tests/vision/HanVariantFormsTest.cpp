@@ -13,9 +13,24 @@ namespace {
 TEST(HanVariantFormsTest, ChineseLinesHaveTheOtherModelsInOrder) {
     using Models = std::vector<std::string>;
     EXPECT_EQ(HanVariantForms::otherModels("chi_sim"), (Models{"chi_tra", "jpn"}));
-    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{"jpn"});
+    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{});
     EXPECT_EQ(HanVariantForms::otherModels("jpn"), Models{});  // its forms are neither
     EXPECT_EQ(HanVariantForms::otherModels("kor"), Models{});
+}
+
+TEST(HanVariantFormsTest, TheJapaneseModelTellsOfTheGlyphsTheFormsShare) {
+    struct Case {
+        const char* model;
+        const char* glyph;  // the line's
+        bool knows;
+    };
+    const Case cases[] = {
+        {"jpn", "究", true},      // set alike in every form
+        {"jpn", "卖", false},     // simplified alone ("賣", "売")
+        {"jpn", "寝", false},     // "寢" in traditional forms
+        {"chi_tra", "卖", true},  // its forms go back into the line's
+    };
+    for (const auto& c : cases) EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.glyph;
 }
 
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
@@ -27,8 +42,7 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     const Case cases[] = {
         {"chi_sim", {"包裹動態"}, "包裹动态"},
         {"chi_sim", {"就寢", "提醒"}, "就寝 提醒"},
-        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // Japanese forms are left as read
-        {"chi_tra", {"就寝"}, "就寝"},
+        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // no model reads for traditional lines
         {"chi_sim", {"已用", "112", "GB,"}, "已用 112 GB,"},  // figures and Latin stay
         {"jpn", {"寢"}, "寢"},
     };

@@ -19,14 +19,22 @@ std::unique_ptr<icu::Transliterator> transliteratorOf(const char* id) {
 std::vector<std::string> HanVariantForms::otherModels(const std::string& model) {
     // A traditional line gains little from the simplified model, whose glyphs go back to the
     // traditional forms two ways ("发" as "發" or "髮"): not worth a reading.
+    // The Japanese model mends next to nothing on traditional lines.
     if (model == "chi_sim") return {"chi_tra", "jpn"};
-    if (model == "chi_tra") return {"jpn"};
     return {};
 }
 
+bool HanVariantForms::knowsGlyph(const std::string& other, const std::string& glyph) {
+    if (other != "jpn") return true;
+    thread_local const std::unique_ptr<icu::Transliterator> traditional = transliteratorOf("Hans-Hant");
+    if (!traditional) return false;
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(glyph);
+    const icu::UnicodeString read = u;
+    traditional->transliterate(u);
+    return u == read;
+}
+
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {
-    // Japanese forms go into traditional ones many ways or none: they are left to the
-    // dictionary as read.
     if (model != "chi_sim") return;
     // One glyph at a time: a symbol keeps its box, and a form that depends on its neighbours is
     // left to the dictionary to weigh.

@@ -20,6 +20,12 @@ public:
     // Japanese one; none for any other.
     static std::vector<std::string> otherModels(const std::string& model);
 
+    // Whether a reading with `other` tells anything of the line's `glyph` where it reads another
+    // glyph there. The Japanese model lacks the glyphs simplified text alone sets and reads a
+    // look-alike of one wherever it stands ("外卖" as "外来"): it tells of the glyphs the
+    // traditional forms share.
+    static bool knowsGlyph(const std::string& other, const std::string& glyph);
+
     // `words` as read with one of otherModels(`model`), each Han glyph in the forms `model`
     // reads where the two differ by one glyph for one.
     static void intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model);

@@ -1100,7 +1100,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // A word of Han the engine doubts whole, while another size reads it alike, is the line's.
     HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
     // Where no size reads a glyph that makes a word, another model may (the one of the other
-    // Chinese forms, then the Japanese one): its glyph is taken where it reads it alike at two
+    // Chinese forms, then the Japanese one for a glyph it knows): its glyph is taken where it reads it alike at two
     // sizes (a look-alike of its own may make a word too, "外送" read as "外延" and "外向"). A lone
     // glyph read all but surely is the line's own most often ("未读|邮件"), not worth a reading
     // with another model.
@@ -1116,6 +1116,11 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                     const bool inOrder = ScriptReading::readsEveryCell(best, region.glyphs) &&
                                          ScriptReading::readsEveryCell(*words, region.glyphs);
                     if (!HanDictionaryGlyphs::mend(mended, {*words}, kSureOtherGlyph, inOrder)) return std::nullopt;
+                    for (std::size_t w = 0; w < best.size(); ++w)
+                        for (std::size_t i = 0; i < best[w].symbols.size(); ++i)
+                            if (mended[w].symbols[i].text != best[w].symbols[i].text &&
+                                !HanVariantForms::knowsGlyph(pass.variants[k], best[w].symbols[i].text))
+                                return std::nullopt;
                     return mended;
                 };
                 // From the size the model reads best, where it has one; the first other size that
