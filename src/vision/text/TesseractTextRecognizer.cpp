@@ -1010,8 +1010,8 @@ std::vector<Word> readAlikeAtTwoSizes(const std::vector<std::vector<Word>>& read
 }
 
 // Another model's glyph read at least this surely is worth its place, whatever this model's
-// confidence in the glyph it read ("寝" at 0.90 for "究" at 0.91).
-constexpr float kSureOtherGlyph = 0.9f;
+// confidence in the glyph it read ("寝" at 0.88 for "究" at 0.90).
+constexpr float kSureOtherGlyph = 0.85f;
 
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
@@ -1100,18 +1100,20 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // A word of Han the engine doubts whole, while another size reads it alike, is the line's.
     HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
     // Where no size reads a glyph that makes a word, another model may (the one of the other
-    // Chinese forms, then the Japanese one for a glyph it knows): its glyph is taken where it reads it alike at two
-    // sizes (a look-alike of its own may make a word too, "外送" read as "外延" and "外向"). A lone
-    // glyph read all but surely is the line's own most often ("未读|邮件"), not worth a reading
-    // with another model.
+    // Chinese forms, then the Japanese one for a glyph it knows): its glyph is taken where it
+    // reads it alike at two sizes (a look-alike of its own may make a word too, "外送" read as
+    // "外延" and "外向"). A lone glyph read all but surely is the line's own most often
+    // ("未读|邮件"), not worth a reading with another model.
     if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, 0.985f))
         for (std::size_t k = 0; k < pass.variants.size(); ++k)
             if (tesseract::TessBaseAPI* variant = pass.variant(k)) {
                 Pass other = pass.withModel(*variant);
+                bool readAsOurs = false;
                 auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
                     auto words = readWith(other, factor, nullptr);
                     if (!words) return std::nullopt;
                     HanVariantForms::intoFormsOf(*words, pass.model);
+                    readAsOurs = readAsOurs || joinedText(*words) == joinedText(best);
                     auto mended = best;
                     const bool inOrder = ScriptReading::readsEveryCell(best, region.glyphs) &&
                                          ScriptReading::readsEveryCell(*words, region.glyphs);
@@ -1123,19 +1125,28 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                                 return std::nullopt;
                     return mended;
                 };
-                // From the size the model reads best, where it has one; the first other size that
-                // mends the line decides.
+                // From the size the model reads best, where it has one: where one of the first two
+                // sizes mends the line, the next size that mends it decides.
                 const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
                 const double preferred = profileOf(pass.variants[k]).glyphHeight;
                 const double size = preferred > 0 ? std::clamp(preferred / height, 0.5, 1.5) : 1.0;
+                constexpr std::array<double, 5> steps = {1.0, 0.8, 1.25, 0.6, 0.7};
+                std::optional<std::vector<Word>> first;
                 bool mended = false;
-                if (auto first = mendedAt(size))
-                    for (const double factor : {0.8, 1.25, 0.6, 0.7})
-                        if (auto again = mendedAt(size * factor)) {
-                            mended = joinedText(*again) == joinedText(*first);
-                            if (mended) best = std::move(*first);
-                            break;
-                        }
+                for (std::size_t f = 0; f < steps.size() && (first || f < 2); ++f) {
+                    auto again = mendedAt(size * steps[f]);
+                    // A size of its own that reads the line as this model did leaves it in doubt
+                    // ("外卖" as "外来" at two sizes, "外卖" at a third).
+                    if (readAsOurs) break;
+                    if (!again) continue;
+                    if (!first) {
+                        first = std::move(again);
+                        continue;
+                    }
+                    mended = joinedText(*again) == joinedText(*first);
+                    if (mended) best = std::move(*first);
+                    break;
+                }
                 if (mended) break;
             }
     ScriptReading::joinHangulWords(best, region.glyphs);
