@@ -11,13 +11,12 @@ namespace kelvora {
 // look-alike the whole time ("裹" of "包裹" as "事" or "庄" at every size), while the model of the
 // other forms reads the same ink surely, in its own forms ("寢" for "寝"). That model's reading,
 // its glyphs put in this line's forms, is one more reading to weigh against the dictionary. The
-// Japanese model, trained on other faces, reads some glyphs the Chinese forms share with it that
-// both Chinese models miss ("寝" of "就寝" as "究" and "寞").
+// Japanese model reads some glyphs simplified text shares with it that both Chinese models miss
+// ("寝" of "就寝" as "究" and "寞").
 class HanVariantForms {
 public:
     // The other models for a line read with `model`, in the order worth a reading: for
-    // simplified lines the traditional one, then the Japanese one; for traditional lines the
-    // Japanese one; none for any other.
+    // simplified lines the traditional one, then the Japanese one; none for any other.
     static std::vector<std::string> otherModels(const std::string& model);
 
     // Whether a reading with `other` tells anything of the line's `glyph` where it reads another
