@@ -95,5 +95,37 @@ TEST(HanDictionaryGlyphsTest, TheOtherGlyphMustStandInTheSameCell) {
     EXPECT_EQ(testing::labelText(words), "省電橫式");
 }
 
+// Another model's reading: its confidences are its own, and its boxes inside a word may stray
+// (the last glyph's a sliver at the next glyph's edge).
+TEST(HanDictionaryGlyphsTest, AnotherModelsSureGlyphInTheCellOfTheSameOrder) {
+    struct Case {
+        const char* name;
+        float otherSure;   // the other reading's confidence in "寝" (the line's in "究": 0.91)
+        float sureFrom;
+        bool strayBox;
+        bool cellsInOrder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"sure enough", 0.9f, 0.9f, false, false, "就寝提醒"},
+        {"not sure enough", 0.85f, 0.9f, false, false, "就究提醒"},
+        {"the line's own confidences", 0.9f, 1.0f, false, false, "就究提醒"},
+        {"a stray box met by order", 0.9f, 0.9f, true, true, "就寝提醒"},
+        {"a stray box", 0.9f, 0.9f, true, false, "就究提醒"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf("就究提醒");
+        words[0].symbols[1].confidence = 0.91f;
+        auto other = hanLineOf("就寝提醒");
+        auto& glyph = other[0].symbols[1];
+        glyph.confidence = c.otherSure;
+        if (c.strayBox) glyph.box = PixelRect{86, 10, 8, 28};
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, c.sureFrom, c.cellsInOrder),
+                  std::string(c.expected) != "就究提醒")
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

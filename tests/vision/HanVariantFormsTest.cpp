@@ -10,11 +10,27 @@
 namespace kelvora {
 namespace {
 
-TEST(HanVariantFormsTest, SimplifiedLinesHaveTheTraditionalModel) {
-    EXPECT_EQ(HanVariantForms::otherModel("chi_sim"), "chi_tra");
-    EXPECT_EQ(HanVariantForms::otherModel("chi_tra"), "");
-    EXPECT_EQ(HanVariantForms::otherModel("jpn"), "");  // its forms are neither
-    EXPECT_EQ(HanVariantForms::otherModel("kor"), "");
+TEST(HanVariantFormsTest, ChineseLinesHaveTheOtherModelsInOrder) {
+    using Models = std::vector<std::string>;
+    EXPECT_EQ(HanVariantForms::otherModels("chi_sim"), (Models{"chi_tra", "jpn"}));
+    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{});
+    EXPECT_EQ(HanVariantForms::otherModels("jpn"), Models{});  // its forms are neither
+    EXPECT_EQ(HanVariantForms::otherModels("kor"), Models{});
+}
+
+TEST(HanVariantFormsTest, TheJapaneseModelTellsOfTheGlyphsTheFormsShare) {
+    struct Case {
+        const char* model;
+        const char* glyph;  // the line's
+        bool knows;
+    };
+    const Case cases[] = {
+        {"jpn", "究", true},      // set alike in every form
+        {"jpn", "卖", false},     // simplified alone ("賣", "売")
+        {"jpn", "寝", false},     // "寢" in traditional forms
+        {"chi_tra", "卖", true},  // its forms go back into the line's
+    };
+    for (const auto& c : cases) EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.glyph;
 }
 
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {

@@ -115,7 +115,8 @@ bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& word
     return false;
 }
 
-bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others) {
+bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
+                               float sureFrom, bool cellsInOrder) {
     const std::size_t count = symbolCount(words);
     FlatSymbols ours = flatten(words);
     // The readings that match this one glyph for glyph but for a few.
@@ -141,7 +142,8 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
             // The same cell: the boxes share most of the narrower one's columns (the engine's box
             // of a glyph may reach over the next).
             const int shared = std::min(box.right(), candidate.box.right()) - std::max(box.x, candidate.box.x);
-            if (!isHanSymbol(candidate.text) || 2 * shared < std::min(box.width, candidate.box.width)) continue;
+            if (!isHanSymbol(candidate.text) || (!cellsInOrder && 2 * shared < std::min(box.width, candidate.box.width)))
+                continue;
             const auto known = std::find_if(candidates.begin(), candidates.end(),
                                             [&](const auto& c) { return c.first->text == candidate.text; });
             if (known != candidates.end()) ++known->second;
@@ -160,7 +162,7 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
             // A glyph the engine doubts more than the one it read is a guess, even in a word ("溫控器"
             // as "溫兵器").
             const bool makesWord = after.wordLength[i] >= 2 && after.inWords > before.inWords &&
-                                   candidate->confidence >= ours.symbols[i]->confidence;
+                                   candidate->confidence >= std::min(ours.symbols[i]->confidence, sureFrom);
             if (makesWord && (!taken || votes > takenVotes)) taken = candidate, takenVotes = votes;
         }
         if (!taken) continue;

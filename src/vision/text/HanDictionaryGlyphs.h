@@ -23,8 +23,13 @@ public:
     // `others`: the line read at every size tried, this reading among them. In place of a Han
     // glyph the dictionary leaves alone, takes the glyph the readings of as many symbols give for
     // its cell where it is read as surely and joins its neighbour into a word, more of the line's
-    // glyphs then standing in words. Whether it changed a glyph.
-    static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others);
+    // glyphs then standing in words. Whether it changed a glyph. A glyph read at least
+    // `sureFrom` counts as sure even where the one it replaces was read more surely (another
+    // model's confidences are not this one's). With `cellsInOrder` (each reading reads a symbol
+    // for each glyph cell of the ink) the glyphs of two readings meet by their order alone: the
+    // engine's boxes of the glyphs inside one word may stray by most of a glyph.
+    static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
+                     float sureFrom = 1.0f, bool cellsInOrder = false);
 };
 
 } // namespace kelvora

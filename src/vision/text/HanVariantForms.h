@@ -10,14 +10,23 @@ namespace kelvora {
 // Each Chinese line model lacks some glyphs of the other forms' text or reads them as a
 // look-alike the whole time ("裹" of "包裹" as "事" or "庄" at every size), while the model of the
 // other forms reads the same ink surely, in its own forms ("寢" for "寝"). That model's reading,
-// its glyphs put in this line's forms, is one more reading to weigh against the dictionary.
+// its glyphs put in this line's forms, is one more reading to weigh against the dictionary. The
+// Japanese model reads some glyphs simplified text shares with it that both Chinese models miss
+// ("寝" of "就寝" as "究" and "寞").
 class HanVariantForms {
 public:
-    // The model of the other Chinese forms for a line read with `model`, where it is worth a
-    // reading: the traditional one for simplified lines; empty for any other.
-    static std::string otherModel(const std::string& model);
+    // The other models for a line read with `model`, in the order worth a reading: for
+    // simplified lines the traditional one, then the Japanese one; none for any other.
+    static std::vector<std::string> otherModels(const std::string& model);
 
-    // `words` as read with otherModel(`model`), each Han glyph in the forms `model` reads.
+    // Whether a reading with `other` tells anything of the line's `glyph` where it reads another
+    // glyph there. The Japanese model lacks the glyphs simplified text alone sets and reads a
+    // look-alike of one wherever it stands ("外卖" as "外来"): it tells of the glyphs the
+    // traditional forms share.
+    static bool knowsGlyph(const std::string& other, const std::string& glyph);
+
+    // `words` as read with one of otherModels(`model`), each Han glyph in the forms `model`
+    // reads where the two differ by one glyph for one.
     static void intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model);
 };
 

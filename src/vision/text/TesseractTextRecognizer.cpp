@@ -680,7 +680,9 @@ struct Pass {
     std::function<tesseract::TessBaseAPI*()> latin;  // the Latin model alone, where one is kept (or null)
     std::function<tesseract::TessBaseAPI*()> own = {};  // the first language's model alone (or null)
     std::string model = {};  // the first language's model
-    std::function<tesseract::TessBaseAPI*()> variant = {};  // the model of its other Chinese forms (or null)
+    // The other models worth a reading of its Han lines, and each of them alone (or null).
+    std::vector<std::string> variants = {};
+    std::function<tesseract::TessBaseAPI*(std::size_t)> variant = {};
 
     bool recognize(Pix* pix, tesseract::PageSegMode mode) {
         if (stop.stop_requested()) throw CancellationError();
@@ -1007,6 +1009,10 @@ std::vector<Word> readAlikeAtTwoSizes(const std::vector<std::vector<Word>>& read
     return {};
 }
 
+// Another model's glyph read at least this surely is worth its place, whatever this model's
+// confidence in the glyph it read ("寝" at 0.88 for "究" at 0.90).
+constexpr float kSureOtherGlyph = 0.85f;
+
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
@@ -1093,29 +1099,56 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     }
     // A word of Han the engine doubts whole, while another size reads it alike, is the line's.
     HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
-    // Where no size reads a glyph that makes a word, the model of the other Chinese forms may: its
-    // glyph is taken where it reads it alike at two sizes (a look-alike of its own may make a word
-    // too, "外送" read as "外延" and "外向"). A lone glyph read all but surely is the line's own
-    // most often ("未读|邮件"), not worth a reading with another model.
+    // Where no size reads a glyph that makes a word, another model may (the one of the other
+    // Chinese forms, then the Japanese one for a glyph it knows): its glyph is taken where it
+    // reads it alike at two sizes (a look-alike of its own may make a word too, "外送" read as
+    // "外延" and "外向"). A lone glyph read all but surely is the line's own most often
+    // ("未读|邮件"), not worth a reading with another model.
     if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, 0.985f))
-        if (tesseract::TessBaseAPI* variant = pass.variant()) {
-            Pass other = pass.withModel(*variant);
-            auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
-                auto words = readWith(other, factor, nullptr);
-                if (!words) return std::nullopt;
-                HanVariantForms::intoFormsOf(*words, pass.model);
-                auto mended = best;
-                if (!HanDictionaryGlyphs::mend(mended, {*words})) return std::nullopt;
-                return mended;
-            };
-            // The first other size that mends the line decides.
-            if (auto first = mendedAt(1.0))
-                for (const double factor : {0.8, 1.25, 0.6, 0.7})
-                    if (auto again = mendedAt(factor)) {
-                        if (joinedText(*again) == joinedText(*first)) best = std::move(*first);
-                        break;
+        for (std::size_t k = 0; k < pass.variants.size(); ++k)
+            if (tesseract::TessBaseAPI* variant = pass.variant(k)) {
+                Pass other = pass.withModel(*variant);
+                bool readAsOurs = false;
+                auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
+                    auto words = readWith(other, factor, nullptr);
+                    if (!words) return std::nullopt;
+                    HanVariantForms::intoFormsOf(*words, pass.model);
+                    readAsOurs = readAsOurs || joinedText(*words) == joinedText(best);
+                    auto mended = best;
+                    const bool inOrder = ScriptReading::readsEveryCell(best, region.glyphs) &&
+                                         ScriptReading::readsEveryCell(*words, region.glyphs);
+                    if (!HanDictionaryGlyphs::mend(mended, {*words}, kSureOtherGlyph, inOrder)) return std::nullopt;
+                    for (std::size_t w = 0; w < best.size(); ++w)
+                        for (std::size_t i = 0; i < best[w].symbols.size(); ++i)
+                            if (mended[w].symbols[i].text != best[w].symbols[i].text &&
+                                !HanVariantForms::knowsGlyph(pass.variants[k], best[w].symbols[i].text))
+                                return std::nullopt;
+                    return mended;
+                };
+                // From the size the model reads best, where it has one: where one of the first two
+                // sizes mends the line, the next size that mends it decides.
+                const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
+                const double preferred = profileOf(pass.variants[k]).glyphHeight;
+                const double size = preferred > 0 ? std::clamp(preferred / height, 0.5, 1.5) : 1.0;
+                constexpr std::array<double, 5> steps = {1.0, 0.8, 1.25, 0.6, 0.7};
+                std::optional<std::vector<Word>> first;
+                bool mended = false;
+                for (std::size_t f = 0; f < steps.size() && (first || f < 2); ++f) {
+                    auto again = mendedAt(size * steps[f]);
+                    // A size of its own that reads the line as this model did leaves it in doubt
+                    // ("外卖" as "外来" at two sizes, "外卖" at a third).
+                    if (readAsOurs) break;
+                    if (!again) continue;
+                    if (!first) {
+                        first = std::move(again);
+                        continue;
                     }
-        }
+                    mended = joinedText(*again) == joinedText(*first);
+                    if (mended) best = std::move(*first);
+                    break;
+                }
+                if (mended) break;
+            }
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
@@ -3397,11 +3430,12 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
             pass.own = [&]() {
                 return engines_->capacity > 2 && first != key.languages ? &engines_->get(first, key.languageCorrection, {}) : nullptr;
             };
-            // With room for four, loading the other Chinese model evicts none of those three.
-            const std::string variant = HanVariantForms::otherModel(first);
+            // With room for four, loading the other Chinese model evicts none of those three; with
+            // room for five, neither does the Japanese one after it.
             pass.model = first;
-            pass.variant = [&]() {
-                return engines_->capacity > 3 && !variant.empty() ? &engines_->get(variant, key.languageCorrection, {}) : nullptr;
+            pass.variants = HanVariantForms::otherModels(first);
+            pass.variant = [&](std::size_t k) {
+                return engines_->capacity > 3 + k ? &engines_->get(pass.variants[k], key.languageCorrection, {}) : nullptr;
             };
             result = request.level == RecognitionLevel::accurate ? recognizeRegions(pass, gray.get(), key.languages)
                                                                  : recognizePage(pass, gray.get(), key.languages);

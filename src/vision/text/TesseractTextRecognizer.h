@@ -35,7 +35,7 @@ public:
     struct Options {
         std::filesystem::path dataPath;  // Tesseract's default tessdata folder when empty
         std::size_t cacheCapacity = 32;
-        std::size_t engineCapacity = 4;  // engines kept alive, least recently used dropped
+        std::size_t engineCapacity = 5;  // engines kept alive, least recently used dropped
     };
 
     TesseractTextRecognizer();
