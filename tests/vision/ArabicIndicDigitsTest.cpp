@@ -130,6 +130,23 @@ TEST(ArabicIndicDigitsTest, AnAbbreviationBesideAnAmountStaysOutOfIt) {
             << size << " px";
 }
 
+// A Latin code in an Arabic line ("B2"): the capital's two loops are no five's one, and the code
+// is no number; an Arabic-Indic number beside it still is.
+TEST(ArabicIndicDigitsTest, LatinCapitalsOfTwoLoopsAreNoDigits) {
+    struct Case {
+        const char* face;
+        int size;
+        int weight;
+    };
+    const std::string zone = "\u0645\u0648\u0642\u0641 \u0627\u0644\u0645\u0646\u0637\u0642\u0629 ";
+    for (const auto& c : {Case{"noto-sans-arabic", 28, 700}, Case{"noto-sans-arabic", 44, 700}, Case{"noto-naskh-arabic", 32, 400},
+                          Case{"noto-kufi-arabic", 32, 400}}) {
+        EXPECT_EQ(numbersDrawn(zone + "B2", "text", c.face, c.size, c.weight), std::vector<std::string>{}) << c.face << " " << c.size;
+        EXPECT_EQ(numbersDrawn(zone + "\u0665\u0664", "text", c.face, c.size, c.weight), std::vector<std::string>{"\u0665\u0664"})
+            << c.face << " " << c.size;
+    }
+}
+
 // A quoted title: the chevrons of a guillemet match a two in some faces, but stand at half the
 // height of the line's alifs, which digits come near; beside a number they stay out of it.
 TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {

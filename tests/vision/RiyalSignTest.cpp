@@ -17,9 +17,10 @@ namespace {
 
 // The words read on an amount drawn with its sign, starting from the number the digit reader
 // finds alone (the engine having dropped the sign). Empty where it finds no one number.
-std::vector<std::string> readAfterNumber(const std::string& text, const char* face, int size, std::string* number) {
+std::vector<std::string> readAfterNumber(const std::string& text, const char* face, int size, std::string* number,
+                                         int weight = 400) {
     const auto screen =
-        testing::generateScreen({"riyal", {"ar-SA"}, "light", {{text, "number", face, 400, size, 12, false}}});
+        testing::generateScreen({"riyal", {"ar-SA"}, "light", {{text, "number", face, weight, size, 12, false}}});
     const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
     if (!image || screen.labels.size() != 1) return {};
     const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
@@ -64,6 +65,24 @@ TEST(RiyalSignTest, ReadsTheSignAfterACharge) {
                   (std::vector<std::string>{"\u0631.\u0633", amount}))
             << face;
         EXPECT_EQ(number, amount) << face;
+    }
+}
+
+// Heavy type sets the reh's foot back over the dot's last column: the sign all the same.
+TEST(RiyalSignTest, ReadsTheSignWhoseRehReachesOverItsDot) {
+    struct Case {
+        std::string amount;
+        int size;
+        int weight;
+    };
+    const Case cases[] = {{"\u0662\u066B\u0665\u0660", 50, 700},
+                          {"\u0662\u066B\u0665\u0660", 54, 600},
+                          {"\u2212\u0666\u0664\u066B\u0669\u0669", 58, 600}};
+    for (const auto& c : cases) {
+        std::string number;
+        EXPECT_EQ(readAfterNumber(c.amount + " \u0631.\u0633", "noto-naskh-arabic", c.size, &number, c.weight),
+                  (std::vector<std::string>{"\u0631.\u0633", c.amount}))
+            << c.size << " px, weight " << c.weight;
     }
 }
 

@@ -528,13 +528,60 @@ std::optional<Choice> toldByTeeth(const Features& f, const Choice& best, const C
     return chosen;
 }
 
+// The mark's background pixels reached from its sides; the others lie inside loops.
+std::vector<std::uint8_t> openBackground(const ArabicIndicDigits::Mark& m) {
+    const int w = m.box.width, h = m.box.height;
+    std::vector<std::uint8_t> open(m.ink.size(), 0);
+    std::vector<int> stack;
+    auto push = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        const auto i = static_cast<std::size_t>(y * w + x);
+        if (!m.ink[i] && !open[i]) open[i] = 1, stack.push_back(static_cast<int>(i));
+    };
+    for (int x = 0; x < w; ++x) push(x, 0), push(x, h - 1);
+    for (int y = 0; y < h; ++y) push(0, y), push(w - 1, y);
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        push(i % w - 1, i / w), push(i % w + 1, i / w), push(i % w, i / w - 1), push(i % w, i / w + 1);
+    }
+    return open;
+}
+
+// The loops of a mark's ink two pixels or more inside: a Latin "B" or "8" has two, which no
+// Arabic-Indic glyph has.
+int loopsOf(const ArabicIndicDigits::Mark& m) {
+    const int w = m.box.width;
+    auto inside = openBackground(m);
+    for (std::size_t i = 0; i < inside.size(); ++i) inside[i] = !m.ink[i] && !inside[i];
+    int loops = 0;
+    std::vector<int> stack;
+    for (std::size_t start = 0; start < inside.size(); ++start) {
+        if (!inside[start]) continue;
+        int size = 0;
+        inside[start] = 0, stack.push_back(static_cast<int>(start));
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            ++size;
+            for (const int j : {i - 1, i + 1, i - w, i + w}) {
+                if (j < 0 || j >= static_cast<int>(inside.size()) || (j == i - 1 && i % w == 0) || (j == i + 1 && j % w == 0))
+                    continue;
+                if (inside[static_cast<std::size_t>(j)]) inside[static_cast<std::size_t>(j)] = 0, stack.push_back(j);
+            }
+        }
+        loops += size >= 2;
+    }
+    return loops;
+}
+
 // `tall`: Arabic-Indic digits but zero, for a mark as tall as the line's digits.
 enum class Among { all, arabic, separators, tall };
 
 // The closest glyph by shape, and where the mark stands when a band is known.
 std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::optional<ArabicIndicDigits::Band>& band,
                               double limit, Among among = Among::all) {
-    if (mark.pieces.size() != 1 || mark.box.empty()) return std::nullopt;
+    if (mark.pieces.size() != 1 || mark.box.empty() || loopsOf(mark) >= 2) return std::nullopt;
     const Features f = TemplateShapes::of(mark.ink, mark.box.width, mark.box.height);
     std::optional<std::array<double, 2>> position;
     if (band && band->bottom - band->top >= 1) {
@@ -681,21 +728,7 @@ bool isJoinedLetter(const std::vector<ArabicIndicDigits::Mark>& all, std::size_t
 
 // Whether background inside the mark's ink is closed off from its sides: a loop.
 bool hasLoop(const ArabicIndicDigits::Mark& m) {
-    const int w = m.box.width, h = m.box.height;
-    std::vector<std::uint8_t> open(m.ink.size(), 0);
-    std::vector<int> stack;
-    auto push = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
-        const auto i = static_cast<std::size_t>(y * w + x);
-        if (!m.ink[i] && !open[i]) open[i] = 1, stack.push_back(static_cast<int>(i));
-    };
-    for (int x = 0; x < w; ++x) push(x, 0), push(x, h - 1);
-    for (int y = 0; y < h; ++y) push(0, y), push(w - 1, y);
-    while (!stack.empty()) {
-        const int i = stack.back();
-        stack.pop_back();
-        push(i % w - 1, i / w), push(i % w + 1, i / w), push(i % w, i / w - 1), push(i % w, i / w + 1);
-    }
+    const auto open = openBackground(m);
     int closed = 0;
     for (std::size_t i = 0; i < m.ink.size(); ++i) closed += !m.ink[i] && !open[i];
     return closed >= 2;

@@ -125,8 +125,9 @@ std::optional<Sign> signBefore(const std::vector<ArabicIndicDigits::Mark>& marks
         !isBaselineDot(dot, band) ||
         !isDescendingLetter(seen, band) || seen.box.width <= seen.box.height || teethOf(seen, band.baseline) < 3)
         return std::nullopt;
+    // The reh's foot may reach back over the dot's last column or so (heavy type).
     if (reh.box.x - dot.box.right() > 0.5 * h || dot.box.x - seen.box.right() > 0.5 * h || dot.box.x < seen.box.right() ||
-        reh.box.x < dot.box.right())
+        dot.box.right() - reh.box.x > 0.1 * h)
         return std::nullopt;
     // The sign ends the label, or its sentence with a mark set tight after it ("ر.س؟"): other
     // ink to its left stands a space away.

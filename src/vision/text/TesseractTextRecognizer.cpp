@@ -53,6 +53,7 @@
 #include "vision/text/ArabicUnreadWords.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ArabicWordScraps.h"
+#include "vision/text/ArabicWordsAtSizes.h"
 #include "vision/text/AscenderLetters.h"
 #include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
@@ -1353,25 +1354,41 @@ PixelRect withMargin(const TextRegion& region) {
     return {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
 }
 
-// Arabic ink the engine doubtfully read as Latin letters ("عربي" as "we"), read again with Latin
-// barred: kept when the dictionary knows its words, or, where the ink looks Arabic, when a
-// change of dots makes them known (grey text comes back this way with its dots confused).
-std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop) {
+// The crop read with Latin letters and digits barred.
+std::vector<Word> readBarringLatin(Pass& pass, const Crop& crop) {
     std::vector<Word> words;
-    {
-        const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-        for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
-            if (pass.recognize(crop.pix.get(), mode))
-                words = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
-            if (!words.empty()) break;
-        }
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+    for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
+        if (pass.recognize(crop.pix.get(), mode)) words = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
+        if (!words.empty()) break;
     }
+    return words;
+}
+
+// Arabic ink the engine doubtfully read as Latin letters ("عربي" as "we"), read again with Latin
+// barred: kept when the dictionary knows its words, or, with `byDots` and where the ink looks
+// Arabic, when a change of dots makes them known (grey text comes back this way with its dots
+// confused).
+std::optional<std::vector<Word>> keptAsArabic(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word> words,
+                                              bool byDots = true) {
     const auto isWord = dictionaryOf(pass.api);
     if (auto sure = dropJunk(words, 0.5f); ArabicWords::allKnownArabic(sure, isWord)) return sure;
+    if (!byDots) return std::nullopt;
     const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
     if (!ArabicWords::looksArabic(ink, region.glyphHeight)) return std::nullopt;
     std::erase_if(words, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
     return ArabicWords::mendedByDots(std::move(words), ink, region.glyphHeight, isWord);
+}
+
+std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop) {
+    return keptAsArabic(pass, gray, region, readBarringLatin(pass, crop));
+}
+
+// The glyph heights an Arabic line is read again at besides its own: a larger or smaller one,
+// and small type's.
+std::vector<double> otherArabicHeights(const TextRegion& region, const Crop& crop) {
+    const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
+    return {height > 34 ? 28.0 : 44.0, 20.0};
 }
 
 // An Arabic line read with no Arabic word but Latin letters or figures, where its ink shows a
@@ -1404,8 +1421,7 @@ std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const 
         if (!best || score > bestScore) best = std::move(arabic), bestScore = score;
     };
     consider(crop);
-    const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
-    for (const double glyphHeight : {height > 34 ? 28.0 : 44.0, 20.0}) {
+    for (const double glyphHeight : otherArabicHeights(region, crop)) {
         ScriptProfile scaled = profile;
         scaled.glyphHeight = glyphHeight;
         if (const auto again = prepareRegion(gray, region, scaled)) consider(*again);
@@ -1527,7 +1543,17 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
         const auto& [i, part] = *it;
         const auto crop = prepareRegion(gray, part, profile);
         if (!crop || crop->singleGlyph) continue;
-        auto arabic = readWithLatinBarred(pass, gray, part, *crop);
+        const auto own = readBarringLatin(pass, *crop);
+        auto arabic = keptAsArabic(pass, gray, part, own);
+        // Other sizes give sure known words only: the dots of a size that misread the word
+        // mend it into another.
+        if ((!arabic || arabic->empty()) && ArabicWordsAtSizes::worthOtherSizes(words[i]))
+            arabic = ArabicWordsAtSizes::atOtherSizes(own, otherArabicHeights(part, *crop), [&](double glyphHeight) {
+                ScriptProfile scaled = profile;
+                scaled.glyphHeight = glyphHeight;
+                const auto again = prepareRegion(gray, part, scaled);
+                return again ? keptAsArabic(pass, gray, part, readBarringLatin(pass, *again), false) : std::nullopt;
+            });
         if (!arabic || arabic->empty()) continue;
         fitToInk(*arabic, part.glyphs);
         const auto at = words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
