@@ -3133,6 +3133,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
             if (!key && profile.compoundGlyphs && !read[i].crop->singleGlyph) HangulQuotes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
+            if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreClosingQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitShapes::mend(label, gray);
             if (!key && languages.starts_with("kor")) HangulLatinRuns::restoreStemmedCapitals(label, gray);
@@ -3228,7 +3229,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLoneGuillemets::attach(label, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
-            if (!key && profile.spacedMarkedWords) ArabicBrackets::unmirror(label);
+            if (!key && (profile.spacedMarkedWords || languages.starts_with("heb"))) ArabicBrackets::unmirror(label);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             if (!key && profile.spacedMarkedWords)
