@@ -45,6 +45,10 @@ TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
          "\u05D2\u05D9\u05DD"},
         {"lamed", {gimel, {70, 6, 10, 54}, finalMem}, {{gimelT, gimel}, {lamed, {70, 6, 10, 54}}, {mem, finalMem}},
          "\u05D2\u05DC\u05DD"},
+        {"lamed without ascender opening the word", {{130, 20, 10, 22}, gimel, finalMem},
+         {{lamed, {130, 20, 10, 22}}, {gimelT, gimel}, {mem, finalMem}}, "\u05D9\u05D2\u05DD"},
+        {"lamed opening the word", {{130, 6, 10, 54}, gimel, finalMem}, {{lamed, {130, 6, 10, 54}}, {gimelT, gimel}, {mem, finalMem}},
+         "\u05DC\u05D2\u05DD"},
         // A serif qof whose leg joins its bowl hangs below the line from its top: no lamed.
         {"qof read as lamed", {gimel, {66, 20, 22, 52}, finalMem}, {{gimelT, gimel}, {lamed, {66, 20, 22, 52}}, {mem, finalMem}},
          "\u05D2\u05E7\u05DD"},

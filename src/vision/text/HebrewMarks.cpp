@@ -258,13 +258,15 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
         if (ink.size() == symbols.size()) {
             // A lamed rises above the letters; a letter as tall that hangs from their top line
             // below the baseline instead is a qof whose leg the type joins to its bowl.
+            // A lamed that does not rise above the letters is a yod, the word's first letter too
+            // ("לום" for "יום").
             for (std::size_t i = 0; i < symbols.size(); ++i)
                 if (symbols[i].text == lamed && ink[i].y >= top - 0.1 * h && ink[i].bottom() > top + 1.25 * h)
                     symbols[i].text = qof, changed = true;
+                else if (symbols[i].text == lamed && ink[i].y >= top - 0.1 * h && ink[i].height < 0.75 * h)
+                    symbols[i].text = yod, changed = true;
             for (std::size_t i = 1; i < symbols.size(); ++i) {
                 auto& s = symbols[i];
-                // A lamed that does not rise above the letters is a yod.
-                if (s.text == lamed && ink[i].y >= top - 0.1 * h && ink[i].height < 0.75 * h) s.text = yod, changed = true;
                 // A mark follows its letter.
                 const bool afterLetter = HebrewMarks::isLetter(symbols[i - 1].text) || symbols[i - 1].text == geresh;
                 if (s.text == yod && afterLetter && std::string(yodOrGeresh(ink[i], h)) == geresh) s.text = geresh, changed = true;
