@@ -104,6 +104,7 @@
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
 #include "vision/text/HebrewFigureLines.h"
+#include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
@@ -3244,6 +3245,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
+            if (!key && languages.starts_with("heb"))
+                HebrewFigureSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && languages.starts_with("kor")) WonSignInk::mendYenReadings(label, gray);
