@@ -40,6 +40,11 @@ TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
         {"geresh read as yod", {gimel, gereshInk, yodInk, finalMem},
          {{gimelT, gimel}, {yod, gereshInk}, {yod, yodInk}, {mem, finalMem}}, "\u05D2\u05F3\u05D9\u05DD"},
         {"yods stay", {gimel, yodInk, finalMem}, {{gimelT, gimel}, {yod, yodInk}, {mem, finalMem}}, "\u05D2\u05D9\u05DD"},
+        // A sans geresh half the letters' height, read as a yod: shorter than the yod beside it.
+        {"geresh near a yod's height", {gimel, {86, 20, 12, 20}, {70, 20, 10, 26}, finalMem},
+         {{gimelT, gimel}, {yod, {86, 20, 12, 20}}, {yod, {70, 20, 10, 26}}, {mem, finalMem}}, "\u05D2\u05F3\u05D9\u05DD"},
+        {"yods of one height", {gimel, {86, 20, 12, 20}, {70, 20, 12, 20}, finalMem},
+         {{gimelT, gimel}, {yod, {86, 20, 12, 20}}, {yod, {70, 20, 12, 20}}, {mem, finalMem}}, "\u05D2\u05D9\u05D9\u05DD"},
         // A lamed with no ascender is a yod; one rising above the letters stays.
         {"lamed without ascender", {gimel, yodInk, finalMem}, {{gimelT, gimel}, {lamed, yodInk}, {mem, finalMem}},
          "\u05D2\u05D9\u05DD"},

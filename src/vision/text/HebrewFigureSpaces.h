@@ -7,11 +7,11 @@
 
 namespace kelvora {
 
-// The Hebrew line model runs a figure into the word beside it ("שיעור4" for "שיעור 4"): a
-// figure has no place in its Hebrew words, so where the two meet it sets no space whatever the
-// ink shows. The line's ink does show it: a word where a Hebrew letter and a Latin digit meet is
-// cut there where the ink between them parts as wide as a word space, wider than any letter
-// spacing of the face.
+// The Hebrew line model now and then runs a figure into the word beside it ("שיעור4" for
+// "שיעור 4"), though the line's ink shows the space: a word where a Hebrew letter and a Latin
+// digit meet is cut there where the ink between them parts as a word space does, a fifth of the
+// glyphs' height at least (letters stand far closer) and not much narrower than the line's own
+// word spaces.
 class HebrewFigureSpaces {
 public:
     // `label`: one line's words; `glyphs`: the line's ink; `glyphHeight`: its glyphs' height.

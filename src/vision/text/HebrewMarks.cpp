@@ -251,6 +251,15 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
     if (heights.empty()) heights = std::move(vavHeights), tops = std::move(vavTops);
     if (heights.empty()) return;
     const double h = upperMedian(heights), top = upperMedian(tops);
+    // The line's yods: a face draws its geresh near a yod's height against the letters (sans
+    // type, a little under half of them), but plainly shorter than the yods beside it.
+    int yodHeight = 0;
+    for (std::size_t k = 0; k < label.size(); ++k)
+        if (marks[k].size() == label[k].symbols.size())
+            for (std::size_t i = 0; i < marks[k].size(); ++i)
+                if (label[k].symbols[i].text == yod && marks[k][i].height < 0.75 * h)
+                    yodHeight = std::max(yodHeight, marks[k][i].height);
+    const auto shorterThanYods = [&](const PixelRect& m) { return m.height <= 0.85 * yodHeight && m.height < 0.55 * h; };
     for (std::size_t k = 0; k < label.size(); ++k) {
         auto& symbols = label[k].symbols;
         const auto& ink = marks[k];
@@ -269,7 +278,8 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
                 auto& s = symbols[i];
                 // A mark follows its letter.
                 const bool afterLetter = HebrewMarks::isLetter(symbols[i - 1].text) || symbols[i - 1].text == geresh;
-                if (s.text == yod && afterLetter && std::string(yodOrGeresh(ink[i], h)) == geresh) s.text = geresh, changed = true;
+                if (s.text == yod && afterLetter && (std::string(yodOrGeresh(ink[i], h)) == geresh || shorterThanYods(ink[i])))
+                    s.text = geresh, changed = true;
             }
         } else {
             changed = marksUnderYods(symbols, ink, h, top);
