@@ -40,11 +40,20 @@ TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
         {"geresh read as yod", {gimel, gereshInk, yodInk, finalMem},
          {{gimelT, gimel}, {yod, gereshInk}, {yod, yodInk}, {mem, finalMem}}, "\u05D2\u05F3\u05D9\u05DD"},
         {"yods stay", {gimel, yodInk, finalMem}, {{gimelT, gimel}, {yod, yodInk}, {mem, finalMem}}, "\u05D2\u05D9\u05DD"},
+        // A sans geresh half the letters' height, read as a yod: shorter than the yod beside it.
+        {"geresh near a yod's height", {gimel, {86, 20, 12, 20}, {70, 20, 10, 26}, finalMem},
+         {{gimelT, gimel}, {yod, {86, 20, 12, 20}}, {yod, {70, 20, 10, 26}}, {mem, finalMem}}, "\u05D2\u05F3\u05D9\u05DD"},
+        {"yods of one height", {gimel, {86, 20, 12, 20}, {70, 20, 12, 20}, finalMem},
+         {{gimelT, gimel}, {yod, {86, 20, 12, 20}}, {yod, {70, 20, 12, 20}}, {mem, finalMem}}, "\u05D2\u05D9\u05D9\u05DD"},
         // A lamed with no ascender is a yod; one rising above the letters stays.
         {"lamed without ascender", {gimel, yodInk, finalMem}, {{gimelT, gimel}, {lamed, yodInk}, {mem, finalMem}},
          "\u05D2\u05D9\u05DD"},
         {"lamed", {gimel, {70, 6, 10, 54}, finalMem}, {{gimelT, gimel}, {lamed, {70, 6, 10, 54}}, {mem, finalMem}},
          "\u05D2\u05DC\u05DD"},
+        {"lamed without ascender opening the word", {{130, 20, 10, 22}, gimel, finalMem},
+         {{lamed, {130, 20, 10, 22}}, {gimelT, gimel}, {mem, finalMem}}, "\u05D9\u05D2\u05DD"},
+        {"lamed opening the word", {{130, 6, 10, 54}, gimel, finalMem}, {{lamed, {130, 6, 10, 54}}, {gimelT, gimel}, {mem, finalMem}},
+         "\u05DC\u05D2\u05DD"},
         // A serif qof whose leg joins its bowl hangs below the line from its top: no lamed.
         {"qof read as lamed", {gimel, {66, 20, 22, 52}, finalMem}, {{gimelT, gimel}, {lamed, {66, 20, 22, 52}}, {mem, finalMem}},
          "\u05D2\u05E7\u05DD"},
@@ -283,9 +292,14 @@ TEST(HebrewMarksTest, AnOpeningQuoteReadAsAnotherMarkComesBackFromItsInk) {
          gimel + "\u05F4" + pe + tsadi + close},
         {"no quote closed", twin, {{lamed, prefix}, {"\u05F4", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}},
          lamed + "\u05F4" + pe + tsadi},
+        // An asterisk is no mark of a word: the quote closes unread or on the next line.
+        {"an asterisk, no quote closed", twin, {{"*", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}}, "\u201C" + pe + tsadi},
+        {"a real asterisk, no quote closed", one, {{"*", {140, 20, 10, 12}}, {pe, left}, {tsadi, right}}, "*" + pe + tsadi},
     };
     for (const auto& c : cases) {
-        std::vector<PixelRect> drawn = {prefix, left, right, closeInk};
+        // The letter after the mark: a stem on the line under a roof that reaches past its middle,
+        // which is no mark of its own.
+        std::vector<PixelRect> drawn = {prefix, {100, 20, 8, 40}, {100, 20, 24, 8}, right, closeInk};
         drawn.insert(drawn.end(), c.markInk.begin(), c.markInk.end());
         const auto pix = screenWith(drawn);
         std::vector<RecognizedWord> label = {wordOf(c.read)};
@@ -302,6 +316,44 @@ TEST(HebrewMarksTest, AnOpeningQuoteMayCloseInALaterWord) {
                                          wordOf({{"*", {140, 20, 12, 12}}, {pe, {100, 20, 24, 40}}, {tsadi, {70, 20, 24, 40}}})};
     HebrewMarks::restoreOpeningQuotes(label, pix.get());
     EXPECT_EQ(label[1].text, "\u201C" + pe + tsadi);
+}
+
+// "“ריצת בוקר”" with letters 40 px tall on the baseline y = 60; the opening quote is read, the
+// closing one, left of the second word's last letter, is read as another mark or not at all.
+TEST(HebrewMarksTest, AClosingQuoteReadAsAnotherMarkOrLeftOutComesBackFromItsInk) {
+    const std::string open = "\u201C", close = "\u201D", pe = "\u05E4", tsadi = "\u05E6", resh = "\u05E8";
+    const PixelRect first{150, 20, 24, 40}, second{120, 20, 24, 40}, third{70, 20, 24, 40}, last{40, 20, 24, 40};
+    const PixelRect markBox{22, 20, 14, 12};
+    const std::vector<PixelRect> twin = {{30, 20, 4, 12}, {22, 20, 4, 12}}, one = {{24, 20, 10, 12}}, none = {};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> markInk;
+        std::string opening;
+        std::vector<std::pair<std::string, PixelRect>> end;  // the second word's symbols after its first letter
+        std::string expected;                                // the second word as mended
+    };
+    const std::vector<Case> cases = {
+        {"read as an asterisk", twin, open, {{resh, last}, {"*", markBox}}, pe + resh + close},
+        {"read as a gershayim", twin, open, {{resh, last}, {"\u05F4", markBox}}, pe + resh + close},
+        {"left out", twin, open, {{resh, last}}, pe + resh + close},
+        {"already closed", twin, open, {{resh, last}, {close, markBox}}, pe + resh + close},
+        // One piece of ink is an asterisk, or nothing is there.
+        {"a real asterisk", one, open, {{resh, last}, {"*", markBox}}, pe + resh + "*"},
+        {"no ink", none, open, {{resh, last}}, pe + resh},
+        // Without an opening quote nothing is closed.
+        {"no quote opened", twin, "*", {{resh, last}, {"\u05F4", markBox}}, pe + resh + "\u05F4"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> drawn = {first, second, third, last};
+        drawn.insert(drawn.end(), c.markInk.begin(), c.markInk.end());
+        const auto pix = screenWith(drawn);
+        std::vector<std::pair<std::string, PixelRect>> read = {{pe, third}};
+        read.insert(read.end(), c.end.begin(), c.end.end());
+        std::vector<RecognizedWord> label = {wordOf(read), wordOf({{c.opening, {178, 20, 12, 12}}, {pe, first}, {tsadi, second}})};
+        HebrewMarks::restoreClosingQuotes(label, pix.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+        EXPECT_EQ(label[1].text, c.opening + pe + tsadi) << c.name;
+    }
 }
 
 TEST(HebrewMarksTest, AGereshIsWellUnderAYodsHeight) {

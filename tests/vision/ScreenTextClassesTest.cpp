@@ -522,6 +522,25 @@ TEST(ReadingRefinementTest, TellsAnEnDashFromAnEmDashByTheLinesSmallLetters) {
     }
 }
 
+// "שיעור 4 – זמן עבר" with letters and a figure 30 px tall, right to left: Hebrew letters stand
+// lower than capitals, and a serif face's en dash runs longer against them (25 px) than against
+// capitals; an em dash is about twice as long.
+TEST(ReadingRefinementTest, TellsAnEnDashFromAnEmDashAmongHebrewLetters) {
+    for (const auto& [length, expected] : std::vector<std::pair<int, std::string>>{{9, "-"}, {25, "\u2013"}, {48, "\u2014"}}) {
+        const std::vector<PixelRect> zman = pitch(0, 3, 0, 30);
+        const PixelRect dash{60, 16, length, 3}, four{dash.right() + 12, 0, 18, 30};
+        const std::vector<PixelRect> shiur = pitch(four.right() + 12, 5, 0, 30);
+        std::vector<RecognizedWord> words = {
+            word("\u05E9\u05D9\u05E2\u05D5\u05E8", shiur.front().united(shiur.back()), {shiur.rbegin(), shiur.rend()}),
+            word("4", four), word("-", dash), word("\u05D6\u05DE\u05DF", zman.front().united(zman.back()), {zman.rbegin(), zman.rend()})};
+        std::vector<PixelRect> glyphs = zman;
+        glyphs.insert(glyphs.end(), {dash, four});
+        glyphs.insert(glyphs.end(), shiur.begin(), shiur.end());
+        refineReadings(words, glyphs);
+        EXPECT_EQ(words[2].text, expected) << length;
+    }
+}
+
 // "4강 – 과거" with syllables 40 px tall, a face whose figure stands as tall: a dash set apart
 // among Hangul is weighed against the syllables, an en dash half their height, where against the
 // figure alone it would pass for a hyphen. "과" and "거" are two marks each, the lead's shorter.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -250,6 +251,15 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
     if (heights.empty()) heights = std::move(vavHeights), tops = std::move(vavTops);
     if (heights.empty()) return;
     const double h = upperMedian(heights), top = upperMedian(tops);
+    // The line's yods: a face draws its geresh near a yod's height against the letters (sans
+    // type, a little under half of them), but plainly shorter than the yods beside it.
+    int yodHeight = 0;
+    for (std::size_t k = 0; k < label.size(); ++k)
+        if (marks[k].size() == label[k].symbols.size())
+            for (std::size_t i = 0; i < marks[k].size(); ++i)
+                if (label[k].symbols[i].text == yod && marks[k][i].height < 0.75 * h)
+                    yodHeight = std::max(yodHeight, marks[k][i].height);
+    const auto shorterThanYods = [&](const PixelRect& m) { return m.height <= 0.85 * yodHeight && m.height < 0.55 * h; };
     for (std::size_t k = 0; k < label.size(); ++k) {
         auto& symbols = label[k].symbols;
         const auto& ink = marks[k];
@@ -257,16 +267,19 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
         if (ink.size() == symbols.size()) {
             // A lamed rises above the letters; a letter as tall that hangs from their top line
             // below the baseline instead is a qof whose leg the type joins to its bowl.
+            // A lamed that does not rise above the letters is a yod, the word's first letter too
+            // ("לום" for "יום").
             for (std::size_t i = 0; i < symbols.size(); ++i)
                 if (symbols[i].text == lamed && ink[i].y >= top - 0.1 * h && ink[i].bottom() > top + 1.25 * h)
                     symbols[i].text = qof, changed = true;
+                else if (symbols[i].text == lamed && ink[i].y >= top - 0.1 * h && ink[i].height < 0.75 * h)
+                    symbols[i].text = yod, changed = true;
             for (std::size_t i = 1; i < symbols.size(); ++i) {
                 auto& s = symbols[i];
-                // A lamed that does not rise above the letters is a yod.
-                if (s.text == lamed && ink[i].y >= top - 0.1 * h && ink[i].height < 0.75 * h) s.text = yod, changed = true;
                 // A mark follows its letter.
                 const bool afterLetter = HebrewMarks::isLetter(symbols[i - 1].text) || symbols[i - 1].text == geresh;
-                if (s.text == yod && afterLetter && std::string(yodOrGeresh(ink[i], h)) == geresh) s.text = geresh, changed = true;
+                if (s.text == yod && afterLetter && (std::string(yodOrGeresh(ink[i], h)) == geresh || shorterThanYods(ink[i])))
+                    s.text = geresh, changed = true;
             }
         } else {
             changed = marksUnderYods(symbols, ink, h, top);
@@ -309,14 +322,16 @@ bool isPrefixLetter(const std::string& s) {
     return HebrewMarks::isLetter(s) && prefixes.find(text::codePoints(s)[0]) != std::u32string::npos;
 }
 
-// The ink of a mark between the letter after it (its middle at `left`) and the symbol before it
-// (its middle at `right`, its ink ending at `end`): two short strokes side by side in the upper
-// half of letters `height` tall that stand on `baseline`; their box when so. A letter's parts
-// (a lamed's ascender) go with the letter: they share its columns down to the baseline.
-std::optional<PixelRect> twinStrokes(Pix* gray, int left, int right, int end, int baseline, double height) {
+// The ink of a mark between the letter after it (its middle at `left`, its ink starting at
+// `start`) and the symbol before it (its middle at `right`, its ink ending at `end`): two short
+// strokes side by side in the upper half of letters `height` tall that stand on `baseline`; their
+// box when so. A letter's parts (a lamed's ascender) go with the letter: they share its columns
+// down to the baseline, and the letters beside are looked at whole, the engine's boxes stray.
+std::optional<PixelRect> twinStrokes(Pix* gray, int start, int left, int right, int end, int baseline, double height) {
     const int top = static_cast<int>(baseline - 1.4 * height);
     std::vector<PixelRect> strokes;
-    for (const auto& m : ArabicIndicDigits::marks(gray, {left, top, std::max(end, right) - left, baseline - top + 2})) {
+    const int from = std::min(start, left);
+    for (const auto& m : ArabicIndicDigits::marks(gray, {from, top, std::max(end, right) - from, baseline - top + 2})) {
         // The letters beside the mark reach down to the baseline, a yod to mid-height.
         if (m.box.bottom() > baseline - 0.4 * height) continue;
         for (const auto& p : m.pieces) {
@@ -330,6 +345,20 @@ std::optional<PixelRect> twinStrokes(Pix* gray, int left, int right, int end, in
     const PixelRect& b = strokes[1];
     const bool sideBySide = a.intersected(b).empty() && std::abs(a.height - b.height) <= std::max(2.0, 0.4 * a.height);
     return sideBySide ? std::optional<PixelRect>(a.united(b)) : std::nullopt;
+}
+
+struct QuoteLetters {
+    double height = 0;
+    int baseline = 0;
+};
+
+// The height and baseline of a word's letters, from their boxes.
+QuoteLetters quoteLetters(const std::vector<RecognizedSymbol>& symbols) {
+    std::vector<int> heights, bottoms;
+    for (const auto& s : symbols)
+        if (HebrewMarks::isLetter(s.text)) heights.push_back(s.box.height), bottoms.push_back(s.box.bottom());
+    if (heights.empty()) return {};
+    return {static_cast<double>(upperMedian(heights)), upperMedian(bottoms)};
 }
 
 } // namespace
@@ -348,20 +377,55 @@ void HebrewMarks::restoreOpeningQuotes(std::vector<RecognizedWord>& label, Pix* 
             for (const auto& w : label)
                 if (!opening && w.box.centerX() < label[k].box.centerX() && !w.symbols.empty())
                     opening = quoteOpening(w.symbols.back().text);
+            // An asterisk, or a gershayim before a word's every letter, is no mark of a word: with
+            // the quote's ink it opens one that closes unread or on the next line, in the curly
+            // quotes of the screens' Hebrew copy.
+            if (!opening && (symbols[i].text == "*" || (i == 0 && symbols[i].text == "\u05F4"))) opening = "\u201C";
             if (!opening) continue;
-            std::vector<int> heights, bottoms;
-            for (const auto& s : symbols)
-                if (isLetter(s.text)) heights.push_back(s.box.height), bottoms.push_back(s.box.bottom());
-            const double h = upperMedian(heights);
+            const auto [h, baseline] = quoteLetters(symbols);
             const int right = i > 0 ? symbols[i - 1].box.centerX() : symbols[i].box.right() + static_cast<int>(0.3 * h);
             const int left = symbols[i + 1].box.centerX();
             const int end = i > 0 ? symbols[i - 1].box.right() : right;
-            const auto ink = twinStrokes(gray, left, right, end, upperMedian(bottoms), h);
+            const auto ink = twinStrokes(gray, symbols[i + 1].box.x - 2, left, right, end, baseline, h);
             if (!ink) continue;
             symbols[i].text = *opening;
             symbols[i].box = *ink;
             label[k].rejoinText();
         }
+    }
+}
+
+void HebrewMarks::restoreClosingQuotes(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8) return;
+    std::vector<std::size_t> order(label.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return label[a].box.centerX() > label[b].box.centerX(); });
+    bool open = false;
+    for (const std::size_t k : order) {
+        auto& symbols = label[k].symbols;
+        const bool wasOpen = open;
+        for (const auto& s : symbols)
+            if (s.text == "\u201C") open = true;
+            else if (s.text == "\u201D") open = false;
+        if (!open || symbols.empty()) continue;
+        // The quote may close the word it opens, but not before its letters.
+        if (!wasOpen && symbols.size() < 3) continue;
+        const bool misread = symbols.back().text == "*" || symbols.back().text == "\u05F4";
+        if (misread && symbols.size() < 2) continue;
+        const RecognizedSymbol& letter = symbols[symbols.size() - (misread ? 2 : 1)];
+        if (!isLetter(letter.text)) continue;
+        const auto [h, baseline] = quoteLetters(symbols);
+        const int right = letter.box.centerX();
+        const int reach = static_cast<int>(0.6 * h);
+        const int left = misread ? std::min(symbols.back().box.x, letter.box.x - reach) : letter.box.x - reach;
+        const auto ink = twinStrokes(gray, left, left, right, letter.box.right() + 2, baseline, h);
+        if (!ink) continue;
+        if (misread) symbols.back() = RecognizedSymbol("\u201D", *ink, symbols.back().confidence);
+        else symbols.emplace_back("\u201D", *ink, letter.confidence);
+        label[k].box = label[k].box.united(*ink);
+        label[k].rejoinText();
+        open = false;
     }
 }
 

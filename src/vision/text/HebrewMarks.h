@@ -56,9 +56,16 @@ public:
     // An opening quote the line model read as a gershayim or an asterisk ("ל״פיצה", "*רשימת"):
     // a mark that starts a word or follows a one-letter prefix, with two letters or more after
     // it, whose ink is two short strokes at the top of the line, in a label that closes a quote
-    // after it. It becomes the twin of the closing quote. `label`: left to right; `gray`: the
+    // after it. It becomes the twin of the closing quote. An asterisk, or a gershayim opening the
+    // word, needs no closing quote read: it becomes "“". `label`: left to right; `gray`: the
     // screenshot, 8 bits per pixel.
     static void restoreOpeningQuotes(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // The quote's closing mark, which the line model reads as an asterisk or a gershayim after a
+    // word's last letter ("בוקר*", "בוקר״") or leaves out: after an opening quote that nothing
+    // closes, the first word on whose end, left of its last letter, two short strokes stand at the
+    // top of the line ends with the closing quote.
+    static void restoreClosingQuotes(std::vector<RecognizedWord>& label, Pix* gray);
 
     // Whether `s` is one Hebrew letter, alef to tav.
     static bool isLetter(const std::string& s);

@@ -331,18 +331,23 @@ std::optional<double> smallLetterPitch(const std::vector<RecognizedWord>& words)
 std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 const std::optional<double>& xHeight) {
     std::vector<PixelRect> tall, capitals;
+    std::size_t hebrew = 0;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
-                HebrewMarks::isLetter(s.text))
+                HebrewMarks::isLetter(s.text)) {
                 tall.push_back(inkOf(s.box, glyphs));
-            else if (ScriptText::isCyrillicOrGreekCapital(s.text))
+                if (HebrewMarks::isLetter(s.text)) ++hebrew;
+            } else if (ScriptText::isCyrillicOrGreekCapital(s.text))
                 capitals.push_back(inkOf(s.box, glyphs));
     // Greek and Cyrillic capitals measure only a line without figures or Latin capitals: the
     // model reads some of their small letters as capitals ("1-Й"), which figures do not mislead.
     if (tall.empty()) tall = std::move(capitals);
     if (!tall.empty()) {
         DashScale scale{0.75 * LabelSplitter::medianHeight(tall)};
+        // Hebrew letters stand lower than capitals: against them an en dash measures up to about
+        // 1.15 and an em dash about twice that; the bound between them lies well clear of both.
+        if (2 * hebrew > tall.size()) scale.emFrom = 1.5;
         if (const auto pitch = smallLetterPitch(words); pitch && *pitch > 0)
             scale.emFromPitch = kEmPitches * *pitch / scale.height;
         return scale;
