@@ -11,6 +11,7 @@
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -106,6 +107,41 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
         label.insert(label.begin() + static_cast<std::ptrdiff_t>(last ? k + 1 : k), std::move(dot));
         return;
     }
+}
+
+// The line model may put the first letter of the word after a middle dot on the dot itself, the
+// dot unread and each box after it a glyph behind ("C7 · ที่" read as "C7 ที่"). A consonant
+// opening a word, its box no taller than the dot `g` allows, is the letter of the next full-size
+// piece of `glyphs`, and the dot a word of its own before it.
+bool readLetterOffDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g, double h) {
+    const int margin = static_cast<int>(0.25 * h);
+    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        auto& w = label[k];
+        if (w.symbols.empty()) continue;
+        auto& first = w.symbols.front();
+        const auto cps = text::codePoints(first.text);
+        if (cps.size() != 1 || !thai::isConsonant(cps[0]) || !acrossOf(first.box, g) || !near.contains(first.box) ||
+            first.box.height > 0.4 * h)
+            continue;
+        const bool wordBefore = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
+            return !o.symbols.empty() && o.box.right() <= g.x;
+        });
+        const PixelRect* letter = nullptr;
+        for (const auto& o : glyphs)
+            if (o.x >= g.right() && o.height >= 0.5 * h && (!letter || o.x < letter->x)) letter = &o;
+        if (!wordBefore || !letter || letter->x - g.right() > h) return false;
+        first.box = *letter;
+        w.fitToSymbols();
+        RecognizedWord dot;
+        dot.symbols.push_back({"\u00B7", g, w.confidence});
+        dot.confidence = w.confidence;
+        dot.line = w.line;
+        dot.fitToSymbols();
+        label.insert(label.begin() + static_cast<std::ptrdiff_t>(k), std::move(dot));
+        return true;
+    }
+    return false;
 }
 
 bool isLoneFigure(const std::string& s) {
@@ -265,7 +301,7 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
             });
         });
         const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
-        if (read && !stacked && sign == "·") readAsDot(label, glyphs, g, h, gray && solidDot(gray, g));
+        if (read && !stacked && sign == "·" && !readLetterOffDot(label, glyphs, g, h)) readAsDot(label, glyphs, g, h, gray && solidDot(gray, g));
         if (read || stacked) continue;
         // Between two words: the word after it is put after the nearest word before it.
         std::size_t left = label.size();
