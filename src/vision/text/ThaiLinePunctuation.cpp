@@ -144,6 +144,25 @@ bool readLetterOffDot(std::vector<RecognizedWord>& label, const std::vector<Pixe
     return false;
 }
 
+bool isThaiMark(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && (thai::isMarkAbove(cps[0]) || thai::isMarkBelow(cps[0]));
+}
+
+// A mark whose box the line model put on the dot `g` is the mark of the letter before it in its
+// word: it takes that letter's box, so the word ends before the dot.
+void placeMarksOffDot(std::vector<RecognizedWord>& label, const PixelRect& g, double h) {
+    const int margin = static_cast<int>(0.25 * h);
+    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    for (auto& w : label) {
+        bool moved = false;
+        for (std::size_t i = 1; i < w.symbols.size(); ++i)
+            if (isThaiMark(w.symbols[i].text) && near.contains(w.symbols[i].box) && acrossOf(w.symbols[i].box, g))
+                w.symbols[i].box = w.symbols[i - 1].box, moved = true;
+        if (moved) w.fitToSymbols();
+    }
+}
+
 bool isLoneFigure(const std::string& s) {
     const auto cps = text::codePoints(s);
     return cps.size() == 1 && ((cps[0] >= '0' && cps[0] <= '9') || (cps[0] >= 0x0E50 && cps[0] <= 0x0E59));
@@ -294,13 +313,17 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
         else if (g.height <= 0.22 * h && g.width >= 2.5 * g.height && length >= 0.35 && length <= 2.6)
             sign = length < 0.65 ? "-" : length <= 1.35 ? "–" : "—";
         if (sign.empty()) continue;
+        const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
+        // A mark over or under a letter never stands alone at the letters' middle: one whose box
+        // the line model put there is not the dot's reading.
+        const bool dot = sign == "·" && !stacked;
+        if (dot) placeMarksOffDot(label, g, h);
         // Nothing read over it, and nothing else of the line's ink in its column.
         const bool read = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& w) {
             return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return 3 * (std::min(s.box.right(), g.right()) - std::max(s.box.x, g.x)) > g.width;
+                return (!dot || !isThaiMark(s.text)) && 3 * (std::min(s.box.right(), g.right()) - std::max(s.box.x, g.x)) > g.width;
             });
         });
-        const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
         if (read && !stacked && sign == "·" && !readLetterOffDot(label, glyphs, g, h)) readAsDot(label, glyphs, g, h, gray && solidDot(gray, g));
         if (read || stacked) continue;
         // Between two words: the word after it is put after the nearest word before it.
