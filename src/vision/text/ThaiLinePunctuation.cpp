@@ -33,12 +33,24 @@ bool roundish(const PixelRect& r) { return r.width <= 1.8 * r.height && r.height
 
 // Signs the line model reads a middle dot as: an asterisk, a quote, a comma over it; over a dot
 // whose ink is `solid`, a plus sign or an exclamation mark too.
+bool dotLookalike(char32_t c, bool solid) {
+    return c == '*' || c == '"' || c == '\'' || c == ',' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D ||
+           (solid && (c == '+' || c == '!'));
+}
+
 bool looksLikeDot(const std::string& s, bool solid) {
     const auto cps = text::codePoints(s);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
-        return c == '*' || c == '"' || c == '\'' || c == ',' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D ||
-               (solid && (c == '+' || c == '!'));
-    });
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [&](char32_t c) { return dotLookalike(c, solid); });
+}
+
+// A word of its own over the dot, it may be such signs with the dot itself or a stop beside
+// them, each seen on the one mark ("." and "*" both on it).
+bool readsAsDot(const std::string& s, bool solid) {
+    const auto cps = text::codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c != '.'; }) &&
+           std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
+               return c == '.' || c == 0x00B7 || dotLookalike(c, solid);
+           });
 }
 
 // Read as part of a word beside the dot, it is a colon or a quote too: a colon's two dots, or a
@@ -82,8 +94,11 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
         auto& w = label[k];
         if (w.symbols.empty()) continue;
         const bool alone = w.symbols.size() == 1 && overDotAlone(w.symbols.front());
-        if (alone || (looksLikeDot(w.text, solid) && std::all_of(w.symbols.begin(), w.symbols.end(),
-                                                            [&](const RecognizedSymbol& s) { return near.contains(s.box); }))) {
+        // A stop read with the dot may be boxed anywhere in its column.
+        const auto onDot = [&](const RecognizedSymbol& s) {
+            return near.contains(s.box) || (s.text == "." && acrossOf(s.box, g) && s.box.width <= g.width);
+        };
+        if (alone || (readsAsDot(w.text, solid) && std::all_of(w.symbols.begin(), w.symbols.end(), onDot))) {
             w.symbols = {{"·", g, w.confidence}};
             w.fitToSymbols();
             continue;
