@@ -160,6 +160,42 @@ TEST(ThaiLinePunctuationTest, TakesAMiddleDotReadAsASignOfTheWordBesideIt) {
     }
 }
 
+TEST(ThaiLinePunctuationTest, ReadsTheDotUnderALetterOrAMarkTheEngineBoxedOnIt) {
+    // Two words of letters 30 px tall (middle at y = 55) and a middle dot between them; the
+    // engine put a letter, a mark or a stop of its reading on the dot's ink.
+    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30}, dot{96, 52, 7, 6};
+    const PixelRect onDot{97, 53, 5, 4};
+    const std::string tone = "\u0E48";
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::string expected;
+        int secondLetterX;  // where the first letter after the dot ends up; 0 for no check
+    };
+    const std::vector<Case> cases = {
+        // The boxes after the dot lag a glyph: the first letter's is the dot's.
+        {"the next word's first letter", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, onDot}, {ko, c}})}, ko + no + " · " + no + ko,
+         c.x},
+        {"a tone ending the word before", {thaiWord({{ko, a}, {no, b}, {tone, onDot}}), thaiWord({{no, c}, {ko, d}})},
+         ko + no + tone + " · " + no + ko, 0},
+        // A tone's tall box reaching over the dot from the letters before it.
+        {"a tone's box over the dot's edge", {thaiWord({{ko, a}, {no, b}, {tone, {81, 20, 18, 40}}}), thaiWord({{no, c}, {ko, d}})},
+         ko + no + tone + " · " + no + ko, 0},
+        {"a stop and an asterisk both on it", {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", {98, 66, 1, 1}}, {"*", onDot}}), thaiWord({{no, c}, {ko, d}})},
+         ko + no + " · " + no + ko, 0},
+        // A letter full size over it is the engine's own reading; a stop alone is not told.
+        {"a letter full size", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, {94, 40, 12, 30}}, {ko, c}})}, ko + no + " " + no + ko, 0},
+        {"a stop alone", {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", onDot}}), thaiWord({{no, c}, {ko, d}})}, ko + no + " . " + no + ko, 0},
+    };
+    for (auto k : cases) {
+        ThaiLinePunctuation::restoreSeparators(k.label, {a, b, dot, c, d});
+        EXPECT_EQ(textOf(k.label), k.expected) << k.name;
+        if (k.secondLetterX && k.label.size() == 3) {
+            EXPECT_EQ(k.label[2].box.x, k.secondLetterX) << k.name;
+        }
+    }
+}
+
 TEST(ThaiLinePunctuationTest, DropsASignReadOverTheInkOfTheSeparatorBeforeIt) {
     // A word, a separator between phrases, a figure: letters 30 px tall on the line at y = 70.
     const PixelRect a{10, 40, 20, 30}, dot{50, 52, 6, 6}, dash{44, 53, 28, 4}, three{80, 40, 16, 30}, five{98, 40, 16, 30};

@@ -26,7 +26,9 @@ public:
     // it resembles (an asterisk, a quote; a plus sign or an exclamation mark where `gray`, the
     // screenshot at 8 bits per pixel, shows the dot's ink solid) becomes the dot, and so does such a sign or a colon
     // read over no other ink at the end or the head of the word beside it ("ที่:", "\"35"). A dash longer than a hyphen read as a
-    // hyphen ending a figure's word ("4-") becomes a word of its own after the figure.
+    // hyphen ending a figure's word ("4-") becomes a word of its own after the figure. A mark
+    // boxed on a middle dot is no reading of it, and a consonant opening the word after it boxed
+    // there moves to the next letter's ink, the dot read before it.
     static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
 
     // A middle dot or a dash between phrases may be read twice, as itself and as a sign beside
