@@ -3098,6 +3098,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
+            if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
             if (!key && languages.starts_with("kor")) FiguresReadTwice::dropSlivers(label);
