@@ -59,5 +59,40 @@ TEST(ThaiBahtSignTest, ReadsTheSignWhereAStemCrossesTheEightAtBothEnds) {
     }
 }
 
+TEST(ThaiBahtSignTest, DropsAScrapOfTheSignReadBetweenAMinusAndIt) {
+    // "−฿24": a minus bar, the sign's piece, two figures; what was read between bar and sign.
+    const PixelRect bar{0, 54, 8, 4}, sign{10, 36, 20, 40};
+    const std::vector<PixelRect> glyphs{bar, sign, two, four};
+    const auto words = [](const std::vector<RecognizedWord>& label) {
+        std::string out;
+        for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"in the amount's word", {testing::engineWord({{"-", bar}, {"@", {8, 36, 8, 40}}, {baht, sign}, {"2", two}, {"4", four}})}, glyphs,
+         "-" + baht + "24"},
+        {"a word of its own", {testing::engineWord({{"\u2014", bar}}), testing::engineWord({{"\u0E52", {6, 30, 12, 52}}}),
+                               testing::engineWord({{baht, sign}, {"2", two}, {"4", four}})},
+         glyphs, "\u2014 " + baht + "24"},
+        // A glyph of its own between them, or no minus before it, stays.
+        {"a glyph of its own", {testing::engineWord({{"-", bar}, {"@", {8, 36, 8, 40}}, {baht, sign}, {"2", two}})},
+         {bar, {9, 50, 4, 4}, sign, two}, "-@" + baht + "2"},
+        {"no minus", {testing::engineWord({{"a", {0, 40, 8, 32}}, {"@", {8, 36, 8, 40}}, {baht, sign}, {"2", two}})}, glyphs,
+         "a@" + baht + "2"},
+        {"off the sign's ink", {testing::engineWord({{"-", bar}, {"@", {8, 36, 2, 40}}, {baht, {12, 36, 18, 40}}, {"2", two}})}, glyphs,
+         "-@" + baht + "2"},
+    };
+    for (auto c : cases) {
+        ThaiBahtSign::dropScrapsBeforeSign(c.label, c.glyphs);
+        EXPECT_EQ(words(c.label), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora
