@@ -62,6 +62,33 @@ TEST(ThaiLinePunctuationTest, EndsALabelWithTheStopItsInkShowsOnTheLine) {
     EXPECT_EQ(unseen[0].text, po + no);
 }
 
+TEST(ThaiLinePunctuationTest, ReadsTheClosingStopTheEngineTookForAComma) {
+    // Letters 30 px tall on the line at y = 70, the last piece a dot on the line after them.
+    const PixelRect dot{58, 64, 6, 6}, onLetter{46, 40, 6, 30};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> more;  // ink besides the two letters
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a comma", {thaiWord({{ko, first}, {no, second}, {",", dot}})}, {dot}, ko + no + "."},
+        // The engine read the letter's edge as a stop and the stop as a comma.
+        {"a stop on the letter and a comma", {thaiWord({{ko, first}, {no, second}, {".", onLetter}, {",", dot}})}, {dot}, ko + no + "."},
+        {"a word of its own", {thaiWord({{ko, first}, {no, second}}), thaiWord({{",", dot}})}, {dot}, ko + no + " ."},
+        // A comma's tail reaches below the line; a colon's dots stand one over the other.
+        {"a comma drawn", {thaiWord({{ko, first}, {no, second}, {",", dot}})}, {{58, 64, 5, 11}}, ko + no + ","},
+        {"a colon", {thaiWord({{ko, first}, {no, second}, {",", dot}})}, {dot, {58, 50, 6, 6}}, ko + no + ","},
+        {"after a figure", {thaiWord({{"1", first}, {"2", second}, {",", dot}})}, {dot}, "12,"},
+    };
+    for (auto c : cases) {
+        std::vector<PixelRect> glyphs{first, second};
+        glyphs.insert(glyphs.end(), c.more.begin(), c.more.end());
+        ThaiLinePunctuation::readTrailingStop(c.label, glyphs);
+        EXPECT_EQ(textOf(c.label), c.expected) << c.name;
+    }
+}
+
 TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     // Two words of letters 30 px tall (middle at y = 55), a glyph in the gap between them.
     const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30};

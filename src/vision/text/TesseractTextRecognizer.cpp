@@ -3193,6 +3193,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiLetterStops::restore(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiLowerVowels::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
+            if (!key && profile.thaiWords) ThaiLinePunctuation::readTrailingStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::dropSeparatorsReadTwice(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));

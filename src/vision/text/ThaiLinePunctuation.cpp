@@ -308,6 +308,39 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     last->fitToSymbols();
 }
 
+void ThaiLinePunctuation::readTrailingStop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    if (label.empty() || glyphs.empty() || label.back().symbols.empty()) return;
+    auto& symbols = label.back().symbols;
+    std::size_t signs = 0;
+    bool comma = false;
+    while (signs < symbols.size() && (symbols[symbols.size() - 1 - signs].text == "," || symbols[symbols.size() - 1 - signs].text == ".")) {
+        comma = comma || symbols[symbols.size() - 1 - signs].text == ",";
+        ++signs;
+    }
+    if (!comma || signs > 2) return;
+    // After a Thai letter, in the word or ending the one before.
+    const std::string& before = signs < symbols.size() ? symbols[symbols.size() - 1 - signs].text
+                                : label.size() > 1 ? label[label.size() - 2].text : std::string();
+    if (!endsThai(before)) return;
+    const double h = ThaiGlyphShapes::marksAbove(glyphs).letterHeight;
+    std::vector<PixelRect> letters;
+    for (const auto& g : glyphs)
+        if (g.height >= 0.6 * h) letters.push_back(g);
+    const auto line = ThaiGlyphShapes::letterLine(letters);
+    if (h < 8 || !line) return;
+    const auto dot = std::max_element(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    PixelRect read;
+    for (auto s = symbols.end() - static_cast<std::ptrdiff_t>(signs); s != symbols.end(); ++s) read = read.united(s->box);
+    const bool small = dot->width <= 0.4 * h && dot->height <= 0.4 * h && roundish(*dot);
+    if (!small || std::abs(dot->bottom() - line->baseline) > 0.15 * h || dot->centerX() < read.x - 2 || dot->centerX() > read.right() + 2)
+        return;
+    if (std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &*dot && acrossOf(o, *dot); })) return;
+    const float confidence = symbols.back().confidence;
+    symbols.erase(symbols.end() - static_cast<std::ptrdiff_t>(signs), symbols.end());
+    symbols.push_back({".", *dot, confidence});
+    label.back().fitToSymbols();
+}
+
 void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
     if (label.size() < 2 || glyphs.empty()) return;
     if (std::none_of(label.begin(), label.end(), [](const RecognizedWord& w) { return hasThaiLetter(w.text); })) return;

@@ -19,6 +19,12 @@ public:
     // it, the word ends with a stop.
     static void restoreClosingStop(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // The stop closing a Thai label ("19:40 น.") may come back as a comma, or as a comma and a
+    // stop, one of them boxed on the letter's ink ("น,", "น.,"). Where the last piece of the
+    // line's `glyphs` lies under those signs and is one round dot on the letters' line, with
+    // nothing else in its column (a comma's tail reaches below the line), the signs are the stop.
+    static void readTrailingStop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
     // Each glyph of the line (`glyphs`) that lies in the gap between two words of `label`, none
     // of whose symbols covers it, and is drawn as a middle dot (small, at the letters' middle) or
     // a dash (flat, at their middle; a hyphen, an en or an em dash by its length) becomes a
