@@ -73,6 +73,10 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"\u0E3F", "20", 9, ""},                // ฿20: the baht sign keeps to its amount
         {"“Velloro”", "ต้อง", 14, " "},  // a Thai word after a quote
         {"“Velloro”", "ต้อง", 3, ""},
+        {"ลูก้า", "”", 14, ""},      // “พิซซ่าลูก้า”: curly quotes hug the Thai words they enclose
+        {"“", "พิซซ่า", 14, ""},
+        {"ให้", "“พิซซ่า", 14, " "},  // ให้ “พิซซ่า: spaced outside them as the ink shows
+        {"ลูก้า”", "แล้ว", 14, " "},
         {"Re:", "ประชุม", 14, " "},  // Re: ประชุม: a space after a colon
         {"Re:", "ประชุม", 3, ""},
         {"Sync”", "が", 14, ""},                      // quotes hug kana however wide

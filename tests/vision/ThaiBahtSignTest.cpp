@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ThaiBahtSign.h"
@@ -56,6 +57,34 @@ TEST(ThaiBahtSignTest, ReadsTheSignWhereAStemCrossesTheEightAtBothEnds) {
         std::vector<RecognizedWord> label{testing::engineWord(c.read, 0.9f)};
         ThaiBahtSign::restore(label, gray.get());
         EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+TEST(ThaiBahtSignTest, DropsAScrapOfTheSignReadBetweenAMinusAndIt) {
+    // "−฿24": a minus bar, the sign's piece, two figures; what was read between bar and sign.
+    const PixelRect bar{0, 54, 8, 4}, sign{10, 36, 20, 40}, scrap{8, 36, 8, 40};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> more;  // ink besides the bar's, the sign's and the figures'
+        std::vector<RecognizedWord> label;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"in the amount's word", {}, {testing::engineWord({{"-", bar}, {"@", scrap}, {baht, sign}, {"2", two}, {"4", four}})}, "-" + baht + "24"},
+        {"a word of its own", {}, {testing::engineWord({{"\u2014", bar}}), testing::engineWord({{"\u0E52", {6, 30, 12, 52}}}),
+                                   testing::engineWord({{baht, sign}, {"2", two}, {"4", four}})},
+         "\u2014 " + baht + "24"},
+        // A glyph of its own between them, or no minus before it, stays.
+        {"a glyph of its own", {{9, 50, 4, 4}}, {testing::engineWord({{"-", bar}, {"@", scrap}, {baht, sign}, {"2", two}})}, "-@" + baht + "2"},
+        {"no minus", {}, {testing::engineWord({{"a", {0, 40, 8, 32}}, {"@", scrap}, {baht, sign}, {"2", two}})}, "a@" + baht + "2"},
+        {"off the sign's ink", {}, {testing::engineWord({{"-", bar}, {"@", {8, 36, 2, 40}}, {baht, {12, 36, 18, 40}}, {"2", two}})},
+         "-@" + baht + "2"},
+    };
+    for (auto c : cases) {
+        std::vector<PixelRect> glyphs{bar, sign, two, four};
+        glyphs.insert(glyphs.end(), c.more.begin(), c.more.end());
+        ThaiBahtSign::dropScrapsBeforeSign(c.label, glyphs);
+        EXPECT_EQ(testing::labelText(c.label), c.expected) << c.name;
     }
 }
 

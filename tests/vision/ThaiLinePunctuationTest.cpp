@@ -62,6 +62,33 @@ TEST(ThaiLinePunctuationTest, EndsALabelWithTheStopItsInkShowsOnTheLine) {
     EXPECT_EQ(unseen[0].text, po + no);
 }
 
+TEST(ThaiLinePunctuationTest, ReadsTheClosingStopTheEngineTookForAComma) {
+    // Letters 30 px tall on the line at y = 70, the last piece a dot on the line after them.
+    const PixelRect dot{58, 64, 6, 6}, onLetter{46, 40, 6, 30};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> more;  // ink besides the two letters
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a comma", {thaiWord({{ko, first}, {no, second}, {",", dot}})}, {dot}, ko + no + "."},
+        // The engine read the letter's edge as a stop and the stop as a comma.
+        {"a stop on the letter and a comma", {thaiWord({{ko, first}, {no, second}, {".", onLetter}, {",", dot}})}, {dot}, ko + no + "."},
+        {"a word of its own", {thaiWord({{ko, first}, {no, second}}), thaiWord({{",", dot}})}, {dot}, ko + no + " ."},
+        // A comma's tail reaches below the line; a colon's dots stand one over the other.
+        {"a comma drawn", {thaiWord({{ko, first}, {no, second}, {",", dot}})}, {{58, 64, 5, 11}}, ko + no + ","},
+        {"a colon", {thaiWord({{ko, first}, {no, second}, {",", dot}})}, {dot, {58, 50, 6, 6}}, ko + no + ","},
+        {"after a figure", {thaiWord({{"1", first}, {"2", second}, {",", dot}})}, {dot}, "12,"},
+    };
+    for (auto c : cases) {
+        std::vector<PixelRect> glyphs{first, second};
+        glyphs.insert(glyphs.end(), c.more.begin(), c.more.end());
+        ThaiLinePunctuation::readTrailingStop(c.label, glyphs);
+        EXPECT_EQ(textOf(c.label), c.expected) << c.name;
+    }
+}
+
 TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     // Two words of letters 30 px tall (middle at y = 55), a glyph in the gap between them.
     const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30};
@@ -157,6 +184,42 @@ TEST(ThaiLinePunctuationTest, TakesAMiddleDotReadAsASignOfTheWordBesideIt) {
     for (auto k : cases) {
         ThaiLinePunctuation::restoreSeparators(k.label, k.glyphs);
         EXPECT_EQ(textOf(k.label), k.expected) << k.name;
+    }
+}
+
+TEST(ThaiLinePunctuationTest, ReadsTheDotUnderALetterOrAMarkTheEngineBoxedOnIt) {
+    // Two words of letters 30 px tall (middle at y = 55) and a middle dot between them; the
+    // engine put a letter, a mark or a stop of its reading on the dot's ink.
+    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30}, dot{96, 52, 7, 6};
+    const PixelRect onDot{97, 53, 5, 4};
+    const std::string tone = "\u0E48";
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::string expected;
+        int secondLetterX;  // where the first letter after the dot ends up; 0 for no check
+    };
+    const std::vector<Case> cases = {
+        // The boxes after the dot lag a glyph: the first letter's is the dot's.
+        {"the next word's first letter", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, onDot}, {ko, c}})}, ko + no + " · " + no + ko,
+         c.x},
+        {"a tone ending the word before", {thaiWord({{ko, a}, {no, b}, {tone, onDot}}), thaiWord({{no, c}, {ko, d}})},
+         ko + no + tone + " · " + no + ko, 0},
+        // A tone's tall box reaching over the dot from the letters before it.
+        {"a tone's box over the dot's edge", {thaiWord({{ko, a}, {no, b}, {tone, {81, 20, 18, 40}}}), thaiWord({{no, c}, {ko, d}})},
+         ko + no + tone + " · " + no + ko, 0},
+        {"a stop and an asterisk both on it", {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", {98, 66, 1, 1}}, {"*", onDot}}), thaiWord({{no, c}, {ko, d}})},
+         ko + no + " · " + no + ko, 0},
+        // A letter full size over it is the engine's own reading; a stop alone is not told.
+        {"a letter full size", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, {94, 40, 12, 30}}, {ko, c}})}, ko + no + " " + no + ko, 0},
+        {"a stop alone", {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", onDot}}), thaiWord({{no, c}, {ko, d}})}, ko + no + " . " + no + ko, 0},
+    };
+    for (auto k : cases) {
+        ThaiLinePunctuation::restoreSeparators(k.label, {a, b, dot, c, d});
+        EXPECT_EQ(textOf(k.label), k.expected) << k.name;
+        if (k.secondLetterX && k.label.size() == 3) {
+            EXPECT_EQ(k.label[2].box.x, k.secondLetterX) << k.name;
+        }
     }
 }
 

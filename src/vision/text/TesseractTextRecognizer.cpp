@@ -3158,6 +3158,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
+            if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
             if (!key && languages.starts_with("kor")) FiguresReadTwice::dropSlivers(label);
@@ -3253,6 +3254,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiLetterStops::restore(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiLowerVowels::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
+            if (!key && profile.thaiWords) ThaiLinePunctuation::readTrailingStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::dropSeparatorsReadTwice(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));

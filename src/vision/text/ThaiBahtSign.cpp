@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
@@ -88,6 +89,31 @@ void ThaiBahtSign::restore(std::vector<RecognizedWord>& label, Pix* gray) {
         symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1);
         symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(first), RecognizedSymbol(bahtsign::bahtSign, sb, confidence));
         w.rejoinText();
+    }
+}
+
+void ThaiBahtSign::dropScrapsBeforeSign(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    struct At {
+        std::size_t word, symbol;
+    };
+    std::vector<At> order;
+    for (std::size_t w = 0; w < label.size(); ++w)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) order.push_back({w, s});
+    const auto symbolAt = [&](std::size_t k) -> const RecognizedSymbol& { return label[order[k].word].symbols[order[k].symbol]; };
+    for (std::size_t k = 2; k < order.size(); ++k) {
+        const RecognizedSymbol &sign = symbolAt(k), &scrap = symbolAt(k - 1);
+        if (sign.text != bahtsign::bahtSign || !ScriptText::isDash(symbolAt(k - 2).text)) continue;
+        const PixelRect& box = scrap.box;
+        if (box.right() <= sign.box.x || box.x >= sign.box.right()) continue;
+        if (std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return g.centerX() >= box.x && g.centerX() < box.right(); }))
+            continue;
+        auto& w = label[order[k - 1].word];
+        w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(order[k - 1].symbol));
+        if (w.symbols.empty())
+            label.erase(label.begin() + static_cast<std::ptrdiff_t>(order[k - 1].word));
+        else
+            w.fitToSymbols();
+        return;
     }
 }
 

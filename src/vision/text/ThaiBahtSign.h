@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
 struct Pix;
@@ -22,6 +23,12 @@ public:
     // the baht sign where its ink in `gray` (8 bits per pixel, the screenshot) is one piece with
     // stems and figures follow it.
     static void restore(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // Between a minus and the baht sign after it ("−฿4.75") the line model reads a scrap of the
+    // sign's ink as a glyph of its own ("-@฿", "—๒฿"). A symbol of `label` there, over no piece
+    // of the line's `glyphs` of its own but reaching over the sign's, goes, and a word it leaves
+    // empty with it.
+    static void dropScrapsBeforeSign(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 };
 
 } // namespace kelvora

@@ -11,6 +11,7 @@
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -32,12 +33,24 @@ bool roundish(const PixelRect& r) { return r.width <= 1.8 * r.height && r.height
 
 // Signs the line model reads a middle dot as: an asterisk, a quote, a comma over it; over a dot
 // whose ink is `solid`, a plus sign or an exclamation mark too.
+bool dotLookalike(char32_t c, bool solid) {
+    return c == '*' || c == '"' || c == '\'' || c == ',' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D ||
+           (solid && (c == '+' || c == '!'));
+}
+
 bool looksLikeDot(const std::string& s, bool solid) {
     const auto cps = text::codePoints(s);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
-        return c == '*' || c == '"' || c == '\'' || c == ',' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D ||
-               (solid && (c == '+' || c == '!'));
-    });
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [&](char32_t c) { return dotLookalike(c, solid); });
+}
+
+// A word of its own over the dot, it may be such signs with the dot itself or a stop beside
+// them, each seen on the one mark ("." and "*" both on it).
+bool readsAsDot(const std::string& s, bool solid) {
+    const auto cps = text::codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c != '.'; }) &&
+           std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
+               return c == '.' || c == 0x00B7 || dotLookalike(c, solid);
+           });
 }
 
 // Read as part of a word beside the dot, it is a colon or a quote too: a colon's two dots, or a
@@ -81,8 +94,11 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
         auto& w = label[k];
         if (w.symbols.empty()) continue;
         const bool alone = w.symbols.size() == 1 && overDotAlone(w.symbols.front());
-        if (alone || (looksLikeDot(w.text, solid) && std::all_of(w.symbols.begin(), w.symbols.end(),
-                                                            [&](const RecognizedSymbol& s) { return near.contains(s.box); }))) {
+        // A stop read with the dot may be boxed anywhere in its column.
+        const auto onDot = [&](const RecognizedSymbol& s) {
+            return near.contains(s.box) || (s.text == "." && acrossOf(s.box, g) && s.box.width <= g.width);
+        };
+        if (alone || (readsAsDot(w.text, solid) && std::all_of(w.symbols.begin(), w.symbols.end(), onDot))) {
             w.symbols = {{"·", g, w.confidence}};
             w.fitToSymbols();
             continue;
@@ -105,6 +121,60 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
         w.fitToSymbols();
         label.insert(label.begin() + static_cast<std::ptrdiff_t>(last ? k + 1 : k), std::move(dot));
         return;
+    }
+}
+
+// The line model may put the first letter of the word after a middle dot on the dot itself, the
+// dot unread and each box after it a glyph behind ("C7 · ที่" read as "C7 ที่"). A consonant
+// opening a word, its box no taller than the dot `g` allows, is the letter of the next full-size
+// piece of `glyphs`, and the dot a word of its own before it.
+bool readLetterOffDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g, double h) {
+    const int margin = static_cast<int>(0.25 * h);
+    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        auto& w = label[k];
+        if (w.symbols.empty()) continue;
+        auto& first = w.symbols.front();
+        const auto cps = text::codePoints(first.text);
+        if (cps.size() != 1 || !thai::isConsonant(cps[0]) || !acrossOf(first.box, g) || !near.contains(first.box) ||
+            first.box.height > 0.4 * h)
+            continue;
+        const bool wordBefore = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
+            return !o.symbols.empty() && o.box.right() <= g.x;
+        });
+        const PixelRect* letter = nullptr;
+        for (const auto& o : glyphs)
+            if (o.x >= g.right() && o.height >= 0.5 * h && (!letter || o.x < letter->x)) letter = &o;
+        if (!wordBefore || !letter || letter->x - g.right() > h) return false;
+        first.box = *letter;
+        w.fitToSymbols();
+        RecognizedWord dot;
+        dot.symbols.push_back({"\u00B7", g, w.confidence});
+        dot.confidence = w.confidence;
+        dot.line = w.line;
+        dot.fitToSymbols();
+        label.insert(label.begin() + static_cast<std::ptrdiff_t>(k), std::move(dot));
+        return true;
+    }
+    return false;
+}
+
+bool isThaiMark(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && (thai::isMarkAbove(cps[0]) || thai::isMarkBelow(cps[0]));
+}
+
+// A mark whose box the line model put on the dot `g` is the mark of the letter before it in its
+// word: it takes that letter's box, so the word ends before the dot.
+void placeMarksOffDot(std::vector<RecognizedWord>& label, const PixelRect& g, double h) {
+    const int margin = static_cast<int>(0.25 * h);
+    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    for (auto& w : label) {
+        bool moved = false;
+        for (std::size_t i = 1; i < w.symbols.size(); ++i)
+            if (isThaiMark(w.symbols[i].text) && near.contains(w.symbols[i].box) && acrossOf(w.symbols[i].box, g))
+                w.symbols[i].box = w.symbols[i - 1].box, moved = true;
+        if (moved) w.fitToSymbols();
     }
 }
 
@@ -238,6 +308,39 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     last->fitToSymbols();
 }
 
+void ThaiLinePunctuation::readTrailingStop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    if (label.empty() || glyphs.empty() || label.back().symbols.empty()) return;
+    auto& symbols = label.back().symbols;
+    std::size_t signs = 0;
+    bool comma = false;
+    while (signs < symbols.size() && (symbols[symbols.size() - 1 - signs].text == "," || symbols[symbols.size() - 1 - signs].text == ".")) {
+        comma = comma || symbols[symbols.size() - 1 - signs].text == ",";
+        ++signs;
+    }
+    if (!comma || signs > 2) return;
+    // After a Thai letter, in the word or ending the one before.
+    const std::string& before = signs < symbols.size() ? symbols[symbols.size() - 1 - signs].text
+                                : label.size() > 1 ? label[label.size() - 2].text : std::string();
+    if (!endsThai(before)) return;
+    const double h = ThaiGlyphShapes::marksAbove(glyphs).letterHeight;
+    std::vector<PixelRect> letters;
+    for (const auto& g : glyphs)
+        if (g.height >= 0.6 * h) letters.push_back(g);
+    const auto line = ThaiGlyphShapes::letterLine(letters);
+    if (h < 8 || !line) return;
+    const auto dot = std::max_element(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    PixelRect read;
+    for (auto s = symbols.end() - static_cast<std::ptrdiff_t>(signs); s != symbols.end(); ++s) read = read.united(s->box);
+    const bool small = dot->width <= 0.4 * h && dot->height <= 0.4 * h && roundish(*dot);
+    if (!small || std::abs(dot->bottom() - line->baseline) > 0.15 * h || dot->centerX() < read.x - 2 || dot->centerX() > read.right() + 2)
+        return;
+    if (std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &*dot && acrossOf(o, *dot); })) return;
+    const float confidence = symbols.back().confidence;
+    symbols.erase(symbols.end() - static_cast<std::ptrdiff_t>(signs), symbols.end());
+    symbols.push_back({".", *dot, confidence});
+    label.back().fitToSymbols();
+}
+
 void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
     if (label.size() < 2 || glyphs.empty()) return;
     if (std::none_of(label.begin(), label.end(), [](const RecognizedWord& w) { return hasThaiLetter(w.text); })) return;
@@ -258,14 +361,18 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
         else if (g.height <= 0.22 * h && g.width >= 2.5 * g.height && length >= 0.35 && length <= 2.6)
             sign = length < 0.65 ? "-" : length <= 1.35 ? "–" : "—";
         if (sign.empty()) continue;
+        const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
+        // A mark over or under a letter never stands alone at the letters' middle: one whose box
+        // the line model put there is not the dot's reading.
+        const bool dot = sign == "·" && !stacked;
+        if (dot) placeMarksOffDot(label, g, h);
         // Nothing read over it, and nothing else of the line's ink in its column.
         const bool read = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& w) {
             return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return 3 * (std::min(s.box.right(), g.right()) - std::max(s.box.x, g.x)) > g.width;
+                return (!dot || !isThaiMark(s.text)) && 3 * (std::min(s.box.right(), g.right()) - std::max(s.box.x, g.x)) > g.width;
             });
         });
-        const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
-        if (read && !stacked && sign == "·") readAsDot(label, glyphs, g, h, gray && solidDot(gray, g));
+        if (read && !stacked && sign == "·" && !readLetterOffDot(label, glyphs, g, h)) readAsDot(label, glyphs, g, h, gray && solidDot(gray, g));
         if (read || stacked) continue;
         // Between two words: the word after it is put after the nearest word before it.
         std::size_t left = label.size();

@@ -19,6 +19,12 @@ public:
     // it, the word ends with a stop.
     static void restoreClosingStop(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // The stop closing a Thai label ("19:40 น.") may come back as a comma, or as a comma and a
+    // stop, one of them boxed on the letter's ink ("น,", "น.,"). Where the last piece of the
+    // line's `glyphs` lies under those signs and is one round dot on the letters' line, with
+    // nothing else in its column (a comma's tail reaches below the line), the signs are the stop.
+    static void readTrailingStop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
     // Each glyph of the line (`glyphs`) that lies in the gap between two words of `label`, none
     // of whose symbols covers it, and is drawn as a middle dot (small, at the letters' middle) or
     // a dash (flat, at their middle; a hyphen, an en or an em dash by its length) becomes a
@@ -26,7 +32,9 @@ public:
     // it resembles (an asterisk, a quote; a plus sign or an exclamation mark where `gray`, the
     // screenshot at 8 bits per pixel, shows the dot's ink solid) becomes the dot, and so does such a sign or a colon
     // read over no other ink at the end or the head of the word beside it ("ที่:", "\"35"). A dash longer than a hyphen read as a
-    // hyphen ending a figure's word ("4-") becomes a word of its own after the figure.
+    // hyphen ending a figure's word ("4-") becomes a word of its own after the figure. A mark
+    // boxed on a middle dot is no reading of it, and a consonant opening the word after it boxed
+    // there moves to the next letter's ink, the dot read before it.
     static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
 
     // A middle dot or a dash between phrases may be read twice, as itself and as a sign beside
