@@ -286,6 +286,45 @@ TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
     EXPECT_FALSE(asked);
 }
 
+// "‘현관문’ 잠금" 50 px tall, "‘현관문’" read as "‘Ae’", then read again on its own ink.
+TEST(HangulCellsTest, TellsSyllablesReadSurelyBetweenLookAlikeSigns) {
+    struct Case {
+        const char* name;
+        RecognizedWord again;
+        int thirdHeight;  // of the ink under the third syllable
+        bool expected;
+    };
+    // "현관문" read again, its middle read `middle` at `sure` and "문" read `third`.
+    auto again = [](const char* middle, float sure, const char* third) {
+        return std::vector<CellSymbol>{{"\uD604", 14, 42, 0.99f}, {middle, 64, 42, sure}, {third, 114, 42, 0.98f}};
+    };
+    auto quoted = [](std::vector<CellSymbol> symbols) {
+        symbols.insert(symbols.begin(), {"\u201C", 0, 8});
+        symbols.push_back({":", 160, 8});
+        return symbols;
+    };
+    const Case cases[] = {
+        {"quotesAsSigns", sizedCellWord(quoted(again("\uAD00", 0.99f, "\uBB38"))), 50, true},
+        // "문" stands a little lower than "잠", still well over a capital's height.
+        {"flatSyllable", sizedCellWord(again("\uAD00", 0.99f, "\uBB38")), 44, true},
+        {"capitalsHeight", sizedCellWord(again("\uAD00", 0.99f, "\uB108")), 40, false},
+        {"unsureSyllable", sizedCellWord(quoted(again("\uAD00", 0.6f, "\uBB38"))), 50, false},
+        {"letterAmidSyllables", sizedCellWord(again("a", 0.99f, "\uBB38")), 50, false},
+        {"figureAtTheEnd", sizedCellWord(again("\uAD00", 0.99f, "2")), 50, false},
+        {"signsAlone", sizedCellWord({{"\u201C", 0, 8}, {":", 160, 8}}), 50, false},
+    };
+    const RecognizedWord read = sizedCellWord({{"\u2018", 0, 8}, {"A", 12, 96}, {"e", 112, 46}, {"\u2019", 160, 8}});
+    const std::vector<RecognizedWord> line = {read, sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})};
+    for (const auto& c : cases) {
+        const std::vector<PixelRect> ink = {{0, 10, 8, 14},   {12, 10, 46, 50},  {62, 10, 46, 50}, {112, 60 - c.thirdHeight, 46, c.thirdHeight},
+                                            {160, 10, 8, 14}, {200, 10, 46, 50}, {250, 10, 46, 50}};
+        EXPECT_EQ(HangulCells::readsSurelyAsSyllables(c.again, line, ink), c.expected) << c.name;
+    }
+    // A line of no other two syllables has no height to measure them by.
+    const std::vector<PixelRect> ink = {{0, 10, 8, 14}, {12, 10, 46, 50}, {62, 10, 46, 50}, {112, 10, 46, 50}, {200, 10, 46, 50}};
+    EXPECT_FALSE(HangulCells::readsSurelyAsSyllables(cases[0].again, {read, sizedCellWord({{"\uC7A0", 200, 46}})}, ink));
+}
+
 // "3개를" 50 px tall: "3" at 4, the lead "ㄱ" of "개" at 30 set tight before its vowel "ㅐ" at 53,
 // "를" at 74.
 TEST(HangulCellsTest, FindsTheLeadOfASyllableBoxedOnItsVowel) {

@@ -178,6 +178,24 @@ std::vector<PixelRect> HangulCells::unreadCells(const std::vector<RecognizedWord
     return found;
 }
 
+bool HangulCells::readsSurelyAsSyllables(const RecognizedWord& read, const std::vector<RecognizedWord>& words,
+                                         const std::vector<PixelRect>& glyphs) {
+    const int syllable = syllableHeight(words, glyphs);
+    if (syllable == 0) return false;
+    const auto& symbols = read.symbols;
+    const auto isSyllable = [](const RecognizedSymbol& s) { return HangulSyllables::isSyllableSymbol(s.text); };
+    const auto first = std::find_if(symbols.begin(), symbols.end(), isSyllable);
+    if (first == symbols.end()) return false;
+    const auto last = std::find_if(symbols.rbegin(), symbols.rend(), isSyllable).base();
+    const auto isSign = [](const RecognizedSymbol& s) { return !text::hasLetterOrDigit(s.text); };
+    if (!std::all_of(symbols.begin(), first, isSign) || !std::all_of(last, symbols.end(), isSign)) return false;
+    return std::all_of(first, last, [&](const RecognizedSymbol& s) {
+        if (!isSyllable(s) || s.confidence < 0.9f) return false;
+        const auto ink = inkAcrossBox(s.box, glyphs);
+        return !ink.empty() && 20 * ink.height >= 17 * syllable;
+    });
+}
+
 int HangulCells::inkLeftOfFirstSyllable(const RecognizedWord& word, const std::vector<PixelRect>& glyphs, int glyphHeight) {
     if (word.symbols.empty()) return INT_MAX;
     const PixelRect& box = word.symbols.front().box;

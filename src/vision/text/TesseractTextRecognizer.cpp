@@ -1856,9 +1856,23 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             replace(i, std::move(*read));
             continue;
         }
+        // Syllables set tight in quotes come back sure, the quotes as look-alike signs the word
+        // is doubted for; the quotes are told from their ink later.
+        const auto quotedSyllables = [&](const std::optional<Word>& again) {
+            return korean && again && HangulCells::readsSurelyAsSyllables(*again, words, region.glyphs) &&
+                   HangulParticles::standsForWord(w.text, again->text);
+        };
+        if (quotedSyllables(read)) {
+            replace(i, std::move(*read));
+            continue;
+        }
         if (w.confidence >= 0.7f && !std::binary_search(square.begin(), square.end(), i)) continue;
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
         read = readPart(pass, gray, region, words, i, profile);
+        if (quotedSyllables(read)) {
+            replace(i, std::move(*read));
+            continue;
+        }
         if (!read || read->confidence < 0.8f || !ScriptReading::isCompoundWord(read->text)) continue;
         if (!korean || HangulParticles::standsForWord(w.text, read->text)) replace(i, std::move(*read));
         else HangulParticles::takeSyllable(words[i], {*read});
