@@ -198,6 +198,14 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          {sizedCellWord({{"\uC800", 21, 40, 0.91f}}), sizedCellWord({{"\uC7A5", 90, 46, 0.95f}, {"\uD55C", 140, 46, 0.95f}})},
          {"\uC800", "\uC7A5\uD55C"},
          true},
+        // "‘짐 목록" read as "목록": the quote before the cell is no part of it, and the sign the
+        // line read barred makes of it leaves the syllable first.
+        {"quoteBeforeTheFirstCell",
+         {sizedCellWord({{"\uBAA9", 90, 46}, {"\uB85D", 140, 46}})},
+         {{2, 12, 8, 16}, {20, 16, 28, 40}, {46, 10, 14, 50}, {90, 10, 46, 50}, {140, 10, 46, 50}},
+         {sizedCellWord({{"'", 2, 8, 0.9f}, {"\uC9D0", 21, 40, 0.91f}}), sizedCellWord({{"\uBAA9", 90, 46, 0.95f}, {"\uB85D", 140, 46, 0.95f}})},
+         {"\uC9D0", "\uBAA9\uB85D"},
+         true},
         {"unsureFirstCell",
          {sizedCellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
          {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},

@@ -174,7 +174,9 @@ std::vector<PixelRect> HangulCells::unreadCells(const std::vector<RecognizedWord
         if (g.centerX() <= left || g.centerX() >= right || !ofSyllableSize(g, syllable)) continue;
         if (!readByASymbol(words, g)) found.push_back(g);
     }
-    if (const auto lead = unreadLeadingCell(words, glyphs, syllable)) found.insert(found.begin(), *lead);
+    // A quote set before the line's first syllable stands apart from the cell the line model skipped.
+    if (const auto lead = unreadLeadingCell(words, withoutLoneSmallMarks(glyphs, syllable), syllable))
+        found.insert(found.begin(), *lead);
     return found;
 }
 
@@ -244,6 +246,8 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         std::size_t word = 0;
         for (std::size_t k = 0; k < barred.size(); ++k)
             for (const auto& s : barred[k].symbols) {
+                // A quote set before the cell is read as a sign of its likeness, told from its ink later.
+                if (s.box.centerX() < cell.x && !text::hasLetterOrDigit(s.text)) continue;
                 if (!first || s.box.x < first->box.x) second = first, first = &s, word = k;
                 else if (!second || s.box.x < second->box.x) second = &s;
             }
