@@ -1840,21 +1840,22 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             tail && HangulParticles::takeSyllable(words[i], {*tail}))
             candidates.erase(std::remove(candidates.begin(), candidates.end(), i), candidates.end());
     }
-    for (std::size_t i : candidates) {
+    // Whether word `i` was read again as the line's script.
+    auto tryWord = [&](std::size_t i) {
         const Word& w = words[i];
         auto read = readPart(pass, gray, region, words, i, profile);
         if (read && read->text != w.text && ScriptReading::isLatinWord(read->text) &&
             read->confidence >= std::max(w.confidence, 0.85f) &&
             lettersAndDigits(read->text) >= lettersAndDigits(w.text)) {
             replace(i, std::move(*read));
-            continue;
+            return false;
         }
         // Read alone, a particle the line took for Latin ("앱의" as "We]") comes back as itself;
         // a figure stays ("–7" is no "一/").
         if (read && !isFigure(w.text) && ScriptReading::isCompoundWord(read->text) &&
             read->confidence >= std::max(w.confidence, 0.8f)) {
             replace(i, std::move(*read));
-            continue;
+            return true;
         }
         // Syllables set tight in quotes come back sure, the quotes as look-alike signs the word
         // is doubted for; the quotes are told from their ink later.
@@ -1864,19 +1865,39 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
         };
         if (quotedSyllables(read)) {
             replace(i, std::move(*read));
-            continue;
+            return true;
         }
-        if (w.confidence >= 0.7f && !std::binary_search(square.begin(), square.end(), i)) continue;
+        if (w.confidence >= 0.7f && !std::binary_search(square.begin(), square.end(), i)) return false;
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
         read = readPart(pass, gray, region, words, i, profile);
         if (quotedSyllables(read)) {
             replace(i, std::move(*read));
-            continue;
+            return true;
         }
-        if (!read || read->confidence < 0.8f || !ScriptReading::isCompoundWord(read->text)) continue;
-        if (!korean || HangulParticles::standsForWord(w.text, read->text)) replace(i, std::move(*read));
-        else HangulParticles::takeSyllable(words[i], {*read});
-    }
+        if (!read || read->confidence < 0.8f || !ScriptReading::isCompoundWord(read->text)) return false;
+        if (!korean || HangulParticles::standsForWord(w.text, read->text)) {
+            replace(i, std::move(*read));
+            return true;
+        }
+        HangulParticles::takeSyllable(words[i], {*read});
+        return false;
+    };
+    std::vector<std::size_t> asScript;
+    for (std::size_t i : candidates)
+        if (tryWord(i)) asScript.push_back(i);
+    // A word read again as Hangul may be the syllables the Latin set close beside it stood
+    // among ("2S" after "(St)" read again as "(화)"): that word is tried too, once.
+    if (!korean) return;
+    std::vector<std::size_t> beside;
+    for (std::size_t n : asScript)
+        for (std::size_t i : {n - 1, n + 1}) {
+            if (i >= words.size() || std::binary_search(candidates.begin(), candidates.end(), i) ||
+                !ScriptReading::isLatinWord(words[i].text) || words[i].line != words[n].line)
+                continue;
+            const int gap = i < n ? words[n].box.x - words[i].box.right() : words[i].box.x - words[n].box.right();
+            if (gap < words[i].box.height && std::find(beside.begin(), beside.end(), i) == beside.end()) beside.push_back(i);
+        }
+    for (std::size_t i : beside) tryWord(i);
 }
 
 // The line model drops some accents at one glyph height that it reads at another ("è" of
