@@ -3188,8 +3188,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
             // The Greek line model, whose script stops a clause with a raised dot, reads a clock's
-            // colon as a stop.
-            if (!key && greek) DigitRuns::restoreClockColons(label, gray);
+            // colon as a stop; the Korean one, as a figure.
+            if (!key && (greek || languages.starts_with("kor"))) DigitRuns::restoreClockColons(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
