@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "vision/InkBlocks.h"
 #include "vision/text/HangulCells.h"
 
 namespace kelvora {
 namespace {
+
+using testing::operator+;
 
 struct CellSymbol {
     const char* text;
@@ -292,6 +295,32 @@ TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
         });
     EXPECT_EQ(cellTexts(words), (std::vector<std::string>{"\uD558\uACE0", "DH"}));
     EXPECT_FALSE(asked);
+}
+
+// "운송장 CJ 0482" with "운송장" read as "ESSA": three cells 44 px tall and 40 wide, the capitals
+// and figures 36 px tall.
+TEST(HangulCellsTest, FindsLatinReadOverSyllablesCells) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        std::vector<std::size_t> expected;
+    };
+    const std::vector<PixelRect> code = {{196, 24, 24, 36}, {223, 24, 20, 36}, {258, 24, 20, 36}, {282, 24, 23, 36}};
+    const auto cj = sizedCellWord({{"C", 196, 24}, {"J", 223, 20}});
+    const auto figures = sizedCellWord({{"0", 258, 20}, {"4", 282, 23}});
+    const auto essa = sizedCellWord({{"E", 62, 38}, {"S", 104, 36}, {"S", 135, 22}, {"A", 145, 37}});
+    const std::vector<PixelRect> cells = {{61, 16, 39, 44}, {102, 16, 39, 44}, {143, 16, 40, 44}};
+    const Case cases[] = {
+        {"lettersOverCells", {essa, cj, figures}, cells + code, {0}},
+        {"capitalsOfTheLinesHeight", {essa, cj, figures},
+         std::vector<PixelRect>{{61, 24, 39, 36}, {102, 24, 39, 36}, {143, 24, 40, 36}} + code, {}},
+        {"tallNarrowLetters", {sizedCellWord({{"l", 62, 12}, {"l", 80, 12}}), cj, figures},
+         std::vector<PixelRect>{{62, 16, 12, 44}, {80, 16, 12, 44}} + code, {}},
+        {"aWordWithAFigure", {sizedCellWord({{"E", 62, 38}, {"5", 104, 36}}), cj, figures}, cells + code, {}},
+        {"nothingToMeasureBy", {essa, sizedCellWord({{"C", 196, 24}})}, cells + code, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulCells::latinOverSyllableCells(c.words, c.ink), c.expected) << c.name;
 }
 
 // "‘현관문’ 잠금" 50 px tall, "‘현관문’" read as "‘Ae’", then read again on its own ink.

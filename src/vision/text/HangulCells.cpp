@@ -180,6 +180,33 @@ std::vector<PixelRect> HangulCells::unreadCells(const std::vector<RecognizedWord
     return found;
 }
 
+std::vector<std::size_t> HangulCells::latinOverSyllableCells(const std::vector<RecognizedWord>& words,
+                                                             const std::vector<PixelRect>& glyphs) {
+    std::vector<std::size_t> found;
+    const auto isLetter = [](const RecognizedSymbol& s) {
+        const auto c = onlyCodePointOf(s.text);
+        return c && *c > '9' && isLatinLetterOrFigure(s.text);
+    };
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const auto& w = words[k];
+        if (w.symbols.size() < 2 || !std::all_of(w.symbols.begin(), w.symbols.end(), isLetter)) continue;
+        std::vector<int> others;
+        for (std::size_t n = 0; n < words.size(); ++n)
+            for (const auto& s : words[n].symbols)
+                if (n != k && isLatinLetterOrFigure(s.text))
+                    if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) others.push_back(ink.height);
+        if (others.size() < 2) continue;
+        const int latin = upperMedian(std::move(others));
+        std::size_t cells = 0;
+        bool square = true;
+        for (const auto& g : glyphs)
+            if (g.centerX() >= w.box.x && g.centerX() < w.box.right())
+                ++cells, square = square && 10 * g.height >= 11 * latin && 5 * g.width >= 4 * g.height;
+        if (square && cells > 0) found.push_back(k);
+    }
+    return found;
+}
+
 bool HangulCells::readsSurelyAsSyllables(const RecognizedWord& read, const std::vector<RecognizedWord>& words,
                                          const std::vector<PixelRect>& glyphs) {
     const int syllable = syllableHeight(words, glyphs);

@@ -33,6 +33,13 @@ public:
     // than two syllables.
     static std::vector<PixelRect> unreadCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+    // The words of `words` the line model read as Latin letters ("운송장" as "ESSA") over marks
+    // among `glyphs` that each stand a syllable's cell: a tenth taller than the line's other Latin
+    // and figures at the least, and about as wide as tall. None on a line with fewer than two
+    // other such symbols to measure by.
+    static std::vector<std::size_t> latinOverSyllableCells(const std::vector<RecognizedWord>& words,
+                                                           const std::vector<PixelRect>& glyphs);
+
     // Whether `read`, a word of `words` read again on its own ink, reads as Hangul surely where
     // its word's confidence does not: set tight in quotes, a word of syllables the line took for
     // Latin ("‘현관문’" as "‘Ae’") reads again as its syllables, each sure, but with its quotes as

@@ -1823,7 +1823,12 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
         }
     };
     auto candidates = ScriptReading::latinBesideCompound(words);
-    const auto square = SquareCellWords::latinInSquareCells(words);
+    auto square = SquareCellWords::latinInSquareCells(words);
+    // On a Korean line, letters over syllables' cells stand taller than its other Latin and figures.
+    if (korean)
+        for (std::size_t i : HangulCells::latinOverSyllableCells(words, region.glyphs)) square.push_back(i);
+    std::sort(square.begin(), square.end());
+    square.erase(std::unique(square.begin(), square.end()), square.end());
     candidates.insert(candidates.end(), square.begin(), square.end());
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
