@@ -280,13 +280,15 @@ TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
     expectMended(cases, 160, &DigitRuns::restoreLeadingPlus);
 }
 
-TEST(DigitRunsTest, RestoresAClockColonReadAsAStop) {
+TEST(DigitRunsTest, RestoresAClockColonReadAsAStopOrAFigure) {
     const Marks stop = {{40, top + tall - 5, 5, 5}};
     const auto time = [](const char* mark) { return word({{"7", 17}, {mark, 42}, {"1", 62}, {"5", 82}}); };
     const std::vector<MendCase> cases = {
         {"two dots stacked", drawn({bar(15), colon(40), bar(60), zero(75)}), {word({{"·", 5}}), time(".")}, {"·", "7:15"}},
         {"a decimal mark's one dot stays", drawn({bar(15), stop, bar(60), zero(75)}), {time(".")}, {"7.15"}},
         {"a colon read stays", drawn({bar(15), colon(40), bar(60), zero(75)}), {time(":")}, {"7:15"}},
+        {"two dots read as a figure", drawn({bar(15), colon(40), bar(60), zero(75)}), {time("8")}, {"7:15"}},
+        {"an eight stays", drawn({bar(15), eight(40), bar(60), zero(75)}), {time("8")}, {"7815"}},
         {"three digits after it are no minutes", drawn({bar(15), colon(40), bar(60), zero(75), bar(100)}),
          {word({{"7", 17}, {".", 42}, {"1", 62}, {"5", 82}, {"1", 102}})}, {"7.151"}},
     };

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "vision/InkBlocks.h"
 #include "vision/text/HangulCells.h"
 
 namespace kelvora {
 namespace {
+
+using testing::operator+;
 
 struct CellSymbol {
     const char* text;
@@ -198,6 +201,14 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          {sizedCellWord({{"\uC800", 21, 40, 0.91f}}), sizedCellWord({{"\uC7A5", 90, 46, 0.95f}, {"\uD55C", 140, 46, 0.95f}})},
          {"\uC800", "\uC7A5\uD55C"},
          true},
+        // "‘짐 목록" read as "목록": the quote before the cell is no part of it, and the sign the
+        // line read barred makes of it leaves the syllable first.
+        {"quoteBeforeTheFirstCell",
+         {sizedCellWord({{"\uBAA9", 90, 46}, {"\uB85D", 140, 46}})},
+         {{2, 12, 8, 16}, {20, 16, 28, 40}, {46, 10, 14, 50}, {90, 10, 46, 50}, {140, 10, 46, 50}},
+         {sizedCellWord({{"'", 2, 8, 0.9f}, {"\uC9D0", 21, 40, 0.91f}}), sizedCellWord({{"\uBAA9", 90, 46, 0.95f}, {"\uB85D", 140, 46, 0.95f}})},
+         {"\uC9D0", "\uBAA9\uB85D"},
+         true},
         {"unsureFirstCell",
          {sizedCellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
          {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},
@@ -284,6 +295,71 @@ TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
         });
     EXPECT_EQ(cellTexts(words), (std::vector<std::string>{"\uD558\uACE0", "DH"}));
     EXPECT_FALSE(asked);
+}
+
+// "운송장 CJ 0482" with "운송장" read as "ESSA": three cells 44 px tall and 40 wide, the capitals
+// and figures 36 px tall.
+TEST(HangulCellsTest, FindsLatinReadOverSyllablesCells) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        std::vector<std::size_t> expected;
+    };
+    const std::vector<PixelRect> code = {{196, 24, 24, 36}, {223, 24, 20, 36}, {258, 24, 20, 36}, {282, 24, 23, 36}};
+    const auto cj = sizedCellWord({{"C", 196, 24}, {"J", 223, 20}});
+    const auto figures = sizedCellWord({{"0", 258, 20}, {"4", 282, 23}});
+    const auto essa = sizedCellWord({{"E", 62, 38}, {"S", 104, 36}, {"S", 135, 22}, {"A", 145, 37}});
+    const std::vector<PixelRect> cells = {{61, 16, 39, 44}, {102, 16, 39, 44}, {143, 16, 40, 44}};
+    const Case cases[] = {
+        {"lettersOverCells", {essa, cj, figures}, cells + code, {0}},
+        {"capitalsOfTheLinesHeight", {essa, cj, figures},
+         std::vector<PixelRect>{{61, 24, 39, 36}, {102, 24, 39, 36}, {143, 24, 40, 36}} + code, {}},
+        {"tallNarrowLetters", {sizedCellWord({{"l", 62, 12}, {"l", 80, 12}}), cj, figures},
+         std::vector<PixelRect>{{62, 16, 12, 44}, {80, 16, 12, 44}} + code, {}},
+        {"aWordWithAFigure", {sizedCellWord({{"E", 62, 38}, {"5", 104, 36}}), cj, figures}, cells + code, {}},
+        {"nothingToMeasureBy", {essa, sizedCellWord({{"C", 196, 24}})}, cells + code, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulCells::latinOverSyllableCells(c.words, c.ink), c.expected) << c.name;
+}
+
+// "‘현관문’ 잠금" 50 px tall, "‘현관문’" read as "‘Ae’", then read again on its own ink.
+TEST(HangulCellsTest, TellsSyllablesReadSurelyBetweenLookAlikeSigns) {
+    struct Case {
+        const char* name;
+        RecognizedWord again;
+        int thirdHeight;  // of the ink under the third syllable
+        bool expected;
+    };
+    // "현관문" read again, its middle read `middle` at `sure` and "문" read `third`.
+    auto again = [](const char* middle, float sure, const char* third) {
+        return std::vector<CellSymbol>{{"\uD604", 14, 42, 0.99f}, {middle, 64, 42, sure}, {third, 114, 42, 0.98f}};
+    };
+    auto quoted = [](std::vector<CellSymbol> symbols) {
+        symbols.insert(symbols.begin(), {"\u201C", 0, 8});
+        symbols.push_back({":", 160, 8});
+        return symbols;
+    };
+    const Case cases[] = {
+        {"quotesAsSigns", sizedCellWord(quoted(again("\uAD00", 0.99f, "\uBB38"))), 50, true},
+        // "문" stands a little lower than "잠", still well over a capital's height.
+        {"flatSyllable", sizedCellWord(again("\uAD00", 0.99f, "\uBB38")), 44, true},
+        {"capitalsHeight", sizedCellWord(again("\uAD00", 0.99f, "\uB108")), 40, false},
+        {"unsureSyllable", sizedCellWord(quoted(again("\uAD00", 0.6f, "\uBB38"))), 50, false},
+        {"letterAmidSyllables", sizedCellWord(again("a", 0.99f, "\uBB38")), 50, false},
+        {"figureAtTheEnd", sizedCellWord(again("\uAD00", 0.99f, "2")), 50, false},
+        {"signsAlone", sizedCellWord({{"\u201C", 0, 8}, {":", 160, 8}}), 50, false},
+    };
+    const RecognizedWord read = sizedCellWord({{"\u2018", 0, 8}, {"A", 12, 96}, {"e", 112, 46}, {"\u2019", 160, 8}});
+    const std::vector<RecognizedWord> line = {read, sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})};
+    for (const auto& c : cases) {
+        const std::vector<PixelRect> ink = {{0, 10, 8, 14},   {12, 10, 46, 50},  {62, 10, 46, 50}, {112, 60 - c.thirdHeight, 46, c.thirdHeight},
+                                            {160, 10, 8, 14}, {200, 10, 46, 50}, {250, 10, 46, 50}};
+        EXPECT_EQ(HangulCells::readsSurelyAsSyllables(c.again, line, ink), c.expected) << c.name;
+    }
+    // A line of no other two syllables has no height to measure them by.
+    const std::vector<PixelRect> ink = {{0, 10, 8, 14}, {12, 10, 46, 50}, {62, 10, 46, 50}, {112, 10, 46, 50}, {200, 10, 46, 50}};
+    EXPECT_FALSE(HangulCells::readsSurelyAsSyllables(cases[0].again, {read, sizedCellWord({{"\uC7A0", 200, 46}})}, ink));
 }
 
 // "3개를" 50 px tall: "3" at 4, the lead "ㄱ" of "개" at 30 set tight before its vowel "ㅐ" at 53,

@@ -63,6 +63,10 @@ TEST(HangulQuotesTest, PutsBackQuotesFromTheirInk) {
         {"a pair of one kind", {jim, mokrok, memo}, six(6) + six(12) + nine(126) + syllables,
          "\u201C\uC9D0|\uBAA9\uB85D\u201D|\uBA54\uBAA8"},
         {"a lone quote by its head", {jim, mokrok, memo}, nine(126) + syllables, "\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
+        // The engine stretched the syllable's box over the quote and the next cell: its middle
+        // falls on the quote's mark by chance.
+        {"a syllable's box stretched over the quote", {jim, engineWord({{"\uBAA9", 62, 30}, {"\uB85D", 94, 66}}), memo},
+         six(12) + nine(126) + syllables, "\u2018\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
         // A stroke over other ink is a syllable's ("하"'s tick), a colon's dots stand low and stacked.
         {"a syllable's stroke", {jim, engineWord({{"\uD558", 62, 30}}), memo},
          std::vector<PixelRect>{syllable(20), {70, 10, 4, 8}, {62, 20, 30, 20}, syllable(144), syllable(176)},

@@ -595,7 +595,8 @@ void DigitRuns::restoreClockColons(std::vector<RecognizedWord>& label, Pix* gray
         if (s.size() < 4 || s.size() > 5) continue;
         const std::size_t stop = s.size() - 3;
         auto digit = [](const RecognizedSymbol& symbol) { return isDigit(symbol.text); };
-        if (s[stop].text != "." || !std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(stop), digit) ||
+        // The Korean line model reads the colon's two dots as one more figure ("8830").
+        if ((s[stop].text != "." && !digit(s[stop])) || !std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(stop), digit) ||
             !digit(s[stop + 1]) || !digit(s[stop + 2]))
             continue;
         double digitHeight = 0;

@@ -174,8 +174,55 @@ std::vector<PixelRect> HangulCells::unreadCells(const std::vector<RecognizedWord
         if (g.centerX() <= left || g.centerX() >= right || !ofSyllableSize(g, syllable)) continue;
         if (!readByASymbol(words, g)) found.push_back(g);
     }
-    if (const auto lead = unreadLeadingCell(words, glyphs, syllable)) found.insert(found.begin(), *lead);
+    // A quote set before the line's first syllable stands apart from the cell the line model skipped.
+    if (const auto lead = unreadLeadingCell(words, withoutLoneSmallMarks(glyphs, syllable), syllable))
+        found.insert(found.begin(), *lead);
     return found;
+}
+
+std::vector<std::size_t> HangulCells::latinOverSyllableCells(const std::vector<RecognizedWord>& words,
+                                                             const std::vector<PixelRect>& glyphs) {
+    std::vector<std::size_t> found;
+    const auto isLetter = [](const RecognizedSymbol& s) {
+        const auto c = onlyCodePointOf(s.text);
+        return c && *c > '9' && isLatinLetterOrFigure(s.text);
+    };
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const auto& w = words[k];
+        if (w.symbols.size() < 2 || !std::all_of(w.symbols.begin(), w.symbols.end(), isLetter)) continue;
+        std::vector<int> others;
+        for (std::size_t n = 0; n < words.size(); ++n)
+            for (const auto& s : words[n].symbols)
+                if (n != k && isLatinLetterOrFigure(s.text))
+                    if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) others.push_back(ink.height);
+        if (others.size() < 2) continue;
+        const int latin = upperMedian(std::move(others));
+        std::size_t cells = 0;
+        bool square = true;
+        for (const auto& g : glyphs)
+            if (g.centerX() >= w.box.x && g.centerX() < w.box.right())
+                ++cells, square = square && 10 * g.height >= 11 * latin && 5 * g.width >= 4 * g.height;
+        if (square && cells > 0) found.push_back(k);
+    }
+    return found;
+}
+
+bool HangulCells::readsSurelyAsSyllables(const RecognizedWord& read, const std::vector<RecognizedWord>& words,
+                                         const std::vector<PixelRect>& glyphs) {
+    const int syllable = syllableHeight(words, glyphs);
+    if (syllable == 0) return false;
+    const auto& symbols = read.symbols;
+    const auto isSyllable = [](const RecognizedSymbol& s) { return HangulSyllables::isSyllableSymbol(s.text); };
+    const auto first = std::find_if(symbols.begin(), symbols.end(), isSyllable);
+    if (first == symbols.end()) return false;
+    const auto last = std::find_if(symbols.rbegin(), symbols.rend(), isSyllable).base();
+    const auto isSign = [](const RecognizedSymbol& s) { return !text::hasLetterOrDigit(s.text); };
+    if (!std::all_of(symbols.begin(), first, isSign) || !std::all_of(last, symbols.end(), isSign)) return false;
+    return std::all_of(first, last, [&](const RecognizedSymbol& s) {
+        if (!isSyllable(s) || s.confidence < 0.9f) return false;
+        const auto ink = inkAcrossBox(s.box, glyphs);
+        return !ink.empty() && 20 * ink.height >= 17 * syllable;
+    });
 }
 
 int HangulCells::inkLeftOfFirstSyllable(const RecognizedWord& word, const std::vector<PixelRect>& glyphs, int glyphHeight) {
@@ -226,6 +273,8 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         std::size_t word = 0;
         for (std::size_t k = 0; k < barred.size(); ++k)
             for (const auto& s : barred[k].symbols) {
+                // A quote set before the cell is read as a sign of its likeness, told from its ink later.
+                if (s.box.centerX() < cell.x && !text::hasLetterOrDigit(s.text)) continue;
                 if (!first || s.box.x < first->box.x) second = first, first = &s, word = k;
                 else if (!second || s.box.x < second->box.x) second = &s;
             }

@@ -33,6 +33,23 @@ public:
     // than two syllables.
     static std::vector<PixelRect> unreadCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+    // The words of `words` the line model read as Latin letters ("운송장" as "ESSA") over marks
+    // among `glyphs` that each stand a syllable's cell: a tenth taller than the line's other Latin
+    // and figures at the least, and about as wide as tall. None on a line with fewer than two
+    // other such symbols to measure by.
+    static std::vector<std::size_t> latinOverSyllableCells(const std::vector<RecognizedWord>& words,
+                                                           const std::vector<PixelRect>& glyphs);
+
+    // Whether `read`, a word of `words` read again on its own ink, reads as Hangul surely where
+    // its word's confidence does not: set tight in quotes, a word of syllables the line took for
+    // Latin ("‘현관문’" as "‘Ae’") reads again as its syllables, each sure, but with its quotes as
+    // look-alike signs ("“현관문:") that take the word's confidence down. Every syllable is read
+    // at 0.9 or more and stands on ink (among `glyphs`) about as tall as the line's other
+    // syllables (a flat "문" a little lower), where a code's capitals stand a fifth lower ("HD"
+    // read barred as "너"); only signs come before the first or after the last, none between.
+    static bool readsSurelyAsSyllables(const RecognizedWord& read, const std::vector<RecognizedWord>& words,
+                                       const std::vector<PixelRect>& glyphs);
+
     // The engine now and then boxes a syllable on its vowel alone ("개" of "3개" on "ㅐ", or on
     // "ㅐ" and the next syllable), and the ink before that box read again takes the lead for a
     // figure ("37개"). The left edge of the ink of `word`'s first symbol among `glyphs`: where the

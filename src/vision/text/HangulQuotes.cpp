@@ -109,7 +109,8 @@ void HangulQuotes::restore(std::vector<RecognizedWord>& words, Pix* gray) {
                 const auto& s = words[k].symbols[i];
                 const PixelRect& b = marks[n].box;
                 const int across = std::min(s.box.right(), b.right()) - std::max(s.box.x, b.x);
-                const bool inside = s.box.centerX() >= b.x && s.box.centerX() < b.right();
+                // A box the engine stretched over the next cell or two puts its middle anywhere.
+                const bool inside = s.box.centerX() >= b.x && s.box.centerX() < b.right() && 2 * s.box.width <= 3 * height;
                 // A sign's box may stray off the mark onto the syllable beside it, over all but a
                 // pixel or two of its width.
                 if (!readsAsQuote(s.text)) letter[n] = letter[n] || inside;

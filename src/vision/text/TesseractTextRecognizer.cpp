@@ -1883,7 +1883,12 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
         }
     };
     auto candidates = ScriptReading::latinBesideCompound(words);
-    const auto square = SquareCellWords::latinInSquareCells(words);
+    auto square = SquareCellWords::latinInSquareCells(words);
+    // On a Korean line, letters over syllables' cells stand taller than its other Latin and figures.
+    if (korean)
+        for (std::size_t i : HangulCells::latinOverSyllableCells(words, region.glyphs)) square.push_back(i);
+    std::sort(square.begin(), square.end());
+    square.erase(std::unique(square.begin(), square.end()), square.end());
     candidates.insert(candidates.end(), square.begin(), square.end());
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -1900,29 +1905,64 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             tail && HangulParticles::takeSyllable(words[i], {*tail}))
             candidates.erase(std::remove(candidates.begin(), candidates.end(), i), candidates.end());
     }
-    for (std::size_t i : candidates) {
+    // Whether word `i` was read again as the line's script.
+    auto tryWord = [&](std::size_t i) {
         const Word& w = words[i];
         auto read = readPart(pass, gray, region, words, i, profile);
         if (read && read->text != w.text && ScriptReading::isLatinWord(read->text) &&
             read->confidence >= std::max(w.confidence, 0.85f) &&
             lettersAndDigits(read->text) >= lettersAndDigits(w.text)) {
             replace(i, std::move(*read));
-            continue;
+            return false;
         }
         // Read alone, a particle the line took for Latin ("앱의" as "We]") comes back as itself;
         // a figure stays ("–7" is no "一/").
         if (read && !isFigure(w.text) && ScriptReading::isCompoundWord(read->text) &&
             read->confidence >= std::max(w.confidence, 0.8f)) {
             replace(i, std::move(*read));
-            continue;
+            return true;
         }
-        if (w.confidence >= 0.7f && !std::binary_search(square.begin(), square.end(), i)) continue;
+        // Syllables set tight in quotes come back sure, the quotes as look-alike signs the word
+        // is doubted for; the quotes are told from their ink later.
+        const auto quotedSyllables = [&](const std::optional<Word>& again) {
+            return korean && again && HangulCells::readsSurelyAsSyllables(*again, words, region.glyphs) &&
+                   HangulParticles::standsForWord(w.text, again->text);
+        };
+        if (quotedSyllables(read)) {
+            replace(i, std::move(*read));
+            return true;
+        }
+        if (w.confidence >= 0.7f && !std::binary_search(square.begin(), square.end(), i)) return false;
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
         read = readPart(pass, gray, region, words, i, profile);
-        if (!read || read->confidence < 0.8f || !ScriptReading::isCompoundWord(read->text)) continue;
-        if (!korean || HangulParticles::standsForWord(w.text, read->text)) replace(i, std::move(*read));
-        else HangulParticles::takeSyllable(words[i], {*read});
-    }
+        if (quotedSyllables(read)) {
+            replace(i, std::move(*read));
+            return true;
+        }
+        if (!read || read->confidence < 0.8f || !ScriptReading::isCompoundWord(read->text)) return false;
+        if (!korean || HangulParticles::standsForWord(w.text, read->text)) {
+            replace(i, std::move(*read));
+            return true;
+        }
+        HangulParticles::takeSyllable(words[i], {*read});
+        return false;
+    };
+    std::vector<std::size_t> asScript;
+    for (std::size_t i : candidates)
+        if (tryWord(i)) asScript.push_back(i);
+    // A word read again as Hangul may be the syllables the Latin set close beside it stood
+    // among ("2S" after "(St)" read again as "(화)"): that word is tried too, once.
+    if (!korean) return;
+    std::vector<std::size_t> beside;
+    for (std::size_t n : asScript)
+        for (std::size_t i : {n - 1, n + 1}) {
+            if (i >= words.size() || std::binary_search(candidates.begin(), candidates.end(), i) ||
+                !ScriptReading::isLatinWord(words[i].text) || words[i].line != words[n].line)
+                continue;
+            const int gap = i < n ? words[n].box.x - words[i].box.right() : words[i].box.x - words[n].box.right();
+            if (gap < words[i].box.height && std::find(beside.begin(), beside.end(), i) == beside.end()) beside.push_back(i);
+        }
+    for (std::size_t i : beside) tryWord(i);
 }
 
 // The line model drops some accents at one glyph height that it reads at another ("è" of
@@ -3215,8 +3255,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
             // The Greek line model, whose script stops a clause with a raised dot, reads a clock's
-            // colon as a stop.
-            if (!key && greek) DigitRuns::restoreClockColons(label, gray);
+            // colon as a stop; the Korean one, as a figure.
+            if (!key && (greek || languages.starts_with("kor"))) DigitRuns::restoreClockColons(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
