@@ -786,9 +786,13 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
             const RecognizedSymbol* after = end < symbols.size() ? &symbols[end] : nullptr;
             if (!before && k > 0 && !words[k - 1].symbols.empty()) before = &words[k - 1].symbols.back();
             if (!after && k + 1 < words.size() && !words[k + 1].symbols.empty()) after = &words[k + 1].symbols.front();
-            if ((before && dash->x - inkOf(before->box).right() < apart) ||
-                (after && inkOf(after->box).x - dash->right() < apart))
-                continue;
+            // A serif or slanted side of the letter after it may reach toward the dash ("4 – Α"):
+            // between two glyphs, one gap a word space and the other nearly one set it apart.
+            const int gapBefore = before ? dash->x - inkOf(before->box).right() : 0;
+            const int gapAfter = after ? inkOf(after->box).x - dash->right() : 0;
+            const bool spaced = before && after ? std::min(gapBefore, gapAfter) >= 0.8 * apart && std::max(gapBefore, gapAfter) >= apart
+                                                : (!before || gapBefore >= apart) && (!after || gapAfter >= apart);
+            if (!spaced) continue;
             const std::size_t from = end - run;
             RecognizedSymbol mark = symbols[from];
             mark.box = *dash;
