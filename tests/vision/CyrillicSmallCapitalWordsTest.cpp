@@ -50,5 +50,38 @@ TEST(CyrillicSmallCapitalWordsTest, LatinCapitalsOfXHeightAfterACapitalAreReadIn
     }
 }
 
+// "Вт," of a serif face: the engine's boxes of the two letters overlap and stand tall, the
+// marks of the capital, 30 px tall on the baseline y = 70, the small capital and the comma are
+// each their own.
+TEST(CyrillicSmallCapitalWordsTest, SmallCapitalsAfterACapitalStandingAtTheXHeightAreSmall) {
+    const PixelRect capitalBox{10, 40, 22, 30}, smallBox{26, 40, 14, 31}, commaBox{44, 60, 14, 12};
+    const PixelRect capital{10, 40, 20, 30}, small{32, 48, 18, 22}, comma{52, 62, 6, 10};
+    struct Case {
+        const char* name;
+        std::vector<BoxedSymbol> read;
+        std::vector<PixelRect> glyphs;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"a Cyrillic small capital", {{"\u0412", capitalBox}, {"\u0422", smallBox}, {",", commaBox}}, {capital, small, comma},
+         "\u0412\u0442,"},
+        {"read in Latin look-alikes", {{"B", capitalBox}, {"T", smallBox}, {",", commaBox}}, {capital, small, comma},
+         "\u0412\u0442,"},
+        {"capitals as tall as each other", {{"\u0422", capitalBox}, {"\u0412", smallBox}}, {capital, {32, 40, 18, 30}},
+         "\u0422\u0412"},
+        {"a short mark set high", {{"\u0412", capitalBox}, {"\u0422", smallBox}}, {capital, {32, 40, 18, 22}}, "\u0412\u0422"},
+        {"the two letters one mark", {{"\u0412", capitalBox}, {"\u0422", smallBox}, {",", commaBox}}, {{10, 40, 40, 30}, comma},
+         "\u0412\u0422,"},
+        {"a capital with a mark above", {{"\u0419", capitalBox}, {"\u041E", smallBox}}, {{10, 32, 20, 38}, {32, 40, 18, 30}},
+         "\u0419\u041E"},
+        {"a small letter of another shape", {{"\u0412", capitalBox}, {"\u0410", smallBox}}, {capital, small}, "\u0412\u0410"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{boxedWord(c.read)};
+        CyrillicSmallCapitalWords::lowerSmallCapitals(words, c.glyphs);
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

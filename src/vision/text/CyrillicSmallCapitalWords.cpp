@@ -2,10 +2,13 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/LetterCase.h"
+#include "vision/text/ScriptPreference.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -51,6 +54,52 @@ bool CyrillicSmallCapitalWords::readAsLatinCapitals(const RecognizedWord& w, con
         smallCapital = true;
     }
     return smallCapital;
+}
+
+void CyrillicSmallCapitalWords::lowerSmallCapitals(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    using namespace cyrillicSmallCapitals;
+    for (auto& w : words) {
+        if (w.symbols.size() < 2 || w.symbols.size() > 5) continue;
+        // The leading run of Cyrillic capitals, or of their Latin look-alikes ("BT,"); only stops
+        // and commas may follow it.
+        std::vector<std::string> cyrillic;
+        for (const auto& s : w.symbols) {
+            std::string letter = ScriptPreference::convertWord(s.text, ScriptPreference::Script::cyrillic);
+            const auto cps = text::codePoints(letter);
+            const bool capital = cps.size() == 1 && smallCapitalScript(cps[0]) == USCRIPT_CYRILLIC && u_isupper(static_cast<UChar32>(cps[0]));
+            if (!capital) break;
+            cyrillic.push_back(std::move(letter));
+        }
+        const std::size_t letters = cyrillic.size();
+        if (letters < 2 || std::any_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(letters), w.symbols.end(),
+                                       [](const RecognizedSymbol& s) { return s.text != "," && s.text != "."; }))
+            continue;
+        // A mark above the first capital ("Й", "Ї") stands it taller than its letters.
+        if (cyrillic[0] == "\u0419" || cyrillic[0] == "\u0401" || cyrillic[0] == "\u0407") continue;
+        std::vector<PixelRect> marks;
+        for (const auto& g : glyphs)
+            if (g.centerX() >= w.box.x && g.centerX() < w.box.right() && g.y < w.box.bottom() && g.bottom() > w.box.y) marks.push_back(g);
+        if (marks.size() != w.symbols.size()) continue;
+        std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        const PixelRect& first = marks[0];
+        if (std::any_of(marks.begin() + 1, marks.begin() + static_cast<std::ptrdiff_t>(letters),
+                        [&](const PixelRect& m) { return m.height > first.height; }))
+            continue;
+        bool lowered = false;
+        for (std::size_t k = 1; k < letters; ++k) {
+            const PixelRect& m = marks[k];
+            const std::string small = text::fromCodePoints(
+                std::u32string(1, static_cast<char32_t>(u_tolower(static_cast<UChar32>(text::codePoints(cyrillic[k])[0])))));
+            if (!LetterCase::sizeAlone(small) || std::abs(m.bottom() - first.bottom()) > 0.12 * first.height ||
+                m.height > 0.85 * first.height || m.y - first.y < 0.15 * first.height)
+                continue;
+            cyrillic[k] = small;
+            lowered = true;
+        }
+        if (!lowered) continue;
+        for (std::size_t k = 0; k < letters; ++k) w.symbols[k].text = cyrillic[k];
+        w.rejoinText();
+    }
 }
 
 void CyrillicSmallCapitalWords::readInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,

@@ -21,6 +21,13 @@ public:
     // `glyphs`: the line's marks, of which each symbol's own gives its ink.
     static bool readAsLatinCapitals(const RecognizedWord& w, const std::vector<PixelRect>& glyphs);
 
+    // A serif face joins a capital to the small capital after it ("Вт"), and the engine's
+    // boxes of the two then overlap: the case stage cannot measure either, and a word read in
+    // Cyrillic capitals keeps them. Where the word's marks are one per symbol, in order, a later
+    // letter whose small form has its capital's shape, standing on the first's baseline with its
+    // top well below the first's, is that small letter ("ВТ," for "Вт,").
+    static void lowerSmallCapitals(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
     // `readAlone` reads a word's ink alone with Latin letters barred.
     using ReadAlone = std::function<std::vector<RecognizedWord>(const RecognizedWord&)>;
     static void readInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const ReadAlone& readAlone);

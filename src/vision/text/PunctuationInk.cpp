@@ -120,14 +120,15 @@ void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<Pixel
     }
     // A dash between a number and the letters of its ending ("1-й", "3-fach") is read long as
     // often as short. Its length is told against the digits' height: such a number is often a
-    // lone "1", too narrow to measure by.
+    // lone "1", too narrow to measure by. A bold face's hyphen is thick: its mark, grown a pixel
+    // on each side, stands over half as tall as it is wide.
     for (auto& w : words)
         for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
             if (!ScriptText::isDash(w.symbols[i].text) || !isDigit(w.symbols[i - 1].text) || !isLetterOrDigit(w.symbols[i + 1].text) ||
                 isDigit(w.symbols[i + 1].text))
                 continue;
             const auto dash = glyphUnder(w.symbols[i].box, glyphs);
-            if (!dash || dash->height > 0.4 * dash->width || digitHeight < 2 * dash->height) continue;
+            if (!dash || dash->height > 0.6 * dash->width || digitHeight < 2 * dash->height) continue;
             w.symbols[i].text = dash->width >= 0.55 * digitHeight ? "\u2013" : "-";
             w.rejoinText();
         }
@@ -785,9 +786,13 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
             const RecognizedSymbol* after = end < symbols.size() ? &symbols[end] : nullptr;
             if (!before && k > 0 && !words[k - 1].symbols.empty()) before = &words[k - 1].symbols.back();
             if (!after && k + 1 < words.size() && !words[k + 1].symbols.empty()) after = &words[k + 1].symbols.front();
-            if ((before && dash->x - inkOf(before->box).right() < apart) ||
-                (after && inkOf(after->box).x - dash->right() < apart))
-                continue;
+            // A serif or slanted side of the letter after it may reach toward the dash ("4 – Α"):
+            // between two glyphs, one gap a word space and the other nearly one set it apart.
+            const int gapBefore = before ? dash->x - inkOf(before->box).right() : 0;
+            const int gapAfter = after ? inkOf(after->box).x - dash->right() : 0;
+            const bool spaced = before && after ? std::min(gapBefore, gapAfter) >= 0.8 * apart && std::max(gapBefore, gapAfter) >= apart
+                                                : (!before || gapBefore >= apart) && (!after || gapAfter >= apart);
+            if (!spaced) continue;
             const std::size_t from = end - run;
             RecognizedSymbol mark = symbols[from];
             mark.box = *dash;

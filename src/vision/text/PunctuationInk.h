@@ -33,9 +33,9 @@ void restoreFigureRangeDashes(std::vector<RecognizedWord>& words, Pix* gray);
 // ink, which the detector's marks may join to a letter or leave out.
 void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
 
-// A dash standing a word space off the glyphs on both sides is a word of its own ("4 – A"), one
-// mark however many dashes were read over it ("--"), its length to be told as a lone dash's; the
-// line model often joins it to the word before ("4--").
+// A dash standing a word space off the glyphs on both sides (nearly so on one) is a word of its
+// own ("4 – A"), one mark however many dashes were read over it ("--"), its length to be told as
+// a lone dash's; the line model often joins it to the word before ("4--").
 void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 } // namespace kelvora::PunctuationInk

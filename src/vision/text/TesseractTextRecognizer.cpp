@@ -2786,10 +2786,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             });
         if (alphabet && pass.latin)
             DollarSignCodes::readInto(r.words, gray, [&](const Word& w) { return dropJunk(readWithLatinModel(pass, gray, r.region, w), 0.5f); });
-        if (*own == ScriptPreference::Script::cyrillic)
+        if (*own == ScriptPreference::Script::cyrillic) {
             CyrillicSmallCapitalWords::readInto(r.words, r.region.glyphs, [&](const Word& w) {
                 return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
             });
+            CyrillicSmallCapitalWords::lowerSmallCapitals(r.words, r.region.glyphs);
+        }
     }
     // The Latin model's reading of `ink`; a crop of one glyph is read too where `singleGlyphs`.
     const auto readInkWithLatinModel = [&](const TextRegion& ink, bool singleGlyphs) {
