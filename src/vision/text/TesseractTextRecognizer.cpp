@@ -67,6 +67,7 @@
 #include "vision/text/DegreeFigures.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
+#include "vision/text/EngineReadings.h"
 #include "vision/text/DollarSignCodes.h"
 #include "vision/text/EuroSignLetters.h"
 #include "vision/text/FiguresReadAsOne.h"
@@ -275,7 +276,7 @@ struct Placement {
 
 // The strongest other choice of the engine for the iterator's symbol (only there when the
 // engine was asked to keep its choices).
-void readAlternative(const tesseract::ResultIterator& it, Symbol& s) {
+void readAlternative(const tesseract::ResultIterator& it, EngineReading::Symbol& s) {
     tesseract::ChoiceIterator choice(it);
     const float taken = choice.Confidence();
     while (choice.Next())
@@ -284,10 +285,12 @@ void readAlternative(const tesseract::ResultIterator& it, Symbol& s) {
             s.alternative = text, s.alternativeShare = std::min(1.0f, choice.Confidence() / taken);
 }
 
-std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placement) {
-    std::vector<Word> words;
+// What the engine holds after a recognition, in the pixels of the image it read.
+EngineReading readingOf(tesseract::TessBaseAPI& api, bool recognized) {
+    EngineReading reading;
+    reading.recognized = recognized;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (!it) return words;
+    if (!it) return reading;
     int choiceMode = 0;
     api.GetIntVariable("lstm_choice_mode", &choiceMode);
     int line = -1;
@@ -295,34 +298,72 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
     do {
         if (it->Empty(tesseract::RIL_WORD)) continue;
         if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) ++line;
-        Word w;
+        EngineReading::Word w;
         w.line = std::max(line, 0);
         w.confidence = std::clamp(it->Confidence(tesseract::RIL_WORD) / 100.0f, 0.0f, 1.0f);
-        int l = 0, t = 0, r = 0, b = 0;
-        it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b);
-        w.box = placement.toScreen(l, t, r, b);
-        bool blank = false;
+        it->BoundingBox(tesseract::RIL_WORD, &w.left, &w.top, &w.right, &w.bottom);
         do {
-            Symbol s;
+            EngineReading::Symbol s;
             // A symbol of only a space or a direction mark is the engine's, not the screen's.
             s.text = text::trimWhitespaceAndNewlines(
                 ScriptText::withoutDirectionMarks(takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL))));
-            it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
-            s.box = placement.toScreen(l, t, r, b);
+            it->BoundingBox(tesseract::RIL_SYMBOL, &s.left, &s.top, &s.right, &s.bottom);
             s.confidence = std::clamp(it->Confidence(tesseract::RIL_SYMBOL) / 100.0f, 0.0f, 1.0f);
             if (choiceMode > 0) readAlternative(*it, s);
-            w.text += s.text;
             if (!s.text.empty()) w.symbols.push_back(std::move(s));
-            else blank = true;
+            else w.blank = true;
         } while (!it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
+        reading.words.push_back(std::move(w));
+    } while (it->Next(tesseract::RIL_WORD));
+    return reading;
+}
+
+std::vector<Word> wordsOf(const EngineReading& reading, const Placement& placement) {
+    std::vector<Word> words;
+    for (const auto& read : reading.words) {
+        Word w;
+        w.line = read.line;
+        w.confidence = read.confidence;
+        w.box = placement.toScreen(read.left, read.top, read.right, read.bottom);
+        for (const auto& symbol : read.symbols) {
+            Symbol s(symbol.text, placement.toScreen(symbol.left, symbol.top, symbol.right, symbol.bottom), symbol.confidence);
+            s.alternative = symbol.alternative;
+            s.alternativeShare = symbol.alternativeShare;
+            w.text += s.text;
+            w.symbols.push_back(std::move(s));
+        }
         w.text = text::trimWhitespaceAndNewlines(w.text);
         // The word's box reached over the blank symbol too.
-        if (blank && !w.symbols.empty()) w.fitToSymbols();
+        if (read.blank && !w.symbols.empty()) w.fitToSymbols();
         w.cutStretchedSymbol();
         if (!w.text.empty()) words.push_back(std::move(w));
-    } while (it->Next(tesseract::RIL_WORD));
+    }
     ArabicLetterOrder::putInReadingOrder(words);
     return words;
+}
+
+// The readings of the screenshot the worker thread is on (null outside a recognition).
+thread_local EngineReadings* screenReadings = nullptr;
+
+// Holds the worker's readings for one screenshot, dropped after it.
+struct ScreenReadings {
+    explicit ScreenReadings(EngineReadings& r) : readings(r) {
+        readings.clear();
+        screenReadings = &readings;
+    }
+    ~ScreenReadings() {
+        screenReadings = nullptr;
+        readings.clear();
+    }
+    ScreenReadings(const ScreenReadings&) = delete;
+    ScreenReadings& operator=(const ScreenReadings&) = delete;
+    EngineReadings& readings;
+};
+
+std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placement) {
+    if (screenReadings)
+        if (const EngineReading* held = screenReadings->current(&api)) return wordsOf(*held, placement);
+    return wordsOf(readingOf(api, true), placement);
 }
 
 // Keeps the words that read as text: junk from icons and outlines has no letter or digit or a
@@ -634,6 +675,7 @@ struct TesseractTextRecognizer::Engines {
     std::size_t capacity = 4;
     std::list<Engine> engines;  // most recently used first
     std::optional<TempDir> wordsDir;
+    EngineReadings readings;  // of the screenshot being read
 
     tesseract::TessBaseAPI& get(const std::string& languages, bool correction, const std::vector<std::string>& words) {
         std::string key = languages + (correction ? "|c" : "|n");
@@ -667,7 +709,10 @@ struct TesseractTextRecognizer::Engines {
         api->SetVariable("debug_file", "/dev/null");
         api->SetVariable("user_defined_dpi", "300");
         engines.push_front({key, std::move(api)});
-        while (engines.size() > capacity) engines.pop_back();
+        while (engines.size() > capacity) {
+            readings.forget(engines.back().api.get());
+            engines.pop_back();
+        }
         return *engines.front().api;
     }
 };
@@ -688,6 +733,15 @@ struct Pass {
 
     bool recognize(Pix* pix, tesseract::PageSegMode mode) {
         if (stop.stop_requested()) throw CancellationError();
+        // The same image read again alike takes the reading it had.
+        EngineReadingSettings settings;
+        if (screenReadings) {
+            settings = settingsOf(mode);
+            if (const EngineReading* held = screenReadings->find(pix, settings)) {
+                screenReadings->setCurrent(&api, held);
+                return held->recognized;
+            }
+        }
         api.SetPageSegMode(mode);
         api.SetImage(pix);
         tesseract::ETEXT_DESC monitor;
@@ -695,7 +749,18 @@ struct Pass {
         monitor.cancel_this = &stop;
         const int rc = api.Recognize(&monitor);
         if (stop.stop_requested()) throw CancellationError();
+        if (screenReadings) screenReadings->setCurrent(&api, &screenReadings->store(pix, settings, readingOf(api, rc == 0)));
         return rc == 0;
+    }
+    EngineReadingSettings settingsOf(tesseract::PageSegMode mode) const {
+        auto variable = [&](const char* name) {
+            const char* value = api.GetStringVariable(name);
+            return std::string(value ? value : "");
+        };
+        EngineReadingSettings settings{&api, static_cast<int>(mode), variable("tessedit_char_whitelist"),
+                                       variable("tessedit_char_blacklist")};
+        api.GetIntVariable("lstm_choice_mode", &settings.choiceMode);
+        return settings;
     }
     // A pass of the same job over another model alone.
     Pass withModel(tesseract::TessBaseAPI& other) const { return Pass{other, stop, W, H, {}}; }
@@ -3492,6 +3557,7 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
                 return;
             }
             auto& api = engines_->get(key.languages, key.languageCorrection, key.customWords);
+            const ScreenReadings readings(engines_->readings);
             PixPtr gray = luminanceOf(image.pix());
             if (!gray)
                 throw TextRecognitionError(TextRecognitionError::Case::invalidImage, "The image could not be read.");

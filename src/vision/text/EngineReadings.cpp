@@ -1,0 +1,75 @@
+#include "vision/text/EngineReadings.h"
+
+#include <leptonica/allheaders.h>
+
+#include <functional>
+
+namespace kelvora {
+
+bool EngineReadings::imageOf(const Pix* pix, Image& image) {
+    Pix* p = const_cast<Pix*>(pix);
+    // A colormapped image is read through its colours; those are not compared.
+    if (!p || pixGetColormap(p)) return false;
+    image.width = pixGetWidth(p);
+    image.height = pixGetHeight(p);
+    image.depth = pixGetDepth(p);
+    image.xres = pixGetXRes(p);
+    image.yres = pixGetYRes(p);
+    const l_uint32* data = pixGetData(p);
+    if (!data) return false;
+    const std::size_t words = static_cast<std::size_t>(pixGetWpl(p)) * static_cast<std::size_t>(image.height);
+    image.data.assign(data, data + words);
+    return true;
+}
+
+std::uint64_t EngineReadings::hashOf(const Image& image, const EngineReadingSettings& settings) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const std::uint32_t v : image.data) mix(v);
+    mix(static_cast<std::uint64_t>(image.width) << 32 | static_cast<std::uint32_t>(image.height));
+    mix(static_cast<std::uint64_t>(image.depth));
+    mix(reinterpret_cast<std::uintptr_t>(settings.engine));
+    mix(static_cast<std::uint64_t>(settings.mode) << 8 | static_cast<std::uint32_t>(settings.choiceMode));
+    mix(std::hash<std::string>{}(settings.allowed));
+    mix(std::hash<std::string>{}(settings.barred));
+    return h;
+}
+
+const EngineReading* EngineReadings::find(const Pix* pix, const EngineReadingSettings& settings) const {
+    Image image;
+    if (!imageOf(pix, image)) return nullptr;
+    const auto [first, last] = index_.equal_range(hashOf(image, settings));
+    for (auto it = first; it != last; ++it) {
+        const Entry& e = readings_[it->second];
+        if (e.settings == settings && e.image == image) return &e.reading;
+    }
+    return nullptr;
+}
+
+const EngineReading& EngineReadings::store(const Pix* pix, const EngineReadingSettings& settings, EngineReading reading) {
+    Image image;
+    const bool comparable = imageOf(pix, image);
+    const std::uint64_t hash = comparable ? hashOf(image, settings) : 0;
+    readings_.push_back({settings, std::move(image), std::move(reading)});
+    if (comparable) index_.emplace(hash, readings_.size() - 1);
+    return readings_.back().reading;
+}
+
+const EngineReading* EngineReadings::current(const void* engine) const {
+    const auto it = current_.find(engine);
+    return it == current_.end() ? nullptr : it->second;
+}
+
+void EngineReadings::forget(const void* engine) {
+    current_.erase(engine);
+    for (auto it = index_.begin(); it != index_.end();)
+        it = readings_[it->second].settings.engine == engine ? index_.erase(it) : std::next(it);
+}
+
+void EngineReadings::clear() {
+    index_.clear();
+    readings_.clear();
+    current_.clear();
+}
+
+} // namespace kelvora
