@@ -945,8 +945,10 @@ bool onlyAStrokeReachesPast(Pix* gray, const PixelRect& m, int top, int bottom, 
 // icon, not a glyph. Brackets, "$", "Q" or "@" reach one way only, or are narrow, or touch, or
 // only their bar reaches past the line.
 // With `tallIcons` (beside Han, kana and Hangul, whose glyphs fill the line) a mark much taller
-// than the text counts as reaching below it.
-void peelIcons(Pix* gray, int threshold, std::vector<PixelRect>& glyphs, bool tallIcons, std::vector<PixelRect>& peeled) {
+// than the text counts as reaching below it. With `barredSigns` (alphabets without the tall
+// strokes and marks of Arabic and Thai), a mark reaching past the line by a stroke alone stays.
+void peelIcons(Pix* gray, int threshold, std::vector<PixelRect>& glyphs, bool tallIcons, bool barredSigns,
+               std::vector<PixelRect>& peeled) {
     auto isIcon = [&](std::size_t at) {
         std::vector<PixelRect> rest;
         for (std::size_t k = 0; k < glyphs.size(); ++k)
@@ -981,7 +983,7 @@ void peelIcons(Pix* gray, int threshold, std::vector<PixelRect>& glyphs, bool ta
             return false;
         return gap >= 0.4 * h && m.width >= 0.6 * h && upperMedian(tops) - m.y >= 0.05 * h &&
                (m.bottom() - upperMedian(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h)) &&
-               !(!tallIcons && onlyAStrokeReachesPast(gray, m, upperMedian(tops), upperMedian(bottoms), threshold));
+               !(barredSigns && onlyAStrokeReachesPast(gray, m, upperMedian(tops), upperMedian(bottoms), threshold));
     };
     while (glyphs.size() >= 2) {
         if (isIcon(0)) peeled.insert(peeled.begin(), glyphs.front()), glyphs.erase(glyphs.begin());
@@ -1153,7 +1155,9 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
                 TextRegion r;
                 r.glyphs = std::move(part);
                 // Letters of these scripts often reach above and below the line in one mark.
-                if (options_.peelIcons) peelIcons(gray, options_.contrastThreshold, r.glyphs, options_.compoundGlyphs, r.peeledIcons);
+                if (options_.peelIcons)
+                    peelIcons(gray, options_.contrastThreshold, r.glyphs, options_.compoundGlyphs,
+                              !options_.compoundGlyphs && !options_.markedGlyphs, r.peeledIcons);
                 for (const auto& g : r.glyphs) r.box = r.box.united(g);
                 r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
                 result.push_back(std::move(r));
