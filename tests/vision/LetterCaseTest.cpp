@@ -332,6 +332,42 @@ TEST(LetterCaseTest, LettersJoinedBySerifsAreMeasuredOnTheScreenshot) {
     }
 }
 
+// "now ch" in a serif face: the engine's box of the "c" stretches over the flag and stem of the
+// "h" after it, which a window down the box's middle takes for a capital's height.
+TEST(LetterCaseTest, ANeighboursStemUnderAStretchedBoxLendsNoCapitalsHeight) {
+    struct Case {
+        const char* name;
+        const char* read;
+        int top;  // of the first letter's own ink
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a small letter stays", "c", baseline - 20, "now ch"},
+        {"a capital read small", "c", baseline - 28, "now Ch"},
+        {"a capital stays", "C", baseline - 28, "now Ch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line({{"n", S}, {"o", S}, {"w", S}});
+        const int x = 72;
+        RecognizedWord ch;
+        ch.symbols.push_back({c.read, {x, baseline - 28, 24, 28}, 0.9f});
+        ch.symbols.push_back({"h", {x + 24, baseline - 28, 16, 28}, 0.9f});
+        ch.fitToSymbols();
+        l.words.push_back(ch);
+        l.glyphs.push_back({x, baseline - 28, 40, 28});  // serifs join the two into one mark
+        std::vector<PixelRect> blocks = l.glyphs;
+        blocks.pop_back();
+        blocks.push_back({x, c.top, 16, baseline - c.top});
+        blocks.push_back({x + 14, baseline - 28, 10, 3});  // the "h"'s flag
+        blocks.push_back({x + 18, baseline - 28, 6, 28});  // its stem
+        blocks.push_back({x + 24, baseline - 20, 12, 20});  // its shoulder
+        const PixPtr gray = testing::inkBlocks(x + 80, 80, blocks);
+        LetterCase::mend(l.words, l.glyphs, std::nullopt, gray.get());
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
+    }
+}
+
 TEST(LetterCaseTest, CapitalsShortOfTheDigitsBesideThemAreAUnitsSmallLetters) {
     struct Case {
         const char* name;

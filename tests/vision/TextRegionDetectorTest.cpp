@@ -651,6 +651,32 @@ TEST(TextRegionDetectorTest, DisplayLettersRunTogetherAroundTheirCountersAreNoFr
         }
 }
 
+// A currency sign run into the letter before it ("R$" of a serif face) stands a word space off
+// its amount and reaches past the line by its bar alone: with the letter's counter and its own
+// it is neither a frame around them nor an icon beside the figures, and the amount is found whole.
+TEST(TextRegionDetectorTest, ACurrencySignRunIntoItsLetterBeforeAnAmountIsNoIconNorFrame) {
+    struct Case {
+        const char* text;
+        const char* face;
+        int weight;
+        int size;
+    };
+    TextRegionDetector::Options options;
+    options.wordGap = 1.0;  // as for every spaced script
+    for (const Case& c : {Case{"R$ 1,29/kWh", "liberation-serif", 700, 80}, Case{"R$ 4,40", "liberation-serif", 700, 80},
+                          Case{"R$ 1.049,99", "noto-serif", 400, 40}})
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel({c.text, "number", c.face, c.weight, c.size}, "amount", theme, options,
+                                                {"pt-BR", "en-US"});
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.95 * label.width;
+            });
+            EXPECT_TRUE(whole) << c.text << " " << c.face << " " << theme;
+        }
+}
+
 // A joined piece of a Naskh title with a pinhole counter ("منز" of "منزلي", its mim closed)
 // touches the taller piece beside it: a letter of the word, not an icon beside the label.
 TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNoIcon) {

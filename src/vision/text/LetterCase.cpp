@@ -83,6 +83,29 @@ std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) 
     return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
 }
 
+// Letters whose capital's ink runs across its top (an arc or a bar), so that nearly every column
+// of the capital reaches its height.
+constexpr std::u32string_view toppedLetters = U"cosz";
+
+// The median of the topmost inked rows of a letter's columns, from the window inkDownTheMiddle
+// reads: a neighbour's serif or stem the engine's box stretched over ("ch", "sh" in a serif face)
+// lifts a few columns, not the middle of them. None where the columns hold no ink.
+std::optional<int> medianColumnTop(const RecognizedSymbol& s, Pix* gray) {
+    if (!gray || s.box.width < 5 || s.box.height < 6) return std::nullopt;
+    const InkWindow window(gray, {s.box.x - s.box.width, s.box.y - s.box.height / 2, 3 * s.box.width, 2 * s.box.height});
+    if (window.empty()) return std::nullopt;
+    std::vector<int> tops;
+    for (int x = s.box.x; x < s.box.right(); ++x)
+        for (int y = window.rect().y; y < s.box.bottom(); ++y)
+            if (window.ink(x, y)) {
+                tops.push_back(y);
+                break;
+            }
+    if (2 * tops.size() < static_cast<std::size_t>(s.box.width)) return std::nullopt;
+    std::nth_element(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(tops.size() / 2), tops.end());
+    return tops[tops.size() / 2];
+}
+
 // The height and baseline of the label's digits, measured on their own marks, or where the
 // detector joined a number into one mark, down their middles; none without digits.
 std::optional<std::pair<int, int>> digitsOf(const std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
@@ -425,8 +448,14 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         const double rise = std::min(xTop - m.ink.y, xTop - m.symbol->box.y);
         const double fall = std::max(xTop - m.ink.y, xTop - m.symbol->box.y);
         if (step < 0.15 * xHeight) continue;
-        // A capital opens a word; inside one it is a small letter drawn at the x-height.
-        if (!capital && m.opens && rise >= 0.5 * step)
+        // A capital opens a word; inside one it is a small letter drawn at the x-height. Where
+        // the capital's ink runs across its top, the middle of its columns must reach too.
+        const auto acrossTop = [&] {
+            if (!in(toppedLetters, m.letter)) return true;
+            const auto top = medianColumnTop(*m.symbol, gray);
+            return !top || xTop - *top >= 0.5 * step;
+        };
+        if (!capital && m.opens && rise >= 0.5 * step && acrossTop())
             m.symbol->text = letterText(static_cast<char32_t>(u_toupper(static_cast<UChar32>(m.letter))));
         else if (lookAlikeInside && !sizeAlone(m.symbol->text)) {
             if (!tops.empty() && fall <= 0.2 * step) {

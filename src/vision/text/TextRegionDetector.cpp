@@ -329,6 +329,20 @@ bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vecto
     return false;
 }
 
+// Two letters run into one mark that is a word of its own ("R$" before its amount) stand a word
+// space off the glyphs of their line, which lie within their rows: the mark is wider than tall,
+// where an icon is squarer.
+bool wordBesideItsLine(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    if (d.height < 24 || d.width < 1.2 * d.height) return false;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        return &m != &marks[i] && gap >= 0 && gap <= 0.8 * d.height && g.height >= 0.5 * d.height && g.y >= d.y &&
+               g.bottom() <= d.bottom();
+    });
+}
+
 // A sign after an amount stands a word space off its digits ("350 ₽"), as tall as they are and
 // on their baseline; an icon beside a label is rarely cut to the line's own glyph height.
 // With `excluded`, the marks set there count as no glyph.
@@ -581,9 +595,11 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             const bool struckGlyph = inside.size() <= 4 && outer.width < 0.7 * outer.height && tightInWord(marks, i);
             // Letters of display type set close run into one mark (the "gg" of a bold serif
             // "Soggiorno"), which holds their counters as a frame holds a line; but it stands tight in
-            // its word, and each counter shows the page inside, walled in by the letters' ink.
+            // its word or beside its line, and each counter shows the page inside, walled in by the
+            // letters' ink.
             const bool lettersRunTogether =
-                !options.compoundGlyphs && !options.markedGlyphs && fill >= 0.1 && tightInWord(marks, i) && [&] {
+                !options.compoundGlyphs && !options.markedGlyphs && fill >= 0.1 &&
+                (tightInWord(marks, i) || wordBesideItsLine(marks, i)) && [&] {
                     const auto around = surroundingGray(gray, outer);
                     return around && std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                         return inkAround(gray, marks[j].box, *around, threshold / 2) >= 0.8 &&
@@ -903,12 +919,36 @@ double glyphHeightOf(const std::vector<PixelRect>& boxes) {
     return LabelSplitter::medianHeight(full);
 }
 
+// Letters run into one mark ("R$" before its amount) stay within the line's top and baseline in
+// most of their columns, where a sign's bar alone reaches past them; an icon that reaches past
+// the line does so across much of its width. `top` and `bottom`: the line's, `m` reaching past
+// both.
+bool onlyAStrokeReachesPast(Pix* gray, const PixelRect& m, int top, int bottom, int threshold) {
+    const auto background = surroundingGray(gray, m);
+    if (!background || top <= m.y || bottom >= m.bottom()) return false;
+    // A column reaching past the line goes at least half as far as the mark does.
+    const double above = top - 0.5 * (top - m.y), below = bottom + 0.5 * (m.bottom() - bottom);
+    int inked = 0, past = 0;
+    for (int x = m.x; x < m.right(); ++x) {
+        int first = -1, last = -1;
+        for (int y = m.y; y < m.bottom(); ++y)
+            if (std::abs(grayAt(gray, x, y) - *background) > threshold) last = y, first = first < 0 ? y : first;
+        if (first < 0) continue;
+        ++inked;
+        past += first < above || last > below;
+    }
+    return inked >= 0.8 * m.width && past <= 0.25 * inked;
+}
+
 // Status-bar and list icons stand beside text at about its height: a mark at either end of a
 // label, set apart, wide, reaching both above the text's top line and below its baseline is an
-// icon, not a glyph. Brackets, "$", "Q" or "@" reach one way only, or are narrow, or touch.
+// icon, not a glyph. Brackets, "$", "Q" or "@" reach one way only, or are narrow, or touch, or
+// only their bar reaches past the line.
 // With `tallIcons` (beside Han, kana and Hangul, whose glyphs fill the line) a mark much taller
-// than the text counts as reaching below it.
-void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons, std::vector<PixelRect>& peeled) {
+// than the text counts as reaching below it. With `barredSigns` (alphabets without the tall
+// strokes and marks of Arabic and Thai), a mark reaching past the line by a stroke alone stays.
+void peelIcons(Pix* gray, int threshold, std::vector<PixelRect>& glyphs, bool tallIcons, bool barredSigns,
+               std::vector<PixelRect>& peeled) {
     auto isIcon = [&](std::size_t at) {
         std::vector<PixelRect> rest;
         for (std::size_t k = 0; k < glyphs.size(); ++k)
@@ -942,7 +982,8 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons, std::vector<Pixel
             m.bottom() <= band.bottom() + slack)
             return false;
         return gap >= 0.4 * h && m.width >= 0.6 * h && upperMedian(tops) - m.y >= 0.05 * h &&
-               (m.bottom() - upperMedian(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
+               (m.bottom() - upperMedian(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h)) &&
+               !(barredSigns && onlyAStrokeReachesPast(gray, m, upperMedian(tops), upperMedian(bottoms), threshold));
     };
     while (glyphs.size() >= 2) {
         if (isIcon(0)) peeled.insert(peeled.begin(), glyphs.front()), glyphs.erase(glyphs.begin());
@@ -1114,7 +1155,9 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
                 TextRegion r;
                 r.glyphs = std::move(part);
                 // Letters of these scripts often reach above and below the line in one mark.
-                if (options_.peelIcons) peelIcons(r.glyphs, options_.compoundGlyphs, r.peeledIcons);
+                if (options_.peelIcons)
+                    peelIcons(gray, options_.contrastThreshold, r.glyphs, options_.compoundGlyphs,
+                              !options_.compoundGlyphs && !options_.markedGlyphs, r.peeledIcons);
                 for (const auto& g : r.glyphs) r.box = r.box.united(g);
                 r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
                 result.push_back(std::move(r));
