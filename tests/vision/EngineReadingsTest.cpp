@@ -64,6 +64,23 @@ TEST(EngineReadingsTest, FindsOnlyTheSamePixelsReadAlike) {
     }
 }
 
+TEST(EngineReadingsTest, BitsPastEachRowsLastPixelAreNotCompared) {
+    EngineReadings readings;
+    const EngineReadingSettings settings{&firstEngine, 7, "", "", 0};
+    // 38 grey pixels fill nine words and a half of each row.
+    PixPtr pix(pixCreate(38, 12, 8));
+    pixSetAllArbitrary(pix.get(), 255);
+    PixPtr padded(pixCopy(nullptr, pix.get()));
+    for (int y = 0; y < 12; ++y) {
+        pixGetData(pix.get())[y * pixGetWpl(pix.get()) + 9] |= 0x0000FFFFu;
+        pixGetData(padded.get())[y * pixGetWpl(padded.get()) + 9] &= 0xFFFF0000u;
+    }
+    readings.store(pix.get(), settings, readingOfGlyph("l"));
+    EXPECT_NE(readings.find(padded.get(), settings), nullptr);
+    pixSetPixel(padded.get(), 37, 5, 20);
+    EXPECT_EQ(readings.find(padded.get(), settings), nullptr);
+}
+
 TEST(EngineReadingsTest, ADroppedEngineAndAClearedScreenFindNothing) {
     EngineReadings readings;
     const EngineReadingSettings settings{&firstEngine, 7, "", "", 0};

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numeric>
 #include <string_view>
 
 #include "support/Text.h"
@@ -528,51 +529,44 @@ std::optional<Choice> toldByTeeth(const Features& f, const Choice& best, const C
     return chosen;
 }
 
-// The mark's background pixels reached from its sides; the others lie inside loops.
-std::vector<std::uint8_t> openBackground(const ArabicIndicDigits::Mark& m) {
-    const int w = m.box.width, h = m.box.height;
-    std::vector<std::uint8_t> open(m.ink.size(), 0);
-    std::vector<int> stack;
+// The pixels of `left` 4-connected through it to the seeds, taken out of it: how many.
+int takeConnected(std::vector<std::uint8_t>& left, int w, int h, const std::vector<std::array<int, 2>>& seeds) {
+    int taken = 0;
+    std::vector<std::array<int, 2>> stack;
     auto push = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         const auto i = static_cast<std::size_t>(y * w + x);
-        if (!m.ink[i] && !open[i]) open[i] = 1, stack.push_back(static_cast<int>(i));
+        if (left[i]) left[i] = 0, ++taken, stack.push_back({x, y});
     };
-    for (int x = 0; x < w; ++x) push(x, 0), push(x, h - 1);
-    for (int y = 0; y < h; ++y) push(0, y), push(w - 1, y);
+    for (const auto& [x, y] : seeds) push(x, y);
     while (!stack.empty()) {
-        const int i = stack.back();
+        const auto [x, y] = stack.back();
         stack.pop_back();
-        push(i % w - 1, i / w), push(i % w + 1, i / w), push(i % w, i / w - 1), push(i % w, i / w + 1);
+        push(x - 1, y), push(x + 1, y), push(x, y - 1), push(x, y + 1);
     }
-    return open;
+    return taken;
+}
+
+// The sizes of the parts of a mark's background its ink closes off from the mark's sides: its loops.
+std::vector<int> loopSizes(const ArabicIndicDigits::Mark& m) {
+    const int w = m.box.width, h = m.box.height;
+    std::vector<std::uint8_t> left(m.ink.size());
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = !m.ink[i];
+    std::vector<std::array<int, 2>> sides;
+    for (int x = 0; x < w; ++x) sides.push_back({x, 0}), sides.push_back({x, h - 1});
+    for (int y = 0; y < h; ++y) sides.push_back({0, y}), sides.push_back({w - 1, y});
+    takeConnected(left, w, h, sides);
+    std::vector<int> sizes;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (left[i]) sizes.push_back(takeConnected(left, w, h, {{static_cast<int>(i) % w, static_cast<int>(i) / w}}));
+    return sizes;
 }
 
 // The loops of a mark's ink two pixels or more inside: a Latin "B" or "8" has two, which no
 // Arabic-Indic glyph has.
 int loopsOf(const ArabicIndicDigits::Mark& m) {
-    const int w = m.box.width;
-    auto inside = openBackground(m);
-    for (std::size_t i = 0; i < inside.size(); ++i) inside[i] = !m.ink[i] && !inside[i];
-    int loops = 0;
-    std::vector<int> stack;
-    for (std::size_t start = 0; start < inside.size(); ++start) {
-        if (!inside[start]) continue;
-        int size = 0;
-        inside[start] = 0, stack.push_back(static_cast<int>(start));
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            ++size;
-            for (const int j : {i - 1, i + 1, i - w, i + w}) {
-                if (j < 0 || j >= static_cast<int>(inside.size()) || (j == i - 1 && i % w == 0) || (j == i + 1 && j % w == 0))
-                    continue;
-                if (inside[static_cast<std::size_t>(j)]) inside[static_cast<std::size_t>(j)] = 0, stack.push_back(j);
-            }
-        }
-        loops += size >= 2;
-    }
-    return loops;
+    const auto sizes = loopSizes(m);
+    return static_cast<int>(std::count_if(sizes.begin(), sizes.end(), [](int size) { return size >= 2; }));
 }
 
 // `tall`: Arabic-Indic digits but zero, for a mark as tall as the line's digits.
@@ -728,10 +722,8 @@ bool isJoinedLetter(const std::vector<ArabicIndicDigits::Mark>& all, std::size_t
 
 // Whether background inside the mark's ink is closed off from its sides: a loop.
 bool hasLoop(const ArabicIndicDigits::Mark& m) {
-    const auto open = openBackground(m);
-    int closed = 0;
-    for (std::size_t i = 0; i < m.ink.size(); ++i) closed += !m.ink[i] && !open[i];
-    return closed >= 2;
+    const auto sizes = loopSizes(m);
+    return std::accumulate(sizes.begin(), sizes.end(), 0) >= 2;
 }
 
 // A degree sign: a small ring at the digits' top, over their middle at most.

@@ -17,8 +17,14 @@ bool EngineReadings::imageOf(const Pix* pix, Image& image) {
     image.yres = pixGetYRes(p);
     const l_uint32* data = pixGetData(p);
     if (!data) return false;
-    const std::size_t words = static_cast<std::size_t>(pixGetWpl(p)) * static_cast<std::size_t>(image.height);
-    image.data.assign(data, data + words);
+    const std::size_t wpl = static_cast<std::size_t>(pixGetWpl(p));
+    image.data.assign(data, data + wpl * static_cast<std::size_t>(image.height));
+    // The bits past a row's last pixel are not promised to be zero: they would tell alike images apart.
+    const std::size_t bits = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.depth);
+    const std::size_t used = bits / 32, rest = bits % 32;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(image.height); ++row)
+        for (std::size_t k = used; k < wpl; ++k)
+            image.data[row * wpl + k] &= k == used && rest ? ~std::uint32_t{0} << (32 - rest) : 0;
     return true;
 }
 
@@ -50,6 +56,7 @@ const EngineReading& EngineReadings::store(const Pix* pix, const EngineReadingSe
     Image image;
     const bool comparable = imageOf(pix, image);
     const std::uint64_t hash = comparable ? hashOf(image, settings) : 0;
+    // An image that cannot be compared is kept all the same, never found: current_ may point at it.
     readings_.push_back({settings, std::move(image), std::move(reading)});
     if (comparable) index_.emplace(hash, readings_.size() - 1);
     return readings_.back().reading;

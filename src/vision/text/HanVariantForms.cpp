@@ -35,7 +35,7 @@ bool HanVariantForms::knowsGlyph(const std::string& other, const std::string& gl
 }
 
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {
-    if (model != "chi_sim") return;
+    if (otherModels(model).empty()) return;
     // One glyph at a time: a symbol keeps its box, and a form that depends on its neighbours is
     // left to the dictionary to weigh.
     thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hant-Hans");

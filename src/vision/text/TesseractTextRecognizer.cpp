@@ -67,8 +67,8 @@
 #include "vision/text/DegreeFigures.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
-#include "vision/text/EngineReadings.h"
 #include "vision/text/DollarSignCodes.h"
+#include "vision/text/EngineReadings.h"
 #include "vision/text/EuroSignLetters.h"
 #include "vision/text/FiguresReadAsOne.h"
 #include "vision/text/FiguresReadTwice.h"
@@ -513,6 +513,11 @@ struct Crop {
     Placement placement;
     bool singleGlyph = false;
 };
+
+// The region's glyph height in the crop's pixels, a pixel at least before scaling.
+double glyphHeightIn(const TextRegion& region, const Crop& crop) {
+    return std::max(region.glyphHeight, 1) * crop.placement.scale;
+}
 
 // What the script of the request's first language asks of the preprocessing.
 struct ScriptProfile {
@@ -1194,7 +1199,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                 };
                 // From the size the model reads best, where it has one: where one of the first two
                 // sizes mends the line, the next size that mends it decides.
-                const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
+                const double height = glyphHeightIn(region, crop);
                 const double preferred = profileOf(pass.variants[k]).glyphHeight;
                 const double size = preferred > 0 ? std::clamp(preferred / height, 0.5, 1.5) : 1.0;
                 constexpr std::array<double, 5> steps = {1.0, 0.8, 1.25, 0.6, 0.7};
@@ -1453,7 +1458,7 @@ std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, cons
 // The glyph heights an Arabic line is read again at besides its own: a larger or smaller one,
 // and small type's.
 std::vector<double> otherArabicHeights(const TextRegion& region, const Crop& crop) {
-    const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
+    const double height = glyphHeightIn(region, crop);
     return {height > 34 ? 28.0 : 44.0, 20.0};
 }
 
@@ -1535,12 +1540,12 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     if (profile.spacedMarkedWords)
         if (auto arabic = arabicReadAsLatin(pass, gray, region, crop, profile, words)) return *arabic;
     if (profile.spacedMarkedWords && (doubtful(words) || ArabicWords::latinWithoutArabicWord(words)))
-        ArabicHeavyWords::readThinned(words, crop.pix.get(), std::max(region.glyphHeight, 1) * crop.placement.scale, isWord,
+        ArabicHeavyWords::readThinned(words, crop.pix.get(), glyphHeightIn(region, crop), isWord,
                                       covered, [&](PixPtr thin) { return read(Crop{std::move(thin), crop.placement, false}); });
     if (!doubtful(words)) return words;
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
-    const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
+    const double height = glyphHeightIn(region, crop);
     // Small heights only for a line read as nothing; small Thai type (a pill's caption) once
     // more, enlarged well past the usual height.
     const bool smallThai = profile.thaiWords && region.glyphHeight < 26;
