@@ -57,32 +57,26 @@ TEST(RiyalSignTest, ReadsTheSignAfterAnAmount) {
 }
 
 // A charge: the digit reader takes in its minus sign, and the sign after it is read all the same.
-TEST(RiyalSignTest, ReadsTheSignAfterACharge) {
-    const std::string amount = "\u2212\u0666\u0664\u066B\u0669\u0669";
-    for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic"}) {
-        std::string number;
-        EXPECT_EQ(readAfterNumber(amount + " \u0631.\u0633", face, 48, &number),
-                  (std::vector<std::string>{"\u0631.\u0633", amount}))
-            << face;
-        EXPECT_EQ(number, amount) << face;
-    }
-}
-
 // Heavy type sets the reh's foot back over the dot's last column: the sign all the same.
-TEST(RiyalSignTest, ReadsTheSignWhoseRehReachesOverItsDot) {
+TEST(RiyalSignTest, ReadsTheSignAfterAChargeOrInHeavyType) {
     struct Case {
         std::string amount;
+        const char* face;
         int size;
         int weight;
     };
-    const Case cases[] = {{"\u0662\u066B\u0665\u0660", 50, 700},
-                          {"\u0662\u066B\u0665\u0660", 54, 600},
-                          {"\u2212\u0666\u0664\u066B\u0669\u0669", 58, 600}};
+    const std::string charge = "\u2212\u0666\u0664\u066B\u0669\u0669", plain = "\u0662\u066B\u0665\u0660";
+    const Case cases[] = {{charge, "noto-sans-arabic", 48, 400},
+                          {charge, "noto-naskh-arabic", 48, 400},
+                          {plain, "noto-naskh-arabic", 50, 700},
+                          {plain, "noto-naskh-arabic", 54, 600},
+                          {charge, "noto-naskh-arabic", 58, 600}};
     for (const auto& c : cases) {
         std::string number;
-        EXPECT_EQ(readAfterNumber(c.amount + " \u0631.\u0633", "noto-naskh-arabic", c.size, &number, c.weight),
+        EXPECT_EQ(readAfterNumber(c.amount + " \u0631.\u0633", c.face, c.size, &number, c.weight),
                   (std::vector<std::string>{"\u0631.\u0633", c.amount}))
-            << c.size << " px, weight " << c.weight;
+            << c.face << ", " << c.size << " px, weight " << c.weight;
+        EXPECT_EQ(number, c.amount) << c.face << ", " << c.size << " px, weight " << c.weight;
     }
 }
 

@@ -528,7 +528,7 @@ TEST(ReadingRefinementTest, TellsAnEnDashFromAnEmDashByTheLinesSmallLetters) {
     }
 }
 
-// "שיעור 4 – זמן עבר" with letters and a figure 30 px tall, right to left: Hebrew letters stand
+// "שיעור 4 – זמן" with letters and a figure 30 px tall, right to left: Hebrew letters stand
 // lower than capitals, and a serif face's en dash runs longer against them (25 px) than against
 // capitals; an em dash is about twice as long.
 TEST(ReadingRefinementTest, TellsAnEnDashFromAnEmDashAmongHebrewLetters) {

@@ -633,47 +633,36 @@ TEST(TextRegionDetectorTest, AStemBetweenSlabSerifsIsAGlyph) {
     }
 }
 
-// Heavy serif letters of display size set close run into one mark ("gg" of "Soggiorno") that holds
-// their four counters as a frame holds a line: it stands tight in its word, each counter walled in
-// by ink, so the word is found whole.
-TEST(TextRegionDetectorTest, DisplayLettersRunTogetherAroundTheirCountersAreNoFrame) {
-    TextRegionDetector::Options options;
-    options.wordGap = 1.0;  // as for every spaced script
-    for (const char* word : {"Soggiorno", "Viaggi"})
-        for (const char* theme : {"light", "dark"}) {
-            const auto drawn = detectDrawnLabel({word, "display", "noto-serif", 900, 80, 12}, "title", theme, options);
-            ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).width >= 0.95 * label.width;
-            });
-            EXPECT_TRUE(whole) << word << " " << theme;
-        }
-}
-
-// A currency sign run into the letter before it ("R$" of a serif face) stands a word space off
-// its amount and reaches past the line by its bar alone: with the letter's counter and its own
-// it is neither a frame around them nor an icon beside the figures, and the amount is found whole.
-TEST(TextRegionDetectorTest, ACurrencySignRunIntoItsLetterBeforeAnAmountIsNoIconNorFrame) {
+// Letters run into one mark around their counters stand tight in their word, each counter walled
+// in by ink, and the word is found whole. Heavy serif letters of display size set close ("gg" of
+// "Soggiorno") hold their four counters as a frame holds a line; a currency sign run into the
+// letter before it ("R$" of a serif face) stands a word space off its amount and reaches past the
+// line by its bar alone, neither a frame nor an icon beside the figures.
+TEST(TextRegionDetectorTest, LettersRunTogetherAroundTheirCountersAreNoFrameNorIcon) {
     struct Case {
-        const char* text;
-        const char* face;
-        int weight;
-        int size;
+        testing::LabelSpec spec;
+        const char* name;
+        std::vector<std::string> languages;
+    };
+    const std::vector<std::string> arabic{"ar-SA", "en-US"}, portuguese{"pt-BR", "en-US"};
+    const std::vector<Case> cases = {
+        {{"Soggiorno", "display", "noto-serif", 900, 80, 12}, "title", arabic},
+        {{"Viaggi", "display", "noto-serif", 900, 80, 12}, "title", arabic},
+        {{"R$ 1,29/kWh", "number", "liberation-serif", 700, 80}, "amount", portuguese},
+        {{"R$ 4,40", "number", "liberation-serif", 700, 80}, "amount", portuguese},
+        {{"R$ 1.049,99", "number", "noto-serif", 400, 40}, "amount", portuguese},
     };
     TextRegionDetector::Options options;
     options.wordGap = 1.0;  // as for every spaced script
-    for (const Case& c : {Case{"R$ 1,29/kWh", "liberation-serif", 700, 80}, Case{"R$ 4,40", "liberation-serif", 700, 80},
-                          Case{"R$ 1.049,99", "noto-serif", 400, 40}})
+    for (const Case& c : cases)
         for (const char* theme : {"light", "dark"}) {
-            const auto drawn = detectDrawnLabel({c.text, "number", c.face, c.weight, c.size}, "amount", theme, options,
-                                                {"pt-BR", "en-US"});
+            const auto drawn = detectDrawnLabel(c.spec, c.name, theme, options, c.languages);
             ASSERT_TRUE(drawn);
             const PixelRect& label = drawn->label;
             const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
                 return r.box.intersected(label).width >= 0.95 * label.width;
             });
-            EXPECT_TRUE(whole) << c.text << " " << c.face << " " << theme;
+            EXPECT_TRUE(whole) << c.spec.text << " " << c.spec.font << " " << theme;
         }
 }
 

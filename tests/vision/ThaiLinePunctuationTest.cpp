@@ -155,67 +155,55 @@ TEST(ThaiLinePunctuationTest, TakesAPlusOrAnExclamationMarkReadOverASolidDotForT
     }
 }
 
-TEST(ThaiLinePunctuationTest, TakesAMiddleDotReadAsASignOfTheWordBesideIt) {
-    // Two words of letters 30 px tall (middle at y = 55), a middle dot between them that the
-    // engine read as a sign ending the first word or heading the second, its box strayed.
-    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30}, dot{82, 52, 7, 6};
-    const PixelRect strayed{76, 40, 16, 30};
+TEST(ThaiLinePunctuationTest, ReadsAMiddleDotTheEngineTookIntoAWordBesideIt) {
+    // Two words of letters 30 px tall (middle at y = 55), a middle dot between them. The engine
+    // read `dot` as a sign ending the first word or heading the second, its box strayed; or it
+    // put a letter, a mark or a stop of its reading on the ink of `boxed`.
+    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30};
+    const PixelRect dot{82, 52, 7, 6}, strayed{76, 40, 16, 30};
+    const PixelRect boxed{96, 52, 7, 6}, onDot{97, 53, 5, 4};
+    const std::vector<PixelRect> line{a, b, dot, c, d}, boxedLine{a, b, boxed, c, d};
+    const std::string tone = "\u0E48";
     struct Case {
         const char* name;
         std::vector<RecognizedWord> label;
         std::vector<PixelRect> glyphs;
         std::string expected;
+        int secondLetterX = 0;  // where the first letter after the dot ends up; 0 for no check
     };
     const std::vector<Case> cases = {
         {"a colon ending the word before", {thaiWord({{ko, a}, {no, b}, {":", strayed}}), thaiWord({{no, c}, {ko, d}})},
-         {a, b, dot, c, d}, ko + no + " · " + no + ko},
+         line, ko + no + " · " + no + ko},
         {"a quote heading the word after", {thaiWord({{ko, a}, {no, b}}), thaiWord({{"\"", strayed}, {no, c}, {ko, d}})},
-         {a, b, dot, c, d}, ko + no + " · " + no + ko},
+         line, ko + no + " · " + no + ko},
         {"a quote heading a figure", {thaiWord({{ko, a}, {no, b}}), thaiWord({{"\"", strayed}, {"3", c}, {"5", d}})},
-         {a, b, dot, c, d}, ko + no + " · 35"},
+         line, ko + no + " · 35"},
         // A colon's two dots stand in one column; a quote over ink of its own is one.
         {"a colon drawn", {thaiWord({{ko, a}, {no, b}, {":", strayed}}), thaiWord({{no, c}, {ko, d}})},
          {a, b, {82, 44, 7, 6}, {82, 60, 7, 6}, c, d}, ko + no + ": " + no + ko},
         {"a quote over a glyph of its own", {thaiWord({{ko, a}, {no, b}}), thaiWord({{"\"", strayed}, {no, c}, {ko, d}})},
          {a, b, dot, {78, 40, 6, 10}, c, d}, ko + no + " \"" + no + ko},
         {"a letter read over the dot", {thaiWord({{ko, a}, {no, b}, {no, strayed}}), thaiWord({{no, c}, {ko, d}})},
-         {a, b, dot, c, d}, ko + no + no + " " + no + ko},
+         line, ko + no + no + " " + no + ko},
+        // The boxes after the dot lag a glyph: the first letter's is the dot's.
+        {"the next word's first letter", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, onDot}, {ko, c}})}, boxedLine,
+         ko + no + " · " + no + ko, c.x},
+        {"a tone ending the word before", {thaiWord({{ko, a}, {no, b}, {tone, onDot}}), thaiWord({{no, c}, {ko, d}})},
+         boxedLine, ko + no + tone + " · " + no + ko},
+        // A tone's tall box reaching over the dot from the letters before it.
+        {"a tone's box over the dot's edge", {thaiWord({{ko, a}, {no, b}, {tone, {81, 20, 18, 40}}}), thaiWord({{no, c}, {ko, d}})},
+         boxedLine, ko + no + tone + " · " + no + ko},
+        {"a stop and an asterisk both on it",
+         {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", {98, 66, 1, 1}}, {"*", onDot}}), thaiWord({{no, c}, {ko, d}})}, boxedLine,
+         ko + no + " · " + no + ko},
+        // A letter full size over it is the engine's own reading; a stop alone is not told.
+        {"a letter full size", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, {94, 40, 12, 30}}, {ko, c}})}, boxedLine,
+         ko + no + " " + no + ko},
+        {"a stop alone", {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", onDot}}), thaiWord({{no, c}, {ko, d}})}, boxedLine,
+         ko + no + " . " + no + ko},
     };
     for (auto k : cases) {
         ThaiLinePunctuation::restoreSeparators(k.label, k.glyphs);
-        EXPECT_EQ(textOf(k.label), k.expected) << k.name;
-    }
-}
-
-TEST(ThaiLinePunctuationTest, ReadsTheDotUnderALetterOrAMarkTheEngineBoxedOnIt) {
-    // Two words of letters 30 px tall (middle at y = 55) and a middle dot between them; the
-    // engine put a letter, a mark or a stop of its reading on the dot's ink.
-    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30}, dot{96, 52, 7, 6};
-    const PixelRect onDot{97, 53, 5, 4};
-    const std::string tone = "\u0E48";
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> label;
-        std::string expected;
-        int secondLetterX;  // where the first letter after the dot ends up; 0 for no check
-    };
-    const std::vector<Case> cases = {
-        // The boxes after the dot lag a glyph: the first letter's is the dot's.
-        {"the next word's first letter", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, onDot}, {ko, c}})}, ko + no + " · " + no + ko,
-         c.x},
-        {"a tone ending the word before", {thaiWord({{ko, a}, {no, b}, {tone, onDot}}), thaiWord({{no, c}, {ko, d}})},
-         ko + no + tone + " · " + no + ko, 0},
-        // A tone's tall box reaching over the dot from the letters before it.
-        {"a tone's box over the dot's edge", {thaiWord({{ko, a}, {no, b}, {tone, {81, 20, 18, 40}}}), thaiWord({{no, c}, {ko, d}})},
-         ko + no + tone + " · " + no + ko, 0},
-        {"a stop and an asterisk both on it", {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", {98, 66, 1, 1}}, {"*", onDot}}), thaiWord({{no, c}, {ko, d}})},
-         ko + no + " · " + no + ko, 0},
-        // A letter full size over it is the engine's own reading; a stop alone is not told.
-        {"a letter full size", {thaiWord({{ko, a}, {no, b}}), thaiWord({{no, {94, 40, 12, 30}}, {ko, c}})}, ko + no + " " + no + ko, 0},
-        {"a stop alone", {thaiWord({{ko, a}, {no, b}}), thaiWord({{".", onDot}}), thaiWord({{no, c}, {ko, d}})}, ko + no + " . " + no + ko, 0},
-    };
-    for (auto k : cases) {
-        ThaiLinePunctuation::restoreSeparators(k.label, {a, b, dot, c, d});
         EXPECT_EQ(textOf(k.label), k.expected) << k.name;
         if (k.secondLetterX && k.label.size() == 3) {
             EXPECT_EQ(k.label[2].box.x, k.secondLetterX) << k.name;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 #include "support/Text.h"
 #include "vision/text/HangulSyllables.h"
@@ -59,6 +60,32 @@ int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<P
             if (HangulSyllables::isSyllableSymbol(s.text))
                 if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) heights.push_back(ink.height);
     return heights.size() < 2 ? 0 : upperMedian(std::move(heights));
+}
+
+// The ink height of a Latin letter or figure of the line, by its word and symbol.
+struct LatinInk {
+    std::size_t word, symbol;
+    int height;
+};
+
+std::vector<LatinInk> latinInks(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    std::vector<LatinInk> inks;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& s = words[k].symbols[i];
+            if (isLatinLetterOrFigure(s.text))
+                if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) inks.push_back({k, i, ink.height});
+        }
+    return inks;
+}
+
+// The median height of `inks` but those `skip` names; 0 where fewer than `least` remain.
+template <typename Skip>
+int latinInkHeight(const std::vector<LatinInk>& inks, Skip skip, std::size_t least) {
+    std::vector<int> heights;
+    for (const auto& ink : inks)
+        if (!skip(ink)) heights.push_back(ink.height);
+    return heights.size() < least ? 0 : upperMedian(std::move(heights));
 }
 
 // A single Latin letter, figure or ASCII sign ("현관문" read as "A=").
@@ -187,16 +214,13 @@ std::vector<std::size_t> HangulCells::latinOverSyllableCells(const std::vector<R
         const auto c = onlyCodePointOf(s.text);
         return c && *c > '9' && isLatinLetterOrFigure(s.text);
     };
+    const auto inks = latinInks(words, glyphs);
     for (std::size_t k = 0; k < words.size(); ++k) {
         const auto& w = words[k];
         if (w.symbols.size() < 2 || !std::all_of(w.symbols.begin(), w.symbols.end(), isLetter)) continue;
-        std::vector<int> others;
-        for (std::size_t n = 0; n < words.size(); ++n)
-            for (const auto& s : words[n].symbols)
-                if (n != k && isLatinLetterOrFigure(s.text))
-                    if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) others.push_back(ink.height);
-        if (others.size() < 2) continue;
-        const int latin = upperMedian(std::move(others));
+        // Measured on the other words' letters and figures.
+        const int latin = latinInkHeight(inks, [&](const LatinInk& ink) { return ink.word == k; }, 2);
+        if (latin == 0) continue;
         std::size_t cells = 0;
         bool square = true;
         for (const auto& g : glyphs)
@@ -286,15 +310,9 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
     };
     // Read alone, a capital of small type comes back as a syllable as surely ("H" as "대"): a
     // cell is read alone only where it stands taller than the line's other Latin and figures.
-    std::vector<int> latinHeights;
-    for (std::size_t k = 0; k < words.size(); ++k)
-        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
-            const auto& s = words[k].symbols[i];
-            const bool cell = std::any_of(found.begin(), found.end(), [&](const At& at) { return at.word == k && at.symbol == i; });
-            if (!cell && isLatinLetterOrFigure(s.text))
-                if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) latinHeights.push_back(ink.height);
-        }
-    const int latinHeight = latinHeights.empty() ? 0 : upperMedian(std::move(latinHeights));
+    const int latinHeight = latinInkHeight(latinInks(words, glyphs), [&](const LatinInk& ink) {
+        return std::any_of(found.begin(), found.end(), [&](const At& at) { return at.word == ink.word && at.symbol == ink.symbol; });
+    }, 1);
     // From the last, so that the symbols a cell takes with it leave the earlier ones in place.
     for (auto at = found.rbegin(); at != found.rend(); ++at) {
         std::vector<Sure> read;

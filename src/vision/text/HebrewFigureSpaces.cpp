@@ -1,6 +1,7 @@
 #include "vision/text/HebrewFigureSpaces.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/HebrewMarks.h"
@@ -24,7 +25,7 @@ void HebrewFigureSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
     // The line's own word spaces, where it has some: a face may set them tight.
     std::vector<int> spaces;
     std::vector<std::size_t> order(label.size());
-    for (std::size_t k = 0; k < label.size(); ++k) order[k] = k;
+    std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return label[a].box.x < label[b].box.x; });
     for (std::size_t n = 1; n < order.size(); ++n)
         spaces.push_back(gapBetween(glyphs, label[order[n - 1]].box, label[order[n]].box));

@@ -378,8 +378,8 @@ void HebrewMarks::restoreOpeningQuotes(std::vector<RecognizedWord>& label, Pix* 
                 if (!opening && w.box.centerX() < label[k].box.centerX() && !w.symbols.empty())
                     opening = quoteOpening(w.symbols.back().text);
             // An asterisk, or a gershayim before a word's every letter, is no mark of a word: with
-            // the quote's ink it opens one that closes unread or on the next line, in the curly
-            // quotes of the screens' Hebrew copy.
+            // the quote's ink it opens one that closes unread or on the next line, as Hebrew copy
+            // opens its quotes, with “.
             if (!opening && (symbols[i].text == "*" || (i == 0 && symbols[i].text == "\u05F4"))) opening = "\u201C";
             if (!opening) continue;
             const auto [h, baseline] = quoteLetters(symbols);

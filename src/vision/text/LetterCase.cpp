@@ -68,12 +68,21 @@ std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<Pi
     return own;
 }
 
+// The ink around a symbol's box, a box's width either side and half its height above and below;
+// none for a box too small to measure in, or a window without ink.
+std::optional<InkWindow> windowAround(const RecognizedSymbol& s, Pix* gray) {
+    if (!gray || s.box.width < 5 || s.box.height < 6) return std::nullopt;
+    InkWindow window(gray, {s.box.x - s.box.width, s.box.y - s.box.height / 2, 3 * s.box.width, 2 * s.box.height});
+    if (window.empty()) return std::nullopt;
+    return window;
+}
+
 // Where serifs join a letter to its neighbours, its ink is measured down the middle of its box:
 // the rows inked in its inner columns, from a window a box's height above and below it.
 std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) {
-    if (!gray || s.box.width < 5 || s.box.height < 6) return std::nullopt;
-    const InkWindow window(gray, {s.box.x - s.box.width, s.box.y - s.box.height / 2, 3 * s.box.width, 2 * s.box.height});
-    if (window.empty()) return std::nullopt;
+    const auto around = windowAround(s, gray);
+    if (!around) return std::nullopt;
+    const InkWindow& window = *around;
     const int from = s.box.x + s.box.width / 4, to = s.box.right() - s.box.width / 4;
     int top = INT_MAX, bottom = INT_MIN;
     for (int y = window.rect().y; y < window.rect().bottom(); ++y)
@@ -91,9 +100,9 @@ constexpr std::u32string_view toppedLetters = U"cosz";
 // reads: a neighbour's serif or stem the engine's box stretched over ("ch", "sh" in a serif face)
 // lifts a few columns, not the middle of them. None where the columns hold no ink.
 std::optional<int> medianColumnTop(const RecognizedSymbol& s, Pix* gray) {
-    if (!gray || s.box.width < 5 || s.box.height < 6) return std::nullopt;
-    const InkWindow window(gray, {s.box.x - s.box.width, s.box.y - s.box.height / 2, 3 * s.box.width, 2 * s.box.height});
-    if (window.empty()) return std::nullopt;
+    const auto around = windowAround(s, gray);
+    if (!around) return std::nullopt;
+    const InkWindow& window = *around;
     std::vector<int> tops;
     for (int x = s.box.x; x < s.box.right(); ++x)
         for (int y = window.rect().y; y < s.box.bottom(); ++y)
@@ -102,8 +111,7 @@ std::optional<int> medianColumnTop(const RecognizedSymbol& s, Pix* gray) {
                 break;
             }
     if (2 * tops.size() < static_cast<std::size_t>(s.box.width)) return std::nullopt;
-    std::nth_element(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(tops.size() / 2), tops.end());
-    return tops[tops.size() / 2];
+    return upperMedian(std::move(tops));
 }
 
 // The height and baseline of the label's digits, measured on their own marks, or where the

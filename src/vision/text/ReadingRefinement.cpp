@@ -27,6 +27,9 @@ namespace {
 // An em dash is about two small letters long, an en dash about one.
 constexpr double kEmPitches = 1.46;
 constexpr std::size_t kLeastPitchSteps = 4;
+// Where an em dash starts, against Hebrew letters: they stand low and broad, so that an en dash
+// runs long against their height.
+constexpr double kHebrewEmFrom = 1.5;
 
 bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
@@ -333,13 +336,16 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
     std::vector<PixelRect> tall, capitals;
     std::size_t hebrew = 0;
     for (const auto& w : words)
-        for (const auto& s : w.symbols)
+        for (const auto& s : w.symbols) {
+            const bool hebrewLetter = HebrewMarks::isLetter(s.text);
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
-                HebrewMarks::isLetter(s.text)) {
+                hebrewLetter) {
                 tall.push_back(inkOf(s.box, glyphs));
-                if (HebrewMarks::isLetter(s.text)) ++hebrew;
-            } else if (ScriptText::isCyrillicOrGreekCapital(s.text))
+                if (hebrewLetter) ++hebrew;
+            } else if (ScriptText::isCyrillicOrGreekCapital(s.text)) {
                 capitals.push_back(inkOf(s.box, glyphs));
+            }
+        }
     // Greek and Cyrillic capitals measure only a line without figures or Latin capitals: the
     // model reads some of their small letters as capitals ("1-Й"), which figures do not mislead.
     if (tall.empty()) tall = std::move(capitals);
@@ -347,7 +353,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
         DashScale scale{0.75 * LabelSplitter::medianHeight(tall)};
         // Hebrew letters stand lower than capitals: against them an en dash measures up to about
         // 1.15 and an em dash about twice that; the bound between them lies well clear of both.
-        if (2 * hebrew > tall.size()) scale.emFrom = 1.5;
+        if (2 * hebrew > tall.size()) scale.emFrom = kHebrewEmFrom;
         if (const auto pitch = smallLetterPitch(words); pitch && *pitch > 0)
             scale.emFromPitch = kEmPitches * *pitch / scale.height;
         return scale;
@@ -484,7 +490,7 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
             const bool range = (startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text)) || letterRange;
             if (range) here.enFrom = 0.6;
             // Hebrew letters are broad: a serif face's en dash between them runs long against their height.
-            if (letterRange) here.emFrom = 1.5;
+            if (letterRange) here.emFrom = kHebrewEmFrom;
             // A length measured on the screenshot, near the line between a hyphen and an en
             // dash, does not overrule the engine; between letters a long hyphen ("Wi-Fi") is
             // common, so the measure must be plainly long, and it is the ink's own width, without

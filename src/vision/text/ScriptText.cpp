@@ -156,7 +156,7 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         // bracket hug the word before them ("มี.ค."), a quote is told by its ink.
         const bool quote = other == '"' || kind == U_INITIAL_PUNCTUATION || kind == U_FINAL_PUNCTUATION;
         // A curly quote hugs the Thai words it encloses, however wide the face sets its glyph.
-        if (scriptOf(own) == USCRIPT_THAI && ((other == b && b == 0x201D) || (other == a && a == 0x201C))) return "";
+        if (scriptOf(own) == USCRIPT_THAI && (b == 0x201D || a == 0x201C)) return "";
         if (!u_isalnum(other) && !spacedSign &&
             (scriptOf(own) != USCRIPT_THAI || (other == b && !quote && kind != U_START_PUNCTUATION)))
             return "";

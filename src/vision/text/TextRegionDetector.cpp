@@ -981,9 +981,10 @@ void peelIcons(Pix* gray, int threshold, std::vector<PixelRect>& glyphs, bool ta
         if (!tallIcons && m.height > 1.4 * h && m.width > 1.2 * m.height && m.y >= band.y - slack &&
             m.bottom() <= band.bottom() + slack)
             return false;
-        return gap >= 0.4 * h && m.width >= 0.6 * h && upperMedian(tops) - m.y >= 0.05 * h &&
-               (m.bottom() - upperMedian(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h)) &&
-               !(barredSigns && onlyAStrokeReachesPast(gray, m, upperMedian(tops), upperMedian(bottoms), threshold));
+        const int top = upperMedian(tops), bottom = upperMedian(bottoms);
+        return gap >= 0.4 * h && m.width >= 0.6 * h && top - m.y >= 0.05 * h &&
+               (m.bottom() - bottom >= 0.08 * h || (tallIcons && m.height >= 1.2 * h)) &&
+               !(barredSigns && onlyAStrokeReachesPast(gray, m, top, bottom, threshold));
     };
     while (glyphs.size() >= 2) {
         if (isIcon(0)) peeled.insert(peeled.begin(), glyphs.front()), glyphs.erase(glyphs.begin());

@@ -31,6 +31,24 @@ bool acrossOf(const PixelRect& a, const PixelRect& b) { return a.x < b.right() &
 // Roughly as wide as tall: a dot, not a stroke.
 bool roundish(const PixelRect& r) { return r.width <= 1.8 * r.height && r.height <= 1.8 * r.width; }
 
+// The box around the dot `g` a reading of it may be boxed in, on letters `h` px tall.
+PixelRect nearDot(const PixelRect& g, double h) {
+    const int margin = static_cast<int>(0.25 * h);
+    return {g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+}
+
+// The last of `pieces` where it is a stop on letters `h` px tall standing on `baseline`: small,
+// round, its foot on the line and alone in its column (no sara a, no colon). Null otherwise.
+const PixelRect* trailingStopPiece(const std::vector<PixelRect>& pieces, double h, int baseline) {
+    if (pieces.empty()) return nullptr;
+    const auto dot =
+        std::max_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    if (dot->width > 0.4 * h || dot->height > 0.4 * h || !roundish(*dot) || std::abs(dot->bottom() - baseline) > 0.15 * h)
+        return nullptr;
+    if (std::any_of(pieces.begin(), pieces.end(), [&](const PixelRect& o) { return &o != &*dot && acrossOf(o, *dot); })) return nullptr;
+    return &*dot;
+}
+
 // Signs the line model reads a middle dot as: an asterisk, a quote, a comma over it; over a dot
 // whose ink is `solid`, a plus sign or an exclamation mark too.
 bool dotLookalike(char32_t c, bool solid) {
@@ -75,8 +93,7 @@ bool solidDot(Pix* gray, const PixelRect& g) {
 // over no ink of `glyphs` but the dot, at the end or the head of a word, becomes a word of its
 // own, the dot.
 void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g, double h, bool solid) {
-    const int margin = static_cast<int>(0.25 * h);
-    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    const PixelRect near = nearDot(g, h);
     bool before = false, after = false;
     for (const auto& w : label)
         for (const auto& s : w.symbols) {
@@ -129,8 +146,13 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
 // opening a word, its box no taller than the dot `g` allows, is the letter of the next full-size
 // piece of `glyphs`, and the dot a word of its own before it.
 bool readLetterOffDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g, double h) {
-    const int margin = static_cast<int>(0.25 * h);
-    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    const PixelRect near = nearDot(g, h);
+    const bool wordBefore = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
+        return !o.symbols.empty() && o.box.right() <= g.x;
+    });
+    const PixelRect* letter = nullptr;
+    for (const auto& o : glyphs)
+        if (o.x >= g.right() && o.height >= 0.5 * h && (!letter || o.x < letter->x)) letter = &o;
     for (std::size_t k = 1; k < label.size(); ++k) {
         auto& w = label[k];
         if (w.symbols.empty()) continue;
@@ -139,12 +161,6 @@ bool readLetterOffDot(std::vector<RecognizedWord>& label, const std::vector<Pixe
         if (cps.size() != 1 || !thai::isConsonant(cps[0]) || !acrossOf(first.box, g) || !near.contains(first.box) ||
             first.box.height > 0.4 * h)
             continue;
-        const bool wordBefore = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
-            return !o.symbols.empty() && o.box.right() <= g.x;
-        });
-        const PixelRect* letter = nullptr;
-        for (const auto& o : glyphs)
-            if (o.x >= g.right() && o.height >= 0.5 * h && (!letter || o.x < letter->x)) letter = &o;
         if (!wordBefore || !letter || letter->x - g.right() > h) return false;
         first.box = *letter;
         w.fitToSymbols();
@@ -167,8 +183,7 @@ bool isThaiMark(const std::string& s) {
 // A mark whose box the line model put on the dot `g` is the mark of the letter before it in its
 // word: it takes that letter's box, so the word ends before the dot.
 void placeMarksOffDot(std::vector<RecognizedWord>& label, const PixelRect& g, double h) {
-    const int margin = static_cast<int>(0.25 * h);
-    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    const PixelRect near = nearDot(g, h);
     for (auto& w : label) {
         bool moved = false;
         for (std::size_t i = 1; i < w.symbols.size(); ++i)
@@ -291,18 +306,12 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     if (body < 8) return;
     int readRight = INT_MIN;
     for (const auto& s : last->symbols) readRight = std::max(readRight, s.box.right());
-    // The last piece of the window.
-    auto dot = std::max_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
-    const bool small = dot->width <= 0.4 * body && dot->height <= 0.4 * body && dot->height >= 0.08 * body && roundish(*dot);
-    const bool onTheLine = std::abs(dot->bottom() - baseline) <= 0.15 * body;
-    if (!small || !onTheLine || dot->centerX() <= readRight) return;
-    // Alone in its column (no sara a, no colon) and close after the letters.
+    const PixelRect* dot = trailingStopPiece(pieces, body, baseline);
+    if (!dot || dot->height < 0.08 * body || dot->centerX() <= readRight) return;
+    // Close after the letters.
     int before = INT_MIN;
-    for (const auto& p : pieces) {
-        if (&p == &*dot) continue;
-        if (acrossOf(p, *dot)) return;
-        before = std::max(before, p.right());
-    }
+    for (const auto& p : pieces)
+        if (&p != dot) before = std::max(before, p.right());
     if (before == INT_MIN || dot->x - before > 0.6 * body) return;
     last->symbols.push_back({".", *dot, last->symbols.back().confidence});
     last->fitToSymbols();
@@ -328,13 +337,10 @@ void ThaiLinePunctuation::readTrailingStop(std::vector<RecognizedWord>& label, c
         if (g.height >= 0.6 * h) letters.push_back(g);
     const auto line = ThaiGlyphShapes::letterLine(letters);
     if (h < 8 || !line) return;
-    const auto dot = std::max_element(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    const PixelRect* dot = trailingStopPiece(glyphs, h, line->baseline);
     PixelRect read;
     for (auto s = symbols.end() - static_cast<std::ptrdiff_t>(signs); s != symbols.end(); ++s) read = read.united(s->box);
-    const bool small = dot->width <= 0.4 * h && dot->height <= 0.4 * h && roundish(*dot);
-    if (!small || std::abs(dot->bottom() - line->baseline) > 0.15 * h || dot->centerX() < read.x - 2 || dot->centerX() > read.right() + 2)
-        return;
-    if (std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &*dot && acrossOf(o, *dot); })) return;
+    if (!dot || dot->centerX() < read.x - 2 || dot->centerX() > read.right() + 2) return;
     const float confidence = symbols.back().confidence;
     symbols.erase(symbols.end() - static_cast<std::ptrdiff_t>(signs), symbols.end());
     symbols.push_back({".", *dot, confidence});
