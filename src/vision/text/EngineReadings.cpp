@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <functional>
+#include <utility>
 
 namespace kelvora {
 
@@ -41,24 +42,25 @@ std::uint64_t EngineReadings::hashOf(const Image& image, const EngineReadingSett
     return h;
 }
 
-const EngineReading* EngineReadings::find(const Pix* pix, const EngineReadingSettings& settings) const {
-    Image image;
-    if (!imageOf(pix, image)) return nullptr;
-    const auto [first, last] = index_.equal_range(hashOf(image, settings));
+EngineReadings::Ask::Ask(const Pix* pix, EngineReadingSettings settings)
+    : settings_(std::move(settings)), comparable_(imageOf(pix, image_)) {
+    if (comparable_) hash_ = hashOf(image_, settings_);
+}
+
+const EngineReading* EngineReadings::find(const Ask& ask) const {
+    if (!ask.comparable_) return nullptr;
+    const auto [first, last] = index_.equal_range(ask.hash_);
     for (auto it = first; it != last; ++it) {
         const Entry& e = readings_[it->second];
-        if (e.settings == settings && e.image == image) return &e.reading;
+        if (e.settings == ask.settings_ && e.image == ask.image_) return &e.reading;
     }
     return nullptr;
 }
 
-const EngineReading& EngineReadings::store(const Pix* pix, const EngineReadingSettings& settings, EngineReading reading) {
-    Image image;
-    const bool comparable = imageOf(pix, image);
-    const std::uint64_t hash = comparable ? hashOf(image, settings) : 0;
+const EngineReading& EngineReadings::store(Ask ask, EngineReading reading) {
     // An image that cannot be compared is kept all the same, never found: current_ may point at it.
-    readings_.push_back({settings, std::move(image), std::move(reading)});
-    if (comparable) index_.emplace(hash, readings_.size() - 1);
+    readings_.push_back({std::move(ask.settings_), std::move(ask.image_), std::move(reading)});
+    if (ask.comparable_) index_.emplace(ask.hash_, readings_.size() - 1);
     return readings_.back().reading;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct Pix;
@@ -47,10 +48,33 @@ struct EngineReadingSettings {
 // the same model and settings more than once (a reading tried first, then again as a fallback);
 // the second ask takes the first reading, which the engine would give again.
 class EngineReadings {
+    struct Image {
+        int width = 0, height = 0, depth = 0, xres = 0, yres = 0;
+        std::vector<std::uint32_t> data;
+        bool operator==(const Image&) const = default;
+    };
+
 public:
+    // One ask's pixels and settings, copied and hashed once for the find and the store after it.
+    class Ask {
+    public:
+        Ask(const Pix* pix, EngineReadingSettings settings);
+
+    private:
+        friend class EngineReadings;
+        EngineReadingSettings settings_;
+        Image image_;
+        bool comparable_ = false;  // a colormapped image is never found
+        std::uint64_t hash_ = 0;
+    };
+
     // The reading stored for these pixels and settings, or null.
-    const EngineReading* find(const Pix* pix, const EngineReadingSettings& settings) const;
-    const EngineReading& store(const Pix* pix, const EngineReadingSettings& settings, EngineReading reading);
+    const EngineReading* find(const Ask& ask) const;
+    const EngineReading& store(Ask ask, EngineReading reading);
+    const EngineReading* find(const Pix* pix, const EngineReadingSettings& settings) const { return find(Ask(pix, settings)); }
+    const EngineReading& store(const Pix* pix, const EngineReadingSettings& settings, EngineReading reading) {
+        return store(Ask(pix, settings), std::move(reading));
+    }
 
     // The reading an engine holds now, as after its last recognition (null when none).
     void setCurrent(const void* engine, const EngineReading* reading) { current_[engine] = reading; }
@@ -62,11 +86,6 @@ public:
     std::size_t size() const { return readings_.size(); }
 
 private:
-    struct Image {
-        int width = 0, height = 0, depth = 0, xres = 0, yres = 0;
-        std::vector<std::uint32_t> data;
-        bool operator==(const Image&) const = default;
-    };
     struct Entry {
         EngineReadingSettings settings;
         Image image;

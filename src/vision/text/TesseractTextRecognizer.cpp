@@ -739,10 +739,10 @@ struct Pass {
     bool recognize(Pix* pix, tesseract::PageSegMode mode) {
         if (stop.stop_requested()) throw CancellationError();
         // The same image read again alike takes the reading it had.
-        EngineReadingSettings settings;
+        std::optional<EngineReadings::Ask> ask;
         if (screenReadings) {
-            settings = settingsOf(mode);
-            if (const EngineReading* held = screenReadings->find(pix, settings)) {
+            ask.emplace(pix, settingsOf(mode));
+            if (const EngineReading* held = screenReadings->find(*ask)) {
                 screenReadings->setCurrent(&api, held);
                 return held->recognized;
             }
@@ -754,7 +754,7 @@ struct Pass {
         monitor.cancel_this = &stop;
         const int rc = api.Recognize(&monitor);
         if (stop.stop_requested()) throw CancellationError();
-        if (screenReadings) screenReadings->setCurrent(&api, &screenReadings->store(pix, settings, readingOf(api, rc == 0)));
+        if (ask) screenReadings->setCurrent(&api, &screenReadings->store(std::move(*ask), readingOf(api, rc == 0)));
         return rc == 0;
     }
     EngineReadingSettings settingsOf(tesseract::PageSegMode mode) const {
