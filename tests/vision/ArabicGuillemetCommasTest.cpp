@@ -42,7 +42,10 @@ TEST_P(ArabicGuillemetCommasTest, ReadsTheCommaWhereOneStrokeIsDrawn) {
     ASSERT_GE(pieces.size(), c.pieces + 2);
     std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
     PixelRect mark, letters;
-    for (std::size_t i = 1; i < pieces.size(); ++i) (i <= c.pieces ? mark : letters) = (i <= c.pieces ? mark : letters).united(pieces[i]);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        PixelRect& into = i <= c.pieces ? mark : letters;
+        into = into.united(pieces[i]);
+    }
     std::vector<RecognizedWord> label{testing::engineWord({{"\u0668", pieces[0]}}),
                                       testing::engineWord({{day, letters}, {closing, mark}})};
     if (c.quoteOpened) label.push_back(testing::engineWord({{"\u00AB", {letters.right() + pad, letters.y, pad, letters.height}}}));

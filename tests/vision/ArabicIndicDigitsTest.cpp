@@ -380,11 +380,11 @@ TEST(ArabicIndicDigitsTest, CutsTouchingDigitsReadAsLatin) {
     EXPECT_EQ(digitsOnly(unmatched), (std::vector<std::string>{"٤٨", "٣٦"}));
 }
 
-// Latin readings whose every character has the shape of an Arabic-Indic digit; a Latin word
-// ("HD") or one glyph is none.
+// Latin readings whose every character has the shape of an Arabic-Indic digit, and a lone
+// zero; a Latin word ("HD") or one other glyph is none.
 TEST(ArabicIndicDigitsTest, KnowsLatinReadingsOfTouchingDigits) {
-    for (const char* word : {"VT", "EA", "YI", "YA", "V7"}) EXPECT_TRUE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
-    for (const char* word : {"HD", "SV", "km", "V", "", "٣٦"})
+    for (const char* word : {"VT", "EA", "tA", "YI", "YA", "V7", "0"}) EXPECT_TRUE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
+    for (const char* word : {"HD", "SV", "km", "V", "t", "o", "", "٣٦"})
         EXPECT_FALSE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
 }
 
