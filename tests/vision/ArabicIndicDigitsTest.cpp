@@ -667,6 +667,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"A", {640, 858, 22, 28}}, {"g", {663, 866, 20, 30}}}), engineWord({{"\u0667", {694, 860, 20, 26}}})},
                   number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
                   {"\u0648\u0668", "\u0667"}},
+        // Two letters the engine read on the one letter's ink ("لو"): the one its shape tells.
+        WordsCase{"twoLettersOverTheJoinedLetter",
+                  {engineWord({{"\u0644", {661, 862, 7, 30}}, {"\u0648", {664, 870, 17, 25}}}), engineWord({{"\u0667", {694, 860, 20, 26}}})},
+                  number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
+                  {"\u0648\u0668", "\u0667"}},
         WordsCase{"joinedLetterUnread",
                   {engineWord({{"\u0635", {410, 1100, 30, 24}}})},
                   number({{"\u0662", {325, 1095, 17, 29}}, {"\u0661", {347, 1095, 4, 29}}, {"\u0662", {358, 1095, 17, 29}}},

@@ -13,8 +13,7 @@
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
-
-namespace {
+namespace arabicGuillemetCommas {
 
 const std::string closingGuillemet = "\u00BB";
 
@@ -45,9 +44,10 @@ bool similar(const PixelRect& a, const PixelRect& b) {
            2 * std::abs(a.width - b.width) <= std::max(a.width, b.width);
 }
 
-} // namespace
+} // namespace arabicGuillemetCommas
 
 void ArabicGuillemetCommas::restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray) {
+    using namespace arabicGuillemetCommas;
     if (!gray || glyphHeight <= 0 || !ArabicLinePunctuation::holdsArabicLetter(label)) return;
     if (std::none_of(label.begin(), label.end(), endsInGuillemetAfterLetter)) return;
     if (std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) { return w.text.find("\u00AB") != std::string::npos; })) return;

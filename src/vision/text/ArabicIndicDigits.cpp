@@ -1427,6 +1427,12 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             std::erase_if(w.symbols, arabicOn);
             w.fitToSymbols();
         }
+        // The ink is one letter: where the engine read more there ("لو" for "و"), the one its
+        // shape tells is it.
+        if (letter.size() > 1 && !n.joinedLetter.empty())
+            if (const auto told = std::find_if(letter.begin(), letter.end(), [&](const RecognizedSymbol& s) { return s.text == n.joinedLetter; });
+                told != letter.end())
+                letter = {*told};
         // Where the engine read it as nothing or as Latin letters, it did not know the letter.
         if (letter.empty() && !n.joinedLetter.empty()) {
             for (auto& w : words)
