@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
 #include "vision/text/ArabicGuillemetCommas.h"
-#include "vision/text/ArabicIndicDigits.h"
 
 namespace kelvora {
 namespace arabicGuillemetCommasTest {
@@ -34,13 +32,8 @@ TEST_P(ArabicGuillemetCommasTest, ReadsTheCommaWhereOneStrokeIsDrawn) {
     const auto& c = GetParam();
     const auto d = testing::drawnArabicLabel("guillemet-comma", day + c.mark + " \u0668", c.face, 36, 400);
     ASSERT_TRUE(d.gray);
-    const auto& b = d.box;
-    const int pad = b.height / 2;
-    std::vector<PixelRect> pieces;
-    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
-        pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+    const auto pieces = testing::inkPieces(d);
     ASSERT_GE(pieces.size(), c.pieces + 2);
-    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
     PixelRect mark, letters;
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         PixelRect& into = i <= c.pieces ? mark : letters;
@@ -48,8 +41,9 @@ TEST_P(ArabicGuillemetCommasTest, ReadsTheCommaWhereOneStrokeIsDrawn) {
     }
     std::vector<RecognizedWord> label{testing::engineWord({{"\u0668", pieces[0]}}),
                                       testing::engineWord({{day, letters}, {closing, mark}})};
+    const int pad = d.box.height / 2;
     if (c.quoteOpened) label.push_back(testing::engineWord({{"\u00AB", {letters.right() + pad, letters.y, pad, letters.height}}}));
-    ArabicGuillemetCommas::restore(label, 0.75 * b.height, d.gray.get());
+    ArabicGuillemetCommas::restore(label, 0.75 * d.box.height, d.gray.get());
     EXPECT_EQ(label[0].text, "\u0668");
     EXPECT_EQ(label[1].text, day + c.expected);
 }
