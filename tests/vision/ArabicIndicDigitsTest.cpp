@@ -380,11 +380,11 @@ TEST(ArabicIndicDigitsTest, CutsTouchingDigitsReadAsLatin) {
     EXPECT_EQ(digitsOnly(unmatched), (std::vector<std::string>{"٤٨", "٣٦"}));
 }
 
-// Latin readings whose every character has the shape of an Arabic-Indic digit; a Latin word
-// ("HD") or one glyph is none.
+// Latin readings whose every character has the shape of an Arabic-Indic digit, and a lone
+// zero; a Latin word ("HD") or one other glyph is none.
 TEST(ArabicIndicDigitsTest, KnowsLatinReadingsOfTouchingDigits) {
-    for (const char* word : {"VT", "EA", "YI", "YA", "V7"}) EXPECT_TRUE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
-    for (const char* word : {"HD", "SV", "km", "V", "", "٣٦"})
+    for (const char* word : {"VT", "EA", "tA", "YI", "YA", "V7", "0"}) EXPECT_TRUE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
+    for (const char* word : {"HD", "SV", "km", "V", "t", "o", "", "٣٦"})
         EXPECT_FALSE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
 }
 
@@ -665,6 +665,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\u0648\u0668", "\u0667"}},
         WordsCase{"latinOverTheJoinedLetter",
                   {engineWord({{"A", {640, 858, 22, 28}}, {"g", {663, 866, 20, 30}}}), engineWord({{"\u0667", {694, 860, 20, 26}}})},
+                  number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
+                  {"\u0648\u0668", "\u0667"}},
+        // Two letters the engine read on the one letter's ink ("لو"): the one its shape tells.
+        WordsCase{"twoLettersOverTheJoinedLetter",
+                  {engineWord({{"\u0644", {661, 862, 7, 30}}, {"\u0648", {664, 870, 17, 25}}}), engineWord({{"\u0667", {694, 860, 20, 26}}})},
                   number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
                   {"\u0648\u0668", "\u0667"}},
         WordsCase{"joinedLetterUnread",

@@ -6,7 +6,6 @@
 
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
-#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLineEndDashes.h"
 
 namespace kelvora {
@@ -32,12 +31,8 @@ TEST_P(ArabicLineEndDashesTest, EndsTheLineWithTheDashItsInkDraws) {
     const auto d = testing::drawnArabicLabel("line-end-dash", c.drawn, c.face, 40, 400);
     ASSERT_TRUE(d.gray);
     const auto& b = d.box;
-    const int pad = b.height / 2;
-    std::vector<PixelRect> pieces;
-    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
-        pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+    const auto pieces = testing::inkPieces(d);
     ASSERT_GE(pieces.size(), 2u);
-    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
     PixelRect read;
     for (std::size_t i = c.strokeAtTheEnd ? 1 : 0; i < pieces.size(); ++i) read = read.united(pieces[i]);
     // The word read over the line's right end holds its Arabic letters.

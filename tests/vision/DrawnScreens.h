@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vision/generated/GeneratedScreens.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/PixelRect.h"
 #include "vision/text/ScreenImage.h"
@@ -44,6 +45,18 @@ inline DrawnLabel drawnArabicLabel(const std::string& name, const std::string& t
     const auto& b = screen.labels.front().box;
     d.box = {b.x, b.y, b.width, b.height};
     return d;
+}
+
+// The connected pieces of a drawn label's ink, and of ink within half its height of it, left to
+// right.
+inline std::vector<PixelRect> inkPieces(const DrawnLabel& d) {
+    const auto& b = d.box;
+    const int pad = b.height / 2;
+    std::vector<PixelRect> pieces;
+    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
+        pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
+    return pieces;
 }
 
 // The label of `text` on the development screen `screen` of `specs`, drawn whole: the screenshot

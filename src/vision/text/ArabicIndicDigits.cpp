@@ -1279,9 +1279,9 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
 
 bool ArabicIndicDigits::mayBeDigitsReadAsLatin(const std::string& word) {
     // Seven and eight are a V and an A, two and three a Y, four an E, six a T, one an I or l,
-    // nine a 9, zero and five an o.
-    static constexpr std::string_view lookAlikes = "AEIOTVYlo0179";
-    return word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) { return lookAlikes.find(c) != std::string_view::npos; });
+    // nine a 9, zero and five an o, four a t. A lone Latin zero among Arabic figures is none.
+    static constexpr std::string_view lookAlikes = "AEIOTVYlot0179";
+    return (word.size() >= 2 || word == "0") && std::all_of(word.begin(), word.end(), [](char c) { return lookAlikes.find(c) != std::string_view::npos; });
 }
 
 bool ArabicIndicDigits::mayBeLetters(const Number& number) {
@@ -1427,6 +1427,12 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             std::erase_if(w.symbols, arabicOn);
             w.fitToSymbols();
         }
+        // The ink is one letter: where the engine read more there ("لو" for "و"), the one its
+        // shape tells is it.
+        if (letter.size() > 1 && !n.joinedLetter.empty())
+            if (const auto told = std::find_if(letter.begin(), letter.end(), [&](const RecognizedSymbol& s) { return s.text == n.joinedLetter; });
+                told != letter.end())
+                letter = {*told};
         // Where the engine read it as nothing or as Latin letters, it did not know the letter.
         if (letter.empty() && !n.joinedLetter.empty()) {
             for (auto& w : words)

@@ -73,7 +73,8 @@ public:
     static bool isFullDigit(char32_t c) { return c >= 0x0661 && c <= 0x0669; }
 
     // Whether the engine's Latin reading of a word may be two digits or more drawn touching:
-    // every character one whose shape an Arabic-Indic digit has ("VT" for "٣٦", "EA" for "٤٨").
+    // every character one whose shape an Arabic-Indic digit has ("VT" for "٣٦", "EA" or "tA"
+    // for "٤٨"), or a lone Latin zero, which two such digits also read as.
     static bool mayBeDigitsReadAsLatin(const std::string& word);
 
     // True for a number made only of glyphs that, alone, look like letters: one, four, five

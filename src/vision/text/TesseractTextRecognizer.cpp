@@ -30,6 +30,7 @@
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicDoubtedWords.h"
 #include "vision/text/ArabicFigureUnits.h"
+#include "vision/text/ArabicGuillemetCommas.h"
 #include "vision/text/ArabicHeavyWords.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicInklessWords.h"
@@ -3401,6 +3402,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicGuillemetCommas::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLoneGuillemets::attach(label, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
             if (!key && (profile.spacedMarkedWords || languages.starts_with("heb"))) ArabicBrackets::unmirror(label);

@@ -1,0 +1,91 @@
+#include "vision/text/ArabicGuillemetCommas.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicLinePunctuation.h"
+#include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+namespace arabicGuillemetCommas {
+
+const std::string closingGuillemet = "\u00BB";
+
+bool endsInGuillemetAfterLetter(const RecognizedWord& w) {
+    const std::size_t n = w.symbols.size();
+    if (n < 2 || w.symbols.back().text != closingGuillemet) return false;
+    const auto before = text::codePoints(w.symbols[n - 2].text);
+    return !before.empty() && ScriptText::isArabicLetter(before.back());
+}
+
+struct Piece {
+    PixelRect box;
+    const ArabicIndicDigits::Mark* mark;
+};
+
+// Ink in the piece's upper and lower halves (of its mark's ink within the piece's box).
+std::pair<int, int> halves(const Piece& p) {
+    const PixelRect& m = p.mark->box;
+    int upper = 0, lower = 0;
+    for (int y = p.box.y; y < p.box.bottom(); ++y)
+        for (int x = p.box.x; x < p.box.right(); ++x)
+            (2 * (y - p.box.y) < p.box.height ? upper : lower) += p.mark->ink[static_cast<std::size_t>((y - m.y) * m.width + (x - m.x))];
+    return {upper, lower};
+}
+
+bool similar(const PixelRect& a, const PixelRect& b) {
+    return 10 * std::abs(a.height - b.height) <= 3 * std::max(a.height, b.height) &&
+           2 * std::abs(a.width - b.width) <= std::max(a.width, b.width);
+}
+
+} // namespace arabicGuillemetCommas
+
+void ArabicGuillemetCommas::restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray) {
+    using namespace arabicGuillemetCommas;
+    if (!gray || glyphHeight <= 0 || !ArabicLinePunctuation::holdsArabicLetter(label)) return;
+    if (std::none_of(label.begin(), label.end(), endsInGuillemetAfterLetter)) return;
+    if (std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) { return w.text.find("\u00AB") != std::string::npos; })) return;
+    const double h = glyphHeight;
+    const PixelRect line = ArabicLinePunctuation::lineOf(label);
+    const int pad = static_cast<int>(h / 3);
+    const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    if (marks.empty()) return;
+    const int baseline = ArabicWords::baselineOf(marks);
+    std::vector<Piece> pieces;
+    for (const auto& m : marks)
+        for (const auto& p : m.pieces) pieces.push_back({p, &m});
+    for (auto& w : label) {
+        if (!endsInGuillemetAfterLetter(w)) continue;
+        RecognizedSymbol& read = w.symbols.back();
+        const Piece* comma = nullptr;
+        int strokes = 0;
+        for (const auto& p : pieces) {
+            const PixelRect& b = p.box;
+            if (b.centerX() < read.box.x || b.centerX() >= read.box.right() || b.height < 0.2 * h) continue;
+            ++strokes;
+            const auto [upper, lower] = halves(p);
+            if (b.height > 0.6 * h || 10 * b.height < 13 * b.width || std::abs(b.bottom() - baseline) > 0.3 * h ||
+                b.y > baseline - 0.1 * h || lower <= upper)
+                continue;
+            comma = &p;
+        }
+        if (!comma || strokes != 1) continue;
+        // A guillemet's other chevron stands beside it, alike in size.
+        const bool twin = std::any_of(pieces.begin(), pieces.end(), [&](const Piece& q) {
+            if (q.box == comma->box || !similar(q.box, comma->box)) return false;
+            const int gap = std::max(q.box.x - comma->box.right(), comma->box.x - q.box.right());
+            return gap < 0.3 * h && std::min(q.box.bottom(), comma->box.bottom()) > std::max(q.box.y, comma->box.y);
+        });
+        if (twin) continue;
+        read.text = "\u060C";
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora
