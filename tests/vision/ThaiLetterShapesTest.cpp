@@ -326,6 +326,20 @@ TEST(ThaiLetterShapesTest, TellsChoChangFromKhoKhaiByTheJogInItsStem) {
     expectShapesTold(ThaiLetterShapes::drawnAsChoChang, cases, 5, 7);
 }
 
+TEST(ThaiLetterShapesTest, TellsLettersOpenAtTheTopFromThoseAnArcCloses) {
+    const std::vector<ShapeCase> cases = {
+        {"cho chang, loopless", plainChoChang, true},
+        {"cho chang, looped bold", boldLoopedChoChang, true},
+        {"kho khai, looped bold", boldLoopedKhoKhai, true},
+        {"so so, looped", soSo, true},
+        {"o ang, looped", loopedOAng, false},
+        {"o ang, loopless", plainOAng, false},
+        {"cho chan, looped", loopedChoChan, false},
+        {"too small to tell", {"#..#", "#..#", "####"}, false},
+    };
+    expectShapesTold(ThaiLetterShapes::openAtTop, cases, 5, 7);
+}
+
 TEST(ThaiLetterShapesTest, TellsMaiMalaiFromMaiMuanByTheLoopAtItsTop) {
     const std::vector<ShapeCase> cases = {
         {"mai muan", maiMuan, false},
@@ -408,7 +422,7 @@ PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
                       khai = "\u0E02", bo = "\u0E1A", no = "\u0E19", kho = "\u0E04",
-                      ko = "\u0E01";
+                      ko = "\u0E01", hoNokhuk = "\u0E2E";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -438,6 +452,10 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"cho chang stays", {&choChang, &loopedOAng}, {chang, oAng}, 0, chang + oAng},
         {"cho chang read as kho khai", {&loopedOAng, &plainChoChang}, {oAng, khai}, 0, oAng + chang},
         {"kho khai stays", {&loopedOAng, &plainKhoKhai}, {oAng, khai}, 0, oAng + khai},
+        {"cho chang read as o ang", {&boldLoopedChoChang, &loopedOAng}, {oAng, oAng}, 0, chang + oAng},
+        {"cho chang read as ho nok huk", {&plainOAng, &plainChoChang}, {oAng, hoNokhuk}, 0, oAng + chang},
+        // Open at the top but no jog in the stem: the ink does not tell kho khai from its kin.
+        {"kho khai read as o ang", {&boldLoopedKhoKhai, &loopedOAng}, {oAng, oAng}, 0, oAng + oAng},
         {"no nu read as bo baimai", {&largePlainNoNu, &plainOAng}, {bo, oAng}, 0, no + oAng},
         {"bo baimai stays", {&largePlainBoBaimai, &plainOAng}, {bo, oAng}, 0, bo + oAng},
         {"ko kai read as kho khwai", {&plainOAng, &largePlainKoKai}, {oAng, kho}, 0, oAng + ko},

@@ -163,6 +163,7 @@
 #include "vision/text/ThaiClockHours.h"
 #include "vision/text/ThaiCodeSpaces.h"
 #include "vision/text/ThaiDigitLetters.h"
+#include "vision/text/ThaiDoubledLetters.h"
 #include "vision/text/ThaiDoubtedTones.h"
 #include "vision/text/ThaiDroppedLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
@@ -3359,6 +3360,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 UnitStops::restore(label, gray);
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
+            if (!key && profile.thaiWords) ThaiDoubledLetters::mend(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLatinWords::restoreDescenders(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));

@@ -12,6 +12,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
                  kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19,
-                 kKhoKhwai = 0x0E04, kKoKai = 0x0E01;
+                 kKhoKhwai = 0x0E04, kKoKai = 0x0E01, kHoNokhuk = 0x0E2E;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -159,6 +160,25 @@ bool ThaiLetterShapes::drawnAsChoChang(const Points& piece, const PixelRect& box
     // In, under the top, by about a stroke's width, and out again below (a stem that only
     // leans does not come back).
     return *top - jog >= std::max(1.25, 0.07 * w) && *mid - jog >= 0.5;
+}
+
+bool ThaiLetterShapes::openAtTop(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return false;
+    const int w = box.width, half = box.height / 2;
+    // The upper half drawn dark on a light rim, so that its strokes come apart as marks.
+    const PixPtr upper(pixCreate(w + 2, half + 2, 8));
+    pixSetAll(upper.get());
+    for (const auto& [x, y] : piece)
+        if (y - box.y < half) pixSetPixel(upper.get(), x - box.x + 1, y - box.y + 1, 0);
+    std::vector<std::pair<int, int>> spans;  // the columns each stroke spans
+    for (const auto& b : InkWindow(upper.get(), {0, 0, w + 2, half + 2}).markBoxes()) spans.emplace_back(b.x - 1, b.right() - 2);
+    // A head at the left and a stem at the right edge, apart over the top: no arc joins them.
+    const int edge = w - 1 - w / 8;
+    const auto arc = [&](const auto& s) { return s.first <= w / 4 && s.second >= edge; };
+    const auto head = [&](const auto& s) { return s.first <= w / 4 && s.second < 0.6 * w; };
+    const auto stem = [&](const auto& s) { return s.first > w / 2 && s.second >= edge; };
+    return std::none_of(spans.begin(), spans.end(), arc) && std::any_of(spans.begin(), spans.end(), head) &&
+           std::any_of(spans.begin(), spans.end(), stem);
 }
 
 bool ThaiLetterShapes::drawnAsDoDek(const Points& piece, const PixelRect& box) {
@@ -347,6 +367,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             if (thaiAlone && cps[0] != kMaiMuan && cps[0] != kChoChan && cps[0] != kToTao) continue;
             if (cps[0] == kOAng && drawnAsChoChan(pieces[k], boxes[k])) {
                 cps[0] = kChoChan;
+            } else if ((cps[0] == kOAng || cps[0] == kHoNokhuk) && openAtTop(pieces[k], boxes[k]) && drawnAsChoChang(pieces[k], boxes[k])) {
+                cps[0] = drawnAsSoSo(pieces[k], boxes[k]) ? kSoSo : kChoChang;
             } else if (cps[0] == kChoChang && drawnAsSoSo(pieces[k], boxes[k])) {
                 cps[0] = kSoSo;
             } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {

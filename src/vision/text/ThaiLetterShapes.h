@@ -52,6 +52,11 @@ public:
     // the arc's top.
     static bool showsMaiMalaiTip(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`) stands open over its top: a head at the left
+    // and a stem at the right edge that no arc joins in the upper half (kho khai, cho chang, so
+    // so), where o ang's arc runs across.
+    static bool openAtTop(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`), read as to tao, is drawn as do dek: both
     // close an arc over the top and a stem down the right, and to tao's top dips in a notch
     // between two bumps where do dek's runs over in one arch.
@@ -69,7 +74,8 @@ public:
     static bool drawnAsKoKai(const Points& piece, const PixelRect& box);
 
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
-    // drawn as cho chan is read so, each cho chang drawn as so so, each kho khai drawn as
+    // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
+    // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
     // cho chang, each bo baimai drawn as no nu, and each kho khwai drawn as ko kai. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it

@@ -1,0 +1,90 @@
+#include "vision/text/ThaiDoubledLetters.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
+
+namespace kelvora {
+namespace {
+
+// Where a word reads a consonant twice in a row: the symbol of the first, the one holding the
+// second (the same one where a symbol reads both), and the first's place among the symbol's
+// code points.
+struct Doubled {
+    std::size_t word = 0, first = 0, second = 0, at = 0;
+};
+
+void addDoubled(const RecognizedWord& w, std::size_t word, std::vector<Doubled>& found) {
+    for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+        const auto cps = text::codePoints(w.symbols[i].text);
+        for (std::size_t k = 0; k + 1 < cps.size(); ++k)
+            if (thai::isConsonant(cps[k]) && cps[k + 1] == cps[k]) found.push_back({word, i, i, k});
+        if (i + 1 == w.symbols.size() || cps.empty() || !thai::isConsonant(cps.back())) continue;
+        const auto next = text::codePoints(w.symbols[i + 1].text);
+        if (!next.empty() && next.front() == cps.back()) found.push_back({word, i, i + 1, cps.size() - 1});
+    }
+}
+
+} // namespace
+
+void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
+    std::vector<Doubled> pairs;
+    for (std::size_t i = 0; i < words.size(); ++i) addDoubled(words[i], i, pairs);
+    // The line model parts a Thai label into its letters' clusters now and then: a cluster of
+    // the consonant alone, right after one ending in it, reads it twice as well.
+    std::vector<std::size_t> lone;  // the words that are such clusters
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const auto& a = words[i].symbols;
+        const auto& b = words[i + 1].symbols;
+        if (a.empty() || b.size() != 1) continue;
+        const auto end = text::codePoints(a.back().text), next = text::codePoints(b.front().text);
+        if (!end.empty() && next.size() == 1 && thai::isConsonant(next[0]) && end.back() == next[0] &&
+            words[i + 1].box.x >= words[i].box.x)
+            pairs.push_back({i, a.size() - 1, 0, end.size() - 1}), lone.push_back(i + 1);
+    }
+    // Two such pairs: which one the ink lacks cannot be told.
+    if (pairs.size() != 1) return;
+    const Doubled* found = &pairs.front();
+    const auto ink = ThaiGlyphShapes::lineInk(words, gray);
+    if (!ink || static_cast<int>(ink->letters.size()) + 1 != ThaiGlyphShapes::lettersOnTheLine(words)) return;
+    // The letters read before the pair stand one piece each, so that the pair's piece comes
+    // next: one letter wide, not two letters run together.
+    RecognizedWord& w = words[found->word];
+    int before = 0;
+    for (const auto& other : words)
+        if (other.box.x < w.box.x) before += ThaiGlyphShapes::lettersOnTheLine(other.text);
+    for (std::size_t i = 0; i < found->first; ++i) before += ThaiGlyphShapes::lettersOnTheLine(w.symbols[i].text);
+    auto cps = text::codePoints(w.symbols[found->first].text);
+    before += ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(cps.begin(), cps.begin() + static_cast<std::ptrdiff_t>(found->at))));
+    std::vector<int> widths;
+    for (const auto& l : ink->letters) widths.push_back(l.width);
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    const auto piece = static_cast<std::size_t>(before);
+    if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * widths[widths.size() / 2]) return;
+    if (!lone.empty()) {
+        w.symbols[found->first].box = w.symbols[found->first].box.united(words[lone[0]].box);
+        w.box = w.box.united(words[lone[0]].box);
+        w.rejoinText();
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(lone[0]));
+        return;
+    }
+    if (found->first == found->second) {
+        cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(found->at) + 1);
+        w.symbols[found->first].text = text::fromCodePoints(cps);
+    } else if (text::codePoints(w.symbols[found->second].text).size() == 1) {
+        w.symbols[found->first].box = w.symbols[found->first].box.united(w.symbols[found->second].box);
+        w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(found->second));
+    } else {
+        auto next = text::codePoints(w.symbols[found->second].text);
+        next.erase(next.begin());
+        w.symbols[found->second].text = text::fromCodePoints(next);
+    }
+    w.rejoinText();
+}
+
+} // namespace kelvora
