@@ -27,7 +27,7 @@ RecognizedWord wordOf(const std::vector<std::string>& letters, float confidence,
 const std::string lamed = "\u05DC", alef = "\u05D0", shin = "\u05E9", yod = "\u05D9";
 const PixelRect wideMark{60, 460, 43, 31}, narrowMark{60, 460, 25, 31};
 
-bool known(const std::string& word) { return word == lamed + alef || word == shin + yod + alef; }
+bool known(const std::string& word) { return word == lamed + alef || word == alef + yod || word == shin + lamed; }
 
 TEST(HebrewJoinedLettersTest, OneLetterOnAWideMarkIsWorthReading) {
     struct Case {
@@ -57,8 +57,10 @@ TEST(HebrewJoinedLettersTest, AKnownPairReadAsAWordStands) {
         {"known pair, sure", {wordOf({lamed, alef}, 0.93f)}, "\u05DC\u05D0"},
         {"known pair, doubted", {wordOf({lamed, alef}, 0.1f)}, nullptr},
         {"unknown pair", {wordOf({alef, lamed}, 0.93f)}, nullptr},
-        {"without the letter read first", {wordOf({shin, yod}, 0.93f)}, nullptr},
+        {"without the letter read first", {wordOf({shin, lamed}, 0.93f)}, nullptr},
         {"the letter alone again", {wordOf({alef}, 0.99f)}, nullptr},
+        // A geresh joined to its letter ("ב׳") reads as a yod.
+        {"a yod beside it", {wordOf({alef, yod}, 0.93f)}, nullptr},
         {"a figure in it", {wordOf({"7", alef}, 0.93f)}, nullptr},
         {"two words", {wordOf({lamed}, 0.93f), wordOf({alef}, 0.93f)}, nullptr},
         {"nothing", {}, nullptr},

@@ -12,6 +12,9 @@ namespace {
 // word holding the letter read alone is what vouches for it.
 constexpr float sureJoinedWord = 0.2f;
 
+// A geresh set close enough to touch its letter ("ב׳") is read as a yod or a vav beside it.
+bool readForGeresh(const std::string& s) { return s == "\u05D9" || s == "\u05D5"; }
+
 } // namespace
 
 bool HebrewJoinedLetters::worthReading(const std::vector<RecognizedWord>& words, const PixelRect& glyph) {
@@ -28,6 +31,7 @@ std::optional<RecognizedWord> HebrewJoinedLetters::read(const std::vector<Recogn
     if (symbols.size() < 2 || symbols.size() > 3 ||
         !std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); }) ||
         std::none_of(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& s) { return s.text == words[0].symbols[0].text; }) ||
+        std::any_of(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& s) { return s.text != words[0].symbols[0].text && readForGeresh(s.text); }) ||
         !isWord(again[0].text))
         return std::nullopt;
     RecognizedWord w = again[0];

@@ -12,7 +12,8 @@ namespace kelvora {
 // Two Hebrew letters whose ink touches ("לא" in small sans type: the lamed's foot runs into the
 // alef) are one mark, and single-character mode reads it as one of the two. Read again as a
 // word, with Hebrew letters only, the pair comes out; a wide lone letter (ש, מ) reads as itself
-// or as a word the dictionary does not know.
+// or as a word the dictionary does not know, and a letter with its geresh joined ("ב׳") as one
+// with a yod or a vav.
 class HebrewJoinedLetters {
 public:
     // Reads the mark as a word, Hebrew letters only.
@@ -24,8 +25,8 @@ public:
     static bool worthReading(const std::vector<RecognizedWord>& words, const PixelRect& glyph);
 
     // The word `readAsWord` gives in the place of `words` (worth reading, as above): one word
-    // of two or three Hebrew letters, the one read before among them, not quite doubted, and known to
-    // `isWord`. None otherwise.
+    // of two or three Hebrew letters, the one read before among them and no yod or vav besides,
+    // not quite doubted, and known to `isWord`. None otherwise.
     static std::optional<RecognizedWord> read(const std::vector<RecognizedWord>& words, const PixelRect& glyph,
                                               const Reader& readAsWord, const Dictionary& isWord);
 };
