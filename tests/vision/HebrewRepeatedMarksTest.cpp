@@ -56,6 +56,32 @@ TEST(HebrewRepeatedMarksTest, AYodWithNoInkOfItsOwnAfterAGereshGoes) {
     EXPECT_EQ(label[0].text, bet + geresh + yod) << "no screenshot";
 }
 
+TEST(HebrewRepeatedMarksTest, AFigureReadTwiceOverOneGlyphIsReadOnce) {
+    const PixelRect eight{60, 20, 30, 44};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::vector<PixelRect> glyphs;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"one glyph, read twice", {wordOf({{bet, betInk}}), wordOf({{"8", eight}}), wordOf({{"8", {52, 18, 22, 60}}})},
+         {betInk, eight}, bet + "8"},
+        {"two glyphs", {wordOf({{bet, betInk}}), wordOf({{"8", eight}}), wordOf({{"8", {24, 20, 30, 44}}})},
+         {betInk, eight, {24, 20, 30, 44}}, bet + "88"},
+        {"two figures", {wordOf({{bet, betInk}}), wordOf({{"8", eight}}), wordOf({{"3", {52, 18, 22, 60}}})},
+         {betInk, eight}, bet + "83"},
+        {"no hebrew", {wordOf({{"8", eight}}), wordOf({{"8", {52, 18, 22, 60}}})}, {eight}, "88"},
+    };
+    for (const auto& c : cases) {
+        auto label = c.read;
+        HebrewRepeatedMarks::dropFiguresReadTwice(label, c.glyphs);
+        std::string text;
+        for (const auto& w : label) text += w.text;
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace repeated_marks
 } // namespace kelvora

@@ -600,6 +600,7 @@ void toGreekScreenLetters(RecognizedWord& w) {
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     HebrewMarks::readFromInk(words, gray);
     HebrewRepeatedMarks::mend(words, gray);
+    HebrewRepeatedMarks::dropFiguresReadTwice(words, glyphs);
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
     PunctuationInk::restoreMiddleDots(words, glyphs, gray);
     PunctuationInk::separateSpacedDashes(words, glyphs);
