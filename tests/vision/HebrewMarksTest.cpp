@@ -60,6 +60,11 @@ TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
         // The engine left out the geresh after the word's last letter (ה׳).
         {"dropped final geresh", {{100, 20, 30, 40}, {86, 20, 6, 16}}, {{he, {100, 20, 30, 40}}}, "\u05D4\u05F3"},
         {"nothing beside", {{100, 20, 30, 40}}, {{he, {100, 20, 30, 40}}}, he},
+        // A bold geresh stands half the letter's height: after a lone letter it is no yod.
+        {"bold geresh after a lone letter", {{100, 20, 30, 40}, {84, 20, 13, 20}}, {{he, {100, 20, 30, 40}}}, "\u05D4\u05F3"},
+        {"yod-high mark after a lone letter", {{100, 20, 30, 40}, {84, 20, 13, 23}}, {{he, {100, 20, 30, 40}}}, he},
+        {"bold mark after a word", {{136, 20, 30, 40}, {100, 20, 30, 40}, {84, 20, 13, 20}},
+         {{he, {136, 20, 30, 40}}, {he, {100, 20, 30, 40}}}, he + he},
         // Set close, the geresh reaches into the margin the word's own marks are sought in.
         {"geresh close after the letter", {{100, 20, 30, 40}, {93, 20, 5, 16}}, {{he, {100, 20, 30, 40}}}, "\u05D4\u05F3"},
         // A lone vav is the only letter to take the line's height from.

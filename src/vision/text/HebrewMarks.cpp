@@ -293,7 +293,10 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
             std::vector<PixelRect> beside;
             for (const auto& m : ArabicIndicDigits::marks(gray, window))
                 if (m.box.x > window.x && m.box.right() < word.x && m.box.height >= 0.2 * h) beside.push_back(m.box);
-            if (beside.size() == 1 && std::string(yodOrGeresh(beside[0], h)) == geresh && beside[0].y <= top + 0.15 * h &&
+            // A lone letter's bold geresh stands half as tall as the letter; the region finder
+            // parts such a mark from its letter, where it keeps a word's last yod.
+            const bool loneLetter = symbols.size() == 1 && beside.size() == 1 && beside[0].height < 0.55 * h;
+            if (beside.size() == 1 && (loneLetter || std::string(yodOrGeresh(beside[0], h)) == geresh) && beside[0].y <= top + 0.15 * h &&
                 beside[0].bottom() < top + 0.6 * h) {
                 symbols.push_back({geresh, beside[0], symbols.back().confidence});
                 label[k].box = label[k].box.united(beside[0]);

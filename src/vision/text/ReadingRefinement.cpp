@@ -15,6 +15,7 @@
 #include "vision/text/AccentMarks.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/HebrewRepeatedMarks.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PunctuationInk.h"
@@ -598,6 +599,8 @@ void toGreekScreenLetters(RecognizedWord& w) {
 
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     HebrewMarks::readFromInk(words, gray);
+    HebrewRepeatedMarks::mend(words, gray);
+    HebrewRepeatedMarks::dropFiguresReadTwice(words, glyphs);
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
     PunctuationInk::restoreMiddleDots(words, glyphs, gray);
     PunctuationInk::separateSpacedDashes(words, glyphs);

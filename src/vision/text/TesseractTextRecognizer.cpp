@@ -109,6 +109,7 @@
 #include "vision/text/HebrewFigureLines.h"
 #include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
+#include "vision/text/HebrewJoinedLetters.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewWordEnds.h"
@@ -2745,6 +2746,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
             }))
             r.words = {std::move(*lamAlif)};
+    if (hebrew && r.crop && r.crop->singleGlyph && HebrewJoinedLetters::worthReading(r.words, r.region.box))
+        if (auto pair = HebrewJoinedLetters::read(r.words, r.region.box, [&] {
+                const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
+                return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, r.crop->placement)
+                                                                                      : std::vector<Word>{};
+            }, dictionaryOf(pass.api)))
+            r.words = {std::move(*pair)};
     // The sign of a large "+1" or "−2" throws the line models off the figure: it is read alone.
     if (r.crop && r.words.empty())
         if (const auto sign = LoneSignedFigures::openingSign(gray, r.region.glyphs); !sign.empty()) {

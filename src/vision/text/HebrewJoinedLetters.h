@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// Two Hebrew letters whose ink touches ("לא" in small sans type: the lamed's foot runs into the
+// alef) are one mark, and single-character mode reads it as one of the two. Read again as a
+// word, with Hebrew letters only, the pair comes out; a wide lone letter (ש, מ) reads as itself
+// or as a word the dictionary does not know, and a letter with its geresh joined ("ב׳") as one
+// with a yod or a vav.
+class HebrewJoinedLetters {
+public:
+    // Reads the mark as a word, Hebrew letters only.
+    using Reader = std::function<std::vector<RecognizedWord>()>;
+    using Dictionary = std::function<bool(const std::string&)>;
+
+    // Whether `words`, a one-mark region's reading, is one Hebrew letter on a mark (`glyph`) no
+    // narrower than tall, as two letters side by side are, ascender and all.
+    static bool worthReading(const std::vector<RecognizedWord>& words, const PixelRect& glyph);
+
+    // The word `readAsWord` gives in the place of `words` (worth reading, as above): one word
+    // of two or three Hebrew letters, the one read before among them and no yod or vav besides,
+    // not quite doubted, and known to `isWord`. None otherwise.
+    static std::optional<RecognizedWord> read(const std::vector<RecognizedWord>& words, const PixelRect& glyph,
+                                              const Reader& readAsWord, const Dictionary& isWord);
+};
+
+} // namespace kelvora

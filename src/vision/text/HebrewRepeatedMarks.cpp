@@ -1,0 +1,76 @@
+#include "vision/text/HebrewRepeatedMarks.h"
+
+#include <algorithm>
+#include <string>
+
+#include "vision/text/HebrewMarks.h"
+
+namespace kelvora {
+
+namespace {
+
+const std::string yodLetter = "\u05D9";
+
+// The line model gives a geresh as an apostrophe too, told apart later.
+bool isGeresh(const std::string& s) { return s == "\u05F3" || s == "'" || s == "\u2019"; }
+
+long inkShared(const PixelRect& a, const PixelRect& b) { return a.intersected(b).area(); }
+
+bool isFigure(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+
+int columnsUnder(const PixelRect& a, const PixelRect& b) { return std::max(0, std::min(a.right(), b.right()) - std::max(a.x, b.x)); }
+
+} // namespace
+
+bool HebrewRepeatedMarks::yodHasInkOfItsOwn(const PixelRect& gereshBox, const PixelRect& yodBox, const std::vector<PixelRect>& pieces) {
+    const auto gereshPiece = std::max_element(pieces.begin(), pieces.end(), [&](const PixelRect& a, const PixelRect& b) {
+        return inkShared(a, gereshBox) < inkShared(b, gereshBox);
+    });
+    for (auto it = pieces.begin(); it != pieces.end(); ++it)
+        // A yod hangs from the top of the line with the geresh: a piece that starts lower (a
+        // comma the yod was boxed on) is not its ink.
+        if ((it != gereshPiece || inkShared(*it, gereshBox) == 0) && inkShared(*it, yodBox) > 0 &&
+            2 * (it->y - gereshBox.y) < gereshBox.height)
+            return true;
+    return false;
+}
+
+void HebrewRepeatedMarks::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8) return;
+    for (auto& w : label) {
+        bool changed = false;
+        for (std::size_t i = 1; i < w.symbols.size(); ++i) {
+            if (!isGeresh(w.symbols[i - 1].text) || w.symbols[i].text != yodLetter) continue;
+            const PixelRect& g = w.symbols[i - 1].box;
+            const PixelRect& y = w.symbols[i].box;
+            const PixelRect both = g.united(y);
+            const PixelRect area{both.x - 2, both.y - 2, both.width + 4, both.height + 4};
+            if (yodHasInkOfItsOwn(g, y, HebrewMarks::inkPieces(gray, area, w.box.height))) continue;
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            --i;
+        }
+        if (changed) w.fitToSymbols();
+    }
+}
+
+void HebrewRepeatedMarks::dropFiguresReadTwice(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    const bool hebrew = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); });
+    });
+    if (!hebrew) return;
+    for (std::size_t i = 1; i < label.size(); ++i) {
+        const RecognizedWord &a = label[i - 1], &b = label[i];
+        if (a.symbols.size() != 1 || b.symbols.size() != 1 || a.text != b.text || !isFigure(a.text)) continue;
+        const PixelRect both = a.box.united(b.box);
+        std::vector<PixelRect> under;
+        for (const auto& g : glyphs)
+            if (columnsUnder(g, both) > 0) under.push_back(g);
+        if (under.size() != 1) continue;
+        const std::size_t less = columnsUnder(a.box, under[0]) < columnsUnder(b.box, under[0]) ? i - 1 : i;
+        label.erase(label.begin() + static_cast<std::ptrdiff_t>(less));
+        --i;
+    }
+}
+
+} // namespace kelvora
