@@ -86,12 +86,13 @@ bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return true;
 }
 
-// A "5": no counter, a bar across its top, and the rows under it hold ink in the left half alone
+// A "5": no counter, a bar across its top, the rows under it hold ink in the left half alone
 // (the stem down to the bowl), where a "9"'s counter keeps its right side there, even one whose
-// thin strokes broke open.
+// thin strokes broke open; and the bowl's right side below. A light face's thin stem may break
+// off the bar.
 bool hasFiveShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     const PixelRect& box = cell.box;
-    if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
+    if (cell.pieces.size() > 2 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
         box.width < 0.4 * box.height)
         return false;
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
@@ -102,7 +103,10 @@ bool hasFiveShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     for (int y = box.y + static_cast<int>(0.22 * box.height); y <= box.y + static_cast<int>(0.38 * box.height); ++y)
         for (int x = box.x + box.width / 2; x < box.right(); ++x)
             if (ink.ink(x, y)) return false;
-    return true;
+    for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
+        for (int x = box.x + box.width / 2; x < box.right(); ++x)
+            if (ink.ink(x, y)) return true;
+    return false;
 }
 
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
