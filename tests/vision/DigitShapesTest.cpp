@@ -51,6 +51,24 @@ Glyph seven(int x) {
 Glyph nine(int x) {
     return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top, stroke, 17}, {x + wide - stroke, top, stroke, tall}}, x};
 }
+// A "5": a bar across the top over a stem on the left, then a bowl open on the left below.
+Glyph five(int x) {
+    return {{{x, top, wide, stroke}, {x, top, stroke, 15}, {x, top + 13, wide, stroke}, {x + wide - stroke, top + 13, stroke, 17},
+             {x, top + tall - stroke, wide, stroke}},
+            x};
+}
+// A light "5" whose thin stem broke off the bar: two pieces.
+Glyph brokenFive(int x) {
+    return {{{x, top, wide, 3}, {x, top + 5, 2, 10}, {x, top + 13, wide, stroke}, {x + wide - stroke, top + 13, stroke, 17},
+             {x, top + tall - stroke, wide, stroke}},
+            x};
+}
+// An "F": a bar across the top over a stem on the left, but no bowl on the right below.
+Glyph capitalF(int x) { return {{{x, top, wide, stroke}, {x, top, stroke, tall}, {x, top + 13, 12, stroke}}, x}; }
+// A "9" of thin strokes broken at the foot of its counter's left side: no counter left.
+Glyph brokenNine(int x) {
+    return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top, stroke, 10}, {x + wide - stroke, top, stroke, tall}}, x};
+}
 // A "6": its counter in the lower part, under the left stem that rises to the top.
 Glyph six(int x) {
     return {{{x, top, wide, stroke}, {x, top + 12, wide, stroke}, {x, top, stroke, tall}, {x + wide - stroke, top + 12, stroke, 18},
@@ -125,6 +143,14 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a lone nine read as a zero", {nine(10)}, "0", "9"},
         {"a six read as a zero", {one(10), six(30)}, "10", "16"},
         {"a zero stays", {nine(10), ring(30)}, "90", "90"},
+        // No counter and only the stem on the left under the top bar: a "5", never a "9".
+        {"a five read as a nine", {five(10), one(30)}, "91", "51"},
+        {"a lone five read as a nine", {five(10)}, "9", "5"},
+        {"a five broken at its stem read as a nine", {brokenFive(10)}, "9", "5"},
+        {"a nine stays", {nine(10), five(30)}, "95", "95"},
+        {"a letter F read as a nine stays", {capitalF(10)}, "9", "9"},
+        {"a nine broken open on its left stays", {brokenNine(10)}, "9", "9"},
+        {"a three read as a nine stays", {three(10)}, "9", "9"},
         {"boxes off the glyphs tell nothing", {one(10), eight(30)}, "13", "13", 9},
     };
     for (const auto& c : cases) {

@@ -86,6 +86,29 @@ bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return true;
 }
 
+// A "5": no counter, a bar across its top, the rows under it hold ink in the left half alone
+// (the stem down to the bowl), where a "9"'s counter keeps its right side there, even one whose
+// thin strokes broke open; and the bowl's right side below. A light face's thin stem may break
+// off the bar.
+bool hasFiveShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() > 2 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
+        box.width < 0.4 * box.height)
+        return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    int bar = 0;
+    for (int y = box.y; y < box.y + std::max(2, box.height / 6); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
+    if (bar < 0.6 * box.width) return false;
+    for (int y = box.y + static_cast<int>(0.22 * box.height); y <= box.y + static_cast<int>(0.38 * box.height); ++y)
+        for (int x = box.x + box.width / 2; x < box.right(); ++x)
+            if (ink.ink(x, y)) return false;
+    for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
+        for (int x = box.x + box.width / 2; x < box.right(); ++x)
+            if (ink.ink(x, y)) return true;
+    return false;
+}
+
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
 // ring right after it hangs from its top, clear of its lower half, where a letter after a "g"
 // stands on the baseline.
@@ -191,6 +214,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "8", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
+            else if (t == "9" && hasFiveShape(gray, ink[c], digitHeight))
+                t = "5", changed = true;
             else if (t == "4" && isLoneSignedFigure(symbols, read[c].front()) && hasOneShape(gray, ink[c], digitHeight))
                 t = "1", changed = true;
             else if (const auto figure = figureOfCounter(ink[c], digitHeight); t == "0" && !figure.empty())
