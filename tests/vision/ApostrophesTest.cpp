@@ -119,6 +119,34 @@ TEST(ApostrophesTest, AnApostropheReadStraightBetweenLatinLettersIsCurlyWhereIts
     }
 }
 
+TEST(ApostrophesTest, AMiddleDotReadAtTheTopOfLatinLettersIsAnApostrophe) {
+    // "L" and "a" on a baseline at y = 60; the mark read as a middle dot is boxed between them.
+    const PixelRect l{10, 20, 14, 40}, dot{27, 20, 8, 12}, a{40, 32, 14, 28};
+    const std::vector<PixelRect> comma = {{27, 20, 5, 8}, {26, 29, 1, 1}};  // a round head, its tail's tip a speck apart
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        const char* expected;
+        bool latin = true;
+    };
+    const auto before = boxedWord({{"L", l}, {"\u00B7", dot}}), after = boxedWord({{"a", a}});
+    const std::vector<Case> cases = {
+        {"a space after the dot", {before, after}, comma, "L\u2019a"},
+        {"a space before the dot", {boxedWord({{"L", l}}), boxedWord({{"\u00B7", dot}, {"a", a}})}, comma, "L\u2019a"},
+        {"inside one word", {boxedWord({{"L", l}, {"\u00B7", dot}, {"a", a}})}, comma, "L\u2019a"},
+        {"a dot at mid-height", {before, after}, {{27, 38, 6, 6}}, "L\u00B7|a"},
+        {"two marks: a double quote", {before, after}, {{26, 20, 4, 8}, {32, 20, 4, 8}}, "L\u00B7|a"},
+        {"a line of another script", {before, after}, comma, "L\u00B7|a", false},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + std::vector<PixelRect>{l, a});
+        std::vector<RecognizedWord> words = c.words;
+        Apostrophes::restore(words, gray.get(), c.latin);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
 TEST(ApostrophesTest, AStraightApostropheBetweenCyrillicLettersIsCurly) {
     struct Case {
         const char* name;

@@ -162,6 +162,52 @@ void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
     if (curled) w.rejoinText();
 }
 
+// Word `k + 1` of `words` joined onto word `k`.
+void joinNext(std::vector<RecognizedWord>& words, std::size_t k) {
+    RecognizedWord& a = words[k];
+    const RecognizedWord& b = words[k + 1];
+    a.symbols.insert(a.symbols.end(), b.symbols.begin(), b.symbols.end());
+    a.confidence = std::min(a.confidence, b.confidence);
+    a.fitToSymbols();
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+}
+
+// A middle dot read between two Latin letters, alone or with a word space on one side
+// ("L· autista", "jusqu ·au"), whose ink stands at the letters' top as an apostrophe's does, not
+// at mid-height: the line model reads a serif ’ with a round head so. It is the apostrophe of one word.
+void restoreFromMiddleDots(std::vector<RecognizedWord>& words, Pix* gray, int top, int base) {
+    const int h = base - top;
+    auto isLatin = [](const RecognizedSymbol& s) { return isLetterOf(s.text, USCRIPT_LATIN, u_isalpha); };
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            RecognizedWord& w = words[k];
+            if (w.symbols[i].text != "\u00B7") continue;
+            const bool first = i == 0, last = i + 1 == w.symbols.size();
+            if ((first && (k == 0 || words[k - 1].symbols.empty())) || (last && (k + 1 == words.size() || words[k + 1].symbols.empty())) ||
+                (first && last))
+                continue;
+            const RecognizedSymbol& before = first ? words[k - 1].symbols.back() : w.symbols[i - 1];
+            const RecognizedSymbol& after = last ? words[k + 1].symbols.front() : w.symbols[i + 1];
+            if (!isLatin(before) || !isLatin(after)) continue;
+            // A kerned mark stands over the letter before's box ("L’").
+            const PixelRect& dot = w.symbols[i].box;
+            const InkWindow ink(gray, lineWindow(std::min(before.box.right(), dot.x), std::max(after.box.x, dot.right()), top, h));
+            if (ink.empty()) continue;
+            const PixelRect& r = ink.rect();
+            std::vector<PixelRect> inGap;
+            // The thin end of a small comma's tail may come apart from its head as a speck.
+            for (const auto& points : ink.marks()) {
+                const PixelRect m = boxOfPoints(points);
+                if (points.size() > 2 && m.x > r.x && m.right() < r.right()) inGap.push_back(m);
+            }
+            if (inGap.size() != 1 || !isApostropheMark(inGap.front(), top, h)) continue;
+            w.symbols[i] = {"\u2019", inGap.front(), w.symbols[i].confidence};
+            w.fitToSymbols();
+            if (last) joinNext(words, k);
+            else if (first) joinNext(words, --k);
+        }
+}
+
 } // namespace
 
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
@@ -176,8 +222,10 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     const int top = *std::min_element(tops.begin(), tops.end()), base = bases[bases.size() / 2];
     const int h = base - top;
     if (h < 8) return;
-    if (latin)
+    if (latin) {
         for (auto& w : words) curlBetweenLatinLetters(w, gray, top, base);
+        restoreFromMiddleDots(words, gray, top, base);
+    }
     for (std::size_t k = 0; k + 1 < words.size();) {
         RecognizedWord& a = words[k];
         RecognizedWord& b = words[k + 1];
@@ -192,10 +240,7 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
             continue;
         }
         a.symbols.push_back({"\u2019", *mark, std::min(a.confidence, b.confidence)});
-        a.symbols.insert(a.symbols.end(), b.symbols.begin(), b.symbols.end());
-        a.confidence = std::min(a.confidence, b.confidence);
-        a.fitToSymbols();
-        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        joinNext(words, k);
     }
     if (!latin) return;
     // The line model drops the mark inside a word as well ("lembarquement").
