@@ -15,6 +15,7 @@ namespace {
 
 using Glyph = testing::BoxedSymbol;
 using testing::boxedWord;
+using testing::operator+;
 
 TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
     // Letters on a baseline at y = 60 reaching up to y = 20 ("t") or of x-height ("s").
@@ -83,6 +84,65 @@ TEST(ApostrophesTest, RestoresTheStemOfAnElidedL) {
         const PixPtr gray = testing::inkBlocks(120, 80, marks);
         std::vector<RecognizedWord> words = {boxedWord({{"d", d}, {"e", e}}), boxedWord({{c.read, first}, {"e", e2}, {"m", m}})};
         Apostrophes::restore(words, gray.get(), true);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
+TEST(ApostrophesTest, AnApostropheReadStraightBetweenLatinLettersIsCurlyWhereItsInkLeans) {
+    // "d", the apostrophe's glyph and a letter after it, on a baseline at y = 60.
+    const PixelRect d{10, 20, 14, 40}, mark{27, 20, 8, 12}, e{40, 32, 14, 28};
+    const std::vector<PixelRect> comma = {{30, 20, 4, 4}, {29, 24, 4, 4}, {28, 28, 3, 4}};  // top right, tail left
+    const std::vector<PixelRect> wedge = {{29, 20, 4, 6}, {30, 26, 2, 6}};
+    const std::vector<PixelRect> grave = {{28, 20, 4, 4}, {29, 24, 4, 4}, {31, 28, 3, 4}};
+    struct Case {
+        const char* name;
+        const char* read;   // the apostrophe's reading
+        const char* after;  // the symbol after it
+        std::vector<PixelRect> ink;
+        const char* expected;
+        bool latin = true;
+    };
+    const std::vector<Case> cases = {
+        {"a leaning comma read straight", "'", "e", comma, "d\u2019e"},
+        {"a leaning comma read as an opening quote", "\u2018", "e", comma, "d\u2019e"},
+        {"a figure after it", "'", "8", comma, "d\u20198"},
+        {"an upright wedge", "'", "e", wedge, "d'e"},
+        {"a mark leaning left", "'", "e", grave, "d'e"},
+        {"only an accent over the letter after", "'", "e", {{47, 20, 4, 4}, {46, 24, 4, 4}, {45, 28, 3, 4}}, "d'e"},
+        {"a line of another script", "'", "e", comma, "d'e", false},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + std::vector<PixelRect>{d, e});
+        std::vector<RecognizedWord> words = {boxedWord({{"d", d}, {c.read, mark}, {c.after, e}})};
+        Apostrophes::restore(words, gray.get(), c.latin);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
+TEST(ApostrophesTest, AMiddleDotReadAtTheTopOfLatinLettersIsAnApostrophe) {
+    // "L" and "a" on a baseline at y = 60; the mark read as a middle dot is boxed between them.
+    const PixelRect l{10, 20, 14, 40}, dot{27, 20, 8, 12}, a{40, 32, 14, 28};
+    const std::vector<PixelRect> comma = {{27, 20, 5, 8}, {26, 29, 1, 1}};  // a round head, its tail's tip a speck apart
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        const char* expected;
+        bool latin = true;
+    };
+    const auto before = boxedWord({{"L", l}, {"\u00B7", dot}}), after = boxedWord({{"a", a}});
+    const std::vector<Case> cases = {
+        {"a space after the dot", {before, after}, comma, "L\u2019a"},
+        {"a space before the dot", {boxedWord({{"L", l}}), boxedWord({{"\u00B7", dot}, {"a", a}})}, comma, "L\u2019a"},
+        {"inside one word", {boxedWord({{"L", l}, {"\u00B7", dot}, {"a", a}})}, comma, "L\u2019a"},
+        {"a dot at mid-height", {before, after}, {{27, 38, 6, 6}}, "L\u00B7|a"},
+        {"two marks: a double quote", {before, after}, {{26, 20, 4, 8}, {32, 20, 4, 8}}, "L\u00B7|a"},
+        {"a line of another script", {before, after}, comma, "L\u00B7|a", false},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + std::vector<PixelRect>{l, a});
+        std::vector<RecognizedWord> words = c.words;
+        Apostrophes::restore(words, gray.get(), c.latin);
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }

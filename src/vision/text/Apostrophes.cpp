@@ -1,5 +1,6 @@
 #include "vision/text/Apostrophes.h"
 
+#include <leptonica/allheaders.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -100,6 +101,113 @@ void curlBetweenCyrillicLetters(RecognizedWord& w) {
     if (curled) w.rejoinText();
 }
 
+// How far the middle of the top quarter of the mark boxed `m` stands right of its bottom
+// quarter's, weighing each pixel by its contrast with the background round the mark: at a few
+// pixels wide, a comma's lean shows only in the grey of its edges.
+double greyLean(Pix* gray, const PixelRect& m) {
+    const PixelRect ring = PixelRect{m.x - 2, m.y - 2, m.width + 4, m.height + 4}.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
+    const l_uint32* data = pixGetData(gray);
+    const int wpl = pixGetWpl(gray);
+    auto at = [&](int x, int y) { return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x)); };
+    std::vector<int> edge;
+    for (int y = ring.y; y < ring.bottom(); ++y)
+        for (int x = ring.x; x < ring.right(); ++x)
+            if (y == ring.y || y == ring.bottom() - 1 || x == ring.x || x == ring.right() - 1) edge.push_back(at(x, y));
+    if (edge.empty()) return 0;
+    std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
+    const int background = edge[edge.size() / 2];
+    const int x0 = std::max(ring.x, m.x - 1), x1 = std::min(ring.right(), m.right() + 1);
+    auto middle = [&](int y0, int y1) {
+        double sum = 0, weight = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int v = std::abs(at(x, y) - background);
+                sum += static_cast<double>(v) * x, weight += v;
+            }
+        return weight > 0 ? sum / weight : 0.0;
+    };
+    const int quarter = std::max(1, m.height / 4);
+    return middle(m.y, m.y + quarter) - middle(m.bottom() - quarter, m.bottom());
+}
+
+// A straight apostrophe or an opening quote read after a Latin letter and before a letter or a
+// figure ("l'embarquement", "jusqu‘au", "all'80%") where the ink leans right, as a curly
+// apostrophe's comma does and an upright straight wedge does not: the line model reads a small ’
+// in a thin face as either. The mark's window runs from just inside the letter before, whose box
+// may end past its stem; an accent over the letter after stands over its middle, an apostrophe
+// left of it.
+void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
+    const int h = base - top;
+    bool curled = false;
+    for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
+        RecognizedSymbol& s = w.symbols[i];
+        if (s.text != "'" && s.text != "\u2018") continue;
+        const PixelRect &before = w.symbols[i - 1].box, &after = w.symbols[i + 1].box;
+        const std::string& next = w.symbols[i + 1].text;
+        const bool digitAfter = next.size() == 1 && next[0] >= '0' && next[0] <= '9';
+        if (!isLetterOf(w.symbols[i - 1].text, USCRIPT_LATIN, u_isalpha) || (!digitAfter && !isLetterOf(next, USCRIPT_LATIN, u_isalpha)))
+            continue;
+        const InkWindow ink(gray, lineWindow(before.x + 1, after.right() - 1, top, h));
+        if (ink.empty()) continue;
+        const PixelRect& r = ink.rect();
+        std::optional<SmallMark> mark;
+        for (const auto& points : ink.marks()) {
+            const SmallMark m = smallMarkOf(points);
+            if (m.box.x <= r.x || m.box.right() >= r.right() || !isApostropheMark(m.box, top, h)) continue;
+            if (m.box.centerX() >= after.x + 0.3 * after.width) continue;
+            if (!mark || m.box.x < mark->box.x) mark = m;
+        }
+        if (mark && greyLean(gray, mark->box) >= 0.15) s.text = "\u2019", curled = true;
+    }
+    if (curled) w.rejoinText();
+}
+
+// Word `k + 1` of `words` joined onto word `k`.
+void joinNext(std::vector<RecognizedWord>& words, std::size_t k) {
+    RecognizedWord& a = words[k];
+    const RecognizedWord& b = words[k + 1];
+    a.symbols.insert(a.symbols.end(), b.symbols.begin(), b.symbols.end());
+    a.confidence = std::min(a.confidence, b.confidence);
+    a.fitToSymbols();
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+}
+
+// A middle dot read between two Latin letters, alone or with a word space on one side
+// ("L· autista", "jusqu ·au"), whose ink stands at the letters' top as an apostrophe's does, not
+// at mid-height: the line model reads a serif ’ with a round head so. It is the apostrophe of one word.
+void restoreFromMiddleDots(std::vector<RecognizedWord>& words, Pix* gray, int top, int base) {
+    const int h = base - top;
+    auto isLatin = [](const RecognizedSymbol& s) { return isLetterOf(s.text, USCRIPT_LATIN, u_isalpha); };
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            RecognizedWord& w = words[k];
+            if (w.symbols[i].text != "\u00B7") continue;
+            const bool first = i == 0, last = i + 1 == w.symbols.size();
+            if ((first && (k == 0 || words[k - 1].symbols.empty())) || (last && (k + 1 == words.size() || words[k + 1].symbols.empty())) ||
+                (first && last))
+                continue;
+            const RecognizedSymbol& before = first ? words[k - 1].symbols.back() : w.symbols[i - 1];
+            const RecognizedSymbol& after = last ? words[k + 1].symbols.front() : w.symbols[i + 1];
+            if (!isLatin(before) || !isLatin(after)) continue;
+            // A kerned mark stands over the letter before's box ("L’").
+            const PixelRect& dot = w.symbols[i].box;
+            const InkWindow ink(gray, lineWindow(std::min(before.box.right(), dot.x), std::max(after.box.x, dot.right()), top, h));
+            if (ink.empty()) continue;
+            const PixelRect& r = ink.rect();
+            std::vector<PixelRect> inGap;
+            // The thin end of a small comma's tail may come apart from its head as a speck.
+            for (const auto& points : ink.marks()) {
+                const PixelRect m = boxOfPoints(points);
+                if (points.size() > 2 && m.x > r.x && m.right() < r.right()) inGap.push_back(m);
+            }
+            if (inGap.size() != 1 || !isApostropheMark(inGap.front(), top, h)) continue;
+            w.symbols[i] = {"\u2019", inGap.front(), w.symbols[i].confidence};
+            w.fitToSymbols();
+            if (last) joinNext(words, k);
+            else if (first) joinNext(words, --k);
+        }
+}
+
 } // namespace
 
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
@@ -114,6 +222,10 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     const int top = *std::min_element(tops.begin(), tops.end()), base = bases[bases.size() / 2];
     const int h = base - top;
     if (h < 8) return;
+    if (latin) {
+        for (auto& w : words) curlBetweenLatinLetters(w, gray, top, base);
+        restoreFromMiddleDots(words, gray, top, base);
+    }
     for (std::size_t k = 0; k + 1 < words.size();) {
         RecognizedWord& a = words[k];
         RecognizedWord& b = words[k + 1];
@@ -128,10 +240,7 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
             continue;
         }
         a.symbols.push_back({"\u2019", *mark, std::min(a.confidence, b.confidence)});
-        a.symbols.insert(a.symbols.end(), b.symbols.begin(), b.symbols.end());
-        a.confidence = std::min(a.confidence, b.confidence);
-        a.fitToSymbols();
-        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        joinNext(words, k);
     }
     if (!latin) return;
     // The line model drops the mark inside a word as well ("lembarquement").
