@@ -39,15 +39,6 @@ PixelRect inkAcrossBox(const PixelRect& box, const std::vector<PixelRect>& glyph
     return ink;
 }
 
-// Whether a syllable of `words` has its middle across `g`'s columns.
-bool underASyllable(const PixelRect& g, const std::vector<RecognizedWord>& words) {
-    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-            return HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= g.x && s.box.centerX() < g.right();
-        });
-    });
-}
-
 // Whether the ink of `g` in `gray` outside `box`'s columns stands a capital's height, from six
 // to nine tenths of `syllable`: a letter of its own touching the syllable the box holds ("F열"),
 // not the rest of that syllable ("약" read as "CF", the short strokes of its "ㅑ" as the "F").
@@ -73,7 +64,7 @@ PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs
     PixelRect ink;
     for (const auto& g : glyphs) {
         const int left = std::max(g.x, box.x), right = std::min(g.right(), box.right());
-        const bool capital = gray && right > left && GlyphPlaces::symbolsOver(g, words) >= 2 && !underASyllable(g, words) &&
+        const bool capital = gray && right > left && GlyphPlaces::symbolsOver(g, words) >= 2 && !HangulCells::syllableOver(g, words) &&
                              capitalBesideBox(g, box, syllable, gray);
         touching = touching || capital;
         if (g.width < wide && !capital) {
@@ -180,6 +171,14 @@ std::optional<PixelRect> unreadLeadingCell(const std::vector<RecognizedWord>& wo
 }
 
 } // namespace
+
+bool HangulCells::syllableOver(const PixelRect& mark, const std::vector<RecognizedWord>& words) {
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+            return HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= mark.x && s.box.centerX() < mark.right();
+        });
+    });
+}
 
 std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
                                                              const std::vector<PixelRect>& glyphs, Pix* gray) {

@@ -74,6 +74,9 @@ public:
     // read barred reads each surely, split where that reading spaces them. Each unread cell takes
     // the syllable read surely on it, in the word before it where no space parts them; the
     // first cell, in the word after it.
+    // Whether a syllable of `words` has its middle across `mark`'s columns.
+    static bool syllableOver(const PixelRect& mark, const std::vector<RecognizedWord>& words);
+
     static void rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>()>& readBarred,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {},
