@@ -5,6 +5,7 @@
 
 #include "vision/InkBlocks.h"
 #include "vision/text/HangulCells.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
@@ -295,6 +296,43 @@ TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
         });
     EXPECT_EQ(cellTexts(words), (std::vector<std::string>{"\uD558\uACE0", "DH"}));
     EXPECT_FALSE(asked);
+}
+
+// "F열 번" in a bold face, syllables 50 px tall: "F" (40 px) touches "열", one mark under the
+// "FS" read on it. On the screenshot the ink beside the "S" is a capital's of its own, which the
+// one syllable "번" measures; beside the "C" of "약" read as "CF" it is the short strokes of "ㅑ".
+TEST(HangulCellsTest, ReadsAgainALetterReadOnTheSyllableACapitalTouches) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::vector<PixelRect> drawn;  // the screenshot's ink, the first mark's parts
+        bool screenshot;
+        std::vector<std::string> expected;
+        bool asked;
+    };
+    const auto fs = sizedCellWord({{"F", 20, 24}, {"S", 46, 44}});
+    const auto beon = sizedCellWord({{"\uBC88", 200, 46}});
+    const std::vector<PixelRect> capitalAndSyllable = {{21, 20, 25, 40}, {46, 11, 43, 48}};
+    const Case cases[] = {
+        {"capitalTouchingASyllable", {fs, beon}, capitalAndSyllable, true, {"F\uC5F4", "\uBC88"}, true},
+        {"noScreenshot", {fs, beon}, capitalAndSyllable, false, {"FS", "\uBC88"}, false},
+        {"syllableReadAsTwoLetters", {sizedCellWord({{"C", 20, 50}, {"F", 70, 20}}), beon},
+         {{21, 11, 48, 48}, {70, 20, 18, 4}, {70, 36, 18, 4}}, true, {"CF", "\uBC88"}, false},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(260, 70, c.drawn + std::vector<PixelRect>{{201, 11, 44, 48}});
+        auto words = c.read;
+        bool asked = false;
+        HangulCells::rereadAsSyllables(
+            words, {{20, 10, 70, 50}, {200, 10, 46, 50}},
+            [&] {
+                asked = true;
+                return std::vector<RecognizedWord>{sizedCellWord({{"\uC5F4", 46, 44, 0.95f}}), beon};
+            },
+            {}, c.screenshot ? gray.get() : nullptr);
+        EXPECT_EQ(cellTexts(words), c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
 }
 
 // "운송장 CJ 0482" with "운송장" read as "ESSA": three cells 44 px tall and 40 wide, the capitals

@@ -547,6 +547,22 @@ TEST(ReadingRefinementTest, TellsAnEnDashFromAnEmDashAmongHebrewLetters) {
     }
 }
 
+// "F열 7–8번" in a bold face, figures 24 px tall and syllables 32: "F" touches "열" and the box
+// of "8" stretches over "번", so their marks are the syllables' height; the dash, joined to the
+// "8" by the detector, is measured against the "7" alone.
+TEST(ReadingRefinementTest, TellsARangeDashByTheFiguresMarksOfTheirOwn) {
+    for (const auto& [length, expected] : std::vector<std::pair<int, std::string>>{{12, "\u2013"}, {7, "-"}}) {
+        const PixelRect yeol{0, 0, 44, 32}, seven{54, 8, 16, 24}, dashAndEight{73, 8, 36, 24}, beon{110, 0, 26, 32};
+        const PixPtr gray = testing::inkBlocks(
+            160, 40, {{1, 9, 12, 22}, {13, 1, 30, 30}, {55, 9, 14, 22}, {74, 19, length, 3}, {93, 9, 14, 22}, {111, 1, 24, 30}});
+        std::vector<RecognizedWord> words = {
+            word("F\uC5F4", yeol, {{0, 8, 14, 24}, {18, 0, 26, 32}}),
+            word("7-8", {54, 0, 78, 32}, {seven, {74, 17, length, 7}, {92, 0, 40, 32}}), word("\uBC88", beon)};
+        refineReadings(words, {yeol, seven, dashAndEight, beon}, gray.get());
+        EXPECT_EQ(words[1].text, "7" + expected + "8") << length;
+    }
+}
+
 // "4강 – 과거" with syllables 40 px tall, a face whose figure stands as tall: a dash set apart
 // among Hangul is weighed against the syllables, an en dash half their height, where against the
 // figure alone it would pass for a hyphen. "과" and "거" are two marks each, the lead's shorter.

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/GlyphPlaces.h"
 #include "vision/text/HangulSyllables.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
@@ -37,13 +39,35 @@ PixelRect inkAcrossBox(const PixelRect& box, const std::vector<PixelRect>& glyph
     return ink;
 }
 
+// Whether the ink of `g` in `gray` outside `box`'s columns stands a capital's height, from six
+// to nine tenths of `syllable`: a letter of its own touching the syllable the box holds ("F열"),
+// not the rest of that syllable ("약" read as "CF", the short strokes of its "ㅑ" as the "F").
+bool capitalBesideBox(const PixelRect& g, const PixelRect& box, int syllable, Pix* gray) {
+    const InkWindow ink(gray, {g.x - 2, g.y - 2, g.width + 4, g.height + 4});
+    int top = INT_MAX, bottom = INT_MIN;
+    for (int x = g.x; x < g.right(); ++x) {
+        if (x >= box.x && x < box.right()) continue;
+        for (int y = g.y; y < g.bottom(); ++y)
+            if (ink.ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    // The detector's marks are the ink grown by a pixel on each side.
+    const int height = bottom - top + 3;
+    return bottom >= top && 10 * height >= 6 * syllable && 10 * height < 9 * syllable;
+}
+
 // The ink under `box`, where a glyph at least `wide` counts by the part the box cuts of it: two
-// syllables whose strokes touch are one glyph, read as two Latin letters ("목록" as "as").
-PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs, int wide) {
+// syllables whose strokes touch are one glyph, read as two Latin letters ("목록" as "as"). So
+// does one two symbols of `words` but no syllable share, where the rest of it is a capital's
+// ink of its own in `gray` ("F열" read as "FS"), which sets `touching`.
+PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs, int wide,
+                      const std::vector<RecognizedWord>& words, int syllable, Pix* gray, bool& touching) {
     PixelRect ink;
     for (const auto& g : glyphs) {
         const int left = std::max(g.x, box.x), right = std::min(g.right(), box.right());
-        if (g.width < wide) {
+        const bool capital = gray && right > left && GlyphPlaces::symbolsOver(g, words) >= 2 && !HangulCells::syllableOver(g, words) &&
+                             capitalBesideBox(g, box, syllable, gray);
+        touching = touching || capital;
+        if (g.width < wide && !capital) {
             if (g.centerX() >= box.x && g.centerX() < box.right()) ink = ink.united(g);
         } else if (right > left) {
             ink = ink.united({left, g.y, right - left, g.height});
@@ -52,14 +76,19 @@ PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs
     return ink;
 }
 
-// The height of the line's syllables' ink; 0 on a line of fewer than two.
-int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    std::vector<int> heights;
+// The height of the line's syllables' ink; 0 on a line of fewer than two, but for `lone`, one
+// whose ink is a single cell, about as wide as tall (syllables run together stand wider).
+int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool lone = false) {
+    std::vector<PixelRect> inks;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if (HangulSyllables::isSyllableSymbol(s.text))
-                if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) heights.push_back(ink.height);
-    return heights.size() < 2 ? 0 : upperMedian(std::move(heights));
+                if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) inks.push_back(ink);
+    if (lone && inks.size() == 1 && 10 * inks[0].width <= 13 * inks[0].height) return inks[0].height;
+    if (inks.size() < 2) return 0;
+    std::vector<int> heights;
+    for (const auto& ink : inks) heights.push_back(ink.height);
+    return upperMedian(std::move(heights));
 }
 
 // The ink height of a Latin letter or figure of the line, by its word and symbol.
@@ -143,10 +172,21 @@ std::optional<PixelRect> unreadLeadingCell(const std::vector<RecognizedWord>& wo
 
 } // namespace
 
+bool HangulCells::syllableOver(const PixelRect& mark, const std::vector<RecognizedWord>& words) {
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+            return HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= mark.x && s.box.centerX() < mark.right();
+        });
+    });
+}
+
 std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
-                                                             const std::vector<PixelRect>& glyphs) {
+                                                             const std::vector<PixelRect>& glyphs, Pix* gray) {
     std::vector<At> found;
-    const int syllable = syllableHeight(words, glyphs);
+    // A lone syllable measures only a letter cut from a capital it touches ("F열 7–8번" read as
+    // "FS 7-8번"): a label of one syllable beside a code is common, and its capitals vary.
+    const bool lone = syllableHeight(words, glyphs) == 0;
+    const int syllable = syllableHeight(words, glyphs, true);
     if (syllable == 0) return found;
     const auto marks = withoutLoneSmallMarks(glyphs, syllable);
     for (std::size_t k = 0; k < words.size(); ++k)
@@ -154,7 +194,9 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
             const auto& s = words[k].symbols[i];
             if (!isLatinOrSign(s.text)) continue;
             const bool sign = !isLatinLetterOrFigure(s.text);
-            const auto cut = inkCutByBox(s.box, marks, 3 * syllable / 2);
+            bool touching = false;
+            const auto cut = inkCutByBox(s.box, marks, 3 * syllable / 2, words, syllable, gray, touching);
+            if (lone && !touching) continue;
             if (cut.empty() || 10 * cut.height < 9 * syllable || 20 * cut.width < 13 * syllable) continue;
             // A sign read on a part of a wider mark ("/" inside "kWh") is the letters' stand-in.
             if (sign && cut != inkAcrossBox(s.box, marks)) continue;
@@ -267,8 +309,9 @@ int HangulCells::inkLeftOfFirstSyllable(const RecognizedWord& word, const std::v
 
 void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                     const std::function<std::vector<RecognizedWord>()>& readBarred,
-                                    const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
-    const auto found = latinOfSyllableSize(words, glyphs);
+                                    const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
+                                    Pix* gray) {
+    const auto found = latinOfSyllableSize(words, glyphs, gray);
     const auto unread = unreadCells(words, glyphs);
     if (found.empty() && unread.empty()) return;
     const auto barred = readBarred();

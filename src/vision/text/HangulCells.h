@@ -6,6 +6,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // A Hangul syllable the line model reads as a Latin letter or a digit ("팀" as "8", the "를" of
@@ -16,14 +18,18 @@ public:
     // The symbols of `words` (word, symbol) read as one Latin letter or digit whose ink among
     // `glyphs` (the line's marks) stands as tall as the line's Hangul syllables and a syllable's
     // width, or as wide as two or more such marks; or read as an ASCII sign on a whole mark of
-    // that size ("문" as "="). None on a line of fewer than two syllables.
+    // that size ("문" as "="). None on a line of fewer than two syllables. With `gray` (the
+    // screenshot), a letter read on a mark it shares with a bold capital it touches stands on its
+    // part of that mark ("F열 7–8번" read as "FS 7-8번"), which one syllable of a single cell
+    // measures too.
     struct At {
         std::size_t word, symbol;
         PixelRect ink;
         std::vector<PixelRect> cells;  // one per syllable: `ink`, or the marks of a letter two syllables wide
         bool sign = false;             // an ASCII sign, not a letter or figure: never read alone
     };
-    static std::vector<At> latinOfSyllableSize(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+    static std::vector<At> latinOfSyllableSize(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                               Pix* gray = nullptr);
 
     // The marks among `glyphs` of a syllable's size under no symbol of `words`, between the line's
     // first symbol and its last: the line model now and then skips the syllables set tight after
@@ -68,9 +74,13 @@ public:
     // read barred reads each surely, split where that reading spaces them. Each unread cell takes
     // the syllable read surely on it, in the word before it where no space parts them; the
     // first cell, in the word after it.
+    // Whether a syllable of `words` has its middle across `mark`'s columns.
+    static bool syllableOver(const PixelRect& mark, const std::vector<RecognizedWord>& words);
+
     static void rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>()>& readBarred,
-                                  const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {});
+                                  const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {},
+                                  Pix* gray = nullptr);
 };
 
 } // namespace kelvora

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "vision/text/AccentMarks.h"
+#include "vision/text/GlyphPlaces.h"
+#include "vision/text/HangulCells.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewRepeatedMarks.h"
@@ -347,6 +349,12 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
                 capitals.push_back(inkOf(s.box, glyphs));
             }
         }
+    // A mark a syllable shares is the syllable's height ("F열" touching, or a figure's box
+    // stretched over the syllable after it): the others measure, where there are any.
+    std::vector<PixelRect> own;
+    for (const auto& t : tall)
+        if (GlyphPlaces::symbolsOver(t, words) < 2 || !HangulCells::syllableOver(t, words)) own.push_back(t);
+    if (!own.empty()) tall = std::move(own);
     // Greek and Cyrillic capitals measure only a line without figures or Latin capitals: the
     // model reads some of their small letters as capitals ("1-Й"), which figures do not mislead.
     if (tall.empty()) tall = std::move(capitals);

@@ -2968,7 +2968,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }, [&](const PixelRect& ink) {
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
             return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
-        });
+        }, gray);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
         HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
             return dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); }), 0.5f);
