@@ -86,6 +86,26 @@ bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return true;
 }
 
+// A "3" read as a "5": between its top and its waist a "5"'s stem runs down the left side, where
+// a "3"'s upper bowl leaves some row inked on the right alone (a serif's ball ends above it).
+bool hasThreeTop(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
+        box.width < 0.4 * box.height)
+        return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    const int side = static_cast<int>(0.4 * box.width);
+    auto inked = [&](int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (ink.ink(x, y)) return true;
+        return false;
+    };
+    for (int y = box.y + static_cast<int>(0.22 * box.height); y <= box.y + static_cast<int>(0.45 * box.height); ++y)
+        if (!inked(y, box.x, box.x + side) && inked(y, box.right() - side, box.right())) return true;
+    return false;
+}
+
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
 // ring right after it hangs from its top, clear of its lower half, where a letter after a "g"
 // stands on the baseline.
@@ -189,6 +209,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (!DigitRuns::isDigit(t) || t == "8") continue;
             if (DigitRuns::isEight(ink[c], digitHeight))
                 t = "8", changed = true;
+            else if (t == "5" && hasThreeTop(gray, ink[c], digitHeight))
+                t = "3", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
             else if (t == "4" && isLoneSignedFigure(symbols, read[c].front()) && hasOneShape(gray, ink[c], digitHeight))
