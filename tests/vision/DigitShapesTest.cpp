@@ -47,6 +47,10 @@ Glyph five(int x) {
              {x, top + tall - stroke, wide, stroke}},
             x};
 }
+// A light "5" whose bowl starts high: under it the bowl's right side stands alone.
+Glyph highFive(int x) {
+    return {{{x, top, wide, 2}, {x, top, 2, 11}, {x, top + 9, wide, 2}, {x + wide - 2, top + 9, 2, 19}, {x, top + tall - 2, wide, 2}}, x};
+}
 // A "7": a bar across the top, its stem slanting down to the left in steps.
 Glyph seven(int x) {
     Glyph g{{{x, top, wide, stroke}}, x};
@@ -130,6 +134,7 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a three read as a five", {one(10), three(30)}, "15", "13"},
         {"a five stays", {three(10), five(30)}, "35", "35"},
         {"a lone five stays", {five(10)}, "5", "5"},
+        {"a five whose bowl starts high stays", {highFive(10)}, "5", "5"},
         {"an eight broken open at its waist stays", {brokenEight(10)}, "8", "8"},
         // One counter: where it stands tells a "9" and a "6" from a "0".
         {"a lone nine read as a zero", {nine(10)}, "0", "9"},

@@ -86,8 +86,9 @@ bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return true;
 }
 
-// A "3" read as a "5": between its top and its waist a "5"'s stem runs down the left side, where
-// a "3"'s upper bowl leaves some row inked on the right alone (a serif's ball ends above it).
+// A "3" read as a "5": under its top a "5"'s stem inks the left side of rows whose right side is
+// bare; a "3"'s upper bowl keeps the right side inked down to its waist, and leaves some row
+// bare on the left (a serif's ball end hangs only a little way down).
 bool hasThreeTop(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     const PixelRect& box = cell.box;
     if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
@@ -101,9 +102,13 @@ bool hasThreeTop(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
             if (ink.ink(x, y)) return true;
         return false;
     };
-    for (int y = box.y + static_cast<int>(0.22 * box.height); y <= box.y + static_cast<int>(0.45 * box.height); ++y)
-        if (!inked(y, box.x, box.x + side) && inked(y, box.right() - side, box.right())) return true;
-    return false;
+    bool open = false;
+    for (int y = box.y + static_cast<int>(0.15 * box.height); y <= box.y + static_cast<int>(0.4 * box.height); ++y) {
+        const bool left = inked(y, box.x, box.x + side), right = inked(y, box.right() - side, box.right());
+        if (left && !right) return false;
+        open = open || (right && !left);
+    }
+    return open;
 }
 
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
