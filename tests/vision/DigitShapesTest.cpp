@@ -41,6 +41,16 @@ Glyph brokenEight(int x) {
              {x, top, stroke, 11}, {x, top + 19, stroke, 11}},
             x};
 }
+// A "5": a bar across the top, a stem down the left to the waist, a bowl open on the left below.
+Glyph five(int x) {
+    return {{{x, top, wide, stroke}, {x, top, stroke, 15}, {x, top + 13, wide, stroke}, {x + wide - stroke, top + 13, stroke, 17},
+             {x, top + tall - stroke, wide, stroke}},
+            x};
+}
+// A light "5" whose bowl starts high: under it the bowl's right side stands alone.
+Glyph highFive(int x) {
+    return {{{x, top, wide, 2}, {x, top, 2, 11}, {x, top + 9, wide, 2}, {x + wide - 2, top + 9, 2, 19}, {x, top + tall - 2, wide, 2}}, x};
+}
 // A "7": a bar across the top, its stem slanting down to the left in steps.
 Glyph seven(int x) {
     Glyph g{{{x, top, wide, stroke}}, x};
@@ -50,12 +60,6 @@ Glyph seven(int x) {
 // A "9": a counter over the figure's upper half and a stem down its right side.
 Glyph nine(int x) {
     return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top, stroke, 17}, {x + wide - stroke, top, stroke, tall}}, x};
-}
-// A "5": a bar across the top over a stem on the left, then a bowl open on the left below.
-Glyph five(int x) {
-    return {{{x, top, wide, stroke}, {x, top, stroke, 15}, {x, top + 13, wide, stroke}, {x + wide - stroke, top + 13, stroke, 17},
-             {x, top + tall - stroke, wide, stroke}},
-            x};
 }
 // A light "5" whose thin stem broke off the bar: two pieces.
 Glyph brokenFive(int x) {
@@ -138,6 +142,11 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a lone three read as an eight", {three(10)}, "8", "3"},
         {"a three read as an eight in a number", {one(10), three(30)}, "18", "13"},
         {"an eight stays", {eight(10)}, "8", "8"},
+        // Under the top bar a "5"'s stem keeps the left side inked; a "3"'s upper bowl does not.
+        {"a three read as a five", {one(10), three(30)}, "15", "13"},
+        {"a five stays", {three(10), five(30)}, "35", "35"},
+        {"a lone five stays", {five(10)}, "5", "5"},
+        {"a five whose bowl starts high stays", {highFive(10)}, "5", "5"},
         {"an eight broken open at its waist stays", {brokenEight(10)}, "8", "8"},
         // One counter: where it stands tells a "9" and a "6" from a "0".
         {"a lone nine read as a zero", {nine(10)}, "0", "9"},

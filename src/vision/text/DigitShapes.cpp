@@ -69,14 +69,19 @@ bool isLoneSignedFigure(const std::vector<RecognizedSymbol>& symbols, std::size_
     return sign == "+" || sign == "\u2212" || sign == "-";
 }
 
+// One piece with no counter, the figures' height and not narrow: the glyph a "3" would be.
+bool isOpenFigure(const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    return cell.pieces.size() == 1 && cell.holes.empty() && box.height >= 0.8 * digitHeight && box.height >= 12 &&
+           box.width >= 0.4 * box.height;
+}
+
 // A "3": an "8" with its bowls open on the left, so no counter, and no ink in the left half of
 // the rows through the middles of its bowls, where an "8" (even one whose thin strokes broke)
 // keeps its left sides.
 bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    if (!isOpenFigure(cell, digitHeight)) return false;
     const PixelRect& box = cell.box;
-    if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
-        box.width < 0.4 * box.height)
-        return false;
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
     if (ink.empty()) return false;
     for (const auto& [from, to] : {std::pair{0.28, 0.36}, std::pair{0.64, 0.72}})
@@ -107,6 +112,29 @@ bool hasFiveShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
         for (int x = box.x + box.width / 2; x < box.right(); ++x)
             if (ink.ink(x, y)) return true;
     return false;
+}
+
+// A "3" read as a "5": under its top a "5"'s stem inks the left side of rows whose right side is
+// bare; a "3"'s upper bowl keeps the right side inked down to its waist, and leaves some row
+// bare on the left (a serif's ball end hangs only a little way down).
+bool hasThreeTop(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    if (!isOpenFigure(cell, digitHeight)) return false;
+    const PixelRect& box = cell.box;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    const int side = static_cast<int>(0.4 * box.width);
+    auto inked = [&](int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (ink.ink(x, y)) return true;
+        return false;
+    };
+    bool open = false;
+    for (int y = box.y + static_cast<int>(0.15 * box.height); y <= box.y + static_cast<int>(0.4 * box.height); ++y) {
+        const bool left = inked(y, box.x, box.x + side), right = inked(y, box.right() - side, box.right());
+        if (left && !right) return false;
+        open = open || (right && !left);
+    }
+    return open;
 }
 
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
@@ -212,6 +240,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (!DigitRuns::isDigit(t) || t == "8") continue;
             if (DigitRuns::isEight(ink[c], digitHeight))
                 t = "8", changed = true;
+            else if (t == "5" && hasThreeTop(gray, ink[c], digitHeight))
+                t = "3", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
             else if (t == "9" && hasFiveShape(gray, ink[c], digitHeight))
