@@ -1064,6 +1064,14 @@ bool longLineSure(const std::vector<Word>& words) {
     return words.size() >= 8 && doubted <= 1;
 }
 
+// Whether two readings of a line give the same words in the same places.
+bool readAlike(const std::vector<Word>& a, const std::vector<Word>& b) {
+    if (a.size() != b.size() || joinedText(a) != joinedText(b)) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k].box.overlapOfSmaller(b[k].box) <= 0.5) return false;
+    return true;
+}
+
 // The engine doubts large titles of Han and kana it reads right ("闹钟" at 0.4 at every size).
 // A reading of the whole line, a glyph for each cell of its ink, that two sizes give alike is
 // that line. Empty where none is.
@@ -1071,11 +1079,7 @@ std::vector<Word> readAlikeAtTwoSizes(const std::vector<std::vector<Word>>& read
     for (std::size_t i = 0; i < readings.size(); ++i) {
         if (!ScriptReading::readsEveryCell(readings[i], glyphs)) continue;
         for (std::size_t j = i + 1; j < readings.size(); ++j) {
-            if (joinedText(readings[j]) != joinedText(readings[i]) || readings[j].size() != readings[i].size()) continue;
-            bool alike = true;
-            for (std::size_t k = 0; k < readings[i].size(); ++k)
-                alike = alike && readings[i][k].box.overlapOfSmaller(readings[j][k].box) > 0.5;
-            if (!alike) continue;
+            if (!readAlike(readings[i], readings[j])) continue;
             auto words = readings[i];
             for (auto& w : words) w.confidence = std::max(w.confidence, 0.5f);
             return words;
@@ -1151,6 +1155,11 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         readings.push_back(std::move(*words));
         consider(readings.back());
         if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
+        // Two sizes that read the whole line alike, a glyph for each cell of its ink, leave the
+        // others little to add.
+        if (readings.size() >= 2 && bestScore >= 0.9 && readAlike(readings[readings.size() - 2], readings.back()) &&
+            readAlike(best, readings.back()) && ScriptReading::readsEveryCell(best, region.glyphs))
+            break;
     }
     if (best.empty()) best = readAlikeAtTwoSizes(doubted, region.glyphs);
     // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
