@@ -8,24 +8,12 @@
 #include "support/Text.h"
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
-#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLinePunctuation.h"
 
 namespace kelvora {
 namespace {
 
 using testing::engineWord;
-
-// The pieces of ink of one drawn Arabic label, left to right.
-std::vector<PixelRect> inkPiecesOf(const testing::DrawnLabel& d) {
-    std::vector<PixelRect> pieces;
-    const auto& b = d.box;
-    const int pad = b.height / 2;
-    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
-        pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
-    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
-    return pieces;
-}
 
 struct LatinCommaCase {
     const char* name;
@@ -47,7 +35,7 @@ TEST_P(ArabicCommaAfterLatinTest, PartsTheCommaFromTheGlyph) {
     const std::string row = "\u0627\u0644\u0635\u0641";
     const auto d = testing::drawnArabicLabel("comma-after-latin", row + " F" + c.mark, c.face, 40, 400);
     ASSERT_TRUE(d.gray);
-    const auto pieces = inkPiecesOf(d);
+    const auto pieces = testing::inkPieces(d);
     ASSERT_GE(pieces.size(), 3u);
     const PixelRect both = pieces[0].united(pieces[1]);
     PixelRect letters;
@@ -98,7 +86,7 @@ TEST_P(ArabicSpacedDashTest, TellsTheDashByItsLength) {
     const std::string first = "\u0627\u0644\u0628\u0637\u0627\u0631\u064A\u0629", second = "\u062A\u0643\u0641\u064A";
     const auto d = testing::drawnArabicLabel("spaced-dash", first + " " + c.dash + " " + second, c.face, 40, 400);
     ASSERT_TRUE(d.gray);
-    const auto pieces = inkPiecesOf(d);
+    const auto pieces = testing::inkPieces(d);
     // The dash: the flat piece at the letters' middle.
     const auto dash = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& p) {
         return 3 * p.height <= p.width && p.centerY() > d.box.y + d.box.height / 4 && p.centerY() < d.box.bottom() - d.box.height / 4;
@@ -137,7 +125,7 @@ TEST(ArabicSpacedDashTest, LeavesAMinusBesideANumber) {
     const std::string word = "\u0627\u0644\u0631\u0635\u064A\u062F", number = "\u0664\u0665";
     const auto d = testing::drawnArabicLabel("spaced-minus", word + " \u2212" + number, "noto-naskh-arabic", 40, 400);
     ASSERT_TRUE(d.gray);
-    const auto pieces = inkPiecesOf(d);
+    const auto pieces = testing::inkPieces(d);
     const auto minus = std::find_if(pieces.begin(), pieces.end(), [](const PixelRect& p) { return 3 * p.height <= p.width; });
     ASSERT_NE(minus, pieces.end());
     PixelRect left, right;
@@ -167,7 +155,7 @@ TEST_P(ArabicDecimalPointTest, TellsThePointFromTheComma) {
     const std::string word = "\u0627\u0644\u0637\u0627\u0642\u0629";
     const auto d = testing::drawnArabicLabel("decimal-point", word + " " + c.drawn, c.face, 40, 400);
     ASSERT_TRUE(d.gray);
-    const auto pieces = inkPiecesOf(d);
+    const auto pieces = testing::inkPieces(d);
     ASSERT_GE(pieces.size(), 4u);
     // The figures stand left of the word: a digit, the separator, a digit.
     std::vector<RecognizedWord> words{engineWord({{"7", pieces[0]}, {",", pieces[1]}, {"4", pieces[2]}})};

@@ -34,6 +34,18 @@ bool isApostropheMark(const PixelRect& m, int top, int h) {
 // and below them.
 PixelRect lineWindow(int from, int to, int top, int h) { return {from, top - h / 3, to - from, h + 2 * (h / 3)}; }
 
+// The boxes of the marks of `ink` of `fewest` points or more that touch neither of its sides:
+// ink touching them is the letters' own, spilling past their boxes.
+std::vector<PixelRect> marksClearOfSides(const InkWindow& ink, std::size_t fewest = 1) {
+    const PixelRect& r = ink.rect();
+    std::vector<PixelRect> clear;
+    for (const auto& points : ink.marks()) {
+        const PixelRect m = boxOfPoints(points);
+        if (points.size() >= fewest && m.x > r.x && m.right() < r.right()) clear.push_back(m);
+    }
+    return clear;
+}
+
 // The one whole mark standing in the gap between the letters boxed `left` and `right`, whose top
 // is `top` and baseline `base`, when it is an apostrophe's. A kerned Latin face sets the mark
 // partly over the letter before it ("S’a"): with `kerned`, the window holds both letters, and a
@@ -46,12 +58,8 @@ std::optional<PixelRect> apostropheBetween(Pix* gray, const PixelRect& left, con
     if (ink.empty()) return std::nullopt;
     const PixelRect& r = ink.rect();
     std::vector<PixelRect> inGap;
-    for (const auto& points : ink.marks()) {
-        const PixelRect m = smallMarkOf(points).box;
-        // Ink touching the window's sides is the letters' own, spilling past their boxes.
-        if (m.x <= r.x || m.right() >= r.right()) continue;
+    for (const auto& m : marksClearOfSides(ink))
         if (2 * (std::min(m.right(), to) - std::max(m.x, from)) >= m.width) inGap.push_back(m);
-    }
     if (inGap.size() != 1) return std::nullopt;
     const PixelRect& m = inGap.front();
     if (m.y <= r.y || !isApostropheMark(m, top, h)) return std::nullopt;
@@ -80,10 +88,8 @@ std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int 
     if (ink.empty()) return std::nullopt;
     const PixelRect& r = ink.rect();
     std::vector<PixelRect> whole;
-    for (const auto& points : ink.marks()) {
-        const PixelRect m = boxOfPoints(points);
-        if (m.x > r.x && m.right() < r.right() && m.y > r.y && m.bottom() < r.bottom()) whole.push_back(m);
-    }
+    for (const auto& m : marksClearOfSides(ink))
+        if (m.y > r.y && m.bottom() < r.bottom()) whole.push_back(m);
     if (whole.size() != 2) return std::nullopt;
     const PixelRect &stem = whole[0].x < whole[1].x ? whole[0] : whole[1], &mark = whole[0].x < whole[1].x ? whole[1] : whole[0];
     const bool tall = stem.y <= top + 0.15 * h && std::abs(stem.bottom() - base) <= std::max(2.0, 0.1 * h) && stem.width <= 0.45 * h;
@@ -106,16 +112,11 @@ void curlBetweenCyrillicLetters(RecognizedWord& w) {
 // pixels wide, a comma's lean shows only in the grey of its edges.
 double greyLean(Pix* gray, const PixelRect& m) {
     const PixelRect ring = PixelRect{m.x - 2, m.y - 2, m.width + 4, m.height + 4}.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
+    if (ring.empty()) return 0;
     const l_uint32* data = pixGetData(gray);
     const int wpl = pixGetWpl(gray);
     auto at = [&](int x, int y) { return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x)); };
-    std::vector<int> edge;
-    for (int y = ring.y; y < ring.bottom(); ++y)
-        for (int x = ring.x; x < ring.right(); ++x)
-            if (y == ring.y || y == ring.bottom() - 1 || x == ring.x || x == ring.right() - 1) edge.push_back(at(x, y));
-    if (edge.empty()) return 0;
-    std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
-    const int background = edge[edge.size() / 2];
+    const int background = edgeMedian(gray, ring);
     const int x0 = std::max(ring.x, m.x - 1), x1 = std::min(ring.right(), m.right() + 1);
     auto middle = [&](int y0, int y1) {
         double sum = 0, weight = 0;
@@ -149,15 +150,12 @@ void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
             continue;
         const InkWindow ink(gray, lineWindow(before.x + 1, after.right() - 1, top, h));
         if (ink.empty()) continue;
-        const PixelRect& r = ink.rect();
-        std::optional<SmallMark> mark;
-        for (const auto& points : ink.marks()) {
-            const SmallMark m = smallMarkOf(points);
-            if (m.box.x <= r.x || m.box.right() >= r.right() || !isApostropheMark(m.box, top, h)) continue;
-            if (m.box.centerX() >= after.x + 0.3 * after.width) continue;
-            if (!mark || m.box.x < mark->box.x) mark = m;
+        std::optional<PixelRect> mark;
+        for (const auto& m : marksClearOfSides(ink)) {
+            if (!isApostropheMark(m, top, h) || m.centerX() >= after.x + 0.3 * after.width) continue;
+            if (!mark || m.x < mark->x) mark = m;
         }
-        if (mark && greyLean(gray, mark->box) >= 0.15) s.text = "\u2019", curled = true;
+        if (mark && greyLean(gray, *mark) >= 0.15) s.text = "\u2019", curled = true;
     }
     if (curled) w.rejoinText();
 }
@@ -193,13 +191,8 @@ void restoreFromMiddleDots(std::vector<RecognizedWord>& words, Pix* gray, int to
             const PixelRect& dot = w.symbols[i].box;
             const InkWindow ink(gray, lineWindow(std::min(before.box.right(), dot.x), std::max(after.box.x, dot.right()), top, h));
             if (ink.empty()) continue;
-            const PixelRect& r = ink.rect();
-            std::vector<PixelRect> inGap;
             // The thin end of a small comma's tail may come apart from its head as a speck.
-            for (const auto& points : ink.marks()) {
-                const PixelRect m = boxOfPoints(points);
-                if (points.size() > 2 && m.x > r.x && m.right() < r.right()) inGap.push_back(m);
-            }
+            const std::vector<PixelRect> inGap = marksClearOfSides(ink, 3);
             if (inGap.size() != 1 || !isApostropheMark(inGap.front(), top, h)) continue;
             w.symbols[i] = {"\u2019", inGap.front(), w.symbols[i].confidence};
             w.fitToSymbols();

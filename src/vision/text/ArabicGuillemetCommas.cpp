@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -24,21 +23,6 @@ bool endsInGuillemetAfterLetter(const RecognizedWord& w) {
     return !before.empty() && ScriptText::isArabicLetter(before.back());
 }
 
-struct Piece {
-    PixelRect box;
-    const ArabicIndicDigits::Mark* mark;
-};
-
-// Ink in the piece's upper and lower halves (of its mark's ink within the piece's box).
-std::pair<int, int> halves(const Piece& p) {
-    const PixelRect& m = p.mark->box;
-    int upper = 0, lower = 0;
-    for (int y = p.box.y; y < p.box.bottom(); ++y)
-        for (int x = p.box.x; x < p.box.right(); ++x)
-            (2 * (y - p.box.y) < p.box.height ? upper : lower) += p.mark->ink[static_cast<std::size_t>((y - m.y) * m.width + (x - m.x))];
-    return {upper, lower};
-}
-
 bool similar(const PixelRect& a, const PixelRect& b) {
     return 10 * std::abs(a.height - b.height) <= 3 * std::max(a.height, b.height) &&
            2 * std::abs(a.width - b.width) <= std::max(a.width, b.width);
@@ -51,10 +35,9 @@ void ArabicGuillemetCommas::restore(std::vector<RecognizedWord>& label, double g
     if (!gray || glyphHeight <= 0 || !ArabicLinePunctuation::holdsArabicLetter(label)) return;
     if (std::none_of(label.begin(), label.end(), endsInGuillemetAfterLetter)) return;
     if (std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) { return w.text.find("\u00AB") != std::string::npos; })) return;
+    using ArabicLinePunctuation::Piece;
     const double h = glyphHeight;
-    const PixelRect line = ArabicLinePunctuation::lineOf(label);
-    const int pad = static_cast<int>(h / 3);
-    const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    const auto marks = ArabicLinePunctuation::lineMarks(label, h, gray);
     if (marks.empty()) return;
     const int baseline = ArabicWords::baselineOf(marks);
     std::vector<Piece> pieces;
@@ -69,11 +52,7 @@ void ArabicGuillemetCommas::restore(std::vector<RecognizedWord>& label, double g
             const PixelRect& b = p.box;
             if (b.centerX() < read.box.x || b.centerX() >= read.box.right() || b.height < 0.2 * h) continue;
             ++strokes;
-            const auto [upper, lower] = halves(p);
-            if (b.height > 0.6 * h || 10 * b.height < 13 * b.width || std::abs(b.bottom() - baseline) > 0.3 * h ||
-                b.y > baseline - 0.1 * h || lower <= upper)
-                continue;
-            comma = &p;
+            if (ArabicLinePunctuation::isCommaShaped(p, baseline, h, 0.3)) comma = &p;
         }
         if (!comma || strokes != 1) continue;
         // A guillemet's other chevron stands beside it, alike in size.

@@ -9,11 +9,11 @@ struct Pix;
 namespace kelvora {
 
 // The engine may read the comma ending an Arabic word as a closing guillemet ("الاثنين»" for
-// "الاثنين،"), most where the comma's tail hangs a little under the baseline, past where the
-// comma mends look. Where a word ends in a "»" read over one small stroke about the baseline,
-// taller than wide with its head at the foot, and no twin stroke beside it (a guillemet draws
-// two chevrons), in a line that opens no quote, it is the comma. `glyphHeight`: the line's
-// letters' height; `gray`: 8 bits per pixel.
+// "الاثنين،"), most where the comma's tail hangs a little under the baseline. Where a word ends
+// in a "»" read over one small stroke whose foot stands within 0.3 of the letters' height of the
+// baseline, taller than wide with its head at the foot, and no twin stroke beside it (a
+// guillemet draws two chevrons), in a line that opens no quote, it is the comma.
+// `glyphHeight`: the line's letters' height; `gray`: 8 bits per pixel.
 class ArabicGuillemetCommas {
 public:
     static void restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray);

@@ -1279,7 +1279,8 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
 
 bool ArabicIndicDigits::mayBeDigitsReadAsLatin(const std::string& word) {
     // Seven and eight are a V and an A, two and three a Y, four an E, six a T, one an I or l,
-    // nine a 9, zero and five an o, four a t. A lone Latin zero among Arabic figures is none.
+    // nine a 9, zero and five an o, four a t. A lone Latin zero counts too: two such digits
+    // drawn touching read as one.
     static constexpr std::string_view lookAlikes = "AEIOTVYlot0179";
     return (word.size() >= 2 || word == "0") && std::all_of(word.begin(), word.end(), [](char c) { return lookAlikes.find(c) != std::string_view::npos; });
 }

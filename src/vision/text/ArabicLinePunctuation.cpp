@@ -36,6 +36,25 @@ PixelRect lineOf(const std::vector<RecognizedWord>& words) {
     return line;
 }
 
+std::vector<ArabicIndicDigits::Mark> lineMarks(const std::vector<RecognizedWord>& words, double h, Pix* gray) {
+    const PixelRect line = lineOf(words);
+    const int pad = static_cast<int>(h / 3);
+    return ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+}
+
+bool isCommaShaped(const Piece& p, int baseline, double h, double above) {
+    const PixelRect& b = p.box;
+    if (b.height < 0.2 * h || b.height > 0.6 * h || 10 * b.height < 13 * b.width || b.bottom() < baseline - above * h ||
+        b.bottom() > baseline + 0.3 * h || b.y > baseline - 0.1 * h)
+        return false;
+    const PixelRect& m = p.mark->box;
+    int upper = 0, lower = 0;
+    for (int y = b.y; y < b.bottom(); ++y)
+        for (int x = b.x; x < b.right(); ++x)
+            (2 * (y - b.y) < b.height ? upper : lower) += p.mark->ink[static_cast<std::size_t>((y - m.y) * m.width + (x - m.x))];
+    return lower > upper;
+}
+
 namespace {
 
 bool isLatinCapitalOrDigit(const std::string& s) {
@@ -54,35 +73,13 @@ bool isLoneLetterWithStops(const RecognizedWord& w) {
            std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) { return isStop(s.text); });
 }
 
-struct Piece {
-    PixelRect box;
-    const ArabicIndicDigits::Mark* mark = nullptr;
-};
-
-// A comma turned half round: a small stroke on the baseline, taller than wide, with more ink in
-// its lower half (its head) than in its upper one, where a Latin comma has its head.
-bool isCommaShaped(const Piece& p, int baseline, double h) {
-    const PixelRect& b = p.box;
-    if (b.height < 0.2 * h || b.height > 0.6 * h || 10 * b.height < 13 * b.width || b.bottom() < baseline - 0.2 * h ||
-        b.bottom() > baseline + 0.3 * h || b.y > baseline - 0.1 * h)
-        return false;
-    const PixelRect& m = p.mark->box;
-    int upper = 0, lower = 0;
-    for (int y = b.y; y < b.bottom(); ++y)
-        for (int x = b.x; x < b.right(); ++x)
-            (2 * (y - b.y) < b.height ? upper : lower) += p.mark->ink[static_cast<std::size_t>((y - m.y) * m.width + (x - m.x))];
-    return lower > upper;
-}
-
 } // namespace
 
 void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray,
                            const LatinGlyphReader& readLatin) {
     if (!gray || glyphHeight <= 0 || !holdsArabicLetter(words)) return;
     const double h = glyphHeight;
-    const PixelRect line = lineOf(words);
-    const int pad = static_cast<int>(h / 3);
-    const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    const auto marks = lineMarks(words, h, gray);
     if (marks.empty()) return;
     const int baseline = ArabicWords::baselineOf(marks);
     for (auto& w : words) {
@@ -103,7 +100,7 @@ void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeigh
         const Piece& comma = under.front();
         PixelRect glyph;
         for (std::size_t i = 1; i < under.size(); ++i) glyph = glyph.united(under[i].box);
-        if (!isCommaShaped(comma, baseline, h) || glyph.x < comma.box.right() - 1 || glyph.x - comma.box.right() > 0.6 * h ||
+        if (!isCommaShaped(comma, baseline, h, 0.2) || glyph.x < comma.box.right() - 1 || glyph.x - comma.box.right() > 0.6 * h ||
             glyph.height < 1.5 * comma.box.height || glyph.height < 0.45 * h)
             continue;
         std::string letter = s.text;
@@ -124,9 +121,7 @@ void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeigh
 void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray) {
     if (!gray || glyphHeight <= 0 || words.size() < 3 || !holdsArabicLetter(words)) return;
     const double h = glyphHeight;
-    const PixelRect line = lineOf(words);
-    const int pad = static_cast<int>(h / 3);
-    const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    const auto marks = lineMarks(words, h, gray);
     // A long dash may be read as two hyphens ("--"), or thin as an equals sign: one dash of the
     // ink all the same (an equals sign draws two strokes).
     const auto readAsDash = [](const RecognizedWord& w) {

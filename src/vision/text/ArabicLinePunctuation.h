@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
@@ -18,6 +19,19 @@ bool holdsArabicLetter(const std::vector<RecognizedWord>& words);
 bool endsWithDigit(const RecognizedWord& w);
 // The box of all the line's words.
 PixelRect lineOf(const std::vector<RecognizedWord>& words);
+// The ink marks (`ArabicIndicDigits::marks`) of the line's words' boxes grown by a third of the
+// letters' height `h`.
+std::vector<ArabicIndicDigits::Mark> lineMarks(const std::vector<RecognizedWord>& words, double h, Pix* gray);
+
+// A piece of a mark's ink, with its mark.
+struct Piece {
+    PixelRect box;
+    const ArabicIndicDigits::Mark* mark = nullptr;
+};
+// A comma turned half round: a small stroke about the baseline, taller than wide, with more ink
+// in its lower half (its head) than in its upper one, where a Latin comma has its head. Its foot
+// stands from `above` of the letters' height `h` over the baseline to 0.3 of it under.
+bool isCommaShaped(const Piece& p, int baseline, double h, double above);
 
 // The least drawn length of an em dash, in the line's letters' heights.
 inline constexpr double emDashLength = 0.8;

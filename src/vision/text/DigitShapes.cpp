@@ -69,11 +69,21 @@ bool isLoneSignedFigure(const std::vector<RecognizedSymbol>& symbols, std::size_
     return sign == "+" || sign == "\u2212" || sign == "-";
 }
 
-// One piece with no counter, the figures' height and not narrow: the glyph a "3" would be.
+// The figures' height and not narrow.
+bool ofFigureSize(const PixelRect& box, double digitHeight) {
+    return box.height >= 0.8 * digitHeight && box.height >= 12 && box.width >= 0.4 * box.height;
+}
+
+// Whether row `y` of `ink` holds ink in the columns `from` to `to` (exclusive).
+bool rowInked(const InkWindow& ink, int y, int from, int to) {
+    for (int x = from; x < to; ++x)
+        if (ink.ink(x, y)) return true;
+    return false;
+}
+
+// One piece with no counter, of the figures' size: the glyph a "3" would be.
 bool isOpenFigure(const DigitRuns::Cell& cell, double digitHeight) {
-    const PixelRect& box = cell.box;
-    return cell.pieces.size() == 1 && cell.holes.empty() && box.height >= 0.8 * digitHeight && box.height >= 12 &&
-           box.width >= 0.4 * box.height;
+    return cell.pieces.size() == 1 && cell.holes.empty() && ofFigureSize(cell.box, digitHeight);
 }
 
 // A "3": an "8" with its bowls open on the left, so no counter, and no ink in the left half of
@@ -97,20 +107,16 @@ bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
 // off the bar.
 bool hasFiveShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     const PixelRect& box = cell.box;
-    if (cell.pieces.size() > 2 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
-        box.width < 0.4 * box.height)
-        return false;
+    if (cell.pieces.size() > 2 || !cell.holes.empty() || !ofFigureSize(box, digitHeight)) return false;
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
     if (ink.empty()) return false;
     int bar = 0;
     for (int y = box.y; y < box.y + std::max(2, box.height / 6); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
     if (bar < 0.6 * box.width) return false;
     for (int y = box.y + static_cast<int>(0.22 * box.height); y <= box.y + static_cast<int>(0.38 * box.height); ++y)
-        for (int x = box.x + box.width / 2; x < box.right(); ++x)
-            if (ink.ink(x, y)) return false;
+        if (rowInked(ink, y, box.x + box.width / 2, box.right())) return false;
     for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
-        for (int x = box.x + box.width / 2; x < box.right(); ++x)
-            if (ink.ink(x, y)) return true;
+        if (rowInked(ink, y, box.x + box.width / 2, box.right())) return true;
     return false;
 }
 
@@ -123,14 +129,9 @@ bool hasThreeTop(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
     if (ink.empty()) return false;
     const int side = static_cast<int>(0.4 * box.width);
-    auto inked = [&](int y, int from, int to) {
-        for (int x = from; x < to; ++x)
-            if (ink.ink(x, y)) return true;
-        return false;
-    };
     bool open = false;
     for (int y = box.y + static_cast<int>(0.15 * box.height); y <= box.y + static_cast<int>(0.4 * box.height); ++y) {
-        const bool left = inked(y, box.x, box.x + side), right = inked(y, box.right() - side, box.right());
+        const bool left = rowInked(ink, y, box.x, box.x + side), right = rowInked(ink, y, box.right() - side, box.right());
         if (left && !right) return false;
         open = open || (right && !left);
     }

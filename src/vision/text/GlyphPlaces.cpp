@@ -173,12 +173,4 @@ void GlyphPlaces::placeSymbols(std::vector<RecognizedWord>& label, const std::ve
     }
 }
 
-std::size_t GlyphPlaces::symbolsOver(const PixelRect& mark, const std::vector<RecognizedWord>& words) {
-    std::size_t count = 0;
-    for (const auto& w : words)
-        for (const auto& s : w.symbols)
-            if (s.box.centerX() >= mark.x && s.box.centerX() < mark.right()) ++count;
-    return count;
-}
-
 } // namespace kelvora

@@ -20,10 +20,6 @@ public:
     // `label`: one line's words, left to right; `glyphs`: its ink marks. The whole line is
     // placed where its columns and symbols agree, else each word over the columns of its box.
     static void placeSymbols(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
-
-    // How many symbols of `words` have their middle across `mark`'s columns. A mark under two
-    // ("F열" touching in a bold face) tells neither's size.
-    static std::size_t symbolsOver(const PixelRect& mark, const std::vector<RecognizedWord>& words);
 };
 
 } // namespace kelvora

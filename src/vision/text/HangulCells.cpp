@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "support/Text.h"
-#include "vision/text/GlyphPlaces.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
@@ -50,9 +49,10 @@ bool capitalBesideBox(const PixelRect& g, const PixelRect& box, int syllable, Pi
         for (int y = g.y; y < g.bottom(); ++y)
             if (ink.ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
     }
+    if (bottom < top) return false;
     // The detector's marks are the ink grown by a pixel on each side.
     const int height = bottom - top + 3;
-    return bottom >= top && 10 * height >= 6 * syllable && 10 * height < 9 * syllable;
+    return 10 * height >= 6 * syllable && 10 * height < 9 * syllable;
 }
 
 // The ink under `box`, where a glyph at least `wide` counts by the part the box cuts of it: two
@@ -64,8 +64,8 @@ PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs
     PixelRect ink;
     for (const auto& g : glyphs) {
         const int left = std::max(g.x, box.x), right = std::min(g.right(), box.right());
-        const bool capital = gray && right > left && GlyphPlaces::symbolsOver(g, words) >= 2 && !HangulCells::syllableOver(g, words) &&
-                             capitalBesideBox(g, box, syllable, gray);
+        const auto over = HangulCells::symbolsOver(g, words);
+        const bool capital = gray && right > left && over.symbols >= 2 && !over.syllable && capitalBesideBox(g, box, syllable, gray);
         touching = touching || capital;
         if (g.width < wide && !capital) {
             if (g.centerX() >= box.x && g.centerX() < box.right()) ink = ink.united(g);
@@ -76,14 +76,16 @@ PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs
     return ink;
 }
 
-// The height of the line's syllables' ink; 0 on a line of fewer than two, but for `lone`, one
-// whose ink is a single cell, about as wide as tall (syllables run together stand wider).
-int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool lone = false) {
+// The height of the line's syllables' ink; 0 on a line of fewer than two, but where `lone` is
+// given, one whose ink is a single cell, about as wide as tall (syllables run together stand
+// wider), which sets `*lone`.
+int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool* lone = nullptr) {
     std::vector<PixelRect> inks;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if (HangulSyllables::isSyllableSymbol(s.text))
                 if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) inks.push_back(ink);
+    if (lone) *lone = inks.size() < 2;
     if (lone && inks.size() == 1 && 10 * inks[0].width <= 13 * inks[0].height) return inks[0].height;
     if (inks.size() < 2) return 0;
     std::vector<int> heights;
@@ -172,12 +174,13 @@ std::optional<PixelRect> unreadLeadingCell(const std::vector<RecognizedWord>& wo
 
 } // namespace
 
-bool HangulCells::syllableOver(const PixelRect& mark, const std::vector<RecognizedWord>& words) {
-    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-            return HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= mark.x && s.box.centerX() < mark.right();
-        });
-    });
+HangulCells::Over HangulCells::symbolsOver(const PixelRect& mark, const std::vector<RecognizedWord>& words) {
+    Over over;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (s.box.centerX() >= mark.x && s.box.centerX() < mark.right())
+                ++over.symbols, over.syllable = over.syllable || HangulSyllables::isSyllableSymbol(s.text);
+    return over;
 }
 
 std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
@@ -185,8 +188,8 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
     std::vector<At> found;
     // A lone syllable measures only a letter cut from a capital it touches ("F열 7–8번" read as
     // "FS 7-8번"): a label of one syllable beside a code is common, and its capitals vary.
-    const bool lone = syllableHeight(words, glyphs) == 0;
-    const int syllable = syllableHeight(words, glyphs, true);
+    bool lone = false;
+    const int syllable = syllableHeight(words, glyphs, &lone);
     if (syllable == 0) return found;
     const auto marks = withoutLoneSmallMarks(glyphs, syllable);
     for (std::size_t k = 0; k < words.size(); ++k)

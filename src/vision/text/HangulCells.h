@@ -74,13 +74,18 @@ public:
     // read barred reads each surely, split where that reading spaces them. Each unread cell takes
     // the syllable read surely on it, in the word before it where no space parts them; the
     // first cell, in the word after it.
-    // Whether a syllable of `words` has its middle across `mark`'s columns.
-    static bool syllableOver(const PixelRect& mark, const std::vector<RecognizedWord>& words);
-
     static void rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>()>& readBarred,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {},
                                   Pix* gray = nullptr);
+
+    // The symbols of `words` whose middle lies across `mark`'s columns: how many, and whether a
+    // syllable is among them. A mark under two ("F열" touching in a bold face) tells neither's size.
+    struct Over {
+        std::size_t symbols = 0;
+        bool syllable = false;
+    };
+    static Over symbolsOver(const PixelRect& mark, const std::vector<RecognizedWord>& words);
 };
 
 } // namespace kelvora

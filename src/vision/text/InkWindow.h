@@ -21,6 +21,20 @@ inline PixelRect boxOfPoints(const std::vector<std::pair<int, int>>& points) {
     return points.empty() ? PixelRect{} : PixelRect{left, top, right - left, bottom - top};
 }
 
+// The median grey of the edge of `rect`, a non-empty window of `gray`: the background round
+// what the window holds.
+inline int edgeMedian(Pix* gray, const PixelRect& rect) {
+    const l_uint32* data = pixGetData(gray);
+    const int wpl = pixGetWpl(gray);
+    std::vector<int> edge;
+    for (int y = rect.y; y < rect.bottom(); ++y)
+        for (int x = rect.x; x < rect.right(); ++x)
+            if (y == rect.y || y == rect.bottom() - 1 || x == rect.x || x == rect.right() - 1)
+                edge.push_back(static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x)));
+    std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
+    return edge[edge.size() / 2];
+}
+
 // The ink of the screenshot in a small window: pixels nearer the window's most distant grey
 // than its background (the median of its edge), whatever the polarity.
 class InkWindow {
@@ -31,15 +45,12 @@ public:
         if (rect_.width < 3 || rect_.height < 3) return;
         const l_uint32* data = pixGetData(gray);
         const int wpl = pixGetWpl(gray);
-        std::vector<int> px(static_cast<std::size_t>(rect_.area())), edge;
+        std::vector<int> px(static_cast<std::size_t>(rect_.area()));
         for (int y = 0; y < rect_.height; ++y)
-            for (int x = 0; x < rect_.width; ++x) {
-                const int v = static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(rect_.y + y) * wpl, rect_.x + x));
-                px[static_cast<std::size_t>(y * rect_.width + x)] = v;
-                if (x == 0 || y == 0 || x == rect_.width - 1 || y == rect_.height - 1) edge.push_back(v);
-            }
-        std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
-        const int background = edge[edge.size() / 2];
+            for (int x = 0; x < rect_.width; ++x)
+                px[static_cast<std::size_t>(y * rect_.width + x)] =
+                    static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(rect_.y + y) * wpl, rect_.x + x));
+        const int background = edgeMedian(gray, rect_);
         int contrast = 0;
         for (int v : px) contrast = std::max(contrast, std::abs(v - background));
         if (contrast < 40) return;

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "vision/text/AccentMarks.h"
-#include "vision/text/GlyphPlaces.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
@@ -352,8 +351,10 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
     // A mark a syllable shares is the syllable's height ("F열" touching, or a figure's box
     // stretched over the syllable after it): the others measure, where there are any.
     std::vector<PixelRect> own;
-    for (const auto& t : tall)
-        if (GlyphPlaces::symbolsOver(t, words) < 2 || !HangulCells::syllableOver(t, words)) own.push_back(t);
+    for (const auto& t : tall) {
+        const auto over = HangulCells::symbolsOver(t, words);
+        if (over.symbols < 2 || !over.syllable) own.push_back(t);
+    }
     if (!own.empty()) tall = std::move(own);
     // Greek and Cyrillic capitals measure only a line without figures or Latin capitals: the
     // model reads some of their small letters as capitals ("1-Й"), which figures do not mislead.
