@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/HebrewRepeatedMarks.h"
 
@@ -11,46 +12,26 @@ namespace kelvora {
 namespace repeated_marks {
 namespace {
 
-// A word of symbols in logical order over the boxes given.
-RecognizedWord wordOf(const std::vector<std::pair<std::string, PixelRect>>& symbols) {
-    RecognizedWord w;
-    for (const auto& [text, box] : symbols) {
-        w.symbols.push_back({text, box, 0.95f});
-        w.box = w.box.united(box);
-    }
-    w.rejoinText();
-    return w;
-}
+RecognizedWord wordOf(const std::vector<std::pair<std::string, PixelRect>>& symbols) { return testing::wordOnInk(symbols, 0.95f); }
 
 const std::string bet = "\u05D1", geresh = "\u05F3", yod = "\u05D9", pe = "\u05E4";
 // Letters 40 px tall from y = 20, right to left; a geresh stroke after the bet.
 const PixelRect betInk{120, 20, 30, 40}, gereshInk{104, 20, 8, 16}, yodInk{86, 20, 10, 20}, peInk{50, 20, 30, 40};
 
 TEST(HebrewRepeatedMarksTest, AYodWithNoInkOfItsOwnAfterAGereshGoes) {
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> drawn;
-        RecognizedWord read;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::InkedLabelCase> cases = {
         // "ב׳" read "ב׳י": the yod boxed on blank ground beside the geresh.
-        {"yod on blank ground", {betInk, gereshInk}, wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {94, 20, 6, 10}}}), bet + geresh},
-        {"yod on the geresh's stroke", {betInk, gereshInk}, wordOf({{bet, betInk}, {geresh, {106, 20, 6, 16}}, {yod, {103, 20, 5, 12}}}),
+        {"yod on blank ground", {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {94, 20, 6, 10}}})}, {betInk, gereshInk}, bet + geresh},
+        {"yod on the geresh's stroke", {wordOf({{bet, betInk}, {geresh, {106, 20, 6, 16}}, {yod, {103, 20, 5, 12}}})}, {betInk, gereshInk},
          bet + geresh},
-        {"yod on the comma after it", {betInk, gereshInk, {94, 52, 6, 12}},
-         wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {94, 52, 6, 8}}, {",", {94, 52, 6, 12}}}), bet + geresh + ","},
+        {"yod on the comma after it", {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {94, 52, 6, 8}}, {",", {94, 52, 6, 12}}})},
+         {betInk, gereshInk, {94, 52, 6, 12}}, bet + geresh + ","},
         // "ג׳יפ" style: the yod is a stroke of its own.
-        {"real yod", {betInk, gereshInk, yodInk, peInk},
-         wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, yodInk}, {pe, peInk}}), bet + geresh + yod + pe},
-        {"yod after a letter", {betInk, {104, 20, 10, 20}}, wordOf({{bet, betInk}, {yod, {100, 20, 6, 10}}}), bet + yod},
+        {"real yod", {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, yodInk}, {pe, peInk}})}, {betInk, gereshInk, yodInk, peInk},
+         bet + geresh + yod + pe},
+        {"yod after a letter", {wordOf({{bet, betInk}, {yod, {100, 20, 6, 10}}})}, {betInk, {104, 20, 10, 20}}, bet + yod},
     };
-    for (const auto& c : cases) {
-        const PixPtr gray = testing::inkBlocks(200, 90, c.drawn);
-        std::vector<RecognizedWord> label{c.read};
-        HebrewRepeatedMarks::mend(label, gray.get());
-        EXPECT_EQ(label[0].text, c.expected) << c.name;
-    }
+    testing::expectInkedLabels(cases, 200, 90, HebrewRepeatedMarks::mend);
     std::vector<RecognizedWord> label{wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {94, 20, 6, 10}}})};
     HebrewRepeatedMarks::mend(label, nullptr);
     EXPECT_EQ(label[0].text, bet + geresh + yod) << "no screenshot";
@@ -76,9 +57,7 @@ TEST(HebrewRepeatedMarksTest, AFigureReadTwiceOverOneGlyphIsReadOnce) {
     for (const auto& c : cases) {
         auto label = c.read;
         HebrewRepeatedMarks::dropFiguresReadTwice(label, c.glyphs);
-        std::string text;
-        for (const auto& w : label) text += w.text;
-        EXPECT_EQ(text, c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(label, ""), c.expected) << c.name;
     }
 }
 

@@ -14,31 +14,20 @@ namespace doubled {
 const std::string ko = "\u0E01", choChan = "\u0E08", doDek = "\u0E14", oAng = "\u0E2D", maiTho = "\u0E49";
 
 TEST(ThaiDoubledLettersTest, DropsALetterReadTwiceOverOnePieceOfInk) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> read;  // one cell each, as `cellWord` boxes them
-        std::vector<PixelRect> ink;     // the letters' pieces on the line
-        std::string expected;
-    };
     // The pieces under cells 0 to 3, and one as wide as cells 1 and 2 (two letters run together).
     const PixelRect cell0{12, 42, 16, 26}, cell1{34, 42, 16, 26}, cell2{56, 42, 16, 26}, cell3{78, 42, 16, 26},
         cells12{34, 42, 38, 26};
-    const std::vector<Case> cases = {
-        {"twice in one symbol", {choChan, oAng + oAng, doDek}, {cell0, cell1, cell2}, choChan + oAng + doDek},
-        {"twice in two symbols", {choChan, oAng, oAng, doDek}, {cell0, cell1, cell3}, choChan + oAng + doDek},
+    const std::vector<testing::InkedLabelCase> cases = {
+        {"twice in one symbol", {testing::cellWord({choChan, oAng + oAng, doDek})}, {cell0, cell1, cell2}, choChan + oAng + doDek},
+        {"twice in two symbols", {testing::cellWord({choChan, oAng, oAng, doDek})}, {cell0, cell1, cell3}, choChan + oAng + doDek},
         // The engine's boxes stray off the ink: the letters before the pair tell its piece.
-        {"twice, the boxes a letter off", {choChan, oAng, oAng, doDek}, {cell0, cell2, cell3}, choChan + oAng + doDek},
-        {"the ink shows both", {ko, oAng, oAng, ko}, {cell0, cell1, cell2, cell3}, ko + oAng + oAng + ko},
-        {"both run into one piece", {choChan, oAng, oAng, doDek}, {cell0, cells12, cell3}, choChan + oAng + oAng + doDek},
-        {"two such pairs", {oAng, oAng, ko, ko}, {cell0, cell1, cell2}, oAng + oAng + ko + ko},
-        {"a mark between them", {oAng + maiTho, oAng, doDek}, {cell0, cell1}, oAng + maiTho + oAng + doDek},
+        {"twice, the boxes a letter off", {testing::cellWord({choChan, oAng, oAng, doDek})}, {cell0, cell2, cell3}, choChan + oAng + doDek},
+        {"the ink shows both", {testing::cellWord({ko, oAng, oAng, ko})}, {cell0, cell1, cell2, cell3}, ko + oAng + oAng + ko},
+        {"both run into one piece", {testing::cellWord({choChan, oAng, oAng, doDek})}, {cell0, cells12, cell3}, choChan + oAng + oAng + doDek},
+        {"two such pairs", {testing::cellWord({oAng, oAng, ko, ko})}, {cell0, cell1, cell2}, oAng + oAng + ko + ko},
+        {"a mark between them", {testing::cellWord({oAng + maiTho, oAng, doDek})}, {cell0, cell1}, oAng + maiTho + oAng + doDek},
     };
-    for (const auto& c : cases) {
-        const PixPtr gray = testing::inkBlocks(200, 120, c.ink);
-        std::vector<RecognizedWord> words{testing::cellWord(c.read)};
-        ThaiDoubledLetters::mend(words, gray.get());
-        EXPECT_EQ(words[0].text, c.expected) << c.name;
-    }
+    testing::expectInkedLabels(cases, 200, 120, ThaiDoubledLetters::mend);
     std::vector<RecognizedWord> words{testing::cellWord({choChan, oAng + oAng, doDek})};
     ThaiDoubledLetters::mend(words, nullptr);
     EXPECT_EQ(words[0].text, choChan + oAng + oAng + doDek);

@@ -28,9 +28,7 @@ bool isOpenNumber(const RecognizedWord& w) {
     return !end.empty() && !isArabicLetter(end.front());
 }
 
-int columnsShared(const PixelRect& a, const PixelRect& b) { return std::max(0, std::min(a.right(), b.right()) - std::max(a.x, b.x)); }
-
-bool covers(const RecognizedWord& w, const PixelRect& g) { return 2 * columnsShared(g, w.box) >= g.width; }
+bool covers(const RecognizedWord& w, const PixelRect& g) { return 2 * g.columnsShared(w.box) >= g.width; }
 
 // A short Latin reading the line model gives a unit's letters ("e" for meem).
 bool isLatinStandIn(const RecognizedWord& w) {

@@ -146,6 +146,12 @@ bool HebrewMarks::isLetter(const std::string& s) {
     return cps.size() == 1 && cps[0] >= 0x05D0 && cps[0] <= 0x05EA;
 }
 
+bool HebrewMarks::holdsLetter(const std::vector<RecognizedWord>& label) {
+    return std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isLetter(s.text); });
+    });
+}
+
 std::optional<TextRegion> HebrewMarks::numberWithUnreadGlyphs(const TextRegion& region,
                                                               const std::vector<RecognizedWord>& words) {
     auto digits = [](const RecognizedWord& w) {
@@ -225,10 +231,7 @@ std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<Pix
 
 void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray || pixGetDepth(gray) != 8) return;
-    const bool hebrew = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); });
-    });
-    if (!hebrew) return;
+    if (!HebrewMarks::holdsLetter(label)) return;
     std::vector<std::vector<PixelRect>> marks;
     std::vector<int> heights, tops, vavHeights, vavTops;
     for (const auto& w : label) {
@@ -293,14 +296,16 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
             std::vector<PixelRect> beside;
             for (const auto& m : ArabicIndicDigits::marks(gray, window))
                 if (m.box.x > window.x && m.box.right() < word.x && m.box.height >= 0.2 * h) beside.push_back(m.box);
-            // A lone letter's bold geresh stands half as tall as the letter; the region finder
-            // parts such a mark from its letter, where it keeps a word's last yod.
-            const bool loneLetter = symbols.size() == 1 && beside.size() == 1 && beside[0].height < 0.55 * h;
-            if (beside.size() == 1 && (loneLetter || std::string(yodOrGeresh(beside[0], h)) == geresh) && beside[0].y <= top + 0.15 * h &&
-                beside[0].bottom() < top + 0.6 * h) {
-                symbols.push_back({geresh, beside[0], symbols.back().confidence});
-                label[k].box = label[k].box.united(beside[0]);
-                changed = true;
+            if (beside.size() == 1) {
+                // A lone letter's bold geresh stands half as tall as the letter; the region finder
+                // parts such a mark from its letter, where it keeps a word's last yod.
+                const bool loneLetter = symbols.size() == 1 && beside[0].height < 0.55 * h;
+                if ((loneLetter || std::string(yodOrGeresh(beside[0], h)) == geresh) && beside[0].y <= top + 0.15 * h &&
+                    beside[0].bottom() < top + 0.6 * h) {
+                    symbols.push_back({geresh, beside[0], symbols.back().confidence});
+                    label[k].box = label[k].box.united(beside[0]);
+                    changed = true;
+                }
             }
         }
         if (changed) label[k].rejoinText();

@@ -70,6 +70,9 @@ public:
     // Whether `s` is one Hebrew letter, alef to tav.
     static bool isLetter(const std::string& s);
 
+    // Whether any word of `label` holds a Hebrew letter.
+    static bool holdsLetter(const std::vector<RecognizedWord>& label);
+
     // Whether a word of a Hebrew line may be Hebrew letters the line model took for lower-case
     // Latin ("מתוך" as "Jinn"): Latin letters only, two at least, one of them lower-case. Codes
     // and abbreviations in these lines ("HDR", "B2") are capitals and digits.

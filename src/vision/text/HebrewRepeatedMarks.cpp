@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HebrewMarks.h"
 
 namespace kelvora {
@@ -15,10 +16,6 @@ const std::string yodLetter = "\u05D9";
 bool isGeresh(const std::string& s) { return s == "\u05F3" || s == "'" || s == "\u2019"; }
 
 long inkShared(const PixelRect& a, const PixelRect& b) { return a.intersected(b).area(); }
-
-bool isFigure(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
-
-int columnsUnder(const PixelRect& a, const PixelRect& b) { return std::max(0, std::min(a.right(), b.right()) - std::max(a.x, b.x)); }
 
 } // namespace
 
@@ -55,19 +52,16 @@ void HebrewRepeatedMarks::mend(std::vector<RecognizedWord>& label, Pix* gray) {
 }
 
 void HebrewRepeatedMarks::dropFiguresReadTwice(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
-    const bool hebrew = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); });
-    });
-    if (!hebrew) return;
+    if (!HebrewMarks::holdsLetter(label)) return;
     for (std::size_t i = 1; i < label.size(); ++i) {
         const RecognizedWord &a = label[i - 1], &b = label[i];
-        if (a.symbols.size() != 1 || b.symbols.size() != 1 || a.text != b.text || !isFigure(a.text)) continue;
+        if (a.symbols.size() != 1 || b.symbols.size() != 1 || a.text != b.text || !DigitRuns::isDigit(a.text)) continue;
         const PixelRect both = a.box.united(b.box);
         std::vector<PixelRect> under;
         for (const auto& g : glyphs)
-            if (columnsUnder(g, both) > 0) under.push_back(g);
+            if (g.columnsShared(both) > 0) under.push_back(g);
         if (under.size() != 1) continue;
-        const std::size_t less = columnsUnder(a.box, under[0]) < columnsUnder(b.box, under[0]) ? i - 1 : i;
+        const std::size_t less = a.box.columnsShared(under[0]) < b.box.columnsShared(under[0]) ? i - 1 : i;
         label.erase(label.begin() + static_cast<std::ptrdiff_t>(less));
         --i;
     }

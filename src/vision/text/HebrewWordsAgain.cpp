@@ -47,10 +47,7 @@ bool HebrewWordsAgain::takes(const std::vector<RecognizedWord>& read, const Reco
 }
 
 void HebrewWordsAgain::readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read) {
-    const bool hebrew = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); });
-    });
-    if (!hebrew) return;
+    if (!HebrewMarks::holdsLetter(words)) return;
     for (auto& w : words) {
         if (!figuresInDoubt(w)) continue;
         TextRegion part;

@@ -30,6 +30,8 @@ struct PixelRect {
         if (r <= l || b <= t) return {};
         return {l, t, r - l, b - t};
     }
+    // Columns the two share, however far apart their rows are.
+    int columnsShared(const PixelRect& o) const { return std::max(0, std::min(right(), o.right()) - std::max(x, o.x)); }
     bool contains(const PixelRect& o) const {
         return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
     }

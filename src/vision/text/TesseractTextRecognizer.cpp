@@ -774,6 +774,11 @@ struct Pass {
     Pass withModel(tesseract::TessBaseAPI& other) const { return Pass{other, stop, W, H, {}}; }
 };
 
+// The crop read as one word; nothing when the engine cannot read it.
+std::vector<Word> readAsOneWord(Pass& pass, const Crop& crop) {
+    return pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, crop.placement) : std::vector<Word>{};
+}
+
 std::optional<ScriptPreference::Script> fallbackScript(const std::vector<std::vector<Word>>& labels,
                                                        const std::string& languages) {
     std::vector<std::string> all;
@@ -1386,10 +1391,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                 break;
             }
         }
-        if (auto number = ShortItems::digitsRunTogether(region.box, words, [&] {
-                return pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, crop.placement)
-                                                                                    : std::vector<Word>{};
-            }))
+        if (auto number = ShortItems::digitsRunTogether(region.box, words, [&] { return readAsOneWord(pass, crop); }))
             words = {std::move(*number)};
     } else if (profile.compoundGlyphs && (region.glyphs.size() > 1 || region.box.width >= 1.5 * region.box.height)) {
         // One wide mark is glyphs run together too (bold white type on a small button).
@@ -2412,8 +2414,7 @@ std::vector<Word> readWordAlone(Pass& pass, Pix* gray, const TextRegion& region,
     const auto crop = cropUnder(gray, region, w, profile);
     if (!crop) return {};
     const EngineSetting only(pass.api, setting, value);
-    return pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, crop->placement)
-                                                                       : std::vector<Word>{};
+    return readAsOneWord(pass, *crop);
 }
 
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
@@ -2755,11 +2756,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
             }))
             r.words = {std::move(*lamAlif)};
-    if (hebrew && r.crop && r.crop->singleGlyph && HebrewJoinedLetters::worthReading(r.words, r.region.box))
+    if (hebrew && r.crop && r.crop->singleGlyph)
         if (auto pair = HebrewJoinedLetters::read(r.words, r.region.box, [&] {
                 const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
-                return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, r.crop->placement)
-                                                                                      : std::vector<Word>{};
+                return readAsOneWord(pass, *r.crop);
             }, dictionaryOf(pass.api)))
             r.words = {std::move(*pair)};
     // The sign of a large "+1" or "−2" throws the line models off the figure: it is read alone.

@@ -8,6 +8,7 @@
 #include "support/Text.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -63,9 +64,8 @@ void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
     before += ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(cps.begin(), cps.begin() + static_cast<std::ptrdiff_t>(found->at))));
     std::vector<int> widths;
     for (const auto& l : ink->letters) widths.push_back(l.width);
-    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
     const auto piece = static_cast<std::size_t>(before);
-    if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * widths[widths.size() / 2]) return;
+    if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * upperMedian(widths)) return;
     if (!lone.empty()) {
         w.symbols[found->first].box = w.symbols[found->first].box.united(words[lone[0]].box);
         w.box = w.box.united(words[lone[0]].box);
