@@ -36,11 +36,12 @@ struct DotCase {
     const char* expected;
 };
 
-void expectMended(const std::vector<DotCase>& cases, int width) {
+void expectMended(const std::vector<DotCase>& cases, int width,
+                  void (*mendWith)(std::vector<RecognizedWord>&, Pix*) = MiddleDots::mend) {
     for (const auto& c : cases) {
         auto words = c.words;
         const PixPtr gray = testing::inkBlocks(width, 60, c.ink);
-        MiddleDots::mend(words, gray.get());
+        mendWith(words, gray.get());
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }
@@ -97,6 +98,24 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
         {"full stop after the last glyph", read, digits + std::vector<PixelRect>{{168, 34, 6, 6}}, "14|83"},
     };
     expectMended(cases, 240);
+}
+
+// A dot the engine read nothing for between two words; the engine's box of the glyph before it
+// may reach over it.
+TEST(MiddleDotsTest, RestoresADotLeftOutBetweenWords) {
+    const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
+    const std::vector<PixelRect> digits = {d1, d2, d3, d4};
+    const std::vector<RecognizedWord> read = {word("14", {d1, d2}), word("83", {d3, d4})};
+    const std::vector<DotCase> cases = {
+        {"dot halfway between", read, digits + std::vector<PixelRect>{{51, 22, 6, 6}}, "14|\u00B7|83"},
+        {"box of the glyph before over the dot", {word("14", {d1, {20, 10, 36, 30}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{51, 22, 6, 6}}, "14|\u00B7|83"},
+        {"dot set tight after a glyph", read, digits + std::vector<PixelRect>{{41, 22, 6, 6}}, "14|83"},
+        {"colon", read, digits + std::vector<PixelRect>{{51, 14, 6, 6}, {51, 30, 6, 6}}, "14|83"},
+        {"full stop on the baseline", read, digits + std::vector<PixelRect>{{51, 34, 6, 6}}, "14|83"},
+        {"nothing between", read, digits, "14|83"},
+    };
+    expectMended(cases, 140, MiddleDots::restoreBetweenWords);
 }
 
 // An Arabic line with one Arabic-Indic figure (rows 10 to 40) and a word whose letters join on the
