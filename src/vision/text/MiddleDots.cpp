@@ -277,9 +277,17 @@ std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const Recogniz
     // From the middles of the glyphs beside: what the window's sides cut is theirs.
     const auto marks = marksIn(gray, band, static_cast<int>(std::lround(left.box.centerX())),
                                static_cast<int>(std::lround(right.box.centerX())));
-    // The engine's box of a glyph beside the dot may reach over it: the ink tells the gaps.
-    if (marks.size() != 1 || !isMiddleDot(marks.front(), band)) return std::nullopt;
-    const PixelRect dot = marks.front().box;
+    // A glyph's strokes apart from the rest of it lie under its box; the engine's box of a glyph
+    // beside the dot may reach over the dot too, so the ink tells the gaps.
+    std::vector<Mark> between;
+    for (const auto& m : marks) {
+        const bool dotted = isMiddleDot(m, band);
+        const auto under = [&](const PixelRect& glyph) { return m.box.x >= glyph.x && m.box.right() <= glyph.right(); };
+        if (dotted || !(under(left.box) || under(right.box))) between.push_back(m);
+        if (between.size() > 1 || (!between.empty() && !isMiddleDot(between.back(), band))) return std::nullopt;
+    }
+    if (between.empty()) return std::nullopt;
+    const PixelRect dot = between.front().box;
     const int pad = static_cast<int>(std::lround(0.35 * cap));
     const InkWindow ink(gray, {left.box.x - 1, band.top - pad, right.box.right() + 2 - left.box.x, band.cap() + 2 * pad});
     int leftInk = INT_MIN, rightInk = INT_MAX;
@@ -305,6 +313,8 @@ void restoreBetweenWords(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!band || band->cap() < 8) return;
     for (std::size_t k = 0; k + 1 < words.size(); ++k) {
         if (words[k].symbols.empty() || words[k + 1].symbols.empty()) continue;
+        // A sign read beside the gap may be the dot, read where its box strays.
+        if (mayBeDot(words[k].symbols.back().text) || mayBeDot(words[k + 1].symbols.front().text)) continue;
         const auto dot = dotBetween(words[k].symbols.back(), words[k + 1].symbols.front(), gray, *band);
         if (!dot) continue;
         RecognizedWord mark;
