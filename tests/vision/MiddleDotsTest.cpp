@@ -103,20 +103,21 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
 // A dot the engine read nothing for between two words; the engine's box of the glyph before it
 // may reach over it.
 TEST(MiddleDotsTest, RestoresADotLeftOutBetweenWords) {
-    const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
+    const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{76, 10, 18, 30}, d4{96, 10, 18, 30};
     const std::vector<PixelRect> digits = {d1, d2, d3, d4};
     const std::vector<RecognizedWord> read = {word("14", {d1, d2}), word("83", {d3, d4})};
     const std::vector<DotCase> cases = {
-        {"dot halfway between", read, digits + std::vector<PixelRect>{{51, 22, 6, 6}}, "14|\u00B7|83"},
+        {"dot halfway between", read, digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14|\u00B7|83"},
         {"box of the glyph before over the dot", {word("14", {d1, {20, 10, 36, 30}}), word("83", {d3, d4})},
-         digits + std::vector<PixelRect>{{51, 22, 6, 6}}, "14|\u00B7|83"},
+         digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14|\u00B7|83"},
         {"stroke of the glyph before apart under its box", {word("14", {d1, d2}), word("83", {d3, d4})},
-         {d1, {20, 10, 12, 30}, {34, 12, 4, 10}, d3, d4, {51, 22, 6, 6}}, "14|\u00B7|83"},
+         {d1, {20, 10, 12, 30}, {34, 12, 4, 10}, d3, d4, {52, 22, 6, 6}}, "14|\u00B7|83"},
         {"sign read beside the gap, where the dot may be", {word("14\uFF0C", {d1, d2, {38, 30, 2, 8}}), word("83", {d3, d4})},
-         digits + std::vector<PixelRect>{{51, 22, 6, 6}}, "14\uFF0C|83"},
+         digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14\uFF0C|83"},
+        {"speck in a glyph's margin", read, digits + std::vector<PixelRect>{{52, 24, 3, 3}}, "14|83"},
         {"dot set tight after a glyph", read, digits + std::vector<PixelRect>{{41, 22, 6, 6}}, "14|83"},
-        {"colon", read, digits + std::vector<PixelRect>{{51, 14, 6, 6}, {51, 30, 6, 6}}, "14|83"},
-        {"full stop on the baseline", read, digits + std::vector<PixelRect>{{51, 34, 6, 6}}, "14|83"},
+        {"colon", read, digits + std::vector<PixelRect>{{52, 14, 6, 6}, {52, 30, 6, 6}}, "14|83"},
+        {"full stop on the baseline", read, digits + std::vector<PixelRect>{{52, 34, 6, 6}}, "14|83"},
         {"nothing between", read, digits, "14|83"},
     };
     expectMended(cases, 140, MiddleDots::restoreBetweenWords);

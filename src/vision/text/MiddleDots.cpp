@@ -267,8 +267,12 @@ void restoreAtEnds(std::vector<RecognizedWord>& words, Pix* gray, const Band& ba
     }
 }
 
-// A dot set between items stands about as far off both.
+// A dot set between items stands about as far off both, a word space and its bearings off each
+// (a share of the digits' height); a speck left in a glyph's margin by smoothing stands closer, and
+// is smaller than a dot of the label's face.
 constexpr double kCentredDotShare = 0.5;
+constexpr double kDotSpace = 0.45;
+constexpr double kLeastDot = 0.12;
 
 // The dot between `left` and `right`, where it is the one mark between the glyphs' middles.
 std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const RecognizedSymbol& right, Pix* gray, const Band& band) {
@@ -288,6 +292,7 @@ std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const Recogniz
     }
     if (between.empty()) return std::nullopt;
     const PixelRect dot = between.front().box;
+    if (std::min(dot.width, dot.height) < kLeastDot * cap) return std::nullopt;
     const int pad = static_cast<int>(std::lround(0.35 * cap));
     const InkWindow ink(gray, {left.box.x - 1, band.top - pad, right.box.right() + 2 - left.box.x, band.cap() + 2 * pad});
     int leftInk = INT_MIN, rightInk = INT_MAX;
@@ -300,7 +305,7 @@ std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const Recogniz
     }
     if (leftInk == INT_MIN || rightInk == INT_MAX) return std::nullopt;
     const int leftGap = dot.x - leftInk, rightGap = rightInk - dot.right();
-    if (std::min(leftGap, rightGap) < 0.25 * cap || std::min(leftGap, rightGap) < kCentredDotShare * std::max(leftGap, rightGap))
+    if (std::min(leftGap, rightGap) < kDotSpace * cap || std::min(leftGap, rightGap) < kCentredDotShare * std::max(leftGap, rightGap))
         return std::nullopt;
     return dot;
 }
