@@ -46,6 +46,18 @@ void expectMended(const std::vector<DotCase>& cases, int width,
     }
 }
 
+// Two figures "14" and "83" read as two words, their digits 30 px tall (rows 10 to 40) and 18
+// wide, 2 px apart, from `first` and `second`: the digits' ink and the words.
+struct TwoFigures {
+    std::vector<PixelRect> digits;
+    std::vector<RecognizedWord> read;
+};
+
+TwoFigures twoFigures(int first, int second) {
+    const PixelRect d1{first, 10, 18, 30}, d2{first + 20, 10, 18, 30}, d3{second, 10, 18, 30}, d4{second + 20, 10, 18, 30};
+    return {{d1, d2, d3, d4}, {word("14", {d1, d2}), word("83", {d3, d4})}};
+}
+
 // Digits and capitals 30 px tall (rows 10 to 40), 18 wide, drawn as solid blocks; a middle dot
 // is a 6 px square halfway up.
 TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
@@ -88,9 +100,7 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
 // A dot the engine left out at the label's end, where the line breaks after it; one that parts
 // this label from the next is no part of it.
 TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
-    const PixelRect d1{50, 10, 18, 30}, d2{70, 10, 18, 30}, d3{120, 10, 18, 30}, d4{140, 10, 18, 30};
-    const std::vector<PixelRect> digits = {d1, d2, d3, d4};
-    const std::vector<RecognizedWord> read = {word("14", {d1, d2}), word("83", {d3, d4})};
+    const auto [digits, read] = twoFigures(50, 120);
     const std::vector<DotCase> cases = {
         {"after the last glyph", read, digits + std::vector<PixelRect>{{168, 22, 6, 6}}, "14|83|\u00B7"},
         {"before the first glyph", read, digits + std::vector<PixelRect>{{34, 22, 6, 6}}, "\u00B7|14|83"},
@@ -103,14 +113,13 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
 // A dot the engine read nothing for between two words; the engine's box of the glyph before it
 // may reach over it.
 TEST(MiddleDotsTest, RestoresADotLeftOutBetweenWords) {
-    const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{76, 10, 18, 30}, d4{96, 10, 18, 30};
-    const std::vector<PixelRect> digits = {d1, d2, d3, d4};
-    const std::vector<RecognizedWord> read = {word("14", {d1, d2}), word("83", {d3, d4})};
+    const auto [digits, read] = twoFigures(0, 76);
+    const PixelRect d1 = digits[0], d2 = digits[1], d3 = digits[2], d4 = digits[3];
     const std::vector<DotCase> cases = {
         {"dot halfway between", read, digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14|\u00B7|83"},
         {"box of the glyph before over the dot", {word("14", {d1, {20, 10, 36, 30}}), word("83", {d3, d4})},
          digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14|\u00B7|83"},
-        {"stroke of the glyph before apart under its box", {word("14", {d1, d2}), word("83", {d3, d4})},
+        {"stroke of the glyph before apart under its box", read,
          {d1, {20, 10, 12, 30}, {34, 12, 4, 10}, d3, d4, {52, 22, 6, 6}}, "14|\u00B7|83"},
         {"sign read beside the gap, where the dot may be", {word("14\uFF0C", {d1, d2, {38, 30, 2, 8}}), word("83", {d3, d4})},
          digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14\uFF0C|83"},
