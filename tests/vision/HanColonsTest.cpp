@@ -144,17 +144,19 @@ TEST(HanColonsTest, NoWordSpaceFollowsAFullWidthStop) {
 
 TEST(HanColonsTest, AColonSetCloseAfterALatinWordKeepsTheSpaceAfterIt) {
     // "Re" and a colon's dots (one column, 4 px wide) `before` px after the "e", then "木曜" whose
-    // ink starts `after` px after the dots; Han 30 px tall.
+    // ink starts `after` px after the dots; Han 30 px tall, the engine's boxes of it `boxHeight`.
     struct Case {
         const char* name;
         const char* colon;
         int before, after;
         bool inkKnown;
         std::vector<std::string> expected;
+        int boxHeight = 30;
     };
     const Case cases[] = {
         {"an ASCII colon and a space", ":", 3, 11, true, {"Re: ", "木曜"}},
         {"read in its full-width form", "\uFF1A", 3, 11, true, {"Re: ", "木曜"}},
+        {"a narrow space, the Han's boxes far taller than its ink", "\uFF1A", 3, 6, true, {"Re: ", "木曜"}, 45},
         {"a full-width colon's dots about its em's middle", "\uFF1A", 13, 13, true, {"Re\uFF1A", "木曜"}},
         {"a full-width colon's blank after its dots", "\uFF1A", 3, 22, true, {"Re\uFF1A", "木曜"}},
         {"set close to the Han after it", ":", 3, 4, true, {"Re:", "木曜"}},
@@ -166,7 +168,7 @@ TEST(HanColonsTest, AColonSetCloseAfterALatinWordKeepsTheSpaceAfterIt) {
                                             {han, 10, 28, 30}, {han + 30, 10, 28, 30}};
         RecognizedWord latin = lineWord(std::string("Re") + c.colon, 0, 14, 26);
         latin.inkLeft = 0, latin.inkRight = dots + 4;
-        RecognizedWord glyph = lineWord("木曜", han, 30, 30);
+        RecognizedWord glyph = lineWord("木曜", han, 30, c.boxHeight);
         if (c.inkKnown) glyph.inkLeft = han, glyph.inkRight = han + 58;
         std::vector<RecognizedWord> words{latin, glyph};
         HanColons::spaceAfterLatinColons(words, glyphs);

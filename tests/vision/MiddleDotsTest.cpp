@@ -36,13 +36,26 @@ struct DotCase {
     const char* expected;
 };
 
-void expectMended(const std::vector<DotCase>& cases, int width) {
+void expectMended(const std::vector<DotCase>& cases, int width,
+                  void (*mendWith)(std::vector<RecognizedWord>&, Pix*) = MiddleDots::mend) {
     for (const auto& c : cases) {
         auto words = c.words;
         const PixPtr gray = testing::inkBlocks(width, 60, c.ink);
-        MiddleDots::mend(words, gray.get());
+        mendWith(words, gray.get());
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
+}
+
+// Two figures "14" and "83" read as two words, their digits 30 px tall (rows 10 to 40) and 18
+// wide, 2 px apart, from `first` and `second`: the digits' ink and the words.
+struct TwoFigures {
+    std::vector<PixelRect> digits;
+    std::vector<RecognizedWord> read;
+};
+
+TwoFigures twoFigures(int first, int second) {
+    const PixelRect d1{first, 10, 18, 30}, d2{first + 20, 10, 18, 30}, d3{second, 10, 18, 30}, d4{second + 20, 10, 18, 30};
+    return {{d1, d2, d3, d4}, {word("14", {d1, d2}), word("83", {d3, d4})}};
 }
 
 // Digits and capitals 30 px tall (rows 10 to 40), 18 wide, drawn as solid blocks; a middle dot
@@ -87,9 +100,7 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
 // A dot the engine left out at the label's end, where the line breaks after it; one that parts
 // this label from the next is no part of it.
 TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
-    const PixelRect d1{50, 10, 18, 30}, d2{70, 10, 18, 30}, d3{120, 10, 18, 30}, d4{140, 10, 18, 30};
-    const std::vector<PixelRect> digits = {d1, d2, d3, d4};
-    const std::vector<RecognizedWord> read = {word("14", {d1, d2}), word("83", {d3, d4})};
+    const auto [digits, read] = twoFigures(50, 120);
     const std::vector<DotCase> cases = {
         {"after the last glyph", read, digits + std::vector<PixelRect>{{168, 22, 6, 6}}, "14|83|\u00B7"},
         {"before the first glyph", read, digits + std::vector<PixelRect>{{34, 22, 6, 6}}, "\u00B7|14|83"},
@@ -97,6 +108,28 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
         {"full stop after the last glyph", read, digits + std::vector<PixelRect>{{168, 34, 6, 6}}, "14|83"},
     };
     expectMended(cases, 240);
+}
+
+// A dot the engine read nothing for between two words; the engine's box of the glyph before it
+// may reach over it.
+TEST(MiddleDotsTest, RestoresADotLeftOutBetweenWords) {
+    const auto [digits, read] = twoFigures(0, 76);
+    const PixelRect d1 = digits[0], d2 = digits[1], d3 = digits[2], d4 = digits[3];
+    const std::vector<DotCase> cases = {
+        {"dot halfway between", read, digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14|\u00B7|83"},
+        {"box of the glyph before over the dot", {word("14", {d1, {20, 10, 36, 30}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14|\u00B7|83"},
+        {"stroke of the glyph before apart under its box", read,
+         {d1, {20, 10, 12, 30}, {34, 12, 4, 10}, d3, d4, {52, 22, 6, 6}}, "14|\u00B7|83"},
+        {"sign read beside the gap, where the dot may be", {word("14\uFF0C", {d1, d2, {38, 30, 2, 8}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14\uFF0C|83"},
+        {"speck in a glyph's margin", read, digits + std::vector<PixelRect>{{52, 24, 3, 3}}, "14|83"},
+        {"dot set tight after a glyph", read, digits + std::vector<PixelRect>{{41, 22, 6, 6}}, "14|83"},
+        {"colon", read, digits + std::vector<PixelRect>{{52, 14, 6, 6}, {52, 30, 6, 6}}, "14|83"},
+        {"full stop on the baseline", read, digits + std::vector<PixelRect>{{52, 34, 6, 6}}, "14|83"},
+        {"nothing between", read, digits, "14|83"},
+    };
+    expectMended(cases, 140, MiddleDots::restoreBetweenWords);
 }
 
 // An Arabic line with one Arabic-Indic figure (rows 10 to 40) and a word whose letters join on the

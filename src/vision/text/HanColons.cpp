@@ -77,6 +77,9 @@ std::optional<PixelRect> colonIn(Pix* gray, const PixelRect& window, int middle,
 
 bool isColonMark(const std::string& s) { return s == ":" || s == "\uFF1A"; }
 
+// A Han or kana glyph's ink spans most of its em.
+constexpr double kEmOverGlyphWidth = 1.1;
+
 } // namespace
 
 std::optional<std::size_t> HanColons::nextLabelOnLine(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i) {
@@ -222,11 +225,23 @@ void HanColons::spaceAfterLatinColons(std::vector<RecognizedWord>& words, const 
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if (HanLineSigns::isHanOrKana(s.text)) heights.push_back(s.box.height);
-    const double em = upperMedian(std::move(heights));
+    double em = upperMedian(std::move(heights));
     if (em <= 0) return;
     std::vector<PixelRect> ink;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
     const auto columns = InkGaps::columns(ink);
+    // The engine's boxes of Han glyphs may stand far taller than their em; the ink of a word of
+    // Han and kana alone is cut into a column for each glyph, each most of an em wide.
+    std::vector<int> widths;
+    for (const auto& w : words) {
+        if (w.inkRight <= w.inkLeft || !std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+                return HanLineSigns::isHanOrKana(s.text);
+            }))
+            continue;
+        for (const auto& [from, to] : columns)
+            if (from >= w.inkLeft && to <= w.inkRight) widths.push_back(to - from);
+    }
+    if (!widths.empty()) em = std::min(em, kEmOverGlyphWidth * upperMedian(std::move(widths)));
     for (std::size_t k = 0; k + 1 < words.size(); ++k) {
         RecognizedWord &w = words[k], &next = words[k + 1];
         const std::size_t n = w.symbols.size();
@@ -242,7 +257,7 @@ void HanColons::spaceAfterLatinColons(std::vector<RecognizedWord>& words, const 
         if (c == columns.size() || c == 0) continue;
         const auto &dots = columns[c], &before = columns[c - 1];
         const int after = next.inkLeft - dots.second;
-        if (dots.second - dots.first > 0.3 * em || dots.first - before.second >= 0.2 * em || after < 0.25 * em || after >= 0.6 * em)
+        if (dots.second - dots.first > 0.3 * em || dots.first - before.second >= 0.2 * em || after < 0.15 * em || after >= 0.6 * em)
             continue;
         w.symbols.back().text = ":";
         w.symbols.emplace_back(" ", PixelRect{dots.second, w.box.y, after, w.box.height}, w.confidence);

@@ -267,7 +267,70 @@ void restoreAtEnds(std::vector<RecognizedWord>& words, Pix* gray, const Band& ba
     }
 }
 
+// A dot set between items stands about as far off both, a word space and its bearings off each
+// (a share of the digits' height); a speck left in a glyph's margin by smoothing stands closer, and
+// is smaller than a dot of the label's face.
+constexpr double kCentredDotShare = 0.5;
+constexpr double kDotSpace = 0.45;
+constexpr double kLeastDot = 0.12;
+
+// The dot between `left` and `right`, where it is the one mark between the glyphs' middles.
+std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const RecognizedSymbol& right, Pix* gray, const Band& band) {
+    if (right.box.centerX() <= left.box.centerX()) return std::nullopt;
+    const double cap = band.cap();
+    // From the middles of the glyphs beside: what the window's sides cut is theirs.
+    const auto marks = marksIn(gray, band, static_cast<int>(std::lround(left.box.centerX())),
+                               static_cast<int>(std::lround(right.box.centerX())));
+    // A glyph's strokes apart from the rest of it lie under its box; the engine's box of a glyph
+    // beside the dot may reach over the dot too, so the ink tells the gaps.
+    std::vector<Mark> between;
+    for (const auto& m : marks) {
+        const bool dotted = isMiddleDot(m, band);
+        const auto under = [&](const PixelRect& glyph) { return m.box.x >= glyph.x && m.box.right() <= glyph.right(); };
+        if (dotted || !(under(left.box) || under(right.box))) between.push_back(m);
+        if (between.size() > 1 || (!between.empty() && !isMiddleDot(between.back(), band))) return std::nullopt;
+    }
+    if (between.empty()) return std::nullopt;
+    const PixelRect dot = between.front().box;
+    if (std::min(dot.width, dot.height) < kLeastDot * cap) return std::nullopt;
+    const int pad = static_cast<int>(std::lround(0.35 * cap));
+    const InkWindow ink(gray, {left.box.x - 1, band.top - pad, right.box.right() + 2 - left.box.x, band.cap() + 2 * pad});
+    int leftInk = INT_MIN, rightInk = INT_MAX;
+    for (const auto& points : ink.marks()) {
+        const PixelRect m = boxOfPoints(points);
+        if (m.containsPoint(dot.centerX(), dot.centerY())) continue;
+        if (m.right() <= dot.x) leftInk = std::max(leftInk, m.right());
+        else if (m.x >= dot.right()) rightInk = std::min(rightInk, m.x);
+        else return std::nullopt;  // ink above or below it: the dot is part of another sign
+    }
+    if (leftInk == INT_MIN || rightInk == INT_MAX) return std::nullopt;
+    const int leftGap = dot.x - leftInk, rightGap = rightInk - dot.right();
+    if (std::min(leftGap, rightGap) < kDotSpace * cap || std::min(leftGap, rightGap) < kCentredDotShare * std::max(leftGap, rightGap))
+        return std::nullopt;
+    return dot;
+}
+
 } // namespace
+
+void restoreBetweenWords(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || words.size() < 2) return;
+    const auto band = bandOf(words, gray);
+    if (!band || band->cap() < 8) return;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        if (words[k].symbols.empty() || words[k + 1].symbols.empty()) continue;
+        // A sign read beside the gap may be the dot, read where its box strays.
+        if (mayBeDot(words[k].symbols.back().text) || mayBeDot(words[k + 1].symbols.front().text)) continue;
+        const auto dot = dotBetween(words[k].symbols.back(), words[k + 1].symbols.front(), gray, *band);
+        if (!dot) continue;
+        RecognizedWord mark;
+        mark.confidence = std::min(words[k].confidence, words[k + 1].confidence);
+        mark.line = words[k].line;
+        mark.symbols = {RecognizedSymbol(kDot, *dot, mark.confidence)};
+        mark.fitToSymbols();
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(mark));
+        ++k;
+    }
+}
 
 void mend(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!gray || words.empty()) return;

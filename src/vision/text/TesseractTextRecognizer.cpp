@@ -80,6 +80,7 @@
 #include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
+#include "vision/text/HanDegreeSigns.h"
 #include "vision/text/HanDictionaryGlyphs.h"
 #include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanVariantForms.h"
@@ -3438,6 +3439,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
+            if (!key && han && !japanese) MiddleDots::restoreBetweenWords(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
             if (!key && languages.starts_with("heb"))
                 HebrewFigureSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
@@ -3458,6 +3460,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
+            if (!key && han) HanDegreeSigns::mend(label, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && han) HanLatinCodes::restoreCapitalI(label);

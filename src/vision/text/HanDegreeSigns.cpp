@@ -1,0 +1,67 @@
+#include "vision/text/HanDegreeSigns.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "vision/text/DigitRuns.h"
+
+namespace kelvora {
+namespace {
+
+const std::string kDegree = "\u00B0";
+
+// What the line model reads over a ring or beside it.
+bool isQuote(const std::string& s) {
+    return s == "\"" || s == "*" || s == "'" || s == "\u201C" || s == "\u201D" || s == "\u2018" || s == "\u2019" || s == "\u2033";
+}
+
+// The one degree ring in `window` of the screenshot, hanging from the cell before it, and nothing
+// else in the upper half of the ink after it (a stop or comma after the sign sits low).
+std::optional<PixelRect> ringIn(Pix* gray, const PixelRect& window) {
+    for (const double share : DigitRuns::kInkShares) {
+        const auto cells = DigitRuns::cells(gray, window, share);
+        std::optional<std::size_t> ring;
+        for (std::size_t k = 1; k < cells.size(); ++k)
+            if (DigitRuns::isDegreeRing(cells[k], cells[k - 1].box, false)) {
+                if (ring) return std::nullopt;
+                ring = k;
+            }
+        if (!ring) continue;
+        const PixelRect& digit = cells[*ring - 1].box;
+        for (std::size_t k = *ring + 1; k < cells.size(); ++k)
+            if (cells[k].box.y < digit.y + 0.5 * digit.height) return std::nullopt;
+        return cells[*ring].box;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void HanDegreeSigns::mend(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : words)
+        for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) {
+            if (!DigitRuns::isDigit(w.symbols[i].text)) continue;
+            std::size_t end = i + 1;
+            bool quote = false;
+            PixelRect run;
+            for (; end < w.symbols.size() && end - i <= 2 && (isQuote(w.symbols[end].text) || w.symbols[end].text == kDegree); ++end)
+                quote = quote || isQuote(w.symbols[end].text), run = run.united(w.symbols[end].box);
+            if (!quote) continue;
+            // The engine's boxes here may stand a glyph off their own ink (the figure's on the
+            // ring, the quote's on a comma after it): the window reaches a glyph back.
+            const PixelRect& digit = w.symbols[i].box;
+            const int h = w.box.height;
+            const PixelRect window{digit.x - h, w.box.y, run.right() - digit.x + h, h};
+            const auto ring = ringIn(gray, window);
+            if (!ring) continue;
+            w.symbols[i + 1].text = kDegree;
+            w.symbols[i + 1].box = *ring;
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 2, w.symbols.begin() + static_cast<std::ptrdiff_t>(end));
+            w.rejoinText();
+        }
+}
+
+} // namespace kelvora
