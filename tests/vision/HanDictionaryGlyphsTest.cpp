@@ -52,6 +52,28 @@ TEST(HanDictionaryGlyphsTest, OnlyADoubtedLoneGlyphCountsWhereAsked) {
     EXPECT_FALSE(HanDictionaryGlyphs::holdsLoneGlyph(words, 0.9f));
 }
 
+TEST(HanDictionaryGlyphsTest, OtherSizesAreWorthASureLoneGlyphOnlyOnALineOfTwo) {
+    struct Case {
+        const char* reading;
+        float sure;  // the engine's confidence in each glyph
+        bool worth;
+    };
+    const Case cases[] = {
+        {"未读邮件", 0.99f, false},  // 未 and 读 alone, read all but surely
+        {"未读邮件", 0.98f, true},
+        {"天闭", 0.99f, true},       // a line of two
+        {"天闭", 0.98f, true},
+        {"省電模式", 0.9f, false},   // no lone glyph
+        {"的", 0.9f, false},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf(c.reading);
+        for (auto& w : words)
+            for (auto& sym : w.symbols) sym.confidence = c.sure;
+        EXPECT_EQ(HanDictionaryGlyphs::worthOtherSizes(words), c.worth) << c.reading << " at " << c.sure;
+    }
+}
+
 TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
     struct Case {
         const char* name;

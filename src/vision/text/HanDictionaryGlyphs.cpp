@@ -115,6 +115,10 @@ bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& word
     return false;
 }
 
+bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& words) {
+    return holdsLoneGlyph(words, symbolCount(words) > 2 ? kAllButSure : 2.0f);
+}
+
 bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
                                float sureFrom, bool cellsInOrder) {
     const std::size_t count = symbolCount(words);

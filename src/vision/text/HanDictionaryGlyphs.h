@@ -20,6 +20,14 @@ public:
     // time.
     static bool holdsLoneGlyph(const std::vector<RecognizedWord>& words, float doubtedBelow = 2.0f);
 
+    // A lone glyph read at least this surely is the line's own most often ("未读|邮件").
+    static constexpr float kAllButSure = 0.985f;
+
+    // Whether the reading holds a lone glyph worth reading the line at other sizes for: one the
+    // engine doubts, or any on a line of two glyphs, short to read again, where a look-alike may
+    // be read as surely ("关闭" as "天闭").
+    static bool worthOtherSizes(const std::vector<RecognizedWord>& words);
+
     // `others`: the line read at every size tried, this reading among them. In place of a Han
     // glyph the dictionary leaves alone, takes the glyph the readings of as many symbols give for
     // its cell where it is read as surely and joins its neighbour into a word, more of the line's

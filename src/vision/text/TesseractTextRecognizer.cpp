@@ -1177,7 +1177,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // A Han glyph that makes no word with its neighbours may be a look-alike of the one the
     // other sizes read.
     bool unmended = false;
-    if (!best.empty() && HanDictionaryGlyphs::holdsLoneGlyph(best)) {
+    if (!best.empty() && HanDictionaryGlyphs::worthOtherSizes(best)) {
         while (tried < factors.size())
             if (auto words = readAt(factors[tried++], nullptr)) readings.push_back(std::move(*words));
         // Where none of those sizes reads a glyph that makes a word, a smaller one may ("訂閱" read
@@ -1194,7 +1194,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // reads it alike at two sizes (a look-alike of its own may make a word too, "外送" read as
     // "外延" and "外向"). A lone glyph read all but surely is the line's own most often
     // ("未读|邮件"), not worth a reading with another model.
-    if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, 0.985f))
+    if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, HanDictionaryGlyphs::kAllButSure))
         for (std::size_t k = 0; k < pass.variants.size(); ++k)
             if (tesseract::TessBaseAPI* variant = pass.variant(k)) {
                 Pass other = pass.withModel(*variant);
