@@ -46,6 +46,7 @@
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
 #include "vision/text/ArabicSeatedHamzas.h"
+#include "vision/text/ArabicSplitNumbers.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
@@ -3234,6 +3235,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));
