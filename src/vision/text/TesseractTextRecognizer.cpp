@@ -45,6 +45,7 @@
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicReadUnits.h"
 #include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicSplitNumbers.h"
 #include "vision/text/ArabicStrayEdges.h"
@@ -3009,15 +3010,19 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
-        // A Latin number with its unit, read whole by the Latin model.
-        if (!r.crop->singleGlyph && pass.latin && LatinCodesInRtl::mayBeNumberWithUnit(r.words))
+        // A Latin number with its unit, read whole by the Latin model; also where the Arabic
+        // model spelled it with Arabic letters.
+        const bool unitAsArabic = !r.crop->singleGlyph && pass.latin &&
+                                  ArabicReadUnits::mayBeUnitReadAsArabic(r.words) &&
+                                  !ArabicWords::looksArabic(ArabicIndicDigits::marks(gray, withMargin(r.region)), r.region.glyphHeight);
+        if (!r.crop->singleGlyph && pass.latin && (unitAsArabic || LatinCodesInRtl::mayBeNumberWithUnit(r.words)))
             if (tesseract::TessBaseAPI* latin = pass.latin())
                 if (const auto crop = prepareRegion(gray, r.region, ScriptProfile{})) {
                     Pass alone = pass.withModel(*latin);
                     auto read = LatinCodesInRtl::withUnitApart(r.words, alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
                                                                                   ? readWords(alone.api, crop->placement)
                                                                                   : std::vector<Word>{});
-                    if (LatinCodesInRtl::takesNumberWithUnit(r.words, read)) {
+                    if (unitAsArabic ? ArabicReadUnits::takesNumberWithUnit(r.words, read) : LatinCodesInRtl::takesNumberWithUnit(r.words, read)) {
                         for (auto& w : read) w.line = r.words.front().line;
                         r.words = std::move(read);
                     }
