@@ -1,59 +1,42 @@
 #include <gtest/gtest.h>
-#include <leptonica/allheaders.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "vision/generated/GeneratedScreens.h"
+#include "vision/DrawnScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicSplitNumbers.h"
-#include "vision/text/PixPtr.h"
-#include "vision/text/ScreenImage.h"
-#include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
 namespace {
 
 struct Drawn {
-    PixPtr gray;
+    testing::DrawnLabel label;
     PixelRect area;  // the label with a margin
     std::vector<ArabicIndicDigits::Number> numbers;
 };
 
 Drawn draw(const std::string& text, const char* face) {
-    const auto screen = testing::generateScreen({"splitNumbers", {"ar-SA"}, "light", {{text, "number", face, 700, 64, 12, false}}});
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    Drawn d;
-    if (!image || screen.labels.size() != 1) return d;
-    d.gray = PixPtr(pixConvertRGBToLuminance(image->pix()));
-    const auto& b = screen.labels.front().box;
+    Drawn d{testing::drawnArabicLabel("splitNumbers", text, face, 64, 700), {}, {}};
+    if (!d.label.gray) return d;
+    const auto& b = d.label.box;
     const int pad = b.height / 3;
     d.area = {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
-    d.numbers = ArabicIndicDigits::numbers(d.gray.get(), d.area);
+    d.numbers = ArabicIndicDigits::numbers(d.label.gray.get(), d.area);
     return d;
-}
-
-TextRegion regionOf(const std::vector<PixelRect>& glyphs) {
-    TextRegion r;
-    r.glyphs = glyphs;
-    std::vector<int> heights;
-    for (const auto& g : glyphs) r.box = r.box.united(g), heights.push_back(g.height);
-    std::sort(heights.begin(), heights.end());
-    r.glyphHeight = heights[heights.size() / 2];
-    return r;
 }
 
 // The label's ink cut in two regions at column `x`, as the region finder cuts a line, the
 // marks up to column `shedTo` shed.
 std::vector<TextRegion> cutAt(const Drawn& d, int x, int shedTo = 0) {
     std::vector<PixelRect> left, right;
-    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), d.area))
+    for (const auto& m : ArabicIndicDigits::marks(d.label.gray.get(), d.area))
         for (const auto& p : m.pieces)
             if (p.centerX() < x) left.push_back(p);
             else if (p.centerX() >= shedTo) right.push_back(p);
     if (left.empty() || right.empty()) return {};
-    return {regionOf(left), regionOf(right)};
+    return {testing::regionOfPieces(left), testing::regionOfPieces(right)};
 }
 
 // A large amount cut after its first digit, which stays with the sign on its left, the small
@@ -72,7 +55,7 @@ TEST(ArabicSplitNumbersTest, JoinsAnAmountCutAfterItsFirstDigit) {
         ASSERT_NE(next, digits.end()) << face;
         const auto regions = cutAt(d, digits.front().box.right() + 1, next->box.x);
         ASSERT_EQ(regions.size(), 2u) << face;
-        const auto joined = ArabicSplitNumbers::join(d.gray.get(), regions);
+        const auto joined = ArabicSplitNumbers::join(d.label.gray.get(), regions);
         ASSERT_EQ(joined.size(), 1u) << face;
         EXPECT_EQ(joined[0].glyphs.size(), regions[0].glyphs.size() + regions[1].glyphs.size()) << face;
         EXPECT_TRUE(joined[0].box.contains(regions[0].box) && joined[0].box.contains(regions[1].box)) << face;
@@ -87,13 +70,13 @@ TEST(ArabicSplitNumbersTest, KeepsApartWhatNoNumberRunsAcross) {
         ASSERT_EQ(word.numbers.size(), 1u) << face;
         const auto beside = cutAt(word, word.numbers.front().box.x - 1);
         ASSERT_EQ(beside.size(), 2u) << face;
-        EXPECT_EQ(ArabicSplitNumbers::join(word.gray.get(), beside).size(), 2u) << face;
+        EXPECT_EQ(ArabicSplitNumbers::join(word.label.gray.get(), beside).size(), 2u) << face;
 
         const auto two = draw("\u0662\u0663 \u0664\u0665", face);
         ASSERT_FALSE(two.numbers.empty()) << face;
         const auto apart = cutAt(two, two.area.x + two.area.width / 2);
         ASSERT_EQ(apart.size(), 2u) << face;
-        EXPECT_EQ(ArabicSplitNumbers::join(two.gray.get(), apart).size(), 2u) << face;
+        EXPECT_EQ(ArabicSplitNumbers::join(two.label.gray.get(), apart).size(), 2u) << face;
     }
 }
 

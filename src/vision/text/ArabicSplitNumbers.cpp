@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/LineRegionJoins.h"
 
 namespace kelvora {
 namespace {
@@ -36,24 +37,9 @@ bool numberRunsAcross(Pix* gray, const TextRegion& left, const TextRegion& right
 std::vector<TextRegion> ArabicSplitNumbers::join(Pix* gray, std::vector<TextRegion> regions) {
     if (!gray) return regions;
     for (std::size_t i = 0; i < regions.size(); ++i) {
-        // The nearest region on the right of this one's line.
-        std::optional<std::size_t> next;
-        for (std::size_t j = 0; j < regions.size(); ++j) {
-            const PixelRect &a = regions[i].box, &b = regions[j].box;
-            if (j == i || b.x < a.right() || b.bottom() <= a.y || b.y >= a.bottom()) continue;
-            if (!next || b.x < regions[*next].box.x) next = j;
-        }
+        const auto next = LineRegionJoins::nextOnLine(regions, i);
         if (!next || !numberRunsAcross(gray, regions[i], regions[*next])) continue;
-        TextRegion& left = regions[i];
-        TextRegion right = std::move(regions[*next]);
-        left.glyphs.insert(left.glyphs.end(), right.glyphs.begin(), right.glyphs.end());
-        left.box = left.box.united(right.box);
-        left.glyphHeight = std::max(left.glyphHeight, right.glyphHeight);
-        left.colon = left.colon || right.colon;
-        // Only the icons at the joined label's ends stay peeled.
-        std::erase_if(left.peeledIcons, [&](const PixelRect& m) { return m.x >= left.box.x; });
-        for (const auto& m : right.peeledIcons)
-            if (m.x >= right.box.right()) left.peeledIcons.push_back(m);
+        LineRegionJoins::joinInto(regions[i], regions[*next]);
         regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*next));
         if (*next < i) --i;
         --i;  // the joined label may run on into a third part
