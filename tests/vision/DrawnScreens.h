@@ -12,6 +12,7 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/TesseractTextRecognizer.h"
+#include "vision/text/TextRegionDetector.h"
 
 namespace kelvora::testing {
 
@@ -57,6 +58,18 @@ inline std::vector<PixelRect> inkPieces(const DrawnLabel& d) {
         pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
     std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
     return pieces;
+}
+
+// A region of these pieces of ink, as the region finder gives one: their box, and the median
+// of their heights for its glyph height.
+inline TextRegion regionOfPieces(const std::vector<PixelRect>& pieces) {
+    TextRegion r;
+    r.glyphs = pieces;
+    std::vector<int> heights;
+    for (const auto& g : pieces) r.box = r.box.united(g), heights.push_back(g.height);
+    std::sort(heights.begin(), heights.end());
+    if (!heights.empty()) r.glyphHeight = heights[heights.size() / 2];
+    return r;
 }
 
 // The label of `text` on the development screen `screen` of `specs`, drawn whole: the screenshot

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/PixPtr.h"
@@ -86,16 +87,6 @@ struct CutAmount {
     std::vector<TextRegion> regions;  // what stands left of the number, then the number
 };
 
-TextRegion riyalTestRegion(const std::vector<PixelRect>& glyphs) {
-    TextRegion r;
-    r.glyphs = glyphs;
-    std::vector<int> heights;
-    for (const auto& g : glyphs) r.box = r.box.united(g), heights.push_back(g.height);
-    std::sort(heights.begin(), heights.end());
-    r.glyphHeight = heights[heights.size() / 2];
-    return r;
-}
-
 // A large amount drawn with a word after it, cut in two regions at the space before the number,
 // as the region finder cuts a display amount's sign off where its letters reach below the digits.
 CutAmount cutBeforeNumber(const std::string& text, const char* face) {
@@ -114,7 +105,7 @@ CutAmount cutBeforeNumber(const std::string& text, const char* face) {
     for (const auto& m : ArabicIndicDigits::marks(cut.gray.get(), area))
         for (const auto& p : m.pieces) (m.box.right() <= numbers.front().box.x ? before : number).push_back(p);
     if (before.empty() || number.empty()) return cut;
-    cut.regions = {riyalTestRegion(before), riyalTestRegion(number)};
+    cut.regions = {testing::regionOfPieces(before), testing::regionOfPieces(number)};
     return cut;
 }
 

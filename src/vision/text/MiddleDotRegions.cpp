@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "vision/text/InkWindow.h"
+#include "vision/text/LineRegionJoins.h"
 
 namespace kelvora {
 namespace {
@@ -58,27 +59,14 @@ std::vector<TextRegion> MiddleDotRegions::join(Pix* gray, std::vector<TextRegion
     using namespace middleDotRegions;
     if (!gray) return regions;
     for (std::size_t i = 0; i < regions.size(); ++i) {
-        // The nearest region on the right of this one's line.
-        std::optional<std::size_t> next;
-        for (std::size_t j = 0; j < regions.size(); ++j) {
-            const PixelRect &a = regions[i].box, &b = regions[j].box;
-            if (j == i || b.x < a.right() || b.bottom() <= a.y || b.y >= a.bottom()) continue;
-            if (!next || b.x < regions[*next].box.x) next = j;
-        }
+        const auto next = LineRegionJoins::nextOnLine(regions, i);
         if (!next) continue;
         const auto dot = dotBetween(gray, regions[i], regions[*next]);
         if (!dot) continue;
         TextRegion& left = regions[i];
-        TextRegion right = std::move(regions[*next]);
         left.glyphs.push_back(*dot);
-        left.glyphs.insert(left.glyphs.end(), right.glyphs.begin(), right.glyphs.end());
-        left.box = left.box.united(*dot).united(right.box);
-        left.glyphHeight = std::max(left.glyphHeight, right.glyphHeight);
-        left.colon = left.colon || right.colon;
-        // Only the icons at the joined label's ends stay peeled.
-        std::erase_if(left.peeledIcons, [&](const PixelRect& m) { return m.x >= left.box.x; });
-        for (const auto& m : right.peeledIcons)
-            if (m.x >= right.box.right()) left.peeledIcons.push_back(m);
+        left.box = left.box.united(*dot);
+        LineRegionJoins::joinInto(left, regions[*next]);
         regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*next));
         if (*next < i) --i;
         --i;  // the joined label may hold another dot further right

@@ -45,7 +45,9 @@
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicReadUnits.h"
 #include "vision/text/ArabicSeatedHamzas.h"
+#include "vision/text/ArabicSplitNumbers.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
@@ -3009,15 +3011,19 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
-        // A Latin number with its unit, read whole by the Latin model.
-        if (!r.crop->singleGlyph && pass.latin && LatinCodesInRtl::mayBeNumberWithUnit(r.words))
+        // A Latin number with its unit, read whole by the Latin model; also where the Arabic
+        // model spelled it with Arabic letters.
+        const bool unitAsArabic = !r.crop->singleGlyph && pass.latin &&
+                                  ArabicReadUnits::mayBeUnitReadAsArabic(r.words) &&
+                                  !ArabicWords::looksArabic(ArabicIndicDigits::marks(gray, withMargin(r.region)), r.region.glyphHeight);
+        if (!r.crop->singleGlyph && pass.latin && (unitAsArabic || LatinCodesInRtl::mayBeNumberWithUnit(r.words)))
             if (tesseract::TessBaseAPI* latin = pass.latin())
                 if (const auto crop = prepareRegion(gray, r.region, ScriptProfile{})) {
                     Pass alone = pass.withModel(*latin);
                     auto read = LatinCodesInRtl::withUnitApart(r.words, alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
                                                                                   ? readWords(alone.api, crop->placement)
                                                                                   : std::vector<Word>{});
-                    if (LatinCodesInRtl::takesNumberWithUnit(r.words, read)) {
+                    if (unitAsArabic ? ArabicReadUnits::takesNumberWithUnit(r.words, read) : LatinCodesInRtl::takesNumberWithUnit(r.words, read)) {
                         for (auto& w : read) w.line = r.words.front().line;
                         r.words = std::move(read);
                     }
@@ -3235,6 +3241,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));

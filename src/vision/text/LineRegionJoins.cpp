@@ -1,0 +1,27 @@
+#include "vision/text/LineRegionJoins.h"
+
+#include <algorithm>
+
+namespace kelvora::LineRegionJoins {
+
+std::optional<std::size_t> nextOnLine(const std::vector<TextRegion>& regions, std::size_t i) {
+    std::optional<std::size_t> next;
+    for (std::size_t j = 0; j < regions.size(); ++j) {
+        const PixelRect &a = regions[i].box, &b = regions[j].box;
+        if (j == i || b.x < a.right() || b.bottom() <= a.y || b.y >= a.bottom()) continue;
+        if (!next || b.x < regions[*next].box.x) next = j;
+    }
+    return next;
+}
+
+void joinInto(TextRegion& left, const TextRegion& right) {
+    left.glyphs.insert(left.glyphs.end(), right.glyphs.begin(), right.glyphs.end());
+    left.box = left.box.united(right.box);
+    left.glyphHeight = std::max(left.glyphHeight, right.glyphHeight);
+    left.colon = left.colon || right.colon;
+    std::erase_if(left.peeledIcons, [&](const PixelRect& m) { return m.x >= left.box.x; });
+    for (const auto& m : right.peeledIcons)
+        if (m.x >= right.box.right()) left.peeledIcons.push_back(m);
+}
+
+} // namespace kelvora::LineRegionJoins
