@@ -40,6 +40,26 @@ TEST(ThaiDoubledLettersTest, DropsALetterReadTwiceOverOnePieceOfInk) {
     EXPECT_EQ(clusters[0].text + clusters[1].text, choChan + oAng + doDek);
 }
 
+// A sliver of the letter's ink read as a Thai digit, a word of its own, and the letter read
+// again after it ("ต.ค." as "ต๓ต.ค.").
+TEST(ThaiDoubledLettersTest, DropsALetterReadAgainAfterASliverOfItsInkReadAsADigit) {
+    const std::string toTao = "\u0E15", khoKhwai = "\u0E04", three = "\u0E53";
+    const PixelRect letter{12, 42, 16, 26}, stop{34, 62, 5, 5}, next{46, 42, 16, 26};
+    auto sliverRead = [&](int digitWidth, const std::string& again) {
+        return std::vector<RecognizedWord>{testing::engineWord({{toTao, {12, 40, 8, 30}}}, 0.9f),
+                                           testing::engineWord({{three, {20, 40, digitWidth, 30}}}, 0.9f),
+                                           testing::engineWord({{again, {24, 40, 8, 30}}, {".", stop}}, 0.9f),
+                                           testing::engineWord({{khoKhwai, next}}, 0.9f)};
+    };
+    const std::vector<testing::InkedLabelCase> cases = {
+        {"a sliver between", sliverRead(4, toTao), {letter, stop, next}, toTao + " . " + khoKhwai},
+        {"the ink shows both", sliverRead(4, toTao), {letter, {30, 42, 10, 26}, next}, toTao + " " + three + " " + toTao + ". " + khoKhwai},
+        {"a digit as wide as a letter", sliverRead(14, toTao), {letter, stop, next}, toTao + " " + three + " " + toTao + ". " + khoKhwai},
+        {"another letter after it", sliverRead(4, khoKhwai), {letter, stop, next}, toTao + " " + three + " " + khoKhwai + ". " + khoKhwai},
+    };
+    testing::expectInkedLabels(cases, 200, 120, ThaiDoubledLetters::mend);
+}
+
 } // namespace doubled
 } // namespace
 } // namespace kelvora

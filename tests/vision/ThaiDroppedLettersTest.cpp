@@ -12,7 +12,7 @@ namespace {
 namespace dropped {
 
 const std::string ho = "\u0E2B", yo = "\u0E22", saraU = "\u0E38", doDek = "\u0E14", to = "\u0E15", ko = "\u0E01",
-                  lo = "\u0E25", ngo = "\u0E07";
+                  lo = "\u0E25", ngo = "\u0E07", maiYamok = "\u0E46";
 
 TEST(ThaiDroppedLettersTest, PutsBackALetterTheInkShowsBesideTheLabelWhereItThenReadsWords) {
     const std::string stop = ho + yo + saraU + doDek, agree = to + ko + lo + ngo;
@@ -33,6 +33,9 @@ TEST(ThaiDroppedLettersTest, PutsBackALetterTheInkShowsBesideTheLabelWhereItThen
         {"no word with it either", {yo, saraU, doDek}, before, ho, 0.9f, {agree}, yo + saraU + doDek},
         {"read alone unsure", {yo, saraU, doDek}, before, ho, 0.5f, {stop}, yo + saraU + doDek},
         {"read alone as two letters", {yo, saraU, doDek}, before, ho + ho, 0.9f, {ho + stop}, yo + saraU + doDek},
+        // Mai yamok follows whole words: after the last, whatever the dictionary; never first.
+        {"a repeat mark after it", {to, ko, lo}, after, maiYamok, 0.9f, {to + ko + lo}, to + ko + lo + maiYamok},
+        {"a repeat mark before it", {yo, saraU, doDek}, before, maiYamok, 0.9f, {stop}, yo + saraU + doDek},
         // A word space off the label, or a mark too small for a letter, is none of its word's.
         {"a word space off", {yo, saraU, doDek}, {10, 40, 28, 30}, ho, 0.9f, {stop}, yo + saraU + doDek},
         {"a small mark", {yo, saraU, doDek}, {44, 60, 10, 10}, ho, 0.9f, {stop}, yo + saraU + doDek},

@@ -452,6 +452,12 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"cho chang stays", {&choChang, &loopedOAng}, {chang, oAng}, 0, chang + oAng},
         {"cho chang read as kho khai", {&loopedOAng, &plainChoChang}, {oAng, khai}, 0, oAng + chang},
         {"kho khai stays", {&loopedOAng, &plainKhoKhai}, {oAng, khai}, 0, oAng + khai},
+        // Kho khai's head joined to its stem's top in a face that loops its heads (or a small
+        // one that fills the loop) draws cho chan's shape too: the letters beside it tell the face.
+        {"cho chan read as kho khai, loopless", {&plainChoChan, &plainOAng, &plainOAng}, {khai, oAng, oAng}, 0, choChan + oAng + oAng},
+        {"kho khai stays beside looped letters", {&plainChoChan, &loopedOAng, &plainOAng}, {khai, oAng, oAng}, 0, khai + oAng + oAng},
+        {"kho khai stays, one letter beside", {&plainChoChan, &plainOAng}, {khai, oAng}, 0, khai + oAng},
+        {"kho khai stays, its own loop closed", {&loopedChoChan, &plainOAng, &plainOAng}, {khai, oAng, oAng}, 0, khai + oAng + oAng},
         {"cho chang read as o ang", {&boldLoopedChoChang, &loopedOAng}, {oAng, oAng}, 0, chang + oAng},
         {"cho chang read as ho nok huk", {&plainOAng, &plainChoChang}, {oAng, hoNokhuk}, 0, oAng + chang},
         // Open at the top but no jog in the stem: the ink does not tell kho khai from its kin.

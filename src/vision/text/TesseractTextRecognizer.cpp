@@ -185,6 +185,7 @@
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiMonthAbbreviations.h"
 #include "vision/text/ThaiOpeningQuotes.h"
+#include "vision/text/ThaiRepeatMarks.h"
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiScriptJoints.h"
 #include "vision/text/ThaiSignSpaces.h"
@@ -3392,6 +3393,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStopMarks::mend(label, gray);
             if (!key && profile.thaiWords) ThaiLetterStops::restore(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) ThaiRepeatMarks::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiLowerVowels::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::readTrailingStop(label, read[i].region.glyphs);

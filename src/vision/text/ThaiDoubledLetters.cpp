@@ -48,11 +48,25 @@ void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
             words[i + 1].box.x >= words[i].box.x)
             pairs.push_back({i, a.size() - 1, 0, end.size() - 1}), lone.push_back(i + 1);
     }
+    // Or reads it again after a sliver of its ink read as a Thai digit, a word of its own
+    // ("ต.ค." as "ต๓ต.ค."): a digit a third of the letter's height wide at most.
+    std::vector<std::size_t> sliver;  // the digit's word
+    for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+        const auto& a = words[i].symbols;
+        const auto& d = words[i + 1].symbols;
+        const auto& b = words[i + 2].symbols;
+        if (a.empty() || d.size() != 1 || b.empty()) continue;
+        const auto end = text::codePoints(a.back().text), digit = text::codePoints(d[0].text), next = text::codePoints(b.front().text);
+        if (!end.empty() && digit.size() == 1 && digit[0] >= 0x0E50 && digit[0] <= 0x0E59 && 3 * d[0].box.width <= a.back().box.height &&
+            next.size() == 1 && thai::isConsonant(next[0]) && end.back() == next[0] && words[i + 2].box.x >= words[i].box.x)
+            pairs.push_back({i, a.size() - 1, 0, end.size() - 1}), sliver.push_back(i + 1);
+    }
     // Two such pairs: which one the ink lacks cannot be told.
     if (pairs.size() != 1) return;
     const Doubled* found = &pairs.front();
     const auto ink = ThaiGlyphShapes::lineInk(words, gray);
-    if (!ink || static_cast<int>(ink->letters.size()) + 1 != ThaiGlyphShapes::lettersOnTheLine(words)) return;
+    const int extra = sliver.empty() ? 1 : 2;
+    if (!ink || static_cast<int>(ink->letters.size()) + extra != ThaiGlyphShapes::lettersOnTheLine(words)) return;
     // The letters read before the pair stand one piece each, so that the pair's piece comes
     // next: one letter wide, not two letters run together.
     RecognizedWord& w = words[found->word];
@@ -66,6 +80,22 @@ void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
     for (const auto& l : ink->letters) widths.push_back(l.width);
     const auto piece = static_cast<std::size_t>(before);
     if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * upperMedian(widths)) return;
+    if (!sliver.empty()) {
+        // The letter read again goes, its box to the first; then the digit.
+        auto& again = words[sliver[0] + 1];
+        w.symbols[found->first].box = w.symbols[found->first].box.united(again.symbols.front().box).united(words[sliver[0]].box);
+        w.box = w.box.united(w.symbols[found->first].box);
+        w.rejoinText();
+        again.symbols.erase(again.symbols.begin());
+        const auto from = words.begin() + static_cast<std::ptrdiff_t>(sliver[0]);
+        if (again.symbols.empty()) {
+            words.erase(from, from + 2);
+        } else {
+            again.fitToSymbols();
+            words.erase(from);
+        }
+        return;
+    }
     if (!lone.empty()) {
         w.symbols[found->first].box = w.symbols[found->first].box.united(words[lone[0]].box);
         w.box = w.box.united(words[lone[0]].box);

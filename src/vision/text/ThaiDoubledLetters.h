@@ -10,7 +10,8 @@ namespace kelvora {
 
 // The line model now and then reads one Thai consonant twice over its ink ("ที่จอดรถ" as
 // "ที่จออดรถ"), where a word may well hold the same letter twice ("การออกกำลังกาย"): the ink
-// tells the two apart, one piece on the line or two.
+// tells the two apart, one piece on the line or two. So too a letter read again after a sliver
+// of its ink read as a Thai digit ("ต.ค." as "ต๓ต.ค."): two pieces fewer.
 class ThaiDoubledLetters {
 public:
     // Drops the second of a consonant read twice in a row in one word of `words` where the ink

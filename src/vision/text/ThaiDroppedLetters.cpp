@@ -36,9 +36,13 @@ std::size_t spacingGlyphs(const RecognizedWord& w) {
     return n;
 }
 
+// Mai yamok or paiyannoi: a mark that follows a whole word, outside the dictionary's words.
+bool isRepeatMark(const std::string& s) { return s == "\u0E46" || s == "\u0E2F"; }
+
 // One Thai consonant, with the marks over or under it, read surely.
 std::optional<RecognizedSymbol> droppedLetterOf(const std::vector<RecognizedWord>& read, const PixelRect& glyph) {
     if (read.size() != 1 || read[0].confidence < 0.7f) return std::nullopt;
+    if (isRepeatMark(read[0].text)) return RecognizedSymbol{read[0].text, glyph, read[0].confidence};
     const auto cps = text::codePoints(read[0].text);
     if (cps.empty() || !thai::isConsonant(cps.front()) ||
         !std::all_of(cps.begin() + 1, cps.end(), [](char32_t c) { return thai::isMarkAbove(c) || thai::isMarkBelow(c); }))
@@ -115,7 +119,7 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
     const auto read = outside(label);
     for (const auto& gap : gaps) {
         const auto letter = droppedLetterOf(readAlone(*gap.glyph), *gap.glyph);
-        if (!letter) continue;
+        if (!letter || (gap.leading && isRepeatMark(letter->text))) continue;
         auto changed = label;
         RecognizedWord& c = changed[gap.word];
         c.symbols.insert(gap.leading ? c.symbols.begin() : c.symbols.end(), *letter);
@@ -125,7 +129,7 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
         const auto now = outside(changed);
         const bool words = now.first == 0 && read.first > 0;
         const bool longer = now.first <= read.first && now.second < read.second;
-        if (!words && !longer) continue;
+        if (!words && !longer && !isRepeatMark(letter->text)) continue;
         label = std::move(changed);
         return;
     }

@@ -14,7 +14,8 @@ namespace kelvora {
 // space and too narrow for the rereads of ink left unread; so too the last letter before a
 // figure or a Latin code ("ที่นั่ง 22A" as "ที่นั่ 22A"), whose ink the engine's box of the word
 // often takes in. Such a letter, read alone, goes back to its word where the label then reads
-// as dictionary words and did not before, or as fewer, longer words.
+// as dictionary words and did not before, or as fewer, longer words. Mai yamok or paiyannoi
+// read alone after a run's last word goes back to it whatever the words: it follows whole words.
 class ThaiDroppedLetters {
 public:
     // Reads one glyph of the line alone.

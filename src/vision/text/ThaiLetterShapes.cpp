@@ -302,6 +302,10 @@ bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box)
     return left && left->second - left->first >= std::max(2.0, 0.1 * box.width);
 }
 
+bool ThaiLetterShapes::drawnAsChoChanInLooplessFace(const Points& piece, const PixelRect& box) {
+    return !openAtTop(piece, box) && drawnAsChoChan(piece, box) && holeMiddles(piece, box).empty();
+}
+
 bool ThaiLetterShapes::drawnAsOAng(const Points& piece, const PixelRect& box) {
     const auto left = loopAndFootLeft(piece, box);
     // A round foot may start a pixel inside the loop's widest row.
@@ -348,6 +352,25 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     for (auto& w : words) leftToRight.push_back(&w);
     std::stable_sort(leftToRight.begin(), leftToRight.end(),
                      [](const RecognizedWord* a, const RecognizedWord* b) { return a->box.x < b->box.x; });
+    // Whether the face closes its letters' heads in loops: of the other Thai consonants on the
+    // line (told only for a line with kho khai), those whose ink closes one.
+    std::size_t consonants = 0, looped = 0;
+    const auto khoKhai = [](const RecognizedSymbol& s) { return s.text.starts_with("\u0E02"); };
+    if (!thaiAlone && std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(), khoKhai);
+        })) {
+        std::size_t passed = 0;
+        for (const auto* w : leftToRight) {
+            for (const auto& s : w->symbols) {
+                const std::size_t first = passed;
+                passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(s.text));
+                const auto cps = text::codePoints(s.text);
+                if (cps.empty() || passed == first || !thai::isConsonant(cps[0]) || cps[0] == kKhoKhai || cps[0] == kChoChan) continue;
+                ++consonants;
+                if (!holeMiddles(pieces[letters[first]], boxes[letters[first]]).empty()) ++looped;
+            }
+        }
+    }
     std::size_t at = 0;  // pieces of the line passed
     // Letters the ink reads otherwise that the words did not take one by one: (word, symbol,
     // the letter the ink shows).
@@ -365,7 +388,9 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             const std::size_t k = letters[first];
             // Matched past a sign's pieces, a letter is changed only where the words weigh it.
             if (thaiAlone && cps[0] != kMaiMuan && cps[0] != kChoChan && cps[0] != kToTao) continue;
-            if (cps[0] == kOAng && drawnAsChoChan(pieces[k], boxes[k])) {
+            if (cps[0] == kKhoKhai && looped == 0 && consonants >= 2 && drawnAsChoChanInLooplessFace(pieces[k], boxes[k])) {
+                cps[0] = kChoChan;
+            } else if (cps[0] == kOAng && drawnAsChoChan(pieces[k], boxes[k])) {
                 cps[0] = kChoChan;
             } else if ((cps[0] == kOAng || cps[0] == kHoNokhuk) && openAtTop(pieces[k], boxes[k]) && drawnAsChoChang(pieces[k], boxes[k])) {
                 cps[0] = drawnAsSoSo(pieces[k], boxes[k]) ? kSoSo : kChoChang;

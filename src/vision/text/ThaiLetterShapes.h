@@ -26,6 +26,13 @@ public:
     // edge, cho chan's from the loop's right, so that the loop hangs out past the stroke under it.
     static bool drawnAsChoChan(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as kho khai, is drawn as cho chan in a
+    // face that closes no loops: an arc over the top to the stem, the curl hanging out past the
+    // stroke under it, and no hole, where kho khai's head stands apart from its stem. (A face
+    // that loops its heads may join kho khai's head to the stem's top, and a small one fill the
+    // loop, so that the same holds there; the letters beside it tell the face.)
+    static bool drawnAsChoChanInLooplessFace(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`) is drawn as o ang rather than cho chan: its
     // left stem runs down from the loop or head at the letter's left edge, none of it hanging
     // out past the stroke under it.
@@ -76,7 +83,8 @@ public:
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
     // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
     // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
-    // cho chang, each bo baimai drawn as no nu, and each kho khwai drawn as ko kai. Each sara ai mai muan drawn as mai malai is read so where the words then leave
+    // cho chang, or as cho chan where no other Thai letter on the line closes a loop (two at
+    // least), each bo baimai drawn as no nu, and each kho khwai drawn as ko kai. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it
     // shows the tail's tip. Each cho chan drawn as o ang is
