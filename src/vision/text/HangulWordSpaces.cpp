@@ -13,20 +13,7 @@
 
 namespace kelvora {
 
-void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
-    if (label.empty()) return;
-    PixelRect box;
-    bool hangul = false;
-    for (const auto& w : label) {
-        if (w.line != label.front().line) return;
-        // A word the earlier steps rewrote without its symbols would lose that when cut.
-        std::string symbols;
-        for (const auto& s : w.symbols) symbols += s.text;
-        if (symbols != w.text) return;
-        box = box.united(w.box);
-        for (const auto c : text::codePoints(w.text)) hangul = hangul || ScriptText::scriptOf(c) == USCRIPT_HANGUL;
-    }
-    if (!hangul) return;
+std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect& box) {
     std::vector<PixelRect> ink;
     // Kept to the line's height: the window's margin may hold a neighbour's ink, and a syllable
     // given such a piece would stretch its word's box.
@@ -34,7 +21,7 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         const int top = std::max(cell.box.y, box.y), bottom = std::min(cell.box.bottom(), box.bottom());
         if (bottom > top) ink.push_back({cell.box.x, top, cell.box.width, bottom - top});
     }
-    if (ink.size() < 3) return;
+    if (ink.empty()) return ink;
     // A vowel's upright stroke stands apart from the rest of its syllable ("이" is "ㅇ" and "ㅣ"),
     // nearer to it than to the next syllable: it joins the piece before it, whatever box the
     // engine gave the next syllable over it.
@@ -55,7 +42,25 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         }
         syllables.push_back(piece);
     }
-    ink = std::move(syllables);
+    return syllables;
+}
+
+void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (label.empty()) return;
+    PixelRect box;
+    bool hangul = false;
+    for (const auto& w : label) {
+        if (w.line != label.front().line) return;
+        // A word the earlier steps rewrote without its symbols would lose that when cut.
+        std::string symbols;
+        for (const auto& s : w.symbols) symbols += s.text;
+        if (symbols != w.text) return;
+        box = box.united(w.box);
+        for (const auto c : text::codePoints(w.text)) hangul = hangul || ScriptText::scriptOf(c) == USCRIPT_HANGUL;
+    }
+    if (!hangul) return;
+    std::vector<PixelRect> ink = syllableInk(gray, box);
+    if (ink.size() < 3) return;
     ScriptReading::joinHangulWords(label, ink, true);
     // A word cut here is fitted to its symbols, whose boxes stray above and below the line.
     for (auto& w : label) {

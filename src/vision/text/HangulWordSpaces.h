@@ -18,6 +18,11 @@ public:
     // The words of `label` (one line) joined and cut again by the pitch of their syllables'
     // ink in `gray` (8 bits per pixel, the screenshot). Left as read without Hangul or ink.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // The ink of each syllable in `box` (a Hangul line's) of `gray`, left to right, kept to the
+    // box's rows: the pieces the screen draws, a vowel's upright stroke that stands apart joined
+    // to the piece before it.
+    static std::vector<PixelRect> syllableInk(Pix* gray, const PixelRect& box);
 };
 
 } // namespace kelvora
