@@ -7,7 +7,6 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/InkWindow.h"
-#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
@@ -36,9 +35,10 @@ std::pair<int, int> longestInkRunOfColumn(const InkWindow& ink, int x) {
 
 int HangulVowelTicks::ticksBesideStem(Pix* gray, const PixelRect& box, int side) {
     if (!gray || box.height < 12 || box.width < 8) return 0;
-    // A little room on the ticks' side: the engine's box may stop short of a tick's end.
-    const int room = box.width / 8;
-    const InkWindow ink(gray, {side > 0 ? box.x : box.x - room, box.y, box.width + room, box.height});
+    // A little room on the ticks' side, where a box may stop short of a tick's end, and a little
+    // ground round the rest: the window's edge tells the ground from the ink.
+    const int room = std::max(2, box.width / 8);
+    const InkWindow ink(gray, {side > 0 ? box.x - 2 : box.x - room, box.y - 2, box.width + room + 2, box.height + 4});
     if (ink.empty()) return 0;
     const int from = std::max(box.x, ink.rect().x), to = std::min(box.right(), ink.rect().right());
     std::vector<std::pair<int, int>> runs;
@@ -85,29 +85,12 @@ int HangulVowelTicks::ticksBesideStem(Pix* gray, const PixelRect& box, int side)
 
 void HangulVowelTicks::restore(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
     if (!gray || label.empty()) return;
-    PixelRect line;
-    for (const auto& w : label) line = line.united(w.box);
-    // The engine's boxes drift over Hangul, a syllable's onto its neighbour's stem: each word is
-    // measured on the screen's own syllables, where it holds as many as it reads.
-    const auto syllables = HangulWordSpaces::syllableInk(gray, line);
-    std::vector<int> heights;
-    for (const auto& piece : syllables) heights.push_back(piece.height);
-    const int height = upperMedian(heights);
-    auto stroke = [&](const PixelRect& piece) { return 3 * piece.width < height && 3 * piece.height >= 2 * height; };
-    for (auto& w : label) {
-        std::vector<PixelRect> own;
-        for (const auto& piece : syllables)
-            if (piece.centerX() >= w.box.x && piece.centerX() < w.box.right()) own.push_back(piece);
-        // A vowel's stem the screen draws apart, tight after its lead, is that syllable's.
-        for (std::size_t k = 1; k < own.size() && own.size() > w.symbols.size();) {
-            if (stroke(own[k]) && !stroke(own[k - 1])) {
-                own[k - 1] = own[k - 1].united(own[k]);
-                own.erase(own.begin() + static_cast<std::ptrdiff_t>(k));
-            } else {
-                ++k;
-            }
-        }
-        if (own.size() != w.symbols.size()) continue;
+    // Each syllable measured on its own ink, not on the engine's box.
+    const auto ink = HangulWordSpaces::symbolInk(label, gray);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        const auto& own = ink[i];
+        if (own.empty()) continue;
         RecognizedWord ticked = w;
         bool changed = false;
         for (std::size_t k = 0; k < ticked.symbols.size(); ++k) {

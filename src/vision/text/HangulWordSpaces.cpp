@@ -45,6 +45,44 @@ std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect&
     return syllables;
 }
 
+std::vector<std::vector<PixelRect>> HangulWordSpaces::symbolInk(const std::vector<RecognizedWord>& label, Pix* gray) {
+    std::vector<std::vector<PixelRect>> ink(label.size());
+    if (!gray || label.empty()) return ink;
+    PixelRect line;
+    for (const auto& w : label) line = line.united(w.box);
+    const auto syllables = syllableInk(gray, line);
+    std::vector<int> heights;
+    for (const auto& piece : syllables) heights.push_back(piece.height);
+    const int height = upperMedian(heights);
+    auto stroke = [&](const PixelRect& piece) { return 3 * piece.width < height && 3 * piece.height >= 2 * height; };
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const auto& w = label[i];
+        std::vector<PixelRect> own;
+        for (const auto& piece : syllables)
+            if (piece.centerX() >= w.box.x && piece.centerX() < w.box.right()) own.push_back(piece);
+        // A vowel's stem the screen draws apart, tight after its lead, is that syllable's.
+        for (std::size_t k = 1; k < own.size() && own.size() > w.symbols.size();) {
+            if (stroke(own[k]) && !stroke(own[k - 1])) {
+                own[k - 1] = own[k - 1].united(own[k]);
+                own.erase(own.begin() + static_cast<std::ptrdiff_t>(k));
+            } else {
+                ++k;
+            }
+        }
+        if (own.size() != w.symbols.size()) continue;
+        // Counts that agree by chance (a syllable in two pieces, two signs in one) put pieces off
+        // their symbols: each piece lies under its symbol's box for half its width at least.
+        bool placed = true;
+        for (std::size_t k = 0; k < own.size() && placed; ++k) {
+            const PixelRect& b = w.symbols[k].box;
+            const int overlap = std::min(own[k].right(), b.right()) - std::max(own[k].x, b.x);
+            placed = 2 * overlap >= own[k].width;
+        }
+        if (placed) ink[i] = std::move(own);
+    }
+    return ink;
+}
+
 void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (label.empty()) return;
     PixelRect box;
