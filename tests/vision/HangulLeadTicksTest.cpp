@@ -15,9 +15,10 @@ using testing::engineWord;
 using testing::wordTexts;
 
 // A syllable 28 px wide and 30 px tall at x = 20, y = 10, its lead on top: a bar, the body of
-// "ㅈ" under it, then a vowel's bar and a final's ring.
+// "ㅈ" under it (a stroke from the bar's middle, then two legs), then a vowel's bar and a
+// final's ring.
 std::vector<PixelRect> leadOnTop() {
-    return {{24, 14, 20, 3}, {22, 19, 24, 8}, {20, 29, 28, 3}, {26, 33, 16, 7}};
+    return {{24, 14, 20, 3}, {32, 17, 4, 5}, {26, 22, 16, 5}, {20, 29, 28, 3}, {26, 33, 16, 7}};
 }
 
 TEST(HangulLeadTicksTest, ReadsTheTickOverALeadsBar) {
@@ -70,6 +71,9 @@ TEST(HangulLeadTicksTest, ASiotWithoutABarOnTopStays) {
     EXPECT_EQ(wordTexts(drifted), (std::vector<std::string>{"\uC18C\uC8FC"}));
     EXPECT_TRUE(HangulLeadTicks::hasBarOnTop(testing::inkBlocks(120, 50, leadOnTop()).get(), {20, 10, 28, 30}));
     EXPECT_FALSE(HangulLeadTicks::hasBarOnTop(gray.get(), {20, 10, 28, 30}));
+    // A bold "ㅅ"'s flat apex at a small size is as wide as a bar, but its legs spread under it.
+    const auto flatApex = testing::inkBlocks(120, 50, {{29, 14, 10, 3}, {26, 17, 16, 6}, {20, 29, 28, 3}});
+    EXPECT_FALSE(HangulLeadTicks::hasBarOnTop(flatApex.get(), {20, 10, 28, 30}));
 }
 
 // A word the dictionary knows as read keeps its lead unless it knows the ticked word too.

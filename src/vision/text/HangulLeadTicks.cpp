@@ -37,7 +37,8 @@ namespace {
 struct TopBar {
     bool found = false;
     int row = 0, width = 0, rows = 0, widest = 0;
-    bool closed = false;  // ground over the tick within the rows looked at
+    std::pair<int, int> run;  // the bar's columns, [begin, end)
+    bool closed = false;      // ground over the tick within the rows looked at
 };
 
 // The lead's bar in `ink`: the first row, from the top, whose ink runs a third of the syllable
@@ -73,7 +74,7 @@ TopBar topBarOf(const InkWindow& ink, const PixelRect& box) {
         ++rows, widest = std::max(widest, run.second - run.first);
     }
     top.found = true;
-    top.row = barRow, top.width = barWidth, top.rows = rows, top.widest = widest;
+    top.row = barRow, top.width = barWidth, top.rows = rows, top.widest = widest, top.run = bar;
     return top;
 }
 
@@ -105,7 +106,19 @@ bool HangulLeadTicks::hasBarOnTop(Pix* gray, const PixelRect& box) {
     int inkTop = ink.rect().bottom();
     for (int y = ink.rect().y; y < ink.rect().bottom() && inkTop == ink.rect().bottom(); ++y)
         if (ink.rowHasInk(y)) inkTop = y;
-    return bar.row - inkTop <= bar.rows + std::max(2, box.height / 10);
+    if (bar.row - inkTop > bar.rows + std::max(2, box.height / 10)) return false;
+    // Under a "ㅈ"'s bar one stroke leaves its middle, its ends standing free; under a bold
+    // "ㅅ"'s flat apex at a small size the legs spread at once.
+    const PixelRect& r = ink.rect();
+    auto runUnder = [&](int y) { return longestInkRunOfRow(ink, y, bar.run.first - 1, bar.run.second + 1); };
+    int y = bar.row;
+    while (y < r.bottom() && 3 * (runUnder(y).second - runUnder(y).first) >= 2 * bar.width) ++y;
+    while (y < r.bottom() && runUnder(y).second == runUnder(y).first) ++y;
+    if (y >= r.bottom()) return false;
+    const auto under = runUnder(y);
+    const int quarter = bar.width / 4;
+    return 2 * (under.second - under.first) <= bar.width && under.first >= bar.run.first + quarter / 2 &&
+           under.second <= bar.run.second - quarter / 2;
 }
 
 void HangulLeadTicks::restore(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
