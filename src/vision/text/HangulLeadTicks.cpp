@@ -29,10 +29,6 @@ std::pair<int, int> longestInkRunOfRow(const InkWindow& ink, int y, int from, in
     return best;
 }
 
-} // namespace
-
-namespace {
-
 // A lead's top bar and what stands over it: the rows and widest run of a tick over its middle.
 struct TopBar {
     bool found = false;
