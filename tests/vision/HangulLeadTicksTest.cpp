@@ -15,9 +15,10 @@ using testing::engineWord;
 using testing::wordTexts;
 
 // A syllable 28 px wide and 30 px tall at x = 20, y = 10, its lead on top: a bar, the body of
-// "ㅈ" under it, then a vowel's bar and a final's ring.
+// "ㅈ" under it (a stroke from the bar's middle, then two legs), then a vowel's bar and a
+// final's ring.
 std::vector<PixelRect> leadOnTop() {
-    return {{24, 14, 20, 3}, {22, 19, 24, 8}, {20, 29, 28, 3}, {26, 33, 16, 7}};
+    return {{24, 14, 20, 3}, {32, 17, 4, 5}, {26, 22, 16, 5}, {20, 29, 28, 3}, {26, 33, 16, 7}};
 }
 
 TEST(HangulLeadTicksTest, ReadsTheTickOverALeadsBar) {
@@ -35,12 +36,16 @@ TEST(HangulLeadTicksTest, ReadsTheTickOverALeadsBar) {
         {"markAtTheBarsEnd", {{41, 11, 3, 3}}, "\uC911", "\uC911"},
         // A mark as wide as half the bar is no tick but a second bar.
         {"wideMark", {{28, 10, 12, 3}}, "\uC911", "\uC911"},
-        // Only a lead read "ㅈ" takes a tick: "수" stays.
-        {"otherLead", {{32, 10, 4, 4}}, "\uC218", "\uC218"},
+        // A "ㅅ" read under a bar: "조" as "소", and "초" with the tick too.
+        {"barOverASiot", {}, "\uC18C", "\uC870"},
+        {"barAndTickOverASiot", {{32, 10, 4, 4}}, "\uC18C", "\uCD08"},
+        // Only a lead read "ㅈ" or "ㅅ" takes a bar and a tick: "구" stays.
+        {"otherLead", {{32, 10, 4, 4}}, "\uAD6C", "\uAD6C"},
     };
     for (const auto& c : cases) {
         auto marks = leadOnTop();
         marks.insert(marks.end(), c.extra.begin(), c.extra.end());
+        marks.push_back({62, 14, 24, 24});  // the second syllable's ink
         const auto gray = testing::inkBlocks(120, 50, marks);
         std::vector<RecognizedWord> label{engineWord({{"\uC8FC", 60, 28}, {c.read, 20, 28}})};
         std::swap(label[0].symbols[0], label[0].symbols[1]);
@@ -48,6 +53,27 @@ TEST(HangulLeadTicksTest, ReadsTheTickOverALeadsBar) {
         HangulLeadTicks::restore(label, gray.get(), {});
         EXPECT_EQ(wordTexts(label), (std::vector<std::string>{std::string(c.expected) + "\uC8FC"})) << c.name;
     }
+}
+
+// A "ㅅ" drawn as one, its apex alone at the top over a flat vowel's bar, keeps its lead.
+TEST(HangulLeadTicksTest, ASiotWithoutABarOnTopStays) {
+    const auto gray = testing::inkBlocks(120, 50, {{32, 14, 4, 5}, {26, 19, 6, 8}, {36, 19, 6, 8}, {20, 29, 28, 3}, {62, 14, 24, 24}});
+    std::vector<RecognizedWord> label{engineWord({{"\uC18C", 20, 28}, {"\uC8FC", 60, 28}})};
+    HangulLeadTicks::restore(label, gray.get(), {});
+    EXPECT_EQ(wordTexts(label), (std::vector<std::string>{"\uC18C\uC8FC"}));
+    // The engine's box of the "ㅅ" drifted onto the next syllable's barred lead: its own ink decides.
+    std::vector<PixelRect> beside{{32, 14, 4, 5}, {26, 19, 6, 8}, {36, 19, 6, 8}, {20, 29, 28, 3}};
+    for (auto m : leadOnTop()) beside.push_back({m.x + 40, m.y, m.width, m.height});
+    const auto besideGray = testing::inkBlocks(120, 50, beside);
+    std::vector<RecognizedWord> drifted{engineWord({{"\uC18C", 20, 28}, {"\uC8FC", 60, 28}})};
+    drifted[0].symbols[0].box.x = 60;
+    HangulLeadTicks::restore(drifted, besideGray.get(), {});
+    EXPECT_EQ(wordTexts(drifted), (std::vector<std::string>{"\uC18C\uC8FC"}));
+    EXPECT_TRUE(HangulLeadTicks::hasBarOnTop(testing::inkBlocks(120, 50, leadOnTop()).get(), {20, 10, 28, 30}));
+    EXPECT_FALSE(HangulLeadTicks::hasBarOnTop(gray.get(), {20, 10, 28, 30}));
+    // A bold "ㅅ"'s flat apex at a small size is as wide as a bar, but its legs spread under it.
+    const auto flatApex = testing::inkBlocks(120, 50, {{29, 14, 10, 3}, {26, 17, 16, 6}, {20, 29, 28, 3}});
+    EXPECT_FALSE(HangulLeadTicks::hasBarOnTop(flatApex.get(), {20, 10, 28, 30}));
 }
 
 // A word the dictionary knows as read keeps its lead unless it knows the ticked word too.

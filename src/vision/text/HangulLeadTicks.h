@@ -25,6 +25,9 @@ public:
 
     // Whether the ink of the syllable in `box` holds such a tick.
     static bool hasTickOverBar(Pix* gray, const PixelRect& box);
+    // Whether the ink of the syllable in `box` is topped by a lead's bar, the one stroke a "ㅈ"
+    // has over a "ㅅ" ("조회" read "소회").
+    static bool hasBarOnTop(Pix* gray, const PixelRect& box);
 };
 
 } // namespace kelvora

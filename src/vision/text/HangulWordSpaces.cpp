@@ -13,20 +13,7 @@
 
 namespace kelvora {
 
-void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
-    if (label.empty()) return;
-    PixelRect box;
-    bool hangul = false;
-    for (const auto& w : label) {
-        if (w.line != label.front().line) return;
-        // A word the earlier steps rewrote without its symbols would lose that when cut.
-        std::string symbols;
-        for (const auto& s : w.symbols) symbols += s.text;
-        if (symbols != w.text) return;
-        box = box.united(w.box);
-        for (const auto c : text::codePoints(w.text)) hangul = hangul || ScriptText::scriptOf(c) == USCRIPT_HANGUL;
-    }
-    if (!hangul) return;
+std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect& box) {
     std::vector<PixelRect> ink;
     // Kept to the line's height: the window's margin may hold a neighbour's ink, and a syllable
     // given such a piece would stretch its word's box.
@@ -34,7 +21,7 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         const int top = std::max(cell.box.y, box.y), bottom = std::min(cell.box.bottom(), box.bottom());
         if (bottom > top) ink.push_back({cell.box.x, top, cell.box.width, bottom - top});
     }
-    if (ink.size() < 3) return;
+    if (ink.empty()) return ink;
     // A vowel's upright stroke stands apart from the rest of its syllable ("이" is "ㅇ" and "ㅣ"),
     // nearer to it than to the next syllable: it joins the piece before it, whatever box the
     // engine gave the next syllable over it.
@@ -55,7 +42,63 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         }
         syllables.push_back(piece);
     }
-    ink = std::move(syllables);
+    return syllables;
+}
+
+std::vector<std::vector<PixelRect>> HangulWordSpaces::symbolInk(const std::vector<RecognizedWord>& label, Pix* gray) {
+    std::vector<std::vector<PixelRect>> ink(label.size());
+    if (!gray || label.empty()) return ink;
+    PixelRect line;
+    for (const auto& w : label) line = line.united(w.box);
+    const auto syllables = syllableInk(gray, line);
+    std::vector<int> heights;
+    for (const auto& piece : syllables) heights.push_back(piece.height);
+    const int height = upperMedian(heights);
+    auto stroke = [&](const PixelRect& piece) { return 3 * piece.width < height && 3 * piece.height >= 2 * height; };
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const auto& w = label[i];
+        std::vector<PixelRect> own;
+        for (const auto& piece : syllables)
+            if (piece.centerX() >= w.box.x && piece.centerX() < w.box.right()) own.push_back(piece);
+        // A vowel's stem the screen draws apart, tight after its lead, is that syllable's.
+        for (std::size_t k = 1; k < own.size() && own.size() > w.symbols.size();) {
+            if (stroke(own[k]) && !stroke(own[k - 1])) {
+                own[k - 1] = own[k - 1].united(own[k]);
+                own.erase(own.begin() + static_cast<std::ptrdiff_t>(k));
+            } else {
+                ++k;
+            }
+        }
+        if (own.size() != w.symbols.size()) continue;
+        // Counts that agree by chance (a syllable in two pieces, two signs in one) put pieces off
+        // their symbols: each piece lies under its symbol's box for half its width at least.
+        bool placed = true;
+        for (std::size_t k = 0; k < own.size() && placed; ++k) {
+            const PixelRect& b = w.symbols[k].box;
+            const int overlap = std::min(own[k].right(), b.right()) - std::max(own[k].x, b.x);
+            placed = 2 * overlap >= own[k].width;
+        }
+        if (placed) ink[i] = std::move(own);
+    }
+    return ink;
+}
+
+void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (label.empty()) return;
+    PixelRect box;
+    bool hangul = false;
+    for (const auto& w : label) {
+        if (w.line != label.front().line) return;
+        // A word the earlier steps rewrote without its symbols would lose that when cut.
+        std::string symbols;
+        for (const auto& s : w.symbols) symbols += s.text;
+        if (symbols != w.text) return;
+        box = box.united(w.box);
+        for (const auto c : text::codePoints(w.text)) hangul = hangul || ScriptText::scriptOf(c) == USCRIPT_HANGUL;
+    }
+    if (!hangul) return;
+    std::vector<PixelRect> ink = syllableInk(gray, box);
+    if (ink.size() < 3) return;
     ScriptReading::joinHangulWords(label, ink, true);
     // A word cut here is fitted to its symbols, whose boxes stray above and below the line.
     for (auto& w : label) {

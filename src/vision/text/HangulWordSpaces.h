@@ -18,6 +18,17 @@ public:
     // The words of `label` (one line) joined and cut again by the pitch of their syllables'
     // ink in `gray` (8 bits per pixel, the screenshot). Left as read without Hangul or ink.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // The ink of each syllable in `box` (a Hangul line's) of `gray`, left to right, kept to the
+    // box's rows: the pieces the screen draws, a vowel's upright stroke that stands apart joined
+    // to the piece before it.
+    static std::vector<PixelRect> syllableInk(Pix* gray, const PixelRect& box);
+
+    // For each word of `label` (one line), the ink of each of its symbols from `syllableInk`,
+    // where the word's box holds as many syllables as it has symbols and each lies under its
+    // symbol's box; else none. The engine's boxes drift over Hangul, a syllable's onto its
+    // neighbour's stem, and a mend that measures one syllable needs its own ink.
+    static std::vector<std::vector<PixelRect>> symbolInk(const std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 } // namespace kelvora

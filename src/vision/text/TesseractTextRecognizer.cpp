@@ -102,6 +102,8 @@
 #include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulLeadTicks.h"
+#include "vision/text/HangulTails.h"
+#include "vision/text/HangulVowelTicks.h"
 #include "vision/text/HangulParticles.h"
 #include "vision/text/HangulQuotes.h"
 #include "vision/text/HangulStackedWords.h"
@@ -3292,6 +3294,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             if (!key && languages.starts_with("kor")) HangulLeadTicks::restore(label, gray, dictionaryOf(pass.api));
+            if (!key && languages.starts_with("kor")) HangulVowelTicks::restore(label, gray, dictionaryOf(pass.api));
+            if (!key && languages.starts_with("kor")) HangulTails::restore(label, gray);
             if (!key && languages.starts_with("kor")) HangulDashBars::restore(label, gray);
             // Signs first: a dash's length is told beside the currency sign it opens.
             if (!key && profile.compoundGlyphs) HanLineSigns::restore(label);

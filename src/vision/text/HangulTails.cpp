@@ -1,0 +1,111 @@
+#include "vision/text/HangulTails.h"
+
+#include <algorithm>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/HangulSyllables.h"
+#include "vision/text/HangulWordSpaces.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+
+namespace {
+
+// Tails in Unicode's order.
+constexpr int kTailNieun = 4, kTailRieul = 8, kTailMieum = 16, kTailBieup = 17;
+
+int tailOf(HangulTails::Shape shape) {
+    switch (shape) {
+    case HangulTails::Shape::mieum: return kTailMieum;
+    case HangulTails::Shape::bieup: return kTailBieup;
+    case HangulTails::Shape::unknown: break;
+    }
+    return 0;
+}
+
+// The ground of `rows` that no path of ground joins to the bitmap's edge (4 ways), in pixels.
+int enclosedGround(const std::vector<std::vector<bool>>& rows) {
+    const int h = static_cast<int>(rows.size()), w = h > 0 ? static_cast<int>(rows.front().size()) : 0;
+    std::vector<std::uint8_t> reached(static_cast<std::size_t>((w + 2) * (h + 2)));
+    auto ground = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h || !rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
+    std::vector<std::pair<int, int>> open{{-1, -1}};
+    reached[0] = 1;
+    int outside = 0;
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        ++outside;
+        const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        for (const auto& n : next) {
+            if (n[0] < -1 || n[1] < -1 || n[0] > w || n[1] > h || !ground(n[0], n[1])) continue;
+            auto& seen = reached[static_cast<std::size_t>((n[1] + 1) * (w + 2) + n[0] + 1)];
+            if (seen) continue;
+            seen = 1;
+            open.emplace_back(n[0], n[1]);
+        }
+    }
+    int groundPixels = (w + 2) * (h + 2);
+    for (const auto& row : rows)
+        for (bool on : row) groundPixels -= on ? 1 : 0;
+    return groundPixels - outside;
+}
+
+} // namespace
+
+HangulTails::Shape HangulTails::tailShape(Pix* gray, const PixelRect& box) {
+    if (!gray || box.height < 12 || box.width < 8) return Shape::unknown;
+    // A little ground round the syllable: the window's edge tells the ground from the ink.
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return Shape::unknown;
+    // The tail: a mark of its own across the syllable's foot, under its middle.
+    std::vector<std::pair<int, int>> tail;
+    PixelRect t;
+    for (auto& points : ink.marks()) {
+        const PixelRect b = boxOfPoints(points);
+        if (b.bottom() + 2 < box.bottom() || 2 * (b.y - box.y) < box.height || 3 * b.width < box.width) continue;
+        if (b.width > t.width) t = b, tail = std::move(points);
+    }
+    if (tail.empty() || t.height < 4) return Shape::unknown;
+    const auto rows = inkBitmap(tail, t);
+    // An open mark is not told: a closed tail's ink may part where a serif face joins it to the
+    // stem, and what is left of it looks like a "ㄴ".
+    if (enclosedGround(rows) * 12 < t.area()) return Shape::unknown;
+    // Closed: a bar across the mark's top over the counter ("ㅁ", a serif's corners may rise over
+    // it), or two posts rising far over a middle bar ("ㅂ").
+    int middle = t.height;
+    for (int x = t.width / 2 - 1; x <= t.width / 2 + 1; ++x)
+        for (int y = 0; y < middle; ++y)
+            if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) middle = y;
+    int flat = 0;  // the longest run of the top rows: a ring's top is narrow
+    for (int y = 0; 4 * y <= t.height; ++y) flat = std::max(flat, inkRuns(rows[static_cast<std::size_t>(y)], 0, t.width).longest);
+    if (6 * middle <= t.height) return 4 * flat >= 3 * t.width ? Shape::mieum : Shape::unknown;
+    const InkRuns posts = inkRuns(rows[static_cast<std::size_t>(middle / 2)], 0, t.width);
+    if (4 * middle >= t.height && posts.count == 2 && 3 * posts.longest < t.width) return Shape::bieup;
+    return Shape::unknown;
+}
+
+void HangulTails::restore(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || label.empty()) return;
+    const auto ink = HangulWordSpaces::symbolInk(label, gray);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        if (ink[i].empty()) continue;
+        bool changed = false;
+        for (std::size_t k = 0; k < w.symbols.size(); ++k) {
+            auto& s = w.symbols[k];
+            const auto cps = text::codePoints(s.text);
+            if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) continue;
+            auto letters = HangulSyllables::lettersOf(cps.front());
+            if (letters.tail != kTailNieun && letters.tail != kTailRieul && letters.tail != kTailMieum && letters.tail != kTailBieup) continue;
+            const int drawn = tailOf(tailShape(gray, ink[i][k]));
+            if (drawn == 0 || drawn == letters.tail) continue;
+            letters.tail = drawn;
+            s.text = text::fromCodePoints(std::u32string(1, HangulSyllables::fromLetters(letters)));
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+} // namespace kelvora
