@@ -684,5 +684,40 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// A figure of heavy type after a decimal mark ("4" of "2,4 km") stands off the figure before it
+// by the mark's advance and holds a small counter, as an icon with a pinhole does: the mark
+// between them makes it a figure, and the amount is found whole in either ink.
+TEST(TextRegionDetectorTest, AFigureAfterADecimalMarkIsNoIcon) {
+    const testing::LabelSpec cases[] = {
+        {"2,4 km", "number", "noto-sans-display", 800, 72, 3.5},
+        {"7,4 kWh", "number", "noto-sans", 900, 72, 3.5},
+        {"2.4 km", "number", "noto-sans-display", 800, 66, 3.5},
+    };
+    TextRegionDetector::Options options;
+    options.wordGap = 1.0;  // as for every spaced script
+    for (const auto& spec : cases)
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel(spec, "amount", theme, options, {"de-DE", "en-US"});
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.95 * label.width;
+            });
+            EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
+        }
+
+    // The same shape a little off a figure with no mark between them is an icon.
+    const int ink = 60;
+    const std::vector<std::pair<PixelRect, int>> figure{{{60, 40, 38, 54}, ink}, {{72, 52, 14, 30}, 235}};
+    const std::vector<std::pair<PixelRect, int>> pinhole{{{118, 40, 40, 54}, ink}, {{130, 56, 10, 16}, 235}};
+    for (const bool mark : {true, false}) {
+        auto layers = figure;
+        layers.insert(layers.end(), pinhole.begin(), pinhole.end());
+        if (mark) layers.push_back({{102, 80, 12, 14}, ink});
+        const auto gray = painted(240, 140, layers);
+        EXPECT_EQ(glyphCovers(TextRegionDetector(options).detect(gray.get()), {118, 40, 40, 54}), mark) << mark;
+    }
+}
+
 } // namespace
 } // namespace kelvora
