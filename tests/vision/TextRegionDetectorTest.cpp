@@ -706,16 +706,25 @@ TEST(TextRegionDetectorTest, AFigureAfterADecimalMarkIsNoIcon) {
             EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
         }
 
-    // The same shape a little off a figure with no mark between them is an icon.
+    // Painted: a figure, a point or a tall comma (of a face like Cantarell) and the figure with a
+    // pinhole; the same shape as far off the figure with no mark between them is an icon.
     const int ink = 60;
-    const std::vector<std::pair<PixelRect, int>> figure{{{60, 40, 38, 54}, ink}, {{72, 52, 14, 30}, 235}};
-    const std::vector<std::pair<PixelRect, int>> pinhole{{{118, 40, 40, 54}, ink}, {{130, 56, 10, 16}, 235}};
-    for (const bool mark : {true, false}) {
-        auto layers = figure;
-        layers.insert(layers.end(), pinhole.begin(), pinhole.end());
-        if (mark) layers.push_back({{102, 80, 12, 14}, ink});
+    struct Painted {
+        const char* name;
+        std::optional<PixelRect> mark;
+        bool kept;
+    };
+    const Painted paintedCases[] = {
+        {"a point", PixelRect{102, 80, 12, 14}, true},
+        {"a tall comma", PixelRect{102, 70, 12, 26}, true},
+        {"no mark", std::nullopt, false},
+    };
+    for (const auto& c : paintedCases) {
+        std::vector<std::pair<PixelRect, int>> layers{
+            {{60, 40, 38, 54}, ink}, {{72, 52, 14, 30}, 235}, {{118, 40, 40, 54}, ink}, {{130, 56, 10, 16}, 235}};
+        if (c.mark) layers.push_back({*c.mark, ink});
         const auto gray = painted(240, 140, layers);
-        EXPECT_EQ(glyphCovers(TextRegionDetector(options).detect(gray.get()), {118, 40, 40, 54}), mark) << mark;
+        EXPECT_EQ(glyphCovers(TextRegionDetector(options).detect(gray.get()), {118, 40, 40, 54}), c.kept) << c.name;
     }
 }
 

@@ -372,7 +372,7 @@ bool besideDecimalMark(const std::vector<Mark>& marks, std::size_t i) {
     auto gapOf = [](const PixelRect& a, const PixelRect& b) { return std::max(a.x - b.right(), b.x - a.right()); };
     for (std::size_t p = 0; p < marks.size(); ++p) {
         const PixelRect& m = marks[p].box;
-        if (p == i || m.height > 0.45 * d.height || m.width > 0.4 * d.height || m.y < d.y + d.height / 2 ||
+        if (p == i || m.height > 0.5 * d.height || m.width > 0.4 * d.height || m.y < d.y + d.height / 2 ||
             m.y > d.bottom() || gapOf(m, d) < -1 || gapOf(m, d) > tight)
             continue;
         const int side = m.centerX() < d.centerX() ? -1 : 1;
