@@ -112,6 +112,12 @@ TEST(ShortItemsTest, KeepsAFigureTwoSizesReadAlikeOrOneTheFirstSizeReadTheSame) 
         {"the first size read otherwise", {{1.25, {wordOf("Q", 0.9f)}}}, {wordOf("O", 0.4f)}, "", true},
         {"no sure reading asks nothing more", {{0.8, {wordOf("Q", 0.6f)}}, {1.25, {wordOf("O", 0.7f)}}}, {wordOf("O", 0.4f)}, "",
          false},
+        {"a figure run into its unit at a smaller size", {{0.6, {wordOf("2.4km", 0.91f)}}},
+         {wordOf("2.4", 0.0f), wordOf("km", 0.0f)}, "2.4 km", true},
+        {"the first size spelt otherwise", {{0.6, {wordOf("2.4km", 0.91f)}}}, {wordOf("2.4", 0.1f), wordOf("kn", 0.1f)}, "",
+         true},
+        {"words with no figure run together", {{0.6, {wordOf("Goon", 0.9f)}}}, {wordOf("Go", 0.1f), wordOf("on", 0.1f)}, "",
+         true},
     };
     for (const auto& c : cases) {
         bool firstAsked = false;
@@ -125,7 +131,7 @@ TEST(ShortItemsTest, KeepsAFigureTwoSizesReadAlikeOrOneTheFirstSizeReadTheSame) 
                 return c.first;
             });
         std::string text;
-        for (const auto& w : words) text += w.text;
+        for (const auto& w : words) text += (text.empty() ? "" : " ") + w.text;
         EXPECT_EQ(text, c.expected) << c.name;
         EXPECT_EQ(firstAsked, c.firstAsked) << c.name;
     }

@@ -684,5 +684,49 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// A figure of heavy type after a decimal mark ("4" of "2,4 km") stands off the figure before it
+// by the mark's advance and holds a small counter, as an icon with a pinhole does: the mark
+// between them makes it a figure, and the amount is found whole in either ink.
+TEST(TextRegionDetectorTest, AFigureAfterADecimalMarkIsNoIcon) {
+    const testing::LabelSpec cases[] = {
+        {"2,4 km", "number", "noto-sans-display", 800, 72, 3.5},
+        {"7,4 kWh", "number", "noto-sans", 900, 72, 3.5},
+        {"2.4 km", "number", "noto-sans-display", 800, 66, 3.5},
+    };
+    TextRegionDetector::Options options;
+    options.wordGap = 1.0;  // as for every spaced script
+    for (const auto& spec : cases)
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel(spec, "amount", theme, options, {"de-DE", "en-US"});
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.95 * label.width;
+            });
+            EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
+        }
+
+    // Painted: a figure, a point or a tall comma (of a face like Cantarell) and the figure with a
+    // pinhole; the same shape as far off the figure with no mark between them is an icon.
+    const int ink = 60;
+    struct Painted {
+        const char* name;
+        std::optional<PixelRect> mark;
+        bool kept;
+    };
+    const Painted paintedCases[] = {
+        {"a point", PixelRect{102, 80, 12, 14}, true},
+        {"a tall comma", PixelRect{102, 70, 12, 26}, true},
+        {"no mark", std::nullopt, false},
+    };
+    for (const auto& c : paintedCases) {
+        std::vector<std::pair<PixelRect, int>> layers{
+            {{60, 40, 38, 54}, ink}, {{72, 52, 14, 30}, 235}, {{118, 40, 40, 54}, ink}, {{130, 56, 10, 16}, 235}};
+        if (c.mark) layers.push_back({*c.mark, ink});
+        const auto gray = painted(240, 140, layers);
+        EXPECT_EQ(glyphCovers(TextRegionDetector(options).detect(gray.get()), {118, 40, 40, 54}), c.kept) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -76,9 +76,25 @@ std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt, c
     }
     const auto sureOne = std::find_if(readings.begin(), readings.end(), sure);
     if (!readFirst || sureOne == readings.end()) return {};
-    const std::string first = joined(readFirst());
+    const auto firstWords = readFirst();
+    const std::string first = joined(firstWords);
     for (auto it = sureOne; it != readings.end(); ++it)
         if (sure(*it) && joined(*it) == first) return *it;
+    // A smaller size runs a figure into its unit ("2.4km" for "2.4 km"), losing the word space
+    // the first size read at the ink: the first size's words, spelt the same but for that
+    // space, are borne out by the sure reading.
+    auto spelt = [](const std::vector<RecognizedWord>& words) {
+        std::string s;
+        for (const auto& w : words) s += w.text;
+        return s;
+    };
+    if (firstWords.size() < 2 || !figure(firstWords)) return {};
+    for (auto it = sureOne; it != readings.end(); ++it)
+        if (sure(*it) && it->size() < firstWords.size() && spelt(*it) == spelt(firstWords)) {
+            auto words = firstWords;
+            for (auto& w : words) w.confidence = std::max(w.confidence, least(*it));
+            return words;
+        }
     return {};
 }
 

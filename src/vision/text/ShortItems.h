@@ -36,7 +36,8 @@ public:
     // size come back at another as letters, but each size reads them as other letters.
     // `readFirst`, when given, reads the region at its first size as the engine gives it, junk
     // and all: a sure reading no other size repeats stands where that one reads the same (a
-    // bold "−2" doubted at its size). It is asked only then.
+    // bold "−2" doubted at its size), and so do that one's words with a figure that the sure
+    // reading runs together ("2.4km" for "2.4 km"). It is asked only then.
     using Reader = std::function<std::vector<RecognizedWord>(double factor)>;
     using FirstReader = std::function<std::vector<RecognizedWord>()>;
     static std::vector<RecognizedWord> readAtOtherSizes(const Reader& readAt, const FirstReader& readFirst = {});

@@ -361,6 +361,32 @@ bool glyphOfItsLine(const std::vector<Mark>& marks, std::size_t i, const std::ve
     return false;
 }
 
+// A figure of heavy type beside a decimal mark ("2,4", "7.4") stands off its neighbour for the
+// mark's advance, so `tightInWord` does not count it, and its small counter ("4") makes it look
+// like an icon with a pinhole. The mark is low, small and tight against both figures, and the
+// figure beyond it is as tall as this one and on its baseline; an icon has no such mark beside it.
+bool besideDecimalMark(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    if (d.height < 24) return false;
+    const double slack = 0.06 * d.height + 2, tight = 0.25 * d.height;
+    auto gapOf = [](const PixelRect& a, const PixelRect& b) { return std::max(a.x - b.right(), b.x - a.right()); };
+    for (std::size_t p = 0; p < marks.size(); ++p) {
+        const PixelRect& m = marks[p].box;
+        if (p == i || m.height > 0.5 * d.height || m.width > 0.4 * d.height || m.y < d.y + d.height / 2 ||
+            m.y > d.bottom() || gapOf(m, d) < -1 || gapOf(m, d) > tight)
+            continue;
+        const int side = m.centerX() < d.centerX() ? -1 : 1;
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            const PixelRect& g = marks[j].box;
+            if (j == i || j == p || side * (g.centerX() - m.centerX()) <= 0) continue;
+            if (gapOf(g, m) >= -1 && gapOf(g, m) <= tight && std::abs(g.height - d.height) <= slack &&
+                std::abs(g.bottom() - d.bottom()) <= slack)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A bold letter with a pinhole counter ("ы" of "Загруженные") stands tight between letters of its
 // word at any size; an icon stands apart from the text beside it.
 bool betweenLettersOfItsWord(const std::vector<Mark>& marks, std::size_t i) {
@@ -613,6 +639,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
                    !betweenLettersOfItsWord(marks, i) && !(options.markedGlyphs && abutsTallerGlyph(marks, i)) &&
+                   !(!options.compoundGlyphs && !options.markedGlyphs && besideDecimalMark(marks, i)) &&
                    !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             // at icon size, a shape with a pinhole is an icon: dropped, the hole too (serif
