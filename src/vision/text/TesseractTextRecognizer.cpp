@@ -150,6 +150,7 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/ScriptWordsAlone.h"
+#include "vision/text/ShekelSignInk.h"
 #include "vision/text/ShortItems.h"
 #include "vision/text/SlashedRings.h"
 #include "vision/text/SignJoints.h"
@@ -3288,6 +3289,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::restore(label);
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
+            if (!key && languages.starts_with("heb")) ShekelSignInk::mend(label, gray);
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
             if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
