@@ -112,6 +112,7 @@
 #include "vision/text/HebrewJoinedLetters.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
+#include "vision/text/HebrewLoneLetters.h"
 #include "vision/text/HebrewWordEnds.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
@@ -2763,6 +2764,23 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readAsOneWord(pass, *r.crop);
             }, dictionaryOf(pass.api)))
             r.words = {std::move(*pair)};
+    // A lone letter read as nothing, its geresh left out of the region: read with the geresh.
+    if (hebrew && r.crop && r.crop->singleGlyph && r.words.empty())
+        if (auto letter = HebrewLoneLetters::read(gray, r.region.box, [&](const PixelRect& geresh) {
+                TextRegion both = r.region;
+                both.box = both.box.united(geresh);
+                both.glyphs.insert(both.glyphs.begin(), geresh);
+                const auto crop = prepareRegion(gray, both, profile);
+                std::vector<Word> w;
+                if (crop) w = readRegion(pass, both, *crop, profile);
+                if (w.empty() && crop)
+                    w = ShortItems::readAtOtherSizes([&](double factor) {
+                        const auto scaled = scaledCrop(*crop, factor);
+                        return scaled ? readRegion(pass, both, *scaled, profile) : std::vector<Word>{};
+                    });
+                return w;
+            }))
+            r.words = {std::move(*letter)};
     // The sign of a large "+1" or "−2" throws the line models off the figure: it is read alone.
     if (r.crop && r.words.empty())
         if (const auto sign = LoneSignedFigures::openingSign(gray, r.region.glyphs); !sign.empty()) {
