@@ -93,5 +93,61 @@ TEST(HebrewWordsAgainTest, LeavesLinesOfNoHebrewLetter) {
     EXPECT_EQ(words[0].text, "77");
 }
 
+TEST(HebrewWordsAgainTest, LatinNoTallerThanTheHebrewLettersMayBeTheirLookalikes) {
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        bool may;
+    };
+    const std::vector<Case> cases = {
+        // "נשלח" read as "N7W)": the lamed's ascender for the figure.
+        {"letters mixed with a figure and a mark", wordOfHeights({{"N", 20}, {"7", 26}, {"W", 20}, {")", 20}}, 0.98f), true},
+        {"lower-case letters", wordOfHeights({{"n", 14}, {"a", 14}, {"r", 14}}, 0.95f), true},
+        {"taller capitals and a figure", wordOfHeights({{"B", 26}, {"2", 26}}, 0.99f), false},
+        {"a unit's ascenders", wordOfHeights({{"k", 26}, {"W", 20}, {"h", 26}}, 0.97f), false},
+        {"capitals and a mark", wordOfHeights({{"R", 20}, {"E", 20}, {":", 14}}, 0.97f), false},
+        {"a capital and lower-case letters", wordOfHeights({{"A", 20}, {"t", 18}, {")", 20}}, 0.9f), true},
+        {"one letter", wordOfHeights({{"n", 14}}, 0.9f), false},
+        {"Hebrew letters", wordOfHeights({{dalet, 20}, {qof, 26}}, 0.9f), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::mayBeLookalikes(c.word, 20), c.may) << c.name;
+}
+
+TEST(HebrewWordsAgainTest, LookalikesReadAgainGiveWayToAWordTheDictionaryKnows) {
+    const std::string word = "\u05E0\u05E9\u05DC\u05D7";  // נשלח
+    const auto letters = [](float confidence) {
+        return std::vector<RecognizedWord>{wordOfHeights({{"\u05E0", 20}, {"\u05E9", 20}, {"\u05DC", 26}, {"\u05D7", 20}}, confidence)};
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        bool known;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a known word", letters(0.5f), true, "\u05E0\u05E9\u05DC\u05D7"},
+        {"a word the dictionary does not know", letters(0.5f), false, "N7W)"},
+        {"a doubted reading", letters(0.3f), true, "N7W)"},
+        {"a figure in the reading", {wordOfHeights({{"\u05E0", 20}, {"7", 26}}, 0.9f)}, true, "N7W)"},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {{20, 20, 76, 20}, {100, 20, 40, 20}, {144, 20, 40, 20}};
+        region.glyphHeight = 20;
+        std::vector<RecognizedWord> words = {wordOfHeights({{"N", 20}, {"7", 26}, {"W", 20}, {")", 20}}, 0.98f),
+                                             wordOfHeights({{"\u05E9", 20}, {"\u05DC", 26}}, 0.99f)};
+        words[0].box = {20, 14, 76, 26};
+        words[1].box = {100, 14, 84, 26};
+        std::vector<PixelRect> asked;
+        HebrewWordsAgain::readLookalikesInto(region, words, [&](const TextRegion& part) {
+            asked.push_back(part.box);
+            return c.read;
+        }, [&](const std::string& w) { return c.known && w == word; });
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0], (PixelRect{20, 20, 76, 20})) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

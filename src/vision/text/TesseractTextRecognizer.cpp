@@ -2938,13 +2938,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return std::vector<Word>{};
             return readWords(pass.api, crop->placement);
         });
-    if (hebrew && r.crop && !r.crop->singleGlyph)
-        HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) {
+    if (hebrew && r.crop && !r.crop->singleGlyph) {
+        const auto readHebrewOnly = [&](const TextRegion& part) {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
             const auto crop = prepareRegion(gray, part, profile);
             if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::vector<Word>{};
-            return dropJunk(readWords(pass.api, crop->placement), 0.5f);
-        });
+            return readWords(pass.api, crop->placement);
+        };
+        HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) { return dropJunk(readHebrewOnly(part), 0.5f); });
+        HebrewWordsAgain::readLookalikesInto(r.region, r.words, readHebrewOnly, dictionaryOf(pass.api));
+    }
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && HanSignedFigures::barHidesNextMark(r.words, r.region.glyphs))
         if (auto figure = readGlyphsFrom(pass, gray, r.region, 1, profile);
