@@ -105,7 +105,7 @@ TEST(HebrewWordsAgainTest, LatinNoTallerThanTheHebrewLettersMayBeTheirLookalikes
         {"lower-case letters", wordOfHeights({{"n", 14}, {"a", 14}, {"r", 14}}, 0.95f), true},
         {"taller capitals and a figure", wordOfHeights({{"B", 26}, {"2", 26}}, 0.99f), false},
         {"a unit's ascenders", wordOfHeights({{"k", 26}, {"W", 20}, {"h", 26}}, 0.97f), false},
-        {"capitals and a mark", wordOfHeights({{"R", 20}, {"E", 20}, {":", 14}}, 0.97f), false},
+        {"capitals as tall", wordOfHeights({{"O", 20}, {"N", 20}, {"T", 21}}, 0.97f), true},
         {"a capital and lower-case letters", wordOfHeights({{"A", 20}, {"t", 18}, {")", 20}}, 0.9f), true},
         {"one letter", wordOfHeights({{"n", 14}}, 0.9f), false},
         {"Hebrew letters", wordOfHeights({{dalet, 20}, {qof, 26}}, 0.9f), false},
@@ -118,24 +118,29 @@ TEST(HebrewWordsAgainTest, LookalikesReadAgainGiveWayToAWordTheDictionaryKnows) 
     const auto letters = [](float confidence) {
         return std::vector<RecognizedWord>{wordOfHeights({{"\u05E0", 20}, {"\u05E9", 20}, {"\u05DC", 26}, {"\u05D7", 20}}, confidence)};
     };
+    const RecognizedWord lookalikes = wordOfHeights({{"N", 20}, {"7", 26}, {"W", 20}, {")", 20}}, 0.98f);
+    // Capitals and a mark alone, as a heading's "RE:" is set in some faces.
+    const RecognizedWord capitals = wordOfHeights({{"R", 20}, {"E", 20}, {":", 14}}, 0.97f);
     struct Case {
         const char* name;
+        RecognizedWord latin;
         std::vector<RecognizedWord> read;
         bool known;
-        const char* expected;
+        bool replaced;
     };
     const std::vector<Case> cases = {
-        {"a known word", letters(0.5f), true, "\u05E0\u05E9\u05DC\u05D7"},
-        {"a word the dictionary does not know", letters(0.5f), false, "N7W)"},
-        {"a doubted reading", letters(0.3f), true, "N7W)"},
-        {"a figure in the reading", {wordOfHeights({{"\u05E0", 20}, {"7", 26}}, 0.9f)}, true, "N7W)"},
+        {"a known word", lookalikes, letters(0.5f), true, true},
+        {"a word the dictionary does not know", lookalikes, letters(0.5f), false, false},
+        {"a doubted reading", lookalikes, letters(0.3f), true, false},
+        {"a figure in the reading", lookalikes, {wordOfHeights({{"\u05E0", 20}, {"7", 26}}, 0.9f)}, true, false},
+        {"capitals alone, a sure reading", capitals, letters(0.9f), true, true},
+        {"capitals alone, a reading in some doubt", capitals, letters(0.5f), true, false},
     };
     for (const auto& c : cases) {
         TextRegion region;
         region.glyphs = {{20, 20, 76, 20}, {100, 20, 40, 20}, {144, 20, 40, 20}};
         region.glyphHeight = 20;
-        std::vector<RecognizedWord> words = {wordOfHeights({{"N", 20}, {"7", 26}, {"W", 20}, {")", 20}}, 0.98f),
-                                             wordOfHeights({{"\u05E9", 20}, {"\u05DC", 26}}, 0.99f)};
+        std::vector<RecognizedWord> words = {c.latin, wordOfHeights({{"\u05E9", 20}, {"\u05DC", 26}}, 0.99f)};
         words[0].box = {20, 14, 76, 26};
         words[1].box = {100, 14, 84, 26};
         std::vector<PixelRect> asked;
@@ -145,7 +150,7 @@ TEST(HebrewWordsAgainTest, LookalikesReadAgainGiveWayToAWordTheDictionaryKnows) 
         }, [&](const std::string& w) { return c.known && w == word; });
         ASSERT_EQ(asked.size(), 1u) << c.name;
         EXPECT_EQ(asked[0], (PixelRect{20, 20, 76, 20})) << c.name;
-        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[0].text, c.replaced ? word : c.latin.text) << c.name;
     }
 }
 

@@ -43,18 +43,20 @@ bool isAsciiLetter(const std::string& s) { return s.size() == 1 && std::isalpha(
 
 bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHeight) {
     if (w.symbols.size() < 2 || letterHeight <= 0) return false;
-    bool capitals = true, figure = false, letter = false;
+    bool letter = false;
     for (const auto& s : w.symbols) {
         if (s.text.size() != 1 || static_cast<unsigned char>(s.text[0]) >= 0x80) return false;
-        figure = figure || std::isdigit(static_cast<unsigned char>(s.text[0]));
         if (!isAsciiLetter(s.text)) continue;
         letter = true;
-        capitals = capitals && std::isupper(static_cast<unsigned char>(s.text[0]));
         if (s.box.height > 1.1 * letterHeight) return false;
     }
-    // Capitals and a mark alone may be a short heading ("RE:") in a face whose capitals stand
-    // no taller than its Hebrew letters.
-    return letter && (figure || !capitals);
+    return letter;
+}
+
+bool HebrewWordsAgain::capitalsAlone(const RecognizedWord& w) {
+    return std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+        return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) || std::islower(static_cast<unsigned char>(s.text[0])));
+    });
 }
 
 void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
@@ -72,7 +74,10 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
         const auto part = partUnder(region, w);
         if (!part) continue;
         auto again = read(*part);
-        if (again.size() != 1 || again[0].confidence < knownReading || !isWord(again[0].text)) continue;
+        // Capitals and marks alone may be a short heading ("RE:") in a face whose capitals stand
+        // no taller than its Hebrew letters: only a sure reading stands for them.
+        const float needed = capitalsAlone(w) ? sureReading : knownReading;
+        if (again.size() != 1 || again[0].confidence < needed || !isWord(again[0].text)) continue;
         const bool letters = again[0].symbols.size() >= 2 && std::all_of(again[0].symbols.begin(), again[0].symbols.end(), [](const RecognizedSymbol& s) {
             return HebrewMarks::isLetter(s.text);
         });
