@@ -652,6 +652,8 @@ TEST(CurrencySignsTest, TheLocalesSignIsTakenFromTheInkBesideAnAmount) {
         {"unread after, a space away", "350", "ukr+eng", {{76, 0, 20, 30}}, "350 \u20B4"},
         {"after a caption", "\u043E\u0442 350", "ukr+eng", {{140, 0, 20, 30}}, "\u043E\u0442 350 \u20B4"},
         {"dollar on an English screen", "1,249.99", "eng", {{-22, -1, 18, 32}}, "$1,249.99"},
+        // Hebrew screens set the shekel after the amount too, a space off it.
+        {"a shekel after the amount", "64.90", "heb+eng", {{124, 0, 20, 30}}, "64.90 \u20AA"},
         // Too far, too small, above the digits, not an amount, a sign read, no known sign.
         {"far off", "35.00", "heb+eng", {{-60, 0, 20, 30}}, "35.00"},
         {"a dot", "35.00", "heb+eng", {{-10, 20, 6, 6}}, "35.00"},
@@ -689,6 +691,13 @@ TEST(CurrencySignsTest, ASignReadAsADigitOrUnderADigitsBoxIsTold) {
     restoreUnreadCurrencySign(shekel, marks, "heb+eng");
     EXPECT_EQ(signTestReading(shekel), "\u20AA35.00");
     EXPECT_EQ(shekel[0].symbols[1].box, (PixelRect{0, 0, 20, 30}));
+    // So after the amount: the "0" stretched over the shekel a space after it.
+    auto after = signTestWords("64.90");
+    marks = marksOf(after);
+    marks.push_back({124, 2, 20, 28});
+    after[0].symbols.back().box = {88, 0, 56, 30};
+    restoreUnreadCurrencySign(after, marks, "heb+eng");
+    EXPECT_EQ(signTestReading(after), "64.90 \u20AA");
 }
 
 // A won sign 24 px wide drawn as blocks from `x`: a "W" of three stems meeting at its foot, and

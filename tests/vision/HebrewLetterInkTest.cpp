@@ -15,13 +15,14 @@ std::vector<PixelRect> roofAndRightLeg(int x) { return {{x, 20, 30, 5}, {x + 25,
 
 using testing::operator+;
 
-TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHet) {
-    const std::string het = "\u05D7", he = "\u05D4";
+TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHetAndQof) {
+    const std::string het = "\u05D7", he = "\u05D4", qof = "\u05E7";
     struct Case {
         const char* name;
         std::vector<PixelRect> drawn;
-        PixelRect read;  // the engine's box of the letter read as het
+        PixelRect read;  // the engine's box of the letter read as `readAs`
         std::string expected;
+        std::string readAs = "\u05D7";
     };
     const std::vector<Case> cases = {
         {"a leg free of the roof", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 38, 5, 22}}, {100, 20, 30, 40}, he},
@@ -34,11 +35,14 @@ TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHet) {
         // The next letter to the left stands outside the roof.
         {"a joined leg beside a letter's stem", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 20, 5, 40}, {80, 32, 5, 28}}, {100, 20, 30, 40},
          het},
+        // Read as he, a leg hanging below the line is a qof's.
+        {"a he's leg hanging below the line", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 34, 5, 40}}, {100, 20, 30, 54}, qof, he},
+        {"a he's leg on the line", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 38, 5, 22}}, {100, 20, 30, 40}, he, he},
     };
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);
         RecognizedWord w;
-        w.symbols.push_back({het, c.read, 0.9f});
+        w.symbols.push_back({c.readAs, c.read, 0.9f});
         w.symbols.push_back({"\u05F3", {70, 20, 5, 14}, 0.9f});
         w.box = c.read;
         w.rejoinText();

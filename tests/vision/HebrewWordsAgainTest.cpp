@@ -93,5 +93,66 @@ TEST(HebrewWordsAgainTest, LeavesLinesOfNoHebrewLetter) {
     EXPECT_EQ(words[0].text, "77");
 }
 
+TEST(HebrewWordsAgainTest, LatinNoTallerThanTheHebrewLettersMayBeTheirLookalikes) {
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        bool may;
+    };
+    const std::vector<Case> cases = {
+        // "נשלח" read as "N7W)": the lamed's ascender for the figure.
+        {"letters mixed with a figure and a mark", wordOfHeights({{"N", 20}, {"7", 26}, {"W", 20}, {")", 20}}, 0.98f), true},
+        {"lower-case letters", wordOfHeights({{"n", 14}, {"a", 14}, {"r", 14}}, 0.95f), true},
+        {"taller capitals and a figure", wordOfHeights({{"B", 26}, {"2", 26}}, 0.99f), false},
+        {"a unit's ascenders", wordOfHeights({{"k", 26}, {"W", 20}, {"h", 26}}, 0.97f), false},
+        {"capitals as tall", wordOfHeights({{"O", 20}, {"N", 20}, {"T", 21}}, 0.97f), true},
+        {"a capital and lower-case letters", wordOfHeights({{"A", 20}, {"t", 18}, {")", 20}}, 0.9f), true},
+        {"one letter", wordOfHeights({{"n", 14}}, 0.9f), false},
+        {"Hebrew letters", wordOfHeights({{dalet, 20}, {qof, 26}}, 0.9f), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::mayBeLookalikes(c.word, 20), c.may) << c.name;
+}
+
+TEST(HebrewWordsAgainTest, LookalikesReadAgainGiveWayToAWordTheDictionaryKnows) {
+    const std::string word = "\u05E0\u05E9\u05DC\u05D7";  // נשלח
+    const auto letters = [](float confidence) {
+        return std::vector<RecognizedWord>{wordOfHeights({{"\u05E0", 20}, {"\u05E9", 20}, {"\u05DC", 26}, {"\u05D7", 20}}, confidence)};
+    };
+    const RecognizedWord lookalikes = wordOfHeights({{"N", 20}, {"7", 26}, {"W", 20}, {")", 20}}, 0.98f);
+    // Capitals and a mark alone, as a heading's "RE:" is set in some faces.
+    const RecognizedWord capitals = wordOfHeights({{"R", 20}, {"E", 20}, {":", 14}}, 0.97f);
+    struct Case {
+        const char* name;
+        RecognizedWord latin;
+        std::vector<RecognizedWord> read;
+        bool known;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"a known word", lookalikes, letters(0.5f), true, true},
+        {"a word the dictionary does not know", lookalikes, letters(0.5f), false, false},
+        {"a doubted reading", lookalikes, letters(0.3f), true, false},
+        {"a figure in the reading", lookalikes, {wordOfHeights({{"\u05E0", 20}, {"7", 26}}, 0.9f)}, true, false},
+        {"capitals alone, a sure reading", capitals, letters(0.9f), true, true},
+        {"capitals alone, a reading in some doubt", capitals, letters(0.5f), true, false},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {{20, 20, 76, 20}, {100, 20, 40, 20}, {144, 20, 40, 20}};
+        region.glyphHeight = 20;
+        std::vector<RecognizedWord> words = {c.latin, wordOfHeights({{"\u05E9", 20}, {"\u05DC", 26}}, 0.99f)};
+        words[0].box = {20, 14, 76, 26};
+        words[1].box = {100, 14, 84, 26};
+        std::vector<PixelRect> asked;
+        HebrewWordsAgain::readLookalikesInto(region, words, [&](const TextRegion& part) {
+            asked.push_back(part.box);
+            return c.read;
+        }, [&](const std::string& w) { return c.known && w == word; });
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0], (PixelRect{20, 20, 76, 20})) << c.name;
+        EXPECT_EQ(words[0].text, c.replaced ? word : c.latin.text) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -58,6 +58,8 @@ struct LocaleCurrency {
     const char* sign;
     bool leading;
     bool spaced;
+    // Set after the amount too, a space off it ("64.90 ₪").
+    bool eitherSide = false;
 };
 
 const LocaleCurrency* localeCurrencyOf(const std::string& languages) {
@@ -66,7 +68,7 @@ const LocaleCurrency* localeCurrencyOf(const std::string& languages) {
         {"spa", "\u20AC", false, true},    {"ita", "\u20AC", false, true},  {"ell", "\u20AC", false, true},
         {"rus", "\u20BD", false, true},    {"ukr", "\u20B4", false, true},  {"jpn", "\u00A5", true, false},
         {"chi_sim", "\u00A5", true, false}, {"kor", "\u20A9", true, false}, {"tha", "\u0E3F", true, false},
-        {"heb", "\u20AA", true, false},
+        {"heb", "\u20AA", true, false, true},
     };
     const std::string first = languages.substr(0, languages.find('+'));
     for (const auto& c : table)
@@ -660,32 +662,33 @@ bool joinSignMarkToAmount(std::vector<RecognizedWord>& amount, const PixelRect& 
     return true;
 }
 
-void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                               const std::string& languages) {
-    const auto locale = localeCurrencyOf(languages);
-    if (!locale || words.empty()) return;
+namespace {
+
+// The unread sign put in on `locale`'s side of the amount; whether one was.
+bool restoreUnreadSignOnSide(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                             const LocaleCurrency& locale) {
     // One amount with no sign read: digits, their separators and signs only. A sign after the
     // amount closes the label, whose words before the amount are its caption ("от 3 000").
     std::size_t first = 0;
-    if (!locale->leading) {
+    if (!locale.leading) {
         first = words.size() - 1;
         while (first > 0 && isFigure(words[first - 1]) && !words[first - 1].symbols.empty()) --first;
     }
     std::vector<RecognizedSymbol*> digits;
     for (std::size_t i = first; i < words.size(); ++i) {
         auto& w = words[i];
-        if (w.symbols.empty() || !isFigure(w)) return;
+        if (w.symbols.empty() || !isFigure(w)) return false;
         for (auto& s : w.symbols)
             if (isAmountDigit(s.text)) digits.push_back(&s);
     }
-    if (digits.size() < 3) return;
-    RecognizedSymbol& edge = locale->leading ? *digits.front() : *digits.back();
+    if (digits.size() < 3) return false;
+    RecognizedSymbol& edge = locale.leading ? *digits.front() : *digits.back();
     // The sign's place is the amount's end: only the number's own sign before the first digit,
     // nothing after the last ("12,5 %" is no sum of money).
-    if (locale->leading)
+    if (locale.leading)
         for (const auto* s : symbolsBefore(words, edge))
-            if (!isNumberSign(s->text)) return;
-    if (!locale->leading && &edge != &words.back().symbols.back()) return;
+            if (!isNumberSign(s->text)) return false;
+    if (!locale.leading && &edge != &words.back().symbols.back()) return false;
     // The digits' band, the edge digit left out.
     std::vector<int> heights, widths;
     int top = INT_MAX, bottom = INT_MIN;
@@ -696,17 +699,17 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
         top = std::min(top, ink.y), bottom = std::max(bottom, ink.bottom());
     }
     const double h = upperMedian(heights), width = upperMedian(widths);
-    if (h < 6) return;
+    if (h < 6) return false;
     // A leading sign whose stroke runs through it ("$", "฿") reads as a digit, but its ink reaches
     // past the digits' band both above and below, which no digit's does.
     auto under = glyphsUnder(edge, glyphs);
     std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    if (locale->leading && under.size() == 1) {
+    if (locale.leading && under.size() == 1) {
         const double reach = std::max(2.0, h / 20);
         if (top - under.front().y >= reach && under.front().bottom() - bottom >= reach) {
-            edge.text = locale->sign;
+            edge.text = locale.sign;
             for (auto& w : words) w.rejoinText();
-            return;
+            return true;
         }
     }
     // Ink no symbol covers on the sign's side of the digits, next to them; a digit box stretched
@@ -714,11 +717,11 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
     PixelRect digitInk = inkUnder(edge, glyphs);
     std::vector<PixelRect> free;
     if (under.size() >= 2 && edge.box.width > 1.5 * width) {
-        PixelRect own = locale->leading ? under.back() : under.front();
+        PixelRect own = locale.leading ? under.back() : under.front();
         for (const auto& g : under)
             if (g.x < own.right() && g.right() > own.x) own = own.united(g);
         for (const auto& g : under)
-            if (locale->leading ? g.right() <= own.x + 1 : g.x >= own.right() - 1) free.push_back(g);
+            if (locale.leading ? g.right() <= own.x + 1 : g.x >= own.right() - 1) free.push_back(g);
         if (!free.empty()) digitInk = own;
     }
     for (const auto& g : glyphs)
@@ -726,30 +729,43 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
     PixelRect mark;
     for (const auto& g : free) {
         if (g.centerY() < top - 0.2 * h || g.centerY() > bottom + 0.2 * h) continue;
-        const double gap = locale->leading ? digitInk.x - g.right() : g.x - digitInk.right();
-        if (gap >= -0.1 * h && gap <= (locale->spaced ? 1.0 : 0.5) * h) mark = mark.united(g);
+        const double gap = locale.leading ? digitInk.x - g.right() : g.x - digitInk.right();
+        if (gap >= -0.1 * h && gap <= (locale.spaced ? 1.0 : 0.5) * h) mark = mark.united(g);
     }
     if (mark.empty() || mark.height < 0.6 * h || mark.height > 1.5 * h || mark.width > 1.2 * h || mark.width < 0.3 * h)
-        return;
+        return false;
     edge.box = digitInk;
-    const double gap = locale->leading ? digitInk.x - mark.right() : mark.x - digitInk.right();
+    const double gap = locale.leading ? digitInk.x - mark.right() : mark.x - digitInk.right();
     // A sign set apart by a space stands as a word of its own, one set close joins the digits.
-    RecognizedSymbol sign(locale->sign, mark, words.front().confidence);
+    RecognizedSymbol sign(locale.sign, mark, words.front().confidence);
     if (gap < 0.2 * h) {
-        auto& w = locale->leading ? words.front() : words.back();
-        if (locale->leading) {
+        auto& w = locale.leading ? words.front() : words.back();
+        if (locale.leading) {
             const auto at = std::find_if(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& x) { return isAmountDigit(x.text); });
             w.symbols.insert(at, std::move(sign));
         } else {
             w.symbols.push_back(std::move(sign));
         }
         w.fitToSymbols();
-        return;
+        return true;
     }
-    RecognizedWord word = locale->leading ? words.front() : words.back();
+    RecognizedWord word = locale.leading ? words.front() : words.back();
     word.symbols = {std::move(sign)};
     word.fitToSymbols();
-    words.insert(locale->leading ? words.begin() : words.end(), std::move(word));
+    words.insert(locale.leading ? words.begin() : words.end(), std::move(word));
+    return true;
+}
+
+} // namespace
+
+void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                               const std::string& languages) {
+    const auto locale = localeCurrencyOf(languages);
+    if (!locale || words.empty()) return;
+    if (restoreUnreadSignOnSide(words, glyphs, *locale) || !locale->eitherSide) return;
+    LocaleCurrency after = *locale;
+    after.leading = !locale->leading, after.spaced = true;
+    restoreUnreadSignOnSide(words, glyphs, after);
 }
 
 // How much of the ink of `cell` matches that of `digit` (a box of the same size), at the best of

@@ -48,7 +48,8 @@ void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, 
 // label that is one amount with no sign read, the sign of the screen's locale is taken from the
 // ink on its side of the digits: ink no symbol covers, about as tall as the digits and beside
 // them, or a first digit whose ink reaches past the other digits' both above and below. An
-// amount whose sign follows it may close a label after words.
+// amount whose sign follows it may close a label after words. Hebrew screens set the shekel on
+// either side: not found before the amount, it is looked for after it, a space off.
 // `glyphs`: the line's marks.
 void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                const std::string& languages);

@@ -570,12 +570,9 @@ bool DigitRuns::looksLikePercentSign(const Cell& sign, double digitHeight, doubl
            upper.centerX() < slash.centerX() && lower.centerX() > slash.centerX();
 }
 
-namespace {
-
-// Whether the first cell of `ink` is a plus sign beside the digits of the cells after it.
-bool opensWithPlusInk(const std::vector<DigitRuns::Cell>& ink) {
+bool DigitRuns::opensWithPlusInk(const std::vector<Cell>& ink) {
     if (ink.size() < 2) return false;
-    const DigitRuns::Cell& sign = ink.front();
+    const Cell& sign = ink.front();
     // The digits after it: their top and baseline.
     int digitsTop = ink[1].box.y, digitsBottom = ink[1].box.bottom();
     for (std::size_t c = 1; c < ink.size(); ++c)
@@ -586,8 +583,6 @@ bool opensWithPlusInk(const std::vector<DigitRuns::Cell>& ink) {
            box.height >= 0.35 * digitHeight && box.width >= 0.7 * box.height && box.width <= 1.45 * box.height &&
            box.y >= digitsTop + 0.1 * digitHeight && box.bottom() <= digitsBottom - 0.1 * digitHeight;
 }
-
-} // namespace
 
 void DigitRuns::restoreClockColons(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {

@@ -85,6 +85,8 @@ public:
     // counter, about as wide as tall and clear of both the digits' top and their baseline, is
     // the sign.
     static void restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray);
+    // Whether the first cell of `ink` is such a plus sign beside the digits of the cells after it.
+    static bool opensWithPlusInk(const std::vector<Cell>& ink);
 
     // A clock's colon read as a stop or a figure in a label of words ("Δευ, 8 Σεπ · 7.15", "오후
     // 8830"): a stop or figure between an hour of one or two digits and two digits of minutes,

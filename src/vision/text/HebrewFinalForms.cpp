@@ -18,15 +18,31 @@ const char* withoutTail(const std::string& s) {
     return nullptr;
 }
 
+// Whether the box of `symbols[i]` reaches below the line the boxes of the word's other letters
+// stand on.
+bool reachesBelowLetters(const std::vector<RecognizedSymbol>& symbols, std::size_t i) {
+    std::vector<int> bottoms, heights;
+    for (std::size_t k = 0; k < symbols.size(); ++k)
+        if (k != i && HebrewMarks::isLetter(symbols[k].text))
+            bottoms.push_back(symbols[k].box.bottom()), heights.push_back(symbols[k].box.height);
+    if (bottoms.empty()) return true;
+    return symbols[i].box.bottom() > upperMedian(bottoms) + 0.12 * upperMedian(heights);
+}
+
 } // namespace
 
 void HebrewFinalForms::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray || pixGetDepth(gray) != 8) return;
     for (auto& w : label) {
         auto& symbols = w.symbols;
+        // A final kaf ending the word, a quote or a stop after it at most, is told by its tail
+        // too: a resh read as one where the ink stops at the line ("בוקר”" as "בוקך”").
         const auto medial = [&](std::size_t i) {
-            return withoutTail(symbols[i].text) && i + 1 < symbols.size() && HebrewMarks::isLetter(symbols[i + 1].text) &&
-                   (i == 0 || HebrewMarks::isLetter(symbols[i - 1].text));
+            if (!withoutTail(symbols[i].text) || (i > 0 && !HebrewMarks::isLetter(symbols[i - 1].text))) return false;
+            if (i + 1 < symbols.size() && HebrewMarks::isLetter(symbols[i + 1].text)) return true;
+            return symbols[i].text == "\u05DA" && i > 0 &&
+                   std::none_of(symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, symbols.end(),
+                                [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); });
         };
         bool any = false;
         for (std::size_t i = 0; i < symbols.size() && !any; ++i) any = medial(i);
@@ -51,6 +67,10 @@ void HebrewFinalForms::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             for (const auto& p : pieces)
                 if (p.centerX() >= box.x && p.centerX() < box.right()) lowest = std::max(lowest, p.bottom()), ++under;
             if (under == 0 || lowest > line + 0.12 * h) continue;
+            // A thin tail may break from the letter's ink; the engine's box of a final kaf ending
+            // the word takes it in, below the boxes of the letters before it.
+            const bool ending = i + 1 == symbols.size() || !HebrewMarks::isLetter(symbols[i + 1].text);
+            if (ending && reachesBelowLetters(symbols, i)) continue;
             symbols[i].text = withoutTail(symbols[i].text);
             changed = true;
         }

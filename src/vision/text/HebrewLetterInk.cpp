@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "vision/text/InkWindow.h"
@@ -12,8 +13,13 @@ namespace {
 
 const std::string het = "\u05D7", he = "\u05D4";
 
-// Whether the ink about `box` is a roof with a free left leg under it.
-bool hasFreeLeftLeg(Pix* gray, const PixelRect& box) {
+// A roof and the one free leg under its left half.
+struct RoofAndLeg {
+    PixelRect roof, leg;
+};
+
+// The ink about `box` as a roof with a free stroke under its left half; none for other ink.
+std::optional<RoofAndLeg> freeLeftLeg(Pix* gray, const PixelRect& box) {
     // The engine's box may stop short of a free leg: the search reaches a third of the letter
     // to its left, and deep enough below the line to show a leg that hangs from it.
     const int pad = std::max(2, box.height / 8), reach = std::max(pad, box.width / 3);
@@ -30,18 +36,34 @@ bool hasFreeLeftLeg(Pix* gray, const PixelRect& box) {
     const auto roof = std::max_element(pieces.begin(), pieces.end(), [&](const PixelRect& a, const PixelRect& b) {
         return own(a) != own(b) ? own(b) : a.width < b.width;
     });
-    if (roof == pieces.end() || !own(*roof)) return false;
+    if (roof == pieces.end() || !own(*roof)) return std::nullopt;
     const PixelRect r = *roof;
     std::vector<PixelRect> under;
     for (const auto& p : pieces)
         if (p != r && p.centerX() >= r.x && p.centerX() < r.right()) under.push_back(p);
-    if (under.size() != 1) return false;
-    // He's leg starts about halfway down; a small het's hairline join may fade and leave its
-    // leg apart just under the roof.
+    if (under.size() != 1) return std::nullopt;
     const PixelRect& leg = under.front();
-    const double h = r.height;
-    return leg.width * 3 <= r.width && leg.right() <= r.x + r.width / 2 && leg.y >= r.y + 0.4 * h &&
-           std::abs(leg.bottom() - r.bottom()) <= 0.15 * h;
+    if (leg.width * 3 > r.width || leg.right() > r.x + r.width / 2) return std::nullopt;
+    return RoofAndLeg{r, leg};
+}
+
+// Whether the ink about `box` is a he's: a roof with a free left leg that starts about halfway
+// down and stands on the line (a small het's hairline join may fade and leave its leg apart just
+// under the roof).
+bool hasFreeLeftLeg(Pix* gray, const PixelRect& box) {
+    const auto ink = freeLeftLeg(gray, box);
+    if (!ink) return false;
+    const double h = ink->roof.height;
+    return ink->leg.y >= ink->roof.y + 0.4 * h && std::abs(ink->leg.bottom() - ink->roof.bottom()) <= 0.15 * h;
+}
+
+// Whether the ink about `box` is a qof's: a free left leg that hangs well below the line the
+// roof's stem stands on.
+bool hasHangingLeg(Pix* gray, const PixelRect& box) {
+    const auto ink = freeLeftLeg(gray, box);
+    if (!ink) return false;
+    const double h = ink->roof.height;
+    return ink->leg.y >= ink->roof.y + 0.3 * h && ink->leg.bottom() >= ink->roof.bottom() + 0.25 * h;
 }
 
 } // namespace
@@ -51,7 +73,10 @@ void HebrewLetterInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {
         bool changed = false;
         for (auto& s : w.symbols)
-            if (s.text == het && hasFreeLeftLeg(gray, s.box)) s.text = he, changed = true;
+            if (s.text == het && hasFreeLeftLeg(gray, s.box))
+                s.text = he, changed = true;
+            else if (s.text == he && hasHangingLeg(gray, s.box))
+                s.text = "\u05E7", changed = true;  // qof
         if (changed) w.rejoinText();
     }
 }

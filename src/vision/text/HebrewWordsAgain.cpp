@@ -1,9 +1,12 @@
 #include "vision/text/HebrewWordsAgain.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <string>
 
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
@@ -13,6 +16,8 @@ namespace {
 
 // A sure reading: the engine's word confidence, as the line's own words read.
 constexpr float sureReading = 0.75f;
+// A reading of Hebrew letters alone the engine doubts some, of a word the dictionary knows.
+constexpr float knownReading = 0.4f;
 
 bool isHebrewMark(const std::string& s) { return s == "'" || s == "\"" || s == "\u05F3" || s == "\u05F4"; }
 
@@ -22,7 +27,65 @@ PixelRect inkOf(const std::vector<PixelRect>& glyphs) {
     return box;
 }
 
+// The line's glyphs under `w`'s box, as a region of their own; none where none lies there.
+std::optional<TextRegion> partUnder(const TextRegion& region, const RecognizedWord& w) {
+    TextRegion part;
+    for (const auto& g : region.glyphs)
+        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g);
+    if (part.glyphs.empty()) return std::nullopt;
+    part.box = inkOf(part.glyphs), part.glyphHeight = region.glyphHeight;
+    return part;
+}
+
+bool isAsciiLetter(const std::string& s) { return s.size() == 1 && std::isalpha(static_cast<unsigned char>(s[0])); }
+
 } // namespace
+
+bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHeight) {
+    if (w.symbols.size() < 2 || letterHeight <= 0) return false;
+    bool letter = false;
+    for (const auto& s : w.symbols) {
+        if (s.text.size() != 1 || static_cast<unsigned char>(s.text[0]) >= 0x80) return false;
+        if (!isAsciiLetter(s.text)) continue;
+        letter = true;
+        if (s.box.height > 1.1 * letterHeight) return false;
+    }
+    return letter;
+}
+
+bool HebrewWordsAgain::capitalsAlone(const RecognizedWord& w) {
+    return std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+        return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) || std::islower(static_cast<unsigned char>(s.text[0])));
+    });
+}
+
+void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
+                                          const Dictionary& isWord) {
+    if (!isWord) return;
+    // The line's Hebrew letters' height, ascenders and tails left out by the median.
+    std::vector<int> heights;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (HebrewMarks::isLetter(s.text)) heights.push_back(s.box.height);
+    if (heights.size() < 2) return;
+    const double letterHeight = upperMedian(heights);
+    for (auto& w : words) {
+        if (!mayBeLookalikes(w, letterHeight)) continue;
+        const auto part = partUnder(region, w);
+        if (!part) continue;
+        auto again = read(*part);
+        // Capitals and marks alone may be a short heading ("RE:") in a face whose capitals stand
+        // no taller than its Hebrew letters: only a sure reading stands for them.
+        const float needed = capitalsAlone(w) ? sureReading : knownReading;
+        if (again.size() != 1 || again[0].confidence < needed || !isWord(again[0].text)) continue;
+        const bool letters = again[0].symbols.size() >= 2 && std::all_of(again[0].symbols.begin(), again[0].symbols.end(), [](const RecognizedSymbol& s) {
+            return HebrewMarks::isLetter(s.text);
+        });
+        if (!letters) continue;
+        again[0].line = w.line;
+        w = std::move(again[0]);
+    }
+}
 
 bool HebrewWordsAgain::figuresInDoubt(const RecognizedWord& w) {
     if (w.symbols.size() < 2 || w.confidence >= sureReading) return false;
@@ -50,12 +113,9 @@ void HebrewWordsAgain::readInto(const TextRegion& region, std::vector<Recognized
     if (!HebrewMarks::holdsLetter(words)) return;
     for (auto& w : words) {
         if (!figuresInDoubt(w)) continue;
-        TextRegion part;
-        for (const auto& g : region.glyphs)
-            if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g);
-        if (part.glyphs.empty()) continue;
-        part.box = inkOf(part.glyphs), part.glyphHeight = region.glyphHeight;
-        auto again = read(part);
+        const auto part = partUnder(region, w);
+        if (!part) continue;
+        auto again = read(*part);
         if (!takes(again, w)) continue;
         again[0].line = w.line;
         w = std::move(again[0]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -30,6 +31,20 @@ public:
     // Whether `read` is to stand for `before`: one word of two Hebrew letters or more (and
     // marks after the first), surer than `before` and sure in itself.
     static bool takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before);
+
+    // The line model also spells a Hebrew word with Latin look-alikes ("נשלח" as "N7W)"), sure
+    // of them. Latin set amid Hebrew is capitals and figures, or a unit, which stand taller than
+    // the Hebrew letters: a word with Latin letters none taller than the line's Hebrew letters
+    // is read again with `characters` only, and a word the dictionary knows, not much doubted,
+    // stands for it; for capitals and marks alone, which a face may set as tall as its Hebrew
+    // letters ("RE:"), a sure one.
+    using Dictionary = std::function<bool(const std::string&)>;
+    static void readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
+                                   const Dictionary& isWord);
+    // Whether `w` may be such a word, beside Hebrew letters `letterHeight` tall.
+    static bool mayBeLookalikes(const RecognizedWord& w, double letterHeight);
+    // Whether `w` holds no figure and no lower-case letter.
+    static bool capitalsAlone(const RecognizedWord& w);
 };
 
 } // namespace kelvora

@@ -117,6 +117,7 @@
 #include "vision/text/HebrewJoinedLetters.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
+#include "vision/text/HebrewLoneLetters.h"
 #include "vision/text/HebrewWordEnds.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
@@ -155,6 +156,7 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/ScriptWordsAlone.h"
+#include "vision/text/ShekelSignInk.h"
 #include "vision/text/ShortItems.h"
 #include "vision/text/SlashedRings.h"
 #include "vision/text/SignJoints.h"
@@ -2768,6 +2770,23 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readAsOneWord(pass, *r.crop);
             }, dictionaryOf(pass.api)))
             r.words = {std::move(*pair)};
+    // A lone letter read as nothing, its geresh left out of the region: read with the geresh.
+    if (hebrew && r.crop && r.crop->singleGlyph && r.words.empty())
+        if (auto letter = HebrewLoneLetters::read(gray, r.region.box, [&](const PixelRect& geresh) {
+                TextRegion both = r.region;
+                both.box = both.box.united(geresh);
+                both.glyphs.insert(both.glyphs.begin(), geresh);
+                const auto crop = prepareRegion(gray, both, profile);
+                std::vector<Word> w;
+                if (crop) w = readRegion(pass, both, *crop, profile);
+                if (w.empty() && crop)
+                    w = ShortItems::readAtOtherSizes([&](double factor) {
+                        const auto scaled = scaledCrop(*crop, factor);
+                        return scaled ? readRegion(pass, both, *scaled, profile) : std::vector<Word>{};
+                    });
+                return w;
+            }))
+            r.words = {std::move(*letter)};
     // The sign of a large "+1" or "−2" throws the line models off the figure: it is read alone.
     if (r.crop && r.words.empty())
         if (const auto sign = LoneSignedFigures::openingSign(gray, r.region.glyphs); !sign.empty()) {
@@ -2925,13 +2944,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return std::vector<Word>{};
             return readWords(pass.api, crop->placement);
         });
-    if (hebrew && r.crop && !r.crop->singleGlyph)
-        HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) {
+    if (hebrew && r.crop && !r.crop->singleGlyph) {
+        const auto readHebrewOnly = [&](const TextRegion& part) {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
             const auto crop = prepareRegion(gray, part, profile);
             if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::vector<Word>{};
-            return dropJunk(readWords(pass.api, crop->placement), 0.5f);
-        });
+            return readWords(pass.api, crop->placement);
+        };
+        HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) { return dropJunk(readHebrewOnly(part), 0.5f); });
+        HebrewWordsAgain::readLookalikesInto(r.region, r.words, readHebrewOnly, dictionaryOf(pass.api));
+    }
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && HanSignedFigures::barHidesNextMark(r.words, r.region.glyphs))
         if (auto figure = readGlyphsFrom(pass, gray, r.region, 1, profile);
@@ -3301,6 +3323,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::restore(label);
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
+            if (!key && languages.starts_with("heb")) ShekelSignInk::mend(label, gray);
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
             if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
