@@ -39,6 +39,13 @@ std::optional<TextRegion> partUnder(const TextRegion& region, const RecognizedWo
 
 bool isAsciiLetter(const std::string& s) { return s.size() == 1 && std::isalpha(static_cast<unsigned char>(s[0])); }
 
+// Whether `w` holds no figure and no lower-case letter.
+bool capitalsAlone(const RecognizedWord& w) {
+    return std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+        return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) || std::islower(static_cast<unsigned char>(s.text[0])));
+    });
+}
+
 } // namespace
 
 bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHeight) {
@@ -51,12 +58,6 @@ bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHei
         if (s.box.height > 1.1 * letterHeight) return false;
     }
     return letter;
-}
-
-bool HebrewWordsAgain::capitalsAlone(const RecognizedWord& w) {
-    return std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
-        return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) || std::islower(static_cast<unsigned char>(s.text[0])));
-    });
 }
 
 void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
