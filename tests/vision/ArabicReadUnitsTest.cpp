@@ -4,18 +4,14 @@
 #include <vector>
 
 #include "vision/text/ArabicReadUnits.h"
+#include "vision/EngineWords.h"
 
 namespace kelvora {
 namespace {
 
 std::vector<RecognizedWord> wordsOf(const std::vector<std::string>& texts) {
-    std::vector<RecognizedWord> words;
-    for (const auto& t : texts) {
-        RecognizedWord w;
-        w.text = t;
-        w.confidence = 0.7f;
-        words.push_back(w);
-    }
+    auto words = testing::spacedLabel(texts);
+    for (auto& w : words) w.confidence = 0.7f;
     return words;
 }
 

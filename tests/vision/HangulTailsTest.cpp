@@ -57,6 +57,9 @@ TEST(HangulTailsTest, ReadsTheTailFromItsOwnMark) {
 TEST(HangulTailsTest, ATailJoinedToTheStemIsNotTold) {
     const auto gray = testing::inkBlocks(120, 50, syllableOver(kMieum + std::vector<PixelRect>{{43, 10, 3, 20}}));
     EXPECT_EQ(HangulTails::tailShape(gray.get(), {22, 10, 24, 30}), HangulTails::Shape::unknown);
+}
+
+TEST(HangulTailsTest, NoScreenshotTellsNoTail) {
     EXPECT_EQ(HangulTails::tailShape(nullptr, {22, 10, 24, 30}), HangulTails::Shape::unknown);
 }
 

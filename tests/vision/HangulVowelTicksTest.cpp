@@ -84,6 +84,9 @@ TEST(HangulVowelTicksTest, AWordWhoseInkHoldsOtherSyllablesStays) {
     label[0].box.width = 110;  // over a third syllable's ink
     HangulVowelTicks::restore(label, gray.get(), {});
     EXPECT_EQ(wordTexts(label), (std::vector<std::string>{kA + kA}));
+}
+
+TEST(HangulVowelTicksTest, NoScreenshotCountsNoTick) {
     EXPECT_EQ(HangulVowelTicks::ticksBesideStem(nullptr, {20, 10, 24, 30}, 1), 0);
 }
 

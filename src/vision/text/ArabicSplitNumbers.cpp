@@ -36,14 +36,7 @@ bool numberRunsAcross(Pix* gray, const TextRegion& left, const TextRegion& right
 
 std::vector<TextRegion> ArabicSplitNumbers::join(Pix* gray, std::vector<TextRegion> regions) {
     if (!gray) return regions;
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        const auto next = LineRegionJoins::nextOnLine(regions, i);
-        if (!next || !numberRunsAcross(gray, regions[i], regions[*next])) continue;
-        LineRegionJoins::joinInto(regions[i], regions[*next]);
-        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*next));
-        if (*next < i) --i;
-        --i;  // the joined label may run on into a third part
-    }
+    LineRegionJoins::joinWhere(regions, [&](const TextRegion& left, const TextRegion& right) { return numberRunsAcross(gray, left, right); });
     return regions;
 }
 

@@ -89,33 +89,6 @@ bool flaggedOne(const std::vector<Mark>& marks) {
     return leftReach >= std::max(2.0, 0.6 * stem) && rightReach <= std::max(1.0, 0.25 * stem);
 }
 
-// The background of the mark's box that no path along it reaches from the box's edge: the
-// counters of closed bowls, each counted once.
-int enclosedCounters(const Mark& m) {
-    const PixelRect& b = m.box;
-    const int w = b.width + 2, h = b.height + 2;  // a frame of background round the box
-    std::vector<char> cell(static_cast<std::size_t>(w * h), 0);  // 1 ink, 2 seen
-    for (const auto& [x, y] : m.points) cell[static_cast<std::size_t>((y - b.y + 1) * w + (x - b.x + 1))] = 1;
-    int counters = 0;
-    std::vector<int> queue;
-    for (int start = 0; start < w * h; ++start) {
-        if (cell[static_cast<std::size_t>(start)] != 0) continue;
-        if (start != 0) ++counters;  // the first fill from the corner is the outside
-        cell[static_cast<std::size_t>(start)] = 2;
-        queue.assign(1, start);
-        for (std::size_t k = 0; k < queue.size(); ++k) {
-            const int x = queue[k] % w, y = queue[k] / w;
-            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h || cell[static_cast<std::size_t>(ny * w + nx)] != 0) continue;
-                cell[static_cast<std::size_t>(ny * w + nx)] = 2;
-                queue.push_back(ny * w + nx);
-            }
-        }
-    }
-    return counters;
-}
-
 // One mark with two closed bowls whose left side pinches in between them: an eight. A Beta's
 // bowls hang off a stem that runs straight down its left.
 bool waistedEight(const std::vector<Mark>& marks) {
@@ -136,7 +109,7 @@ bool waistedEight(const std::vector<Mark>& marks) {
     };
     const int upper = leftOf(0.2, 0.35), waist = leftOf(0.42, 0.58), lower = leftOf(0.65, 0.8);
     if (upper == INT_MAX || waist == INT_MAX || lower == INT_MAX) return false;
-    if (enclosedCounters(m) != 2) return false;
+    if (enclosedGround(inkBitmap(m.points, m.box)).pieces != 2) return false;
     return waist - std::max(upper, lower) >= std::max(2.0, 0.1 * b.width);
 }
 

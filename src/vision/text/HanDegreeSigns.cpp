@@ -1,6 +1,5 @@
 #include "vision/text/HanDegreeSigns.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -14,21 +14,6 @@ namespace {
 
 constexpr int kLeadSiot = 9, kLeadJieut = 12, kLeadChieut = 14;
 
-// The longest run of ink in row `y` of `ink` between `from` and `to`, as [begin, end).
-std::pair<int, int> longestInkRunOfRow(const InkWindow& ink, int y, int from, int to) {
-    std::pair<int, int> best{0, 0};
-    for (int x = from; x < to;) {
-        if (!ink.ink(x, y)) {
-            ++x;
-            continue;
-        }
-        const int begin = x;
-        while (x < to && ink.ink(x, y)) ++x;
-        if (x - begin > best.second - best.first) best = {begin, x};
-    }
-    return best;
-}
-
 // A lead's top bar and what stands over it: the rows and widest run of a tick over its middle.
 struct TopBar {
     bool found = false;
@@ -47,7 +32,7 @@ TopBar topBarOf(const InkWindow& ink, const PixelRect& box) {
     std::pair<int, int> bar;
     int barRow = -1;
     for (int y = r.y; y < r.y + r.height / 2 && barRow < 0; ++y) {
-        const auto run = longestInkRunOfRow(ink, y, r.x, r.right());
+        const auto run = ink.longestRowRun(y, r.x, r.right());
         if (run.second - run.first >= wide) barRow = y, bar = run;
     }
     if (barRow < 0) return top;
@@ -59,7 +44,7 @@ TopBar topBarOf(const InkWindow& ink, const PixelRect& box) {
         for (int x = bar.first - 2; x < bar.second + 2 && !outside; ++x)
             outside = ink.ink(x, y) && (x < middleFrom || x >= middleTo);
         if (outside) return top;
-        const auto run = longestInkRunOfRow(ink, y, middleFrom, middleTo);
+        const auto run = ink.longestRowRun(y, middleFrom, middleTo);
         if (run.second == run.first) {
             if (rows > 0) {
                 top.closed = true;
@@ -106,7 +91,7 @@ bool HangulLeadTicks::hasBarOnTop(Pix* gray, const PixelRect& box) {
     // Under a "ㅈ"'s bar one stroke leaves its middle, its ends standing free; under a bold
     // "ㅅ"'s flat apex at a small size the legs spread at once.
     const PixelRect& r = ink.rect();
-    auto runUnder = [&](int y) { return longestInkRunOfRow(ink, y, bar.run.first - 1, bar.run.second + 1); };
+    auto runUnder = [&](int y) { return ink.longestRowRun(y, bar.run.first - 1, bar.run.second + 1); };
     int y = bar.row;
     while (y < r.bottom() && 3 * (runUnder(y).second - runUnder(y).first) >= 2 * bar.width) ++y;
     while (y < r.bottom() && runUnder(y).second == runUnder(y).first) ++y;
@@ -124,8 +109,8 @@ void HangulLeadTicks::restore(std::vector<RecognizedWord>& label, Pix* gray, con
     bool siot = false;
     for (const auto& w : label)
         for (const auto& s : w.symbols) {
-            const auto cps = text::codePoints(s.text);
-            siot = siot || (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && HangulSyllables::lettersOf(cps.front()).lead == kLeadSiot);
+            siot = siot || (HangulSyllables::isSyllableSymbol(s.text) &&
+                            HangulSyllables::lettersOf(text::codePoints(s.text).front()).lead == kLeadSiot);
         }
     const auto ink = siot ? HangulWordSpaces::symbolInk(label, gray) : std::vector<std::vector<PixelRect>>(label.size());
     for (std::size_t i = 0; i < label.size(); ++i) {
@@ -135,16 +120,16 @@ void HangulLeadTicks::restore(std::vector<RecognizedWord>& label, Pix* gray, con
         std::size_t reach = 0;  // symbols up to the last one changed
         for (std::size_t k = 0; k < ticked.symbols.size(); ++k) {
             auto& s = ticked.symbols[k];
-            const auto cps = text::codePoints(s.text);
-            if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) continue;
-            auto letters = HangulSyllables::lettersOf(cps.front());
+            if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
+            const char32_t syllable = text::codePoints(s.text).front();
+            auto letters = HangulSyllables::lettersOf(syllable);
             // A "ㅅ" under a bar is a "ㅈ" that lost its bar's reading, and a "ㅊ" with a tick too.
             const bool barred = letters.lead == kLeadSiot && !ink[i].empty() && hasBarOnTop(gray, ink[i][k]);
             if (barred) letters.lead = kLeadJieut;
             else if (letters.lead != kLeadJieut) continue;
             if (hasTickOverBar(gray, barred ? ink[i][k] : s.box)) letters.lead = kLeadChieut;
-            if (letters.lead == HangulSyllables::lettersOf(cps.front()).lead) continue;
-            s.text = text::fromCodePoints(std::u32string(1, HangulSyllables::fromLetters(letters)));
+            if (letters.lead == HangulSyllables::lettersOf(syllable).lead) continue;
+            s.text = HangulSyllables::symbolOf(letters);
             changed = true;
             reach = k + 1;
         }

@@ -214,4 +214,6 @@ bool HangulSyllables::isSyllableSymbol(const std::string& symbol) {
     return cps.size() == 1 && isSyllable(cps.front());
 }
 
+std::string HangulSyllables::symbolOf(const Letters& l) { return syllableText(fromLetters(l)); }
+
 }  // namespace kelvora

@@ -36,6 +36,8 @@ public:
     static constexpr char32_t fromLetters(const Letters& l) {
         return static_cast<char32_t>(0xAC00 + (l.lead * 21 + l.vowel) * 28 + l.tail);
     }
+    // The symbol text of the syllable of `l`.
+    static std::string symbolOf(const Letters& l);
 };
 
 }  // namespace kelvora

@@ -24,33 +24,6 @@ int tailOf(HangulTails::Shape shape) {
     return 0;
 }
 
-// The ground of `rows` that no path of ground joins to the bitmap's edge (4 ways), in pixels.
-int enclosedGround(const std::vector<std::vector<bool>>& rows) {
-    const int h = static_cast<int>(rows.size()), w = h > 0 ? static_cast<int>(rows.front().size()) : 0;
-    std::vector<std::uint8_t> reached(static_cast<std::size_t>((w + 2) * (h + 2)));
-    auto ground = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h || !rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
-    std::vector<std::pair<int, int>> open{{-1, -1}};
-    reached[0] = 1;
-    int outside = 0;
-    while (!open.empty()) {
-        const auto [x, y] = open.back();
-        open.pop_back();
-        ++outside;
-        const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-        for (const auto& n : next) {
-            if (n[0] < -1 || n[1] < -1 || n[0] > w || n[1] > h || !ground(n[0], n[1])) continue;
-            auto& seen = reached[static_cast<std::size_t>((n[1] + 1) * (w + 2) + n[0] + 1)];
-            if (seen) continue;
-            seen = 1;
-            open.emplace_back(n[0], n[1]);
-        }
-    }
-    int groundPixels = (w + 2) * (h + 2);
-    for (const auto& row : rows)
-        for (bool on : row) groundPixels -= on ? 1 : 0;
-    return groundPixels - outside;
-}
-
 } // namespace
 
 HangulTails::Shape HangulTails::tailShape(Pix* gray, const PixelRect& box) {
@@ -70,7 +43,7 @@ HangulTails::Shape HangulTails::tailShape(Pix* gray, const PixelRect& box) {
     const auto rows = inkBitmap(tail, t);
     // An open mark is not told: a closed tail's ink may part where a serif face joins it to the
     // stem, and what is left of it looks like a "ㄴ".
-    if (enclosedGround(rows) * 12 < t.area()) return Shape::unknown;
+    if (enclosedGround(rows).pixels * 12 < t.area()) return Shape::unknown;
     // Closed: a bar across the mark's top over the counter ("ㅁ", a serif's corners may rise over
     // it), or two posts rising far over a middle bar ("ㅂ").
     int middle = t.height;
@@ -94,14 +67,14 @@ void HangulTails::restore(std::vector<RecognizedWord>& label, Pix* gray) {
         bool changed = false;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             auto& s = w.symbols[k];
-            const auto cps = text::codePoints(s.text);
-            if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) continue;
-            auto letters = HangulSyllables::lettersOf(cps.front());
+            if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
+            const char32_t syllable = text::codePoints(s.text).front();
+            auto letters = HangulSyllables::lettersOf(syllable);
             if (letters.tail != kTailNieun && letters.tail != kTailRieul && letters.tail != kTailMieum && letters.tail != kTailBieup) continue;
             const int drawn = tailOf(tailShape(gray, ink[i][k]));
             if (drawn == 0 || drawn == letters.tail) continue;
             letters.tail = drawn;
-            s.text = text::fromCodePoints(std::u32string(1, HangulSyllables::fromLetters(letters)));
+            s.text = HangulSyllables::symbolOf(letters);
             changed = true;
         }
         if (changed) w.rejoinText();

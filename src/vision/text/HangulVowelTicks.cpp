@@ -15,22 +15,6 @@ namespace {
 // Vowels in Unicode's order: "ㅏ" and "ㅑ" tick right of their stem, "ㅓ" and "ㅕ" left.
 constexpr int kVowelA = 0, kVowelYa = 2, kVowelEo = 4, kVowelYeo = 6;
 
-// The longest run of ink down column `x` of `ink`, as [begin, end).
-std::pair<int, int> longestInkRunOfColumn(const InkWindow& ink, int x) {
-    const PixelRect& r = ink.rect();
-    std::pair<int, int> best{0, 0};
-    for (int y = r.y; y < r.bottom();) {
-        if (!ink.ink(x, y)) {
-            ++y;
-            continue;
-        }
-        const int begin = y;
-        while (y < r.bottom() && ink.ink(x, y)) ++y;
-        if (y - begin > best.second - best.first) best = {begin, y};
-    }
-    return best;
-}
-
 } // namespace
 
 int HangulVowelTicks::ticksBesideStem(Pix* gray, const PixelRect& box, int side) {
@@ -44,7 +28,7 @@ int HangulVowelTicks::ticksBesideStem(Pix* gray, const PixelRect& box, int side)
     std::vector<std::pair<int, int>> runs;
     int tallest = 0;
     for (int x = from; x < to; ++x) {
-        runs.push_back(longestInkRunOfColumn(ink, x));
+        runs.push_back(ink.longestColumnRun(x, ink.rect().y, ink.rect().bottom()));
         tallest = std::max(tallest, runs.back().second - runs.back().first);
     }
     if (3 * tallest < box.height) return 0;
@@ -95,16 +79,16 @@ void HangulVowelTicks::restore(std::vector<RecognizedWord>& label, Pix* gray, co
         bool changed = false;
         for (std::size_t k = 0; k < ticked.symbols.size(); ++k) {
             auto& s = ticked.symbols[k];
-            const auto cps = text::codePoints(s.text);
-            if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) continue;
-            auto letters = HangulSyllables::lettersOf(cps.front());
+            if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
+            const char32_t syllable = text::codePoints(s.text).front();
+            auto letters = HangulSyllables::lettersOf(syllable);
             const int v = letters.vowel;
             if (v != kVowelA && v != kVowelYa && v != kVowelEo && v != kVowelYeo) continue;
             const bool doubled = v == kVowelYa || v == kVowelYeo;
             const int ticks = ticksBesideStem(gray, own[k], v == kVowelA || v == kVowelYa ? 1 : -1);
             if (ticks != (doubled ? 1 : 2)) continue;
             letters.vowel = doubled ? v - 2 : v + 2;
-            s.text = text::fromCodePoints(std::u32string(1, HangulSyllables::fromLetters(letters)));
+            s.text = HangulSyllables::symbolOf(letters);
             changed = true;
         }
         if (!changed) continue;

@@ -19,13 +19,12 @@ const char* withoutTail(const std::string& s) {
 }
 
 // Whether the box of `symbols[i]` reaches below the line the boxes of the word's other letters
-// stand on.
+// stand on; the word holds another letter.
 bool reachesBelowLetters(const std::vector<RecognizedSymbol>& symbols, std::size_t i) {
     std::vector<int> bottoms, heights;
     for (std::size_t k = 0; k < symbols.size(); ++k)
         if (k != i && HebrewMarks::isLetter(symbols[k].text))
             bottoms.push_back(symbols[k].box.bottom()), heights.push_back(symbols[k].box.height);
-    if (bottoms.empty()) return true;
     return symbols[i].box.bottom() > upperMedian(bottoms) + 0.12 * upperMedian(heights);
 }
 

@@ -11,7 +11,7 @@
 namespace kelvora {
 namespace {
 
-const std::string het = "\u05D7", he = "\u05D4";
+const std::string het = "\u05D7", he = "\u05D4", qofLetter = "\u05E7";
 
 // A roof and the one free leg under its left half.
 struct RoofAndLeg {
@@ -76,7 +76,7 @@ void HebrewLetterInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (s.text == het && hasFreeLeftLeg(gray, s.box))
                 s.text = he, changed = true;
             else if (s.text == he && hasHangingLeg(gray, s.box))
-                s.text = "\u05E7", changed = true;  // qof
+                s.text = qofLetter, changed = true;
         if (changed) w.rejoinText();
     }
 }

@@ -6,8 +6,12 @@
 #include "vision/text/HebrewMarks.h"
 
 namespace kelvora {
+namespace {
 
-std::optional<PixelRect> HebrewLoneLetters::gereshBeside(Pix* gray, const PixelRect& letter) {
+// The geresh beside the lone mark `letter` of `gray` (8 bits per pixel): the one mark left of it
+// within the letter's reach, clear of its box, that starts near its top and ends above its
+// middle, and is shorter than half of it but no speck; none otherwise.
+std::optional<PixelRect> gereshBeside(Pix* gray, const PixelRect& letter) {
     if (!gray || letter.empty()) return std::nullopt;
     const double h = letter.height;
     const int reach = static_cast<int>(0.6 * h);
@@ -20,6 +24,8 @@ std::optional<PixelRect> HebrewLoneLetters::gereshBeside(Pix* gray, const PixelR
     if (mark.y > letter.y + 0.15 * h || mark.bottom() >= letter.y + 0.6 * h || mark.height >= 0.55 * h) return std::nullopt;
     return mark;
 }
+
+} // namespace
 
 std::optional<RecognizedWord> HebrewLoneLetters::read(Pix* gray, const PixelRect& letter, const Reader& readWithGeresh) {
     const auto geresh = gereshBeside(gray, letter);

@@ -20,11 +20,6 @@ class HebrewLoneLetters {
 public:
     using Reader = std::function<std::vector<RecognizedWord>(const PixelRect& geresh)>;
 
-    // The geresh beside the lone mark `letter` of `gray` (8 bits per pixel): the one mark left
-    // of it within the letter's reach, clear of its box, that starts near its top and ends above
-    // its middle, and is shorter than half of it but no speck; none otherwise.
-    static std::optional<PixelRect> gereshBeside(Pix* gray, const PixelRect& letter);
-
     // The lone mark `letter` read as nothing: where a geresh stands beside it, the one Hebrew
     // letter `readWithGeresh` gives on the ink of both, and the geresh after it; none otherwise.
     static std::optional<RecognizedWord> read(Pix* gray, const PixelRect& letter, const Reader& readWithGeresh);

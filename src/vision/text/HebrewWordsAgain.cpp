@@ -21,6 +21,19 @@ constexpr float knownReading = 0.4f;
 
 bool isHebrewMark(const std::string& s) { return s == "'" || s == "\"" || s == "\u05F3" || s == "\u05F4"; }
 
+// Whether `w` spells two Hebrew letters or more and nothing else, or with `marks` Hebrew marks
+// among them too, none first.
+bool spellsHebrewLetters(const RecognizedWord& w, bool marks) {
+    std::size_t letters = 0;
+    for (const auto& s : w.symbols) {
+        if (HebrewMarks::isLetter(s.text))
+            ++letters;
+        else if (!marks || !isHebrewMark(s.text))
+            return false;
+    }
+    return letters >= 2 && !isHebrewMark(w.symbols.front().text);
+}
+
 PixelRect inkOf(const std::vector<PixelRect>& glyphs) {
     PixelRect box;
     for (const auto& g : glyphs) box = box.united(g);
@@ -39,6 +52,13 @@ std::optional<TextRegion> partUnder(const TextRegion& region, const RecognizedWo
 
 bool isAsciiLetter(const std::string& s) { return s.size() == 1 && std::isalpha(static_cast<unsigned char>(s[0])); }
 
+// Whether `w` holds no figure and no lower-case letter.
+bool capitalsAlone(const RecognizedWord& w) {
+    return std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+        return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) || std::islower(static_cast<unsigned char>(s.text[0])));
+    });
+}
+
 } // namespace
 
 bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHeight) {
@@ -51,12 +71,6 @@ bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHei
         if (s.box.height > 1.1 * letterHeight) return false;
     }
     return letter;
-}
-
-bool HebrewWordsAgain::capitalsAlone(const RecognizedWord& w) {
-    return std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
-        return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) || std::islower(static_cast<unsigned char>(s.text[0])));
-    });
 }
 
 void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
@@ -77,11 +91,7 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
         // Capitals and marks alone may be a short heading ("RE:") in a face whose capitals stand
         // no taller than its Hebrew letters: only a sure reading stands for them.
         const float needed = capitalsAlone(w) ? sureReading : knownReading;
-        if (again.size() != 1 || again[0].confidence < needed || !isWord(again[0].text)) continue;
-        const bool letters = again[0].symbols.size() >= 2 && std::all_of(again[0].symbols.begin(), again[0].symbols.end(), [](const RecognizedSymbol& s) {
-            return HebrewMarks::isLetter(s.text);
-        });
-        if (!letters) continue;
+        if (again.size() != 1 || again[0].confidence < needed || !isWord(again[0].text) || !spellsHebrewLetters(again[0], false)) continue;
         again[0].line = w.line;
         w = std::move(again[0]);
     }
@@ -99,14 +109,7 @@ bool HebrewWordsAgain::figuresInDoubt(const RecognizedWord& w) {
 
 bool HebrewWordsAgain::takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before) {
     if (read.size() != 1 || read[0].confidence < sureReading || read[0].confidence <= before.confidence) return false;
-    std::size_t letters = 0;
-    for (const auto& s : read[0].symbols) {
-        if (HebrewMarks::isLetter(s.text))
-            ++letters;
-        else if (!isHebrewMark(s.text))
-            return false;
-    }
-    return letters >= 2 && !isHebrewMark(read[0].symbols.front().text);
+    return spellsHebrewLetters(read[0], true);
 }
 
 void HebrewWordsAgain::readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read) {

@@ -43,8 +43,6 @@ public:
                                    const Dictionary& isWord);
     // Whether `w` may be such a word, beside Hebrew letters `letterHeight` tall.
     static bool mayBeLookalikes(const RecognizedWord& w, double letterHeight);
-    // Whether `w` holds no figure and no lower-case letter.
-    static bool capitalsAlone(const RecognizedWord& w);
 };
 
 } // namespace kelvora

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,15 @@ public:
             if (ink(x, y)) return true;
         return false;
     }
+    // The longest run of ink in row `y` between columns `from` and `to` (exclusive), as
+    // [begin, end); {0, 0} where there is none.
+    std::pair<int, int> longestRowRun(int y, int from, int to) const {
+        return longestRun(from, to, [&](int x) { return ink(x, y); });
+    }
+    // The longest run of ink down column `x` between rows `from` and `to`, as for rows.
+    std::pair<int, int> longestColumnRun(int x, int from, int to) const {
+        return longestRun(from, to, [&](int y) { return ink(x, y); });
+    }
     // The marks (ink connected 8 ways) of the window, as points, in the order their first
     // pixel comes row by row.
     std::vector<std::vector<std::pair<int, int>>> marks() const {
@@ -118,6 +128,20 @@ public:
     bool empty() const { return ink_.empty(); }
 
 private:
+    template <typename InkAt>
+    static std::pair<int, int> longestRun(int from, int to, const InkAt& inkAt) {
+        std::pair<int, int> best{0, 0};
+        for (int i = from; i < to;) {
+            if (!inkAt(i)) {
+                ++i;
+                continue;
+            }
+            const int begin = i;
+            while (i < to && inkAt(i)) ++i;
+            if (i - begin > best.second - best.first) best = {begin, i};
+        }
+        return best;
+    }
     std::size_t index(int x, int y) const { return static_cast<std::size_t>((y - rect_.y) * rect_.width + (x - rect_.x)); }
 
     PixelRect rect_;
@@ -137,6 +161,38 @@ inline std::vector<std::vector<bool>> inkBitmap(const std::vector<std::pair<int,
     std::vector<std::vector<bool>> rows(static_cast<std::size_t>(box.height), std::vector<bool>(static_cast<std::size_t>(box.width)));
     for (const auto& [x, y] : points) rows[static_cast<std::size_t>(y - box.y)][static_cast<std::size_t>(x - box.x)] = true;
     return rows;
+}
+
+// The ground of a bitmap (rows, true for ink) that no path of ground (4 ways) joins to its edge:
+// its pixels, and its pieces (the counters of closed bowls, each counted once).
+struct EnclosedGround {
+    int pixels = 0, pieces = 0;
+};
+inline EnclosedGround enclosedGround(const std::vector<std::vector<bool>>& rows) {
+    const int h = static_cast<int>(rows.size()), w = h > 0 ? static_cast<int>(rows.front().size()) : 0;
+    const int fw = w + 2, fh = h + 2;  // a frame of ground round the bitmap
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(fw * fh), 0);  // 1 ink, 2 seen
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) cell[static_cast<std::size_t>((y + 1) * fw + x + 1)] = 1;
+    EnclosedGround enclosed;
+    std::vector<int> queue;
+    for (int start = 0; start < fw * fh; ++start) {
+        if (cell[static_cast<std::size_t>(start)] != 0) continue;
+        cell[static_cast<std::size_t>(start)] = 2;
+        queue.assign(1, start);
+        for (std::size_t k = 0; k < queue.size(); ++k) {
+            const int x = queue[k] % fw, y = queue[k] / fw;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= fw || ny >= fh || cell[static_cast<std::size_t>(ny * fw + nx)] != 0) continue;
+                cell[static_cast<std::size_t>(ny * fw + nx)] = 2;
+                queue.push_back(ny * fw + nx);
+            }
+        }
+        if (start != 0) ++enclosed.pieces, enclosed.pixels += static_cast<int>(queue.size());  // the first fill, from the corner, is the outside
+    }
+    return enclosed;
 }
 
 // The runs of ink in columns `from` to `to` (exclusive) of a bitmap's row, and the longest.

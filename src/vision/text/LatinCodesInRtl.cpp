@@ -55,13 +55,6 @@ bool endsInArabicLetter(const std::string& s) {
     return std::all_of(cps.begin() + (front ? 1 : 0), cps.end() - (back ? 1 : 0), [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
-std::string figuresOf(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (isCodeDigit(c)) out += c;
-    return out;
-}
-
 // Capitals and figures only, a capital among them: a code, not a reading of Arabic ink.
 bool isCapitalCode(const std::string& s) {
     return s.size() >= 2 && std::all_of(s.begin(), s.end(), [](char c) { return isCodeCapital(c) || isCodeDigit(c); }) &&
@@ -130,12 +123,6 @@ void keepFlaggedOnes(std::string& text, const std::string& lineRead, const Recog
     }
 }
 
-std::string digitsOfWords(const std::vector<RecognizedWord>& words) {
-    std::string out;
-    for (const auto& w : words) out += figuresOf(w.text);
-    return out;
-}
-
 // The Arabic model may spell a code's closing capital as a sign and figures ("14C" as ":146",
 // ":)14"): where the first reading has no letter and a sign at one end, and the Latin model reads
 // a code of one capital at an end whose figures begin the first reading's, the code stands.
@@ -145,15 +132,32 @@ bool capitalSpelledWithSign(const std::string& lineRead, const std::string& lati
     if (std::any_of(lineRead.begin(), lineRead.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) return false;
     static constexpr std::string_view signs = ":()";
     if (signs.find(lineRead.front()) == std::string_view::npos && signs.find(lineRead.back()) == std::string_view::npos) return false;
-    const std::string figures = figuresOf(latin), first = figuresOf(lineRead);
+    const std::string figures = LatinCodesInRtl::figuresOf(latin), first = LatinCodesInRtl::figuresOf(lineRead);
     return !figures.empty() && first.starts_with(figures) && first.size() <= figures.size() + 2;
 }
 
 } // namespace
 
+std::string LatinCodesInRtl::figuresOf(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (isCodeDigit(c)) out += c;
+    return out;
+}
+
+std::string LatinCodesInRtl::figuresOf(const std::vector<RecognizedWord>& words) {
+    std::string out;
+    for (const auto& w : words) out += figuresOf(w.text);
+    return out;
+}
+
+bool LatinCodesInRtl::isNumber(const std::string& s) {
+    return !s.empty() && isCodeDigit(s.front()) && isCodeDigit(s.back()) && allCodeCharacters(s, "0123456789.,");
+}
+
 bool LatinCodesInRtl::mayBeNumberWithUnit(const std::vector<RecognizedWord>& lineRead) {
     static const std::string allowed = std::string(codeCharacters) + "()";
-    return !lineRead.empty() && !digitsOfWords(lineRead).empty() &&
+    return !lineRead.empty() && !figuresOf(lineRead).empty() &&
            std::all_of(lineRead.begin(), lineRead.end(), [](const RecognizedWord& w) { return allCodeCharacters(w.text, allowed); });
 }
 
@@ -162,8 +166,6 @@ bool LatinCodesInRtl::takesNumberWithUnit(const std::vector<RecognizedWord>& lin
     if (!mayBeNumberWithUnit(lineRead) || latin.size() != 2) return false;
     const std::string& number = latin[0].text;
     const std::string& unit = latin[1].text;
-    const bool isNumber = !number.empty() && isCodeDigit(number.front()) && isCodeDigit(number.back()) &&
-                          allCodeCharacters(number, "0123456789.,");
     const bool isUnit = !unit.empty() && unit.size() <= 4 && latinCodeCount(unit, isCodeLower) > 0 &&
                         std::all_of(unit.begin(), unit.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
     // A unit known to be written in Latin whatever the line's script needs less assurance: the
@@ -173,8 +175,8 @@ bool LatinCodesInRtl::takesNumberWithUnit(const std::vector<RecognizedWord>& lin
     // "3.2 kWh" comes back at no assurance).
     const bool agreed = lineRead.front().text == number && LatinUnits::isUnit(unit) && latin[1].confidence >= latin[0].confidence - 0.05f;
     const float needed = agreed ? 0.0f : LatinUnits::isUnit(unit) ? knownUnitSure : sure;
-    if (!isNumber || !isUnit || latin[0].confidence < needed || latin[1].confidence < needed) return false;
-    const std::string digits = digitsOfWords(latin), first = digitsOfWords(lineRead);
+    if (!isNumber(number) || !isUnit || latin[0].confidence < needed || latin[1].confidence < needed) return false;
+    const std::string digits = figuresOf(latin), first = figuresOf(lineRead);
     std::string before;
     for (const auto& w : lineRead) before += (before.empty() ? "" : " ") + w.text;
     return first.starts_with(digits) && before != number + " " + unit;

@@ -57,6 +57,12 @@ public:
     // the first reading, holds no letter of the unit, a word of figures then a known Latin unit
     // comes back as the two words; any other reading as it is.
     static std::vector<RecognizedWord> withUnitApart(const std::vector<RecognizedWord>& lineRead, std::vector<RecognizedWord> latin);
+
+    // The Latin figures of `s`, or of all of `words`, in their order.
+    static std::string figuresOf(const std::string& s);
+    static std::string figuresOf(const std::vector<RecognizedWord>& words);
+    // Latin figures and their stops only, a figure at each end ("5.8", "1,200").
+    static bool isNumber(const std::string& s);
 };
 
 } // namespace kelvora

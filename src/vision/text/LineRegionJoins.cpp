@@ -24,4 +24,15 @@ void joinInto(TextRegion& left, const TextRegion& right) {
         if (m.x >= right.box.right()) left.peeledIcons.push_back(m);
 }
 
+void joinWhere(std::vector<TextRegion>& regions, const std::function<bool(TextRegion& left, const TextRegion& right)>& joins) {
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const auto next = nextOnLine(regions, i);
+        if (!next || !joins(regions[i], regions[*next])) continue;
+        joinInto(regions[i], regions[*next]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*next));
+        if (*next < i) --i;
+        --i;
+    }
+}
+
 } // namespace kelvora::LineRegionJoins

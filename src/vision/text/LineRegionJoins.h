@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,5 +16,10 @@ std::optional<std::size_t> nextOnLine(const std::vector<TextRegion>& regions, st
 // `right`, the next region of `left`'s line, joined into it: its glyphs and box, the larger
 // glyph height; only the icons at the joined label's ends stay peeled.
 void joinInto(TextRegion& left, const TextRegion& right);
+
+// Each region joined with the next on its line where `joins(left, right)` holds, the joined
+// label tried again since it may run on into a third part. `joins` may add to `left` the ink
+// between the two (a dot) where it holds.
+void joinWhere(std::vector<TextRegion>& regions, const std::function<bool(TextRegion& left, const TextRegion& right)>& joins);
 
 } // namespace kelvora::LineRegionJoins

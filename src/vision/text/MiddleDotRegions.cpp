@@ -58,19 +58,13 @@ std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const Tex
 std::vector<TextRegion> MiddleDotRegions::join(Pix* gray, std::vector<TextRegion> regions) {
     using namespace middleDotRegions;
     if (!gray) return regions;
-    for (std::size_t i = 0; i < regions.size(); ++i) {
-        const auto next = LineRegionJoins::nextOnLine(regions, i);
-        if (!next) continue;
-        const auto dot = dotBetween(gray, regions[i], regions[*next]);
-        if (!dot) continue;
-        TextRegion& left = regions[i];
+    LineRegionJoins::joinWhere(regions, [&](TextRegion& left, const TextRegion& right) {
+        const auto dot = dotBetween(gray, left, right);
+        if (!dot) return false;
         left.glyphs.push_back(*dot);
         left.box = left.box.united(*dot);
-        LineRegionJoins::joinInto(left, regions[*next]);
-        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*next));
-        if (*next < i) --i;
-        --i;  // the joined label may hold another dot further right
-    }
+        return true;
+    });
     return regions;
 }
 

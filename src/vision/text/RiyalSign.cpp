@@ -9,6 +9,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/LineRegionJoins.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -225,17 +226,8 @@ std::vector<TextRegion> joinRiyalSignRegions(Pix* gray, std::vector<TextRegion> 
         if (sign->closing) ink = ink.united(sign->closing->box);
         // The left region holds nothing but the sign.
         if (b.x < ink.x - 0.3 * h || b.right() > ink.right() + 0.3 * h) continue;
-        TextRegion joined = std::move(regions[*left]);
-        TextRegion& amount = regions[i];
-        // Only the icons at the joined label's ends stay peeled.
-        std::erase_if(joined.peeledIcons, [&](const PixelRect& m) { return m.x >= joined.box.x; });
-        for (const auto& m : amount.peeledIcons)
-            if (m.x >= amount.box.right()) joined.peeledIcons.push_back(m);
-        joined.glyphs.insert(joined.glyphs.end(), amount.glyphs.begin(), amount.glyphs.end());
-        joined.box = joined.box.united(amount.box);
-        joined.glyphHeight = std::max(joined.glyphHeight, amount.glyphHeight);
-        joined.colon = joined.colon || amount.colon;
-        amount = std::move(joined);
+        LineRegionJoins::joinInto(regions[*left], regions[i]);
+        regions[i] = std::move(regions[*left]);
         regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*left));
         if (*left < i) --i;
     }

@@ -3036,12 +3036,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
+        const bool latinRereads = !r.crop->singleGlyph && pass.latin;
         // A Latin number with its unit, read whole by the Latin model; also where the Arabic
         // model spelled it with Arabic letters.
-        const bool unitAsArabic = !r.crop->singleGlyph && pass.latin &&
-                                  ArabicReadUnits::mayBeUnitReadAsArabic(r.words) &&
+        const bool unitAsArabic = latinRereads && ArabicReadUnits::mayBeUnitReadAsArabic(r.words) &&
                                   !ArabicWords::looksArabic(ArabicIndicDigits::marks(gray, withMargin(r.region)), r.region.glyphHeight);
-        if (!r.crop->singleGlyph && pass.latin && (unitAsArabic || LatinCodesInRtl::mayBeNumberWithUnit(r.words)))
+        if (latinRereads && (unitAsArabic || LatinCodesInRtl::mayBeNumberWithUnit(r.words)))
             if (tesseract::TessBaseAPI* latin = pass.latin())
                 if (const auto crop = prepareRegion(gray, r.region, ScriptProfile{})) {
                     Pass alone = pass.withModel(*latin);
@@ -3054,7 +3054,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                     }
                 }
         // The Arabic model spells Latin codes with look-alikes; the Latin model reads them alone.
-        if (!r.crop->singleGlyph && pass.latin)
+        if (latinRereads)
             LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray);
         readRiyalSigns(gray, withMargin(r.region), r.words);
         ArabicFigureUnits::readInto(r.region, r.words, [&](const TextRegion& part) {
