@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vision/DrawnScreens.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicSplitNumbers.h"
 
@@ -36,7 +37,7 @@ std::vector<TextRegion> cutAt(const Drawn& d, int x, int shedTo = 0) {
             if (p.centerX() < x) left.push_back(p);
             else if (p.centerX() >= shedTo) right.push_back(p);
     if (left.empty() || right.empty()) return {};
-    return {testing::regionOfPieces(left), testing::regionOfPieces(right)};
+    return {testing::regionOfGlyphs(left, testing::GlyphHeight::median), testing::regionOfGlyphs(right, testing::GlyphHeight::median)};
 }
 
 // A large amount cut after its first digit, which stays with the sign on its left, the small

@@ -60,18 +60,6 @@ inline std::vector<PixelRect> inkPieces(const DrawnLabel& d) {
     return pieces;
 }
 
-// A region of these pieces of ink, as the region finder gives one: their box, and the median
-// of their heights for its glyph height.
-inline TextRegion regionOfPieces(const std::vector<PixelRect>& pieces) {
-    TextRegion r;
-    r.glyphs = pieces;
-    std::vector<int> heights;
-    for (const auto& g : pieces) r.box = r.box.united(g), heights.push_back(g.height);
-    std::sort(heights.begin(), heights.end());
-    if (!heights.empty()) r.glyphHeight = heights[heights.size() / 2];
-    return r;
-}
-
 // The label of `text` on the development screen `screen` of `specs`, drawn whole: the screenshot
 // in gray and the label's ink box; no image where the screen or the label is not there.
 inline DrawnLabel developmentLabel(const std::vector<ScreenSpec>& specs, const std::string& screen, const std::string& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -72,12 +73,22 @@ void expectCellMends(const std::vector<CellMendCase>& cases, Mend mend) {
     }
 }
 
-// A region of the region finder holding `glyphs`, as tall as they stand together.
-inline TextRegion regionOfGlyphs(const std::vector<PixelRect>& glyphs) {
+// How a region's glyph height is taken: as tall as its glyphs stand together, or the median of
+// their heights, as the region finder gives one.
+enum class GlyphHeight { box, median };
+
+// A region of the region finder holding `glyphs`.
+inline TextRegion regionOfGlyphs(const std::vector<PixelRect>& glyphs, GlyphHeight height = GlyphHeight::box) {
     TextRegion r;
     r.glyphs = glyphs;
-    for (const auto& g : glyphs) r.box = r.box.united(g);
-    r.glyphHeight = r.box.height;
+    std::vector<int> heights;
+    for (const auto& g : glyphs) r.box = r.box.united(g), heights.push_back(g.height);
+    if (height == GlyphHeight::box) {
+        r.glyphHeight = r.box.height;
+    } else if (!heights.empty()) {
+        std::sort(heights.begin(), heights.end());
+        r.glyphHeight = heights[heights.size() / 2];
+    }
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vision/DrawnScreens.h"
+#include "vision/EngineWords.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/PixPtr.h"
@@ -105,7 +106,7 @@ CutAmount cutBeforeNumber(const std::string& text, const char* face) {
     for (const auto& m : ArabicIndicDigits::marks(cut.gray.get(), area))
         for (const auto& p : m.pieces) (m.box.right() <= numbers.front().box.x ? before : number).push_back(p);
     if (before.empty() || number.empty()) return cut;
-    cut.regions = {testing::regionOfPieces(before), testing::regionOfPieces(number)};
+    cut.regions = {testing::regionOfGlyphs(before, testing::GlyphHeight::median), testing::regionOfGlyphs(number, testing::GlyphHeight::median)};
     return cut;
 }
 

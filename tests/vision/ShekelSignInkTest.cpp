@@ -30,6 +30,8 @@ TEST(ShekelSignInkTest, TheSignReadOntoAnotherGlyphBeforeFiguresIsTheGlyphItsInk
         std::vector<PixelRect> ink;
         bool opensLabel;  // the sign's word comes first, not after a word
         const char* expected;
+        // The amount's symbols as read: the sign over the glyph, then a "2".
+        std::vector<RecognizedSymbol> read = {{"\u20AA", {78, 12, 22, 28}, 0.95f}, {"2", {106, 12, 12, 28}, 0.99f}};
     };
     std::vector<PixelRect> serifB = kB;
     serifB.push_back({76, 12, 4, 4});
@@ -42,6 +44,12 @@ TEST(ShekelSignInkTest, TheSignReadOntoAnotherGlyphBeforeFiguresIsTheGlyphItsInk
         {"a plus opening the label", kPlus, true, "+2"},
         {"a plus amid the line stays", kPlus, false, "\u05D0 \u20AA2"},
         {"the sign stays", kShekel, true, "\u20AA2"},
+        // "B2" read as "₪82": the sign and an "8" both over the B's ink; the 8 goes with it.
+        {"a digit read on the same glyph",
+         kB,
+         true,
+         "B2",
+         {{"\u20AA", {78, 12, 10, 28}, 0.9f}, {"8", {86, 12, 10, 28}, 0.9f}, {"2", {106, 12, 12, 28}, 0.99f}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,8 +64,7 @@ TEST(ShekelSignInkTest, TheSignReadOntoAnotherGlyphBeforeFiguresIsTheGlyphItsInk
             marks.push_back({20, 12, 20, 28});
         }
         RecognizedWord amount;
-        amount.symbols.push_back({"\u20AA", {78, 12, 22, 28}, 0.95f});
-        amount.symbols.push_back({"2", {106, 12, 12, 28}, 0.99f});
+        amount.symbols = c.read;
         amount.fitToSymbols();
         marks.push_back({106, 12, 12, 28});
         words.push_back(amount);
@@ -67,20 +74,6 @@ TEST(ShekelSignInkTest, TheSignReadOntoAnotherGlyphBeforeFiguresIsTheGlyphItsInk
         for (const auto& w : words) reading += (reading.empty() ? "" : " ") + w.text;
         EXPECT_EQ(reading, c.expected);
     }
-}
-
-TEST(ShekelSignInkTest, ADigitReadOnTheSameGlyphGoesWithIt) {
-    // "B2" read as "₪82": the sign and an "8" both over the B's ink.
-    auto marks = kB;
-    marks.push_back({106, 12, 12, 28});
-    std::vector<RecognizedWord> words(1);
-    words[0].symbols.push_back({"\u20AA", {78, 12, 10, 28}, 0.9f});
-    words[0].symbols.push_back({"8", {86, 12, 10, 28}, 0.9f});
-    words[0].symbols.push_back({"2", {106, 12, 12, 28}, 0.99f});
-    words[0].fitToSymbols();
-    const PixPtr gray = testing::inkBlocks(160, 60, marks);
-    ShekelSignInk::mend(words, gray.get());
-    EXPECT_EQ(words[0].text, "B2");
 }
 
 } // namespace shekelSignInkTest

@@ -13,6 +13,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/LeftmostInk.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -557,9 +558,7 @@ bool standsOnLeftStem(Pix* gray, const PixelRect& cell) {
     const InkWindow ink(gray, {cell.x - 2, cell.y - 2, cell.width + 4, cell.height + 4});
     if (ink.empty()) return false;
     int least = cell.right(), most = cell.x;
-    for (int y = cell.y + cell.height / 8; y < cell.bottom() - cell.height / 8; ++y) {
-        int x = cell.x;
-        while (x < cell.right() && !ink.ink(x, y)) ++x;
+    for (const int x : leftmostInkOfMiddleRows(ink, cell)) {
         if (x == cell.right()) return false;
         least = std::min(least, x), most = std::max(most, x);
     }

@@ -94,6 +94,35 @@ std::vector<Mark> marksIn(Pix* gray, const Band& band, int left, int right) {
     return marks;
 }
 
+// The nearest ink left and right of `dot` from column `left` to `right` over the band (INT_MIN,
+// INT_MAX where none); with `lone`, none at all where ink stands above or below the dot.
+struct InkBeside {
+    int left = INT_MIN, right = INT_MAX;
+};
+std::optional<InkBeside> inkBeside(Pix* gray, const Band& band, int left, int right, const PixelRect& dot, bool lone) {
+    const int pad = static_cast<int>(std::lround(0.35 * band.cap()));
+    const InkWindow ink(gray, {left, band.top - pad, right - left, band.cap() + 2 * pad});
+    InkBeside beside;
+    for (const auto& points : ink.marks()) {
+        const PixelRect m = boxOfPoints(points);
+        if (lone && m.containsPoint(dot.centerX(), dot.centerY())) continue;
+        if (m.right() <= dot.x) beside.left = std::max(beside.left, m.right());
+        else if (m.x >= dot.right()) beside.right = std::min(beside.right, m.x);
+        else if (lone) return std::nullopt;  // ink above or below it: the dot is part of another sign
+    }
+    return beside;
+}
+
+// The dot read as a word of its own.
+RecognizedWord dotWord(const PixelRect& dot, float confidence, int line) {
+    RecognizedWord mark;
+    mark.confidence = confidence;
+    mark.line = line;
+    mark.symbols = {RecognizedSymbol(kDot, dot, confidence)};
+    mark.fitToSymbols();
+    return mark;
+}
+
 bool isMiddleDot(const Mark& m, const Band& band) {
     const PixelRect& b = m.box;
     const double cap = band.cap();
@@ -170,16 +199,8 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
             outLeft = std::min(outLeft, dot.x - static_cast<int>(std::lround(cap)));
             outRight = std::max(outRight, dot.right() + static_cast<int>(std::lround(cap)));
         }
-        int leftInk = INT_MIN, rightInk = INT_MAX;
-        {
-            const int pad = static_cast<int>(std::lround(0.35 * cap));
-            const InkWindow ink(gray, {outLeft, band.top - pad, outRight - outLeft, band.cap() + 2 * pad});
-            for (const auto& points : ink.marks()) {
-                const PixelRect m = boxOfPoints(points);
-                if (m.right() <= dot.x) leftInk = std::max(leftInk, m.right());
-                if (m.x >= dot.right()) rightInk = std::min(rightInk, m.x);
-            }
-        }
+        const InkBeside beside = *inkBeside(gray, band, outLeft, outRight, dot, false);
+        const int leftInk = beside.left, rightInk = beside.right;
         const bool leftApart = leftInk == INT_MIN || dot.x - leftInk >= apart;
         const bool rightApart = rightInk == INT_MAX || rightInk - dot.right() >= apart;
         // Which side comes first in reading: right to left, the glyph on the left follows.
@@ -256,11 +277,7 @@ void restoreAtEnds(std::vector<RecognizedWord>& words, Pix* gray, const Band& ba
         for (const auto& w : words) reading += w.text;
         const bool atFront = atRight == ScriptText::isRightToLeft(reading);
         const RecognizedWord& outer = atFront ? words.front() : words.back();
-        RecognizedWord mark;
-        mark.confidence = outer.confidence;
-        mark.line = outer.line;
-        mark.symbols = {RecognizedSymbol(kDot, dot, outer.confidence)};
-        mark.fitToSymbols();
+        RecognizedWord mark = dotWord(dot, outer.confidence, outer.line);
         if (atFront) words.insert(words.begin(), std::move(mark));
         else words.push_back(std::move(mark));
         return;
@@ -293,18 +310,9 @@ std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const Recogniz
     if (between.empty()) return std::nullopt;
     const PixelRect dot = between.front().box;
     if (std::min(dot.width, dot.height) < kLeastDot * cap) return std::nullopt;
-    const int pad = static_cast<int>(std::lround(0.35 * cap));
-    const InkWindow ink(gray, {left.box.x - 1, band.top - pad, right.box.right() + 2 - left.box.x, band.cap() + 2 * pad});
-    int leftInk = INT_MIN, rightInk = INT_MAX;
-    for (const auto& points : ink.marks()) {
-        const PixelRect m = boxOfPoints(points);
-        if (m.containsPoint(dot.centerX(), dot.centerY())) continue;
-        if (m.right() <= dot.x) leftInk = std::max(leftInk, m.right());
-        else if (m.x >= dot.right()) rightInk = std::min(rightInk, m.x);
-        else return std::nullopt;  // ink above or below it: the dot is part of another sign
-    }
-    if (leftInk == INT_MIN || rightInk == INT_MAX) return std::nullopt;
-    const int leftGap = dot.x - leftInk, rightGap = rightInk - dot.right();
+    const auto beside = inkBeside(gray, band, left.box.x - 1, right.box.right() + 1, dot, true);
+    if (!beside || beside->left == INT_MIN || beside->right == INT_MAX) return std::nullopt;
+    const int leftGap = dot.x - beside->left, rightGap = beside->right - dot.right();
     if (std::min(leftGap, rightGap) < kDotSpace * cap || std::min(leftGap, rightGap) < kCentredDotShare * std::max(leftGap, rightGap))
         return std::nullopt;
     return dot;
@@ -322,12 +330,8 @@ void restoreBetweenWords(std::vector<RecognizedWord>& words, Pix* gray) {
         if (mayBeDot(words[k].symbols.back().text) || mayBeDot(words[k + 1].symbols.front().text)) continue;
         const auto dot = dotBetween(words[k].symbols.back(), words[k + 1].symbols.front(), gray, *band);
         if (!dot) continue;
-        RecognizedWord mark;
-        mark.confidence = std::min(words[k].confidence, words[k + 1].confidence);
-        mark.line = words[k].line;
-        mark.symbols = {RecognizedSymbol(kDot, *dot, mark.confidence)};
-        mark.fitToSymbols();
-        words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(mark));
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                     dotWord(*dot, std::min(words[k].confidence, words[k + 1].confidence), words[k].line));
         ++k;
     }
 }

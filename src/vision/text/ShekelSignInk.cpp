@@ -7,6 +7,7 @@
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/LeftmostInk.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -21,13 +22,8 @@ constexpr const char* kShekel = "\u20AA";
 bool hasLeftStem(Pix* gray, const PixelRect& box) {
     const InkWindow window(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
     if (window.empty()) return false;
-    std::vector<int> left;
-    for (int y = box.y + box.height / 8; y < box.bottom() - box.height / 8; ++y)
-        for (int x = box.x; x < box.right(); ++x)
-            if (window.ink(x, y)) {
-                left.push_back(x);
-                break;
-            }
+    std::vector<int> left = leftmostInkOfMiddleRows(window, box);
+    std::erase_if(left, [&](int x) { return x >= box.right(); });
     if (left.empty()) return false;
     const int stem = upperMedian(left);
     const int reach = std::max(1, box.width / 10);

@@ -2734,16 +2734,18 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             }))
             r.words = {std::move(*title)};
     }
+    // `part` read from its crop scaled by `factor`.
+    const auto readScaled = [&](const TextRegion& part, const Crop& crop, double factor) {
+        const auto scaled = scaledCrop(crop, factor);
+        return scaled ? readRegion(pass, part, *scaled, profile) : std::vector<Word>{};
+    };
     // A short label read as nothing may read at another size; lines of Han, kana, Hangul, Thai
     // and Arabic are tried at several sizes already.
     const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;
     const bool loneUnread = r.crop && r.crop->singleGlyph && r.words.empty();
     if (r.crop && r.words.empty() && !sized && ShortItems::worthReadingAgain(r.region.box, r.region.glyphHeight))
         r.words = ShortItems::readAtOtherSizes(
-            [&](double factor) {
-                const auto scaled = scaledCrop(*r.crop, factor);
-                return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
-            },
+            [&](double factor) { return readScaled(r.region, *r.crop, factor); },
             r.crop->singleGlyph ? ShortItems::FirstReader{} : ShortItems::FirstReader{[&] {
                 return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                      : std::vector<Word>{};
@@ -2752,16 +2754,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (arabic && loneUnread)
         if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-                const auto scaled = scaledCrop(*r.crop, factor);
-                return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
+                return readScaled(r.region, *r.crop, factor);
             }, dictionaryOf(pass.api)))
             r.words = std::move(*known);
     // A lone sans lam-alif the engine reads as a figure.
     if (arabic && r.crop && r.crop->singleGlyph)
         if (auto lamAlif = ArabicLoneLamAlif::readAsFigure(r.words, [&](double factor) {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-                const auto scaled = scaledCrop(*r.crop, factor);
-                return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
+                return readScaled(r.region, *r.crop, factor);
             }))
             r.words = {std::move(*lamAlif)};
     if (hebrew && r.crop && r.crop->singleGlyph)
@@ -2780,10 +2780,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 std::vector<Word> w;
                 if (crop) w = readRegion(pass, both, *crop, profile);
                 if (w.empty() && crop)
-                    w = ShortItems::readAtOtherSizes([&](double factor) {
-                        const auto scaled = scaledCrop(*crop, factor);
-                        return scaled ? readRegion(pass, both, *scaled, profile) : std::vector<Word>{};
-                    });
+                    w = ShortItems::readAtOtherSizes([&](double factor) { return readScaled(both, *crop, factor); });
                 return w;
             }))
             r.words = {std::move(*letter)};

@@ -307,6 +307,9 @@ bool enclosedOnAllSides(Pix* gray, const PixelRect& outer, const PixelRect& inne
            inkOn(cx, inner.y - 1, 0, -1, inner.y - outer.y) && inkOn(cx, inner.bottom(), 0, 1, outer.bottom() - inner.bottom());
 }
 
+// The columns between two boxes side by side; less than zero where they overlap.
+int horizontalGap(const PixelRect& a, const PixelRect& b) { return std::max(a.x - b.right(), b.x - a.right()); }
+
 // A mark standing tight against another of its height on its line, as the letters of a word
 // do; icons and knobs stand further off. Heavy display type fills its letters ("e", "a" with
 // a pinhole counter, a solid "S") until they look like icons.
@@ -320,7 +323,7 @@ bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vecto
         if (j == i || (excluded && (*excluded)[j])) continue;
         const PixelRect& g = marks[j].box;
         if (side * (g.centerX() - d.centerX()) < 0) continue;
-        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int gap = horizontalGap(g, d);
         const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
         if (std::abs(g.height - d.height) <= 0.35 * std::max(g.height, d.height) &&
             overlap >= 0.6 * std::min(g.height, d.height) && gap <= 0.25 * d.height && gap >= -0.3 * d.height)
@@ -337,7 +340,7 @@ bool wordBesideItsLine(const std::vector<Mark>& marks, std::size_t i) {
     if (d.height < 24 || d.width < 1.2 * d.height) return false;
     return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
         const PixelRect& g = m.box;
-        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int gap = horizontalGap(g, d);
         return &m != &marks[i] && gap >= 0 && gap <= 0.8 * d.height && g.height >= 0.5 * d.height && g.y >= d.y &&
                g.bottom() <= d.bottom();
     });
@@ -352,7 +355,7 @@ bool glyphOfItsLine(const std::vector<Mark>& marks, std::size_t i, const std::ve
     for (std::size_t j = 0; j < marks.size(); ++j) {
         if (j == i || (excluded && (*excluded)[j])) continue;
         const PixelRect& g = marks[j].box;
-        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int gap = horizontalGap(g, d);
         const double slack = 0.06 * d.height + 2;
         if (gap >= 0 && gap <= 0.8 * d.height && std::abs(g.height - d.height) <= slack &&
             std::abs(g.bottom() - d.bottom()) <= slack)
@@ -369,17 +372,16 @@ bool besideDecimalMark(const std::vector<Mark>& marks, std::size_t i) {
     const PixelRect& d = marks[i].box;
     if (d.height < 24) return false;
     const double slack = 0.06 * d.height + 2, tight = 0.25 * d.height;
-    auto gapOf = [](const PixelRect& a, const PixelRect& b) { return std::max(a.x - b.right(), b.x - a.right()); };
     for (std::size_t p = 0; p < marks.size(); ++p) {
         const PixelRect& m = marks[p].box;
         if (p == i || m.height > 0.5 * d.height || m.width > 0.4 * d.height || m.y < d.y + d.height / 2 ||
-            m.y > d.bottom() || gapOf(m, d) < -1 || gapOf(m, d) > tight)
+            m.y > d.bottom() || horizontalGap(m, d) < -1 || horizontalGap(m, d) > tight)
             continue;
         const int side = m.centerX() < d.centerX() ? -1 : 1;
         for (std::size_t j = 0; j < marks.size(); ++j) {
             const PixelRect& g = marks[j].box;
             if (j == i || j == p || side * (g.centerX() - m.centerX()) <= 0) continue;
-            if (gapOf(g, m) >= -1 && gapOf(g, m) <= tight && std::abs(g.height - d.height) <= slack &&
+            if (horizontalGap(g, m) >= -1 && horizontalGap(g, m) <= tight && std::abs(g.height - d.height) <= slack &&
                 std::abs(g.bottom() - d.bottom()) <= slack)
                 return true;
         }
@@ -419,7 +421,7 @@ bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i) {
     const PixelRect& d = marks[i].box;
     return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
         const PixelRect& g = m.box;
-        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int gap = horizontalGap(g, d);
         const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
         return &m != &marks[i] && g.height > d.height && overlap >= 0.6 * d.height && gap >= -0.05 * d.height &&
                gap <= 0.05 * d.height;
@@ -479,7 +481,7 @@ bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std
         const PixelRect& g = marks[j].box;
         if (dotOver(g, d)) return true;
         if (solid[j] || bar[j] || g.height < 0.6 * d.height || g.height > 1.7 * d.height) continue;
-        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int gap = horizontalGap(g, d);
         const int h = std::max(g.height, d.height);
         if (gap >= -2 && gap <= 0.5 * h && std::abs(g.bottom() - d.bottom()) <= 0.12 * h + 2) return true;
     }
@@ -509,7 +511,7 @@ bool besideGlyphPart(const std::vector<Mark>& marks, std::size_t i) {
     if (d.height < 20) return false;
     return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
         const PixelRect& g = m.box;
-        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int gap = horizontalGap(g, d);
         const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
         return &m != &marks[i] && g.height >= 0.3 * d.height && g.height <= 1.2 * d.height && gap >= 0 &&
                gap <= 0.25 * d.height && overlap >= 0.8 * g.height && g.y < d.centerY() && g.bottom() > d.y + d.height / 4;
@@ -734,7 +736,7 @@ bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std:
     const PixelRect& d = marks[i].box;
     if (d.width > d.height) return false;
     auto twin = [&](const PixelRect& t) {
-        const int gap = std::max(t.x - d.right(), d.x - t.right());
+        const int gap = horizontalGap(t, d);
         return t != d && gap >= -2 && gap <= 0.5 * d.height && std::abs(t.height - d.height) <= 0.2 * d.height + 1 &&
                std::abs(t.width - d.width) <= 0.25 * d.width + 1 && std::abs(t.y - d.y) <= 0.15 * d.height + 1;
     };
@@ -746,7 +748,7 @@ bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std:
     for (std::size_t j = 0; j < marks.size(); ++j) {
         const PixelRect& g = marks[j].box;
         if (solid[j] || g.height < 1.8 * d.height) continue;
-        const int gap = std::max(g.x - quote.right(), quote.x - g.right());
+        const int gap = horizontalGap(g, quote);
         const double rise = highQuotes ? 0.45 : 0.25;
         if (gap >= 0 && gap <= 0.5 * g.height && quote.y >= g.y - rise * g.height && quote.bottom() <= g.centerY())
             return true;
@@ -784,7 +786,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
         for (std::size_t j = 0; j < marks.size(); ++j) {
             const PixelRect& g = marks[j].box;
             if (solid[j] || g.height < 1.8 * d.height) continue;
-            const int gap = std::max(g.x - d.right(), d.x - g.right());
+            const int gap = horizontalGap(g, d);
             if (d.y < g.y || d.y > g.bottom()) continue;
             if (gap <= 0.8 * g.height && (std::abs(d.bottom() - g.bottom()) <= 0.12 * g.height + 2 || d.bottom() > g.bottom()))
                 return true;
@@ -808,7 +810,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
         if (d.width < (bars ? 2.5 : 1.6) * d.height) return false;
         return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             const PixelRect& g = m.box;
-            const int gap = std::max(g.x - d.right(), d.x - g.right());
+            const int gap = horizontalGap(g, d);
             if (&m == &marks[i] || gap < 0 || gap > 0.5 * g.height || d.centerY() <= g.y || d.centerY() >= g.bottom())
                 return false;
             if (bars) return g.height >= 2 * d.height;
@@ -891,7 +893,7 @@ void joinColons(std::vector<TextRegion>& regions) {
             for (std::size_t k = 0; k < regions.size(); ++k) {
                 if (!other(k)) continue;
                 const PixelRect& g = regions[k].box;
-                const int apart = std::max(g.x - colon.right(), colon.x - g.right());
+                const int apart = horizontalGap(g, colon);
                 beside = beside || (g.height >= colon.height && g.height <= 2.5 * colon.height && apart >= 0 &&
                                     apart <= 1.5 * g.height && g.y <= colon.y && g.bottom() >= colon.bottom());
                 between = between || (g.y >= a.bottom() && g.bottom() <= b.y && g.right() > colon.x && g.x < colon.right());
@@ -915,7 +917,7 @@ void joinColons(std::vector<TextRegion>& regions) {
 // accent) beside or within a glyph.
 bool sameLine(const PixelRect& a, const PixelRect& b, double gapFactor) {
     const int lo = std::min(a.height, b.height), hi = std::max(a.height, b.height);
-    const int gap = std::max(b.x - a.right(), a.x - b.right());
+    const int gap = horizontalGap(b, a);
     if (gap > gapFactor * hi) return false;
     if (hi > 1.8 * lo) {
         const PixelRect& big = a.height >= b.height ? a : b;
@@ -999,7 +1001,7 @@ void peelIcons(Pix* gray, int threshold, std::vector<PixelRect>& glyphs, bool ta
         const PixelRect& m = glyphs[at];
         // Measured to the nearest ink of the rest: the mark next in order may be an accent
         // that ends well before the letter under it.
-        const int gap = std::max(band.x - m.right(), m.x - band.right());
+        const int gap = horizontalGap(band, m);
         // Letters of small type that touch make one long mark ("αλλαγή"); icons are squarer.
         if (m.width > 2.6 * m.height) return false;
         // Letters that touch ("Try") stand taller than the lower-case letters after them, but

@@ -18,7 +18,7 @@ std::optional<char32_t> letterDrawnLike(char32_t digit) {
     return std::nullopt;
 }
 
-bool isFigure(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x0E50 && c <= 0x0E59); }
+bool isFigure(char32_t c) { return (c >= '0' && c <= '9') || thai::isDigit(c); }
 
 // Thai letters and the marks written over and under them, which a digit never follows.
 bool isLetterOrItsMark(char32_t c) {

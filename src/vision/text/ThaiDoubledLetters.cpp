@@ -57,7 +57,7 @@ void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
         const auto& b = words[i + 2].symbols;
         if (a.empty() || d.size() != 1 || b.empty()) continue;
         const auto end = text::codePoints(a.back().text), digit = text::codePoints(d[0].text), next = text::codePoints(b.front().text);
-        if (!end.empty() && digit.size() == 1 && digit[0] >= 0x0E50 && digit[0] <= 0x0E59 && 3 * d[0].box.width <= a.back().box.height &&
+        if (!end.empty() && digit.size() == 1 && thai::isDigit(digit[0]) && 3 * d[0].box.width <= a.back().box.height &&
             next.size() == 1 && thai::isConsonant(next[0]) && end.back() == next[0] && words[i + 2].box.x >= words[i].box.x)
             pairs.push_back({i, a.size() - 1, 0, end.size() - 1}), sliver.push_back(i + 1);
     }
@@ -80,27 +80,23 @@ void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
     for (const auto& l : ink->letters) widths.push_back(l.width);
     const auto piece = static_cast<std::size_t>(before);
     if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * upperMedian(widths)) return;
-    if (!sliver.empty()) {
-        // The letter read again goes, its box to the first; then the digit.
-        auto& again = words[sliver[0] + 1];
-        w.symbols[found->first].box = w.symbols[found->first].box.united(again.symbols.front().box).united(words[sliver[0]].box);
-        w.box = w.box.united(w.symbols[found->first].box);
+    if (!sliver.empty() || !lone.empty()) {
+        // The letter read again goes, its box to the first; after a digit, the digit's word too.
+        const std::size_t from = sliver.empty() ? lone[0] : sliver[0];
+        auto& again = words[sliver.empty() ? from : from + 1];
+        PixelRect& box = w.symbols[found->first].box;
+        if (sliver.empty()) {
+            box = box.united(words[from].box);
+            w.box = w.box.united(words[from].box);
+        } else {
+            box = box.united(again.symbols.front().box).united(words[from].box);
+            w.box = w.box.united(box);
+        }
         w.rejoinText();
         again.symbols.erase(again.symbols.begin());
-        const auto from = words.begin() + static_cast<std::ptrdiff_t>(sliver[0]);
-        if (again.symbols.empty()) {
-            words.erase(from, from + 2);
-        } else {
-            again.fitToSymbols();
-            words.erase(from);
-        }
-        return;
-    }
-    if (!lone.empty()) {
-        w.symbols[found->first].box = w.symbols[found->first].box.united(words[lone[0]].box);
-        w.box = w.box.united(words[lone[0]].box);
-        w.rejoinText();
-        words.erase(words.begin() + static_cast<std::ptrdiff_t>(lone[0]));
+        if (!again.symbols.empty()) again.fitToSymbols();
+        const auto at = words.begin() + static_cast<std::ptrdiff_t>(from);
+        words.erase(at, at + (sliver.empty() ? 0 : 1) + (again.symbols.empty() ? 1 : 0));
         return;
     }
     if (found->first == found->second) {

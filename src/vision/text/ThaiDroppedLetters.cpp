@@ -37,7 +37,7 @@ std::size_t spacingGlyphs(const RecognizedWord& w) {
 }
 
 // Mai yamok or paiyannoi: a mark that follows a whole word, outside the dictionary's words.
-bool isRepeatMark(const std::string& s) { return s == "\u0E46" || s == "\u0E2F"; }
+bool isRepeatMark(const std::string& s) { return s == thai::kMaiYamok || s == thai::kPaiyannoi; }
 
 // One Thai consonant, with the marks over or under it, read surely.
 std::optional<RecognizedSymbol> droppedLetterOf(const std::vector<RecognizedWord>& read, const PixelRect& glyph) {

@@ -355,7 +355,10 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     // Whether the face closes its letters' heads in loops: of the other Thai consonants on the
     // line (told only for a line with kho khai), those whose ink closes one.
     std::size_t consonants = 0, looped = 0;
-    const auto khoKhai = [](const RecognizedSymbol& s) { return s.text.starts_with("\u0E02"); };
+    const auto khoKhai = [](const RecognizedSymbol& s) {
+        const auto cps = text::codePoints(s.text);
+        return !cps.empty() && cps[0] == kKhoKhai;
+    };
     if (!thaiAlone && std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
             return std::any_of(w.symbols.begin(), w.symbols.end(), khoKhai);
         })) {

@@ -17,6 +17,8 @@ inline bool isMarkAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <=
 inline bool isVowelAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
 // Written under it: sara u, sara uu and phinthu.
 inline bool isMarkBelow(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
+// The Thai digits, zero to nine.
+inline bool isDigit(char32_t c) { return c >= 0x0E50 && c <= 0x0E59; }
 // A letter or its mark: the block's letters, vowels and marks, not the baht sign.
 inline bool isLetterOrMark(char32_t c) { return c >= 0x0E01 && c <= 0x0E4E && c != 0x0E3F; }
 // Whether a text holds a Thai consonant.
@@ -24,6 +26,9 @@ inline bool holdsConsonant(const std::string& s) {
     const auto cps = text::codePoints(s);
     return std::any_of(cps.begin(), cps.end(), isConsonant);
 }
+
+// Mai yamok (repeating the word before) and paiyannoi (closing a shortened name).
+inline const std::string kMaiYamok = "\u0E46", kPaiyannoi = "\u0E2F";
 
 // The Latin letters and figures of the codes and units set among Thai words.
 inline bool isCodeLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

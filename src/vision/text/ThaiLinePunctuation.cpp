@@ -195,7 +195,7 @@ void placeMarksOffDot(std::vector<RecognizedWord>& label, const PixelRect& g, do
 
 bool isLoneFigure(const std::string& s) {
     const auto cps = text::codePoints(s);
-    return cps.size() == 1 && ((cps[0] >= '0' && cps[0] <= '9') || (cps[0] >= 0x0E50 && cps[0] <= 0x0E59));
+    return cps.size() == 1 && ((cps[0] >= '0' && cps[0] <= '9') || thai::isDigit(cps[0]));
 }
 
 // A dash set apart after a figure ("บทที่ 4 – อดีตกาล") is read as a hyphen ending the figure's

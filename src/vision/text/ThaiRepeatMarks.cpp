@@ -5,17 +5,12 @@
 #include <string>
 
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
-namespace {
-
-const std::string kMaiYamok = "\u0E46", kPaiyannoi = "\u0E2F";
-
-} // namespace
-
 void ThaiRepeatMarks::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
     const bool any = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return s.text == kMaiYamok; });
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return s.text == thai::kMaiYamok; });
     });
     if (!any || glyphs.size() < 3) return;
     std::vector<int> heights;
@@ -25,7 +20,7 @@ void ThaiRepeatMarks::mend(std::vector<RecognizedWord>& label, const std::vector
     for (auto& w : label) {
         bool changed = false;
         for (auto& s : w.symbols) {
-            if (s.text != kMaiYamok) continue;
+            if (s.text != thai::kMaiYamok) continue;
             // Its ink: the piece at least half a letter tall most across its box (at a small
             // size it runs into the letter before).
             std::optional<PixelRect> ink;
@@ -44,7 +39,7 @@ void ThaiRepeatMarks::mend(std::vector<RecognizedWord>& label, const std::vector
             // Mai yamok runs a fifth of its height on below the line.
             const int standing = line->baseline - ink->y, below = ink->bottom() - line->baseline;
             if (standing < 0.6 * line->height || 12 * below > standing) continue;
-            s.text = kPaiyannoi;
+            s.text = thai::kPaiyannoi;
             s.alternative.clear(), s.alternativeShare = 0;
             changed = true;
         }
