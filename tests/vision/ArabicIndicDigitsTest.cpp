@@ -380,6 +380,42 @@ TEST(ArabicIndicDigitsTest, CutsTouchingDigitsReadAsLatin) {
     EXPECT_EQ(digitsOnly(unmatched), (std::vector<std::string>{"٤٨", "٣٦"}));
 }
 
+// Marks kept while a screenshot is read are the marks found afresh, per area, and only for the
+// screenshot they were kept for: another image of the same size (blank here) is searched anew.
+TEST(ArabicIndicDigitsTest, KeptMarksAreTheMarksFoundAfresh) {
+    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 6),
+                                                 "sixth-ar-SA-6-noto-kufi-arabic-light-rows", "تبقى ٣٦ دقيقة من الحلقة ٤٨");
+    ASSERT_TRUE(drawn.gray);
+    const PixelRect line = grown(drawn.box, std::max(4, drawn.box.height / 3));
+    const PixelRect half{line.x, line.y, line.width / 2, line.height};
+    auto same = [](const std::vector<ArabicIndicDigits::Mark>& a, const std::vector<ArabicIndicDigits::Mark>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.box == y.box && x.ink == y.ink && x.pieces == y.pieces;
+        });
+    };
+    const auto lineMarks = ArabicIndicDigits::marks(drawn.gray.get(), line);
+    const auto halfMarks = ArabicIndicDigits::marks(drawn.gray.get(), half);
+    ASSERT_GT(lineMarks.size(), halfMarks.size());
+    const PixPtr blank(pixCreate(pixGetWidth(drawn.gray.get()), pixGetHeight(drawn.gray.get()), 8));
+    ASSERT_TRUE(blank);
+    pixSetAll(blank.get());
+    {
+        const ArabicIndicDigits::KeptMarks kept(drawn.gray.get());
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(same(ArabicIndicDigits::marks(drawn.gray.get(), line), lineMarks));
+            EXPECT_TRUE(same(ArabicIndicDigits::marks(drawn.gray.get(), half), halfMarks));
+            EXPECT_TRUE(ArabicIndicDigits::marks(blank.get(), line).empty());
+        }
+        {
+            const ArabicIndicDigits::KeptMarks inner(blank.get());
+            EXPECT_TRUE(ArabicIndicDigits::marks(blank.get(), line).empty());
+            EXPECT_TRUE(same(ArabicIndicDigits::marks(drawn.gray.get(), line), lineMarks));
+        }
+        EXPECT_TRUE(same(ArabicIndicDigits::marks(drawn.gray.get(), line), lineMarks));
+    }
+    EXPECT_TRUE(same(ArabicIndicDigits::marks(drawn.gray.get(), line), lineMarks));
+}
+
 // Latin readings whose every character has the shape of an Arabic-Indic digit, and a lone
 // zero; a Latin word ("HD") or one other glyph is none.
 TEST(ArabicIndicDigitsTest, KnowsLatinReadingsOfTouchingDigits) {

@@ -940,9 +940,13 @@ std::optional<std::string> ArabicIndicDigits::classify(const Mark& mark, const s
     return std::nullopt;
 }
 
-std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const PixelRect& area) {
-    const PixelRect rect = area.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
-    if (rect.width < 3 || rect.height < 3) return {};
+namespace {
+
+thread_local ArabicIndicDigits::KeptMarks* keptMarks = nullptr;
+
+// The marks of `rect`, which lies inside `gray`.
+std::vector<ArabicIndicDigits::Mark> marksIn(Pix* gray, const PixelRect& rect) {
+    using Mark = ArabicIndicDigits::Mark;
     const l_uint32* data = pixGetData(gray);
     const int wpl = pixGetWpl(gray);
     std::vector<int> px(static_cast<std::size_t>(rect.area()));
@@ -1039,6 +1043,22 @@ std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const P
     }
     std::sort(out.begin(), out.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
     return out;
+}
+
+} // namespace
+
+ArabicIndicDigits::KeptMarks::KeptMarks(Pix* gray) : gray_(gray), outer_(keptMarks) { keptMarks = this; }
+
+ArabicIndicDigits::KeptMarks::~KeptMarks() { keptMarks = outer_; }
+
+std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const PixelRect& area) {
+    const PixelRect rect = area.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
+    if (rect.width < 3 || rect.height < 3) return {};
+    if (!keptMarks || keptMarks->gray_ != gray) return marksIn(gray, rect);
+    const std::array<int, 4> key{rect.x, rect.y, rect.width, rect.height};
+    auto it = keptMarks->marks_.find(key);
+    if (it == keptMarks->marks_.end()) it = keptMarks->marks_.emplace(key, marksIn(gray, rect)).first;
+    return it->second;
 }
 
 std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,23 @@ public:
 
     // The marks in `area` of an 8-bit gray image, left to right.
     static std::vector<Mark> marks(Pix* gray, const PixelRect& area);
+
+    // While one lives on this thread, the marks of each area of `gray` are found once: the
+    // stages of one line ask for the same area's marks several times. `gray` must not change
+    // meanwhile.
+    class KeptMarks {
+    public:
+        explicit KeptMarks(Pix* gray);
+        ~KeptMarks();
+        KeptMarks(const KeptMarks&) = delete;
+        KeptMarks& operator=(const KeptMarks&) = delete;
+
+    private:
+        friend class ArabicIndicDigits;
+        Pix* gray_;
+        KeptMarks* outer_;
+        std::map<std::array<int, 4>, std::vector<Mark>> marks_;
+    };
 
     struct Number {
         std::string text;  // left to right as drawn, which is also its logical order

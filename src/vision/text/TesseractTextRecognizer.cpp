@@ -3623,6 +3623,8 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
             PixPtr gray = luminanceOf(image.pix());
             if (!gray)
                 throw TextRecognitionError(TextRecognitionError::Case::invalidImage, "The image could not be read.");
+            // The stages of a line find the same area's ink marks again and again.
+            const ArabicIndicDigits::KeptMarks keptMarks(gray.get());
             // The Latin model alone, for what a line's own model cannot spell. With room for two
             // engines, loading it never evicts `api`, the most recently used one.
             auto latin = [&]() { return engines_->capacity > 1 ? &engines_->get("eng", key.languageCorrection, {}) : nullptr; };
