@@ -64,6 +64,7 @@
 #include "vision/text/CyrillicCompoundUnits.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
+#include "vision/text/CyrillicSlashes.h"
 #include "vision/text/CyrillicSmallCapitalWords.h"
 #include "vision/text/CyrillicSmallLetterDigits.h"
 #include "vision/text/CyrillicUnitDots.h"
@@ -3388,6 +3389,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSlashes::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicCompoundUnits::mend(label);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray, dictionaryOf(pass.api));
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
