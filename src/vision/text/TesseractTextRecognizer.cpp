@@ -62,6 +62,7 @@
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicCompoundUnits.h"
+#include "vision/text/CyrillicDescenderCapitals.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/CyrillicSlashes.h"
@@ -3383,6 +3384,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // colon as a stop; the Korean one, as a figure.
             if (!key && (greek || languages.starts_with("kor"))) DigitRuns::restoreClockColons(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic)
+                CyrillicDescenderCapitals::mend(label, read[i].region.glyphs, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key) HebrewWordEnds::mend(label, gray, dictionaryOf(pass.api));
