@@ -3401,6 +3401,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::latin)
                 AccentMarks::restoreSlantedAccents(label, read[i].region.glyphs, gray);
+            if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
