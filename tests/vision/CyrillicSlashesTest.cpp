@@ -25,6 +25,8 @@ const Shape stem = {{0, 8, 4, 20}};
 const Shape dotted = {{0, 0, 4, 4}, {0, 8, 4, 20}};
 const Shape tick = stair(12);
 const Shape letter = {{0, 8, 12, 20}};
+// A small "р" whose bowl leans its ink to the upper right, as a box slipped onto it sees it.
+const Shape er = {{0, 8, 4, 28}, {0, 8, 14, 4}, {10, 8, 4, 12}, {0, 16, 14, 4}};
 
 // Three glyphs of one word, the middle one drawn as `middle` and read as `read`, the letters
 // beside it read as `beside`.
@@ -64,6 +66,7 @@ TEST(CyrillicSlashesTest, AnUprightLetterOnALeaningStrokeIsASlash) {
         {"a stem alone", &stem, "\u0456", "\u0434", "\u0434\u0456\u0445"},
         {"a short stroke", &tick, "\u0456", "\u0434", "\u0434\u0456\u0445"},
         {"between Latin letters", &slash, "l", "d", "dl\u0445"},
+        {"on a bowled letter", &er, "\u0456", "\u0434", "\u0434\u0456\u0445"},
         {"read as a letter of another shape", &slash, "\u0442", "\u0434", "\u0434\u0442\u0445"},
     };
     for (const auto& c : cases) {

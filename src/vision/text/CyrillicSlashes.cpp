@@ -33,7 +33,12 @@ bool isSlashInk(Pix* gray, const PixelRect& box, int wordHeight) {
     }
     if (own.size() != 1) return false;  // the dot of an "і" stands apart from its stem
     const SmallMark stroke = smallMarkOf(*own.front());
-    return 10 * stroke.box.height >= 7 * wordHeight && leans(stroke, 1, 2.0, 0.12);
+    if (10 * stroke.box.height < 7 * wordHeight || 2 * stroke.box.width > stroke.box.height || !leans(stroke, 1, 2.0, 0.12))
+        return false;
+    // One stroke: a bowl or two legs (a box slipped onto a neighbour's ink) part some rows in two.
+    for (const auto& row : inkBitmap(*own.front(), stroke.box))
+        if (inkRuns(row, 0, stroke.box.width).count != 1) return false;
+    return true;
 }
 
 } // namespace cyrillicSlashes
