@@ -10,58 +10,39 @@ namespace kelvora {
 namespace {
 namespace cyrillicDescenderCapitalsTest {
 
-// Glyphs as the boxes of their ink on a line whose baseline is row 40 and x-height 14 rows.
-const PixelRect capital = {0, 20, 12, 20};     // cap height, on the baseline
-const PixelRect descender = {0, 26, 12, 20};   // x-height, hanging 6 rows below it
-const PixelRect xHeight = {0, 26, 12, 14};
-const PixelRect raised = {0, 14, 12, 20};      // as tall as a capital, off the baseline
+// Letters' ink rows on a line whose baseline is row 40, its capitals' top row 20 and its small
+// letters' row 26.
+constexpr int capitalTop = 20, xTop = 26, baseline = 40;
 
-struct Glyph {
-    const char* read;
-    const PixelRect* ink;
-};
-
-// One word of glyphs set side by side, each read as one symbol over its own ink.
-std::string mended(const std::vector<Glyph>& glyphs) {
-    RecognizedWord w;
-    std::vector<PixelRect> marks;
-    int x = 10;
-    for (const auto& g : glyphs) {
-        PixelRect box = *g.ink;
-        box.x += x;
-        marks.push_back(box);
-        w.symbols.push_back({g.read, box, 0.9f});
-        x = box.right() + 3;
-    }
-    w.fitToSymbols();
-    std::vector<RecognizedWord> label{w};
-    CyrillicDescenderCapitals::mend(label, marks, nullptr);
-    return testing::labelText(label);
+std::string mended(const std::vector<testing::InkedLetter>& letters) {
+    auto line = testing::inkedLine({letters});
+    CyrillicDescenderCapitals::mend(line.words, line.glyphs, nullptr);
+    return testing::labelText(line.words);
 }
 
 TEST(CyrillicDescenderCapitalsTest, ASmallDescenderLetterStandingOnTheBaselineIsItsCapital) {
     struct Case {
         const char* name;
-        std::vector<Glyph> glyphs;
+        std::vector<testing::InkedLetter> letters;
         const char* expected;
     };
     const Case cases[] = {
-        {"an er", {{"\u0440", &capital}, {"\u044F", &xHeight}, {"\u043D", &xHeight}, {"\u043E", &xHeight}}, "\u0420\u044F\u043D\u043E"},
-        {"a u", {{"\u0443", &capital}, {"\u0440", &descender}, {"\u043E", &xHeight}, {"\u043A", &xHeight}, {"\u0438", &xHeight}},
+        {"an er", {{"\u0440", capitalTop, baseline}, {"\u044F", xTop, baseline}, {"\u043D", xTop, baseline}, {"\u043E", xTop, baseline}}, "\u0420\u044F\u043D\u043E"},
+        {"a u", {{"\u0443", capitalTop, baseline}, {"\u0440", xTop, baseline + 6}, {"\u043E", xTop, baseline}, {"\u043A", xTop, baseline}, {"\u0438", xTop, baseline}},
          "\u0423\u0440\u043E\u043A\u0438"},
-        {"hanging below it", {{"\u0440", &descender}, {"\u044F", &xHeight}, {"\u043D", &xHeight}, {"\u043E", &xHeight}},
+        {"hanging below it", {{"\u0440", xTop, baseline + 6}, {"\u044F", xTop, baseline}, {"\u043D", xTop, baseline}, {"\u043E", xTop, baseline}},
          "\u0440\u044F\u043D\u043E"},
-        {"off the baseline", {{"\u0440", &raised}, {"\u044F", &xHeight}, {"\u043D", &xHeight}, {"\u043E", &xHeight}},
+        {"off the baseline", {{"\u0440", 14, 34}, {"\u044F", xTop, baseline}, {"\u043D", xTop, baseline}, {"\u043E", xTop, baseline}},
          "\u0440\u044F\u043D\u043E"},
-        {"at the x-height", {{"\u0440", &xHeight}, {"\u044F", &xHeight}, {"\u043D", &xHeight}, {"\u043E", &xHeight}},
+        {"at the x-height", {{"\u0440", xTop, baseline}, {"\u044F", xTop, baseline}, {"\u043D", xTop, baseline}, {"\u043E", xTop, baseline}},
          "\u0440\u044F\u043D\u043E"},
-        {"no baseline to measure", {{"\u0440", &capital}, {"\u044F", &xHeight}}, "\u0440\u044F"},
-        {"inside the word", {{"\u043D", &xHeight}, {"\u0443", &capital}, {"\u043D", &xHeight}, {"\u043E", &xHeight}},
+        {"no baseline to measure", {{"\u0440", capitalTop, baseline}, {"\u044F", xTop, baseline}}, "\u0440\u044F"},
+        {"inside the word", {{"\u043D", xTop, baseline}, {"\u0443", capitalTop, baseline}, {"\u043D", xTop, baseline}, {"\u043E", xTop, baseline}},
          "\u043D\u0443\u043D\u043E"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(mended(c.glyphs), c.expected);
+        EXPECT_EQ(mended(c.letters), c.expected);
     }
 }
 

@@ -15,15 +15,15 @@ namespace cyrillicSlashesTest {
 // steps rising right over 28 px, an upright stem, the same stem under a dot of its own, and a
 // leaning stroke too short for a slash.
 using Shape = std::vector<PixelRect>;
-Shape stair(int height) {
+Shape stair(int height, int drop = 0) {
     Shape steps;
-    for (int y = 0; y < height; y += 4) steps.push_back({(height - y) / 3, y, 4, 5});
+    for (int y = 0; y < height; y += 4) steps.push_back({(height - y) / 3, drop + y, 4, 5});
     return steps;
 }
 const Shape slash = stair(28);
 const Shape stem = {{0, 8, 4, 20}};
 const Shape dotted = {{0, 0, 4, 4}, {0, 8, 4, 20}};
-const Shape tick = stair(12);
+const Shape tick = stair(12, 16);
 const Shape letter = {{0, 8, 12, 20}};
 // A small "р" whose bowl leans its ink to the upper right, as a box slipped onto it sees it.
 const Shape er = {{0, 8, 4, 28}, {0, 8, 14, 4}, {10, 8, 4, 12}, {0, 16, 14, 4}};
@@ -31,22 +31,9 @@ const Shape er = {{0, 8, 4, 28}, {0, 8, 14, 4}, {10, 8, 4, 12}, {0, 16, 14, 4}};
 // Three glyphs of one word, the middle one drawn as `middle` and read as `read`, the letters
 // beside it read as `beside`.
 std::string restored(const Shape& middle, const char* read, const char* beside = "\u0434") {
-    std::vector<PixelRect> blocks;
-    RecognizedWord w;
-    int x = 10;
-    for (const auto& [shape, text] : {std::pair{&letter, beside}, {&middle, read}, {&letter, "\u0445"}}) {
-        PixelRect box;
-        for (PixelRect b : *shape) {
-            b.x += x, b.y += 10 + (shape == &tick ? 16 : 0);
-            blocks.push_back(b);
-            box = box.united(b);
-        }
-        w.symbols.push_back({text, box, 0.9f});
-        x = box.right() + 3;
-    }
-    w.fitToSymbols();
-    std::vector<RecognizedWord> label{w};
-    auto gray = testing::inkBlocks(x + 20, 60, blocks);
+    const auto drawn = testing::shapedWord({{beside, &letter}, {read, &middle}, {"\u0445", &letter}}, 3);
+    std::vector<RecognizedWord> label{drawn.word};
+    auto gray = testing::inkBlocks(drawn.word.box.right() + 20, 60, drawn.blocks);
     CyrillicSlashes::restore(label, gray.get());
     return testing::labelText(label);
 }
