@@ -3478,7 +3478,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
-            // Japanese writes its own dot; a Latin line's model keeps the dot it sees.
+            // Japanese writes its own dot.
             if (!key && ((han && !japanese) || greek || lineScript == ScriptPreference::Script::cyrillic))
                 MiddleDots::restoreBetweenWords(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
