@@ -35,15 +35,15 @@ struct MarkedWord {
     std::vector<PixelRect> glyphs;
 };
 
-MarkedWord markedWord(const std::string& letters, const std::vector<PixelRect>& extra, bool cedilla = false) {
+MarkedWord markedLetters(const std::vector<std::string>& letters, const std::vector<PixelRect>& extra, bool cedilla = false) {
     MarkedWord m;
     RecognizedWord w;
     int x = 0;
-    for (char c : letters) {
-        const bool capital = c >= 'A' && c <= 'Z';
+    for (const auto& c : letters) {
+        const bool capital = c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z';
         const int top = capital ? 12 : 20;
-        const PixelRect body{x, top, 16, 40 - top + (c == 'c' && cedilla ? 6 : 0)};
-        w.symbols.push_back({std::string(1, c), body, 0.9f});
+        const PixelRect body{x, top, 16, 40 - top + (c == "c" && cedilla ? 6 : 0)};
+        w.symbols.push_back({c, body, 0.9f});
         m.glyphs.push_back(body);
         x += 20;
     }
@@ -51,6 +51,12 @@ MarkedWord markedWord(const std::string& letters, const std::vector<PixelRect>& 
     w.fitToSymbols();
     m.label.push_back(std::move(w));
     return m;
+}
+
+MarkedWord markedWord(const std::string& letters, const std::vector<PixelRect>& extra, bool cedilla = false) {
+    std::vector<std::string> each;
+    for (char c : letters) each.emplace_back(1, c);
+    return markedLetters(each, extra, cedilla);
 }
 
 TEST(AccentMarksTest, PutsBackMarksTheInkShowsOnLatinLetters) {
@@ -122,6 +128,42 @@ TEST(AccentMarksTest, PutsBackAnAcuteOrAGraveItsStrokeSlantShows) {
         const auto gray = testing::inkBlocks(80, 48, ink);
         AccentMarks::restoreSlantedAccents(m.label, m.glyphs, gray.get());
         EXPECT_EQ(m.label.front().text, c.expected);
+    }
+}
+
+TEST(AccentMarksTest, PutsBackATonosOverAGreekVowel) {
+    const auto tonos = stroke(23, 8, 4, true);
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        std::vector<PixelRect> marks;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"over an omega", {"ζ", "ω", "ν"}, tonos, "ζών"},
+        {"over a consonant", {"ζ", "ν", "ν"}, tonos, "ζνν"},
+        {"a word with its tonos", {"ά", "ω", "ν"}, tonos, "άων"},
+        {"leaning left", {"ζ", "ω", "ν"}, stroke(23, 8, 4, false), "ζων"},
+        {"two dots", {"ζ", "ω", "ν"}, {{22, 10, 4, 4}, {30, 10, 4, 4}}, "ζων"},
+        {"no mark", {"ζ", "ω", "ν"}, {}, "ζων"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An alpha and an omicron after the word give the line's x-height.
+        auto m = markedLetters({"α", "ο"}, {});
+        auto word = markedLetters(c.read, {});
+        std::vector<PixelRect> ink = word.glyphs;
+        ink.insert(ink.end(), c.marks.begin(), c.marks.end());
+        PixelRect accent;
+        for (const auto& r : c.marks) accent = accent.united(r);
+        if (!accent.empty()) word.glyphs.push_back(accent);
+        for (auto& s : m.label.front().symbols) s.box.x += 70;
+        for (auto& g : m.glyphs) g.x += 70, word.glyphs.push_back(g), ink.push_back(g);
+        m.label.front().fitToSymbols();
+        word.label.push_back(m.label.front());
+        const auto gray = testing::inkBlocks(130, 48, ink);
+        AccentMarks::restoreTonos(word.label, word.glyphs, gray.get());
+        EXPECT_EQ(word.label.front().text, c.expected);
     }
 }
 

@@ -24,6 +24,10 @@ TEST(CyrillicCompoundUnitsTest, KnowsAUnitByItsLettersWhateverItsJointWasReadAs)
         {"кВт·тод", false, ""},         // a letter misread, only where allowed
         {"кВт·тод", true, "кВт·год"},
         {"кВт·тох", true, ""},          // two letters misread
+        {"кВт·rоg", true, "кВт·год"},   // Latin letters on the unit's glyphs
+        {"кВТ·rоg", true, "кВт·год"},
+        {"кВт·rоg", false, ""},
+        {"kВт·год", true, ""},          // but not the first
         {"мВт·год", true, ""},          // the first letter is the unit's
         {"кВт·г1д", true, ""},          // a figure is no misread letter
         {"кВт год", true, ""},          // a space is no joint
@@ -68,6 +72,7 @@ TEST(CyrillicCompoundUnitsTest, SpellsAUnitAfterFiguresAsOneWordWithItsDot) {
         {{"7,4", "кВтч"}, "7,4 кВт·ч"},
         {{"Спожито", "кВт·тод"}, "Спожито кВт·тод"},  // no figure before it
         {{"3,2", "кВт·тох"}, "3,2 кВт·тох"},
+        {{"3,2", "кВт·rоg"}, "3,2 кВт·год"},
     };
     for (const auto& c : cases) {
         auto label = testing::spacedLabel(c.read);

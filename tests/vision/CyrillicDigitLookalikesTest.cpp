@@ -33,22 +33,9 @@ const Shape question = {{0, 0, 18, 3}, {15, 0, 3, 12}, {6, 10, 12, 3}, {6, 10, 3
 
 std::string mended(const char* first, const char* second, const Shape& shape,
                    const CyrillicDigitLookalikes::Dictionary& isWord = {}) {
-    std::vector<PixelRect> blocks;
-    RecognizedWord w;
-    int x = 10;
-    for (const auto& [text, drawn] : {std::pair{first, &capital}, std::pair{second, &shape}}) {
-        PixelRect box;
-        for (PixelRect b : *drawn) {
-            b.x += x, b.y += 10;
-            blocks.push_back(b);
-            box = box.united(b);
-        }
-        w.symbols.push_back({text, box, 0.9f});
-        x = box.right() + 4;
-    }
-    w.fitToSymbols();
-    std::vector<RecognizedWord> label{w};
-    auto gray = testing::inkBlocks(80, 50, blocks);
+    const auto drawn = testing::shapedWord({{first, &capital}, {second, &shape}}, 4);
+    std::vector<RecognizedWord> label{drawn.word};
+    auto gray = testing::inkBlocks(80, 50, drawn.blocks);
     CyrillicDigitLookalikes::mend(label, gray.get(), isWord);
     return label[0].text;
 }

@@ -170,6 +170,31 @@ inline RecognizedWord wordOnInk(const std::vector<std::pair<std::string, PixelRe
     return w;
 }
 
+// A word of glyphs drawn as blocks, each shape's blocks placed from its top left corner, set
+// side by side `gap` px apart from x = 10 at y = 10, each read as one symbol over its ink; and
+// the blocks drawn.
+struct ShapedWord {
+    RecognizedWord word;
+    std::vector<PixelRect> blocks;
+};
+
+inline ShapedWord shapedWord(const std::vector<std::pair<std::string, const std::vector<PixelRect>*>>& glyphs, int gap) {
+    ShapedWord shaped;
+    int x = 10;
+    for (const auto& [text, shape] : glyphs) {
+        PixelRect box;
+        for (PixelRect b : *shape) {
+            b.x += x, b.y += 10;
+            shaped.blocks.push_back(b);
+            box = box.united(b);
+        }
+        shaped.word.symbols.push_back({text, box, 0.9f});
+        x = box.right() + gap;
+    }
+    shaped.word.fitToSymbols();
+    return shaped;
+}
+
 // A letter as read, with its own mark from row `top` to row `bottom`.
 struct InkedLetter {
     const char* text;

@@ -137,12 +137,13 @@ bool oneOf(const std::string& s, std::initializer_list<const char*> letters) {
 
 // The baseline and x-height from the letters that stand on the line at the x-height; none
 // where too few or too small to measure.
-std::optional<std::pair<int, int>> baselineAndXHeight(const std::vector<RecognizedWord>& label,
-                                                      const std::vector<PixelRect>& glyphs) {
+std::optional<std::pair<int, int>> baselineAndXHeight(
+    const std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+    std::initializer_list<const char*> xHeightLetters = {"a", "c", "e", "m", "n", "o", "r", "s", "u", "v", "w", "x", "z"}) {
     std::vector<int> bottoms, tops;
     for (const auto& w : label)
         for (const auto& s : w.symbols)
-            if (oneOf(s.text, {"a", "c", "e", "m", "n", "o", "r", "s", "u", "v", "w", "x", "z"}))
+            if (oneOf(s.text, xHeightLetters))
                 if (const auto body = bodyOf(s, glyphs)) bottoms.push_back(body->bottom()), tops.push_back(body->y);
     if (bottoms.size() < 2) return std::nullopt;
     const int baseline = upperMedian(bottoms), xHeight = baseline - upperMedian(tops);
@@ -310,6 +311,27 @@ void AccentMarks::restoreSlantedAccents(std::vector<RecognizedWord>& label, cons
             changed = true;
         }
         if (changed) w.rejoinText();
+    }
+}
+
+void AccentMarks::restoreTonos(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    if (!gray) return;
+    const auto line = baselineAndXHeight(label, glyphs, {"α", "ε", "κ", "ν", "ο", "π", "σ", "τ", "υ", "ω"});
+    if (!line) return;
+    for (auto& w : label) {
+        // One tonos a word: a word holding one already, or a single letter, takes none.
+        if (w.symbols.size() < 2 ||
+            std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isStressed(s.text); }))
+            continue;
+        for (auto& s : w.symbols) {
+            if (!oneOf(s.text, {"α", "ε", "η", "ι", "ο", "υ", "ω"})) continue;
+            const auto accent = markOverLetter(gray, w, s, glyphs, line->second);
+            const auto slant = accent ? strokeSlant(gray, *accent) : std::nullopt;
+            if (!slant || *slant < 0) continue;
+            s.text = withMark(s.text, U'\u0301');
+            w.rejoinText();
+            break;
+        }
     }
 }
 

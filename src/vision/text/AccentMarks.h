@@ -35,6 +35,11 @@ public:
     // tells which. `gray`: the screenshot, 8 bits per pixel.
     static void restoreSlantedAccents(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
 
+    // A tonos the Greek line model left off a small vowel ("πληκτρολογει" for "πληκτρολογεί"):
+    // one small stroke of its own over the letter's middle, rising to the right, in a word that
+    // holds no tonos yet.
+    static void restoreTonos(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
+
     // The word's letters in the monotonic script screens draw: the line model now and then
     // reads the old polytonic marks (a breathing, a grave, a circumflex) in the tonos's place,
     // or a breathing over an opening vowel where nothing is drawn. A vowel with a breathing

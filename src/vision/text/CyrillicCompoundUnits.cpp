@@ -33,8 +33,12 @@ std::optional<std::u32string_view> unitSpelled(const std::u32string& s, bool one
                 continue;
             }
             const char32_t c = s[at++];
-            // The first letter stays: "кВт" alone opens no misread word.
-            if (c != unit[i]) fits = i > 0 && u_isalpha(static_cast<UChar32>(c)) && ++misread <= (oneMisread ? 1 : 0);
+            // The first letter stays: "кВт" alone opens no misread word. A Latin letter is the
+            // mixed Cyrillic and Latin model's misreading of the unit's own glyph ("кВт·rоg"),
+            // never the letter of a Cyrillic word, so it costs no misread.
+            if (c == unit[i]) continue;
+            const bool latin = c < 0x80 && u_isalpha(static_cast<UChar32>(c));
+            fits = i > 0 && u_isalpha(static_cast<UChar32>(c)) && oneMisread && (latin || ++misread <= 1);
         }
         if (fits) return unit;
     }

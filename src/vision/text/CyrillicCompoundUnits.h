@@ -16,7 +16,7 @@ namespace kelvora {
 class CyrillicCompoundUnits {
 public:
     // The unit `read` spells: its letters, its joint read as any one mark or as none, at most
-    // one letter but the first misread where `oneMisread`.
+    // one letter but the first misread where `oneMisread`, and there any Latin letter too.
     static std::optional<std::string> unitOf(const std::string& read, bool oneMisread);
 
     // Words of `all` (the engine's reading) dropped from `kept` right after a figure kept there,

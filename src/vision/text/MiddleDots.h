@@ -16,9 +16,10 @@ namespace kelvora::MiddleDots {
 // one "·", a word of its own where it stands a space off the glyphs beside it. `gray` is the screenshot (8 bits per pixel).
 void mend(std::vector<RecognizedWord>& words, Pix* gray);
 
-// A middle dot the engine left out between two words of a Chinese line ("4 人份 35 分钟"): the
-// one mark between the middles of two words' glyphs beside, round and solid halfway up the label's
-// digits and capitals, a word space off the ink on both sides, becomes a word "·" of its own.
+// A middle dot the engine left out between two words of a Chinese, Greek or Cyrillic line
+// ("4 人份 35 分钟", "4 порції 35 хв"): the one mark between the middles of two words' glyphs
+// beside, round and solid halfway up the label's digits and capitals, a word space off the ink on
+// both sides, becomes a word "·" of its own.
 void restoreBetweenWords(std::vector<RecognizedWord>& words, Pix* gray);
 
 } // namespace kelvora::MiddleDots

@@ -62,8 +62,10 @@
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicCompoundUnits.h"
+#include "vision/text/CyrillicDescenderCapitals.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
+#include "vision/text/CyrillicSlashes.h"
 #include "vision/text/CyrillicSmallCapitalWords.h"
 #include "vision/text/CyrillicSmallLetterDigits.h"
 #include "vision/text/CyrillicUnitDots.h"
@@ -3382,12 +3384,15 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // colon as a stop; the Korean one, as a figure.
             if (!key && (greek || languages.starts_with("kor"))) DigitRuns::restoreClockColons(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic)
+                CyrillicDescenderCapitals::mend(label, read[i].region.glyphs, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key) HebrewWordEnds::mend(label, gray, dictionaryOf(pass.api));
             if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSlashes::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicCompoundUnits::mend(label);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray, dictionaryOf(pass.api));
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
@@ -3396,6 +3401,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::latin)
                 AccentMarks::restoreSlantedAccents(label, read[i].region.glyphs, gray);
+            if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
@@ -3472,7 +3478,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
-            if (!key && han && !japanese) MiddleDots::restoreBetweenWords(label, gray);
+            // Japanese writes its own dot.
+            if (!key && ((han && !japanese) || greek || lineScript == ScriptPreference::Script::cyrillic))
+                MiddleDots::restoreBetweenWords(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
             if (!key && languages.starts_with("heb"))
                 HebrewFigureSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
