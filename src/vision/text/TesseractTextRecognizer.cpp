@@ -1884,7 +1884,7 @@ void rereadLatinOfHanHeight(Pass& pass, const TextRegion& region, const Crop& cr
     if (runs.empty()) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
     if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
-        ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop.placement));
+        ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop.placement), region.glyphs);
 }
 
 // A lone Han glyph or two read as Latin of their width ("开" as "F"), or a line read wholly as
