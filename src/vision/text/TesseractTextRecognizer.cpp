@@ -125,6 +125,7 @@
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
 #include "vision/text/InkGaps.h"
+#include "vision/text/KanaSoundMarks.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
 #include "vision/text/LatinCodesInRtl.h"
@@ -3494,6 +3495,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
+            if (!key && japanese) KanaSoundMarks::mend(label, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
