@@ -711,18 +711,49 @@ TEST(ScriptReadingTest, AMisreadLatinRunTakesTheSureHanOfTheBarredReading) {
         for (const auto& w : words) out.push_back(w.text);
         return out;
     };
+    // A glyph of ink under each symbol.
+    std::vector<PixelRect> ink;
+    for (const auto& w : line)
+        for (const auto& s : w.symbols) ink.push_back(s.box);
     auto words = line;
-    ScriptReading::takeSureCompoundGlyphs(words, {{1, 1}, {2, 2}}, barred(.95f));
+    ScriptReading::takeSureCompoundGlyphs(words, {{1, 1}, {2, 2}}, barred(.95f), ink);
     EXPECT_EQ(texts(words), (std::vector<std::string>{"\u65E5", "(\u6728)", "\u60F3\u8981\u4F7F", "Bluetooth"}));
     EXPECT_EQ(words[1].box, (PixelRect{44, 0, 62, 40}));
     // A doubted glyph leaves its run as read; the runs after it are mended still.
     words = line;
-    ScriptReading::takeSureCompoundGlyphs(words, {{1, 1}, {2, 2}}, barred(.5f));
+    ScriptReading::takeSureCompoundGlyphs(words, {{1, 1}, {2, 2}}, barred(.5f), ink);
     EXPECT_EQ(texts(words), (std::vector<std::string>{"\u65E5", "(A)", "\u60F3\u8981\u4F7F", "Bluetooth"}));
     // Two words of one run become one.
     words = line;
-    ScriptReading::takeSureCompoundGlyphs(words, {{1, 2}}, barred(.95f));
+    ScriptReading::takeSureCompoundGlyphs(words, {{1, 2}}, barred(.95f), ink);
     EXPECT_EQ(texts(words), (std::vector<std::string>{"\u65E5", "(\u6728)\u60F3\u8981\u4F7F", "Bluetooth"}));
+}
+
+// The barred reading boxes "要以" as "要" over both cells and "以" on the sign after them.
+TEST(ScriptReadingTest, AMisreadLatinRunTakesTheBarredGlyphsBoxedACellOff) {
+    const std::vector<PixelRect> ink{{0, 0, 40, 40}, {46, 0, 40, 40}, {100, 0, 24, 40}, {128, 0, 20, 40}, {160, 0, 40, 40}};
+    struct Case {
+        const char* name;
+        RecognizedWord after;             // the first reading's word after the run
+        std::vector<Sym> barred;          // the barred reading after "要" over both cells
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"a sign after the run", word({{"\u00A5", 100, 24, .9f}, {"3", 128, 20, .9f}}, .9f),
+         {{"\u4EE5", 102, 14, .99f}, {"\u5427", 128, 20, .6f}}, "\u8981\u4EE5"},
+        {"a Han glyph after the run", word({{"\u5C06", 100, 48, .9f}}, .9f), {{"\u5C06", 102, 44, .99f}}, "\u8981"},
+        {"a doubted glyph next", word({{"\u00A5", 100, 24, .9f}, {"3", 128, 20, .9f}}, .9f),
+         {{"\u4EE5", 102, 14, .5f}}, "\u8981"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{word({{"Z", 0, 30, .9f}, {"E", 30, 30, .9f}, {"D", 60, 26, .9f}}, .88f), c.after,
+                                          word({{"\u5C06", 160, 40, .9f}}, .9f)};
+        std::vector<Sym> barred{{"\u8981", 0, 86, .99f}};
+        barred.insert(barred.end(), c.barred.begin(), c.barred.end());
+        ScriptReading::takeSureCompoundGlyphs(words, {{0, 0}}, {word(barred, .5f)}, ink);
+        EXPECT_EQ(words.front().text, c.expected) << c.name;
+        EXPECT_EQ(words.size(), 3u) << c.name;
+    }
 }
 
 TEST(ScriptReadingTest, TellsALoneHanGlyphReadAsLatinByItsWidth) {

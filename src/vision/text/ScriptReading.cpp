@@ -79,6 +79,23 @@ std::vector<PixelRect> glyphsUnder(const PixelRect& box, const std::vector<Pixel
     return under;
 }
 
+// The square cells of Han or kana the ink under `box` fills: a cell narrower than half its
+// line's height is a bracket's or a stop's.
+std::size_t squareCellsUnder(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> under;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= box.x && g.centerX() < box.right()) under.push_back(g);
+    int height = 0;
+    for (const auto& g : under) height = std::max(height, g.height);
+    std::size_t n = 0;
+    for (const auto& cell : SquareCellWords::cells(under)) {
+        PixelRect united;
+        for (const auto& g : cell) united = united.united(g);
+        if (2 * united.width >= height) ++n;
+    }
+    return n;
+}
+
 void rebuild(RecognizedWord& w) {
     w.rejoinText();
     PixelRect box;
@@ -652,16 +669,39 @@ std::vector<std::pair<std::size_t, std::size_t>> ScriptReading::latinInkOfHanHei
 
 void ScriptReading::takeSureCompoundGlyphs(std::vector<RecognizedWord>& words,
                                            const std::vector<std::pair<std::size_t, std::size_t>>& runs,
-                                           const std::vector<RecognizedWord>& barred) {
+                                           const std::vector<RecognizedWord>& barred, const std::vector<PixelRect>& ink) {
     auto isText = [](const RecognizedSymbol& s) { return text::hasLetterOrDigit(s.text); };
+    std::vector<const RecognizedSymbol*> order;
+    for (const auto& b : barred)
+        for (const auto& s : b.symbols) order.push_back(&s);
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         const auto [i, j] = *run;
         const int from = i > 0 ? words[i - 1].box.right() : std::numeric_limits<int>::min();
         const int to = j + 1 < words.size() ? words[j + 1].box.x : std::numeric_limits<int>::max();
         std::vector<RecognizedSymbol> glyphs;
-        for (const auto& b : barred)
-            for (const auto& s : b.symbols)
-                if (s.box.centerX() > from && s.box.centerX() < to && isCompoundWord(s.text)) glyphs.push_back(s);
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < order.size(); ++k)
+            if (order[k]->box.centerX() > from && order[k]->box.centerX() < to && isCompoundWord(order[k]->text))
+                glyphs.push_back(*order[k]), next = k + 1;
+        // The barred reading may box its glyphs a cell off their ink ("要以" as "要" over both
+        // cells, "以" on the sign after them): its next glyphs in order make up the cells the
+        // run's ink holds, where the first reading read no glyph of these scripts under them.
+        PixelRect span;
+        for (std::size_t k = i; k <= j; ++k) span = span.united(words[k].box);
+        const std::size_t cells = glyphs.empty() ? 0 : squareCellsUnder(span, ink);
+        for (std::size_t more = cells - std::min(cells, glyphs.size()); more > 0 && next < order.size(); --more, ++next) {
+            const RecognizedSymbol& s = *order[next];
+            const bool overOurs = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& o) {
+                    return isCompoundWord(o.text) && s.box.centerX() >= o.box.x && s.box.centerX() < o.box.right();
+                });
+            });
+            if (overOurs || !isCompoundWord(s.text) || !text::hasLetterOrDigit(s.text) || s.confidence < 0.8f) break;
+            glyphs.push_back(s);
+            // In the run's last cell, where the later mends place it on its ink.
+            const int x = std::max(span.x, span.right() - span.height);
+            glyphs.back().box = {x, span.y, span.right() - x, span.height};
+        }
         if (glyphs.empty() ||
             std::any_of(glyphs.begin(), glyphs.end(), [](const RecognizedSymbol& g) { return g.confidence < 0.8f; }))
             continue;

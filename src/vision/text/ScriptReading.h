@@ -92,9 +92,10 @@ public:
     // Each such run (`runs`, in the line's order) becomes one word of the Han and kana that another
     // reading of the line (`barred`, Latin barred) reads between the run's neighbours, set among
     // the run's own punctuation ("(A)" to "(木)"); only where there are some and all read surely.
+    // The line's `ink` tells how many glyphs the run stands for.
     static void takeSureCompoundGlyphs(std::vector<RecognizedWord>& words,
                                        const std::vector<std::pair<std::size_t, std::size_t>>& runs,
-                                       const std::vector<RecognizedWord>& barred);
+                                       const std::vector<RecognizedWord>& barred, const std::vector<PixelRect>& ink);
     // Whether the text is Latin letters or digits, with punctuation ("“Velloro”") or without.
     static bool isLatinWord(const std::string& text);
     // Whether the text is Han, kana or Hangul, with punctuation or without.

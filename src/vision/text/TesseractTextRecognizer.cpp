@@ -127,6 +127,7 @@
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
 #include "vision/text/InkGaps.h"
+#include "vision/text/KanaSoundMarks.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
 #include "vision/text/LatinCodesInRtl.h"
@@ -1886,7 +1887,7 @@ void rereadLatinOfHanHeight(Pass& pass, const TextRegion& region, const Crop& cr
     if (runs.empty()) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
     if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
-        ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop.placement));
+        ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop.placement), region.glyphs);
 }
 
 // A lone Han glyph or two read as Latin of their width ("开" as "F"), or a line read wholly as
@@ -3502,6 +3503,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
+            if (!key && japanese) KanaSoundMarks::mend(label, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
