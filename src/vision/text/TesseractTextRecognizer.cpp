@@ -2227,11 +2227,12 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         dropSigns(alone);
         // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
         // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
-        // what then reads in the line's script, glyph by glyph surely, is that word.
-        if (sure(alone) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
-            !inOneScript(alone, lineScript) && !profile.thaiWords) {
+        // what then reads in the line's script, glyph by glyph surely, is that word. A Thai word
+        // alone comes back so sure or unsure ("ที่ ·" as "fi-", "a:"); its Latin is never taken.
+        if ((sure(alone) || profile.thaiWords) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
+            !inOneScript(alone, lineScript)) {
             const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
-            alone = readRegion(pass, part, *partCrop, profile);
+            alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile) : readRegion(pass, part, *partCrop, profile);
             dropSigns(alone);
             const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [&](const Word& w) {
                 return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
