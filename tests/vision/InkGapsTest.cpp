@@ -69,6 +69,27 @@ TEST(InkGapsTest, UnreadRunsAreWordsOfInkNoBoxCoversSetApart) {
     for (const auto& c : cases) EXPECT_EQ(InkGaps::unreadRuns(glyphs, c.words, 15, 6), c.runs) << c.name;
 }
 
+TEST(InkGapsTest, UnreadRunsIntoWordsStandApartOnlyFromTheWordsBefore) {
+    // Glyphs 20 px tall: a word, a space, two unread glyphs, the last run into a read word.
+    const auto glyphs = glyphsAt({{0, 18}, {20, 18}, {46, 18}, {66, 18}, {86, 18}, {112, 18}, {132, 18}});
+    const PixelRect before{0, 100, 38, 20}, after{86, 100, 64, 20};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> words;
+        int minWidth;
+        std::vector<std::vector<PixelRect>> runs;
+    };
+    const Case cases[] = {
+        {"run into the word after", {before, after}, 30, {{glyphs[2], glyphs[3]}}},
+        {"narrower than a few glyphs", {before, after}, 40, {}},
+        {"at the line's start", {{46, 100, 104, 20}}, 10, {}},
+        {"at the line's end", {before}, 30, {}},
+        // Set apart on both sides, the plain unread runs take it.
+        {"a space after it too", {before, {112, 100, 38, 20}}, 30, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InkGaps::unreadRunsIntoWords(glyphs, c.words, c.minWidth, 6), c.runs) << c.name;
+}
+
 TEST(InkGapsTest, WordsApartOnlyByTheirBoxesStayOneLabel) {
     struct Case {
         const char* name;

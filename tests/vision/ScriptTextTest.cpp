@@ -113,6 +113,9 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"·", "分钟", 14, " "},
         {"日历", "、", 14, ""},                    // Han punctuation hugs however wide
         {"\u2013", "\u0E2D\u0E14\u0E35\u0E15", 14, " "},  // 4 – อดีต: a dash between phrases
+        {"\u2013", "\u0E43\u0E0A\u0E49", 9, " "},          // – ใช้: a narrower share of the tall Thai line
+        {"\u0E43\u0E0A\u0E49", "\u2013", 9, " "},
+        {"\u2013", "\u0E43\u0E0A\u0E49", 4, ""},           // set close
         {"\u65E5", "\u2013", 3, ""},                   // 3日–7日: a range set close
         {"要以", "¥3.00", 14, " "},                // 要以 ¥3.00: an amount's sign
         {"合计", "¥3.00", 3, ""},

@@ -24,10 +24,12 @@ TEST(ThaiClockHoursTest, ReadsTheLetterAfterAClockTimeAsTheHoursAbbreviation) {
         {"as bo baimai, its stop as a comma", {"9:25", bo + ","}, "9:25 " + hour},
         {"its stop read as a comma", {"9:25", no + ","}, "9:25 " + hour},
         {"read right already", {"19:40", hour}, "19:40 " + hour},
+        {"after a span of clock times", {"14:00\u201316:00", "u."}, "14:00\u201316:00 " + hour},
         {"after a word of the line", {"\u0E16\u0E36\u0E07", "18:40", "u."}, "\u0E16\u0E36\u0E07 18:40 " + hour},
         // A price with a decimal point may close with baht's abbreviation.
         {"after a price", {"15.00", bo + "."}, "15.00 " + bo + "."},
         {"after a plain number", {"18", "u."}, "18 u."},
+        {"after a span of plain numbers", {"12\u201314", "u."}, "12\u201314 u."},
         {"no stop after the letter", {"18:40", "u"}, "18:40 u"},
         {"two letters", {"18:40", bo + no + "."}, "18:40 " + bo + no + "."},
         {"another letter", {"18:40", "a."}, "18:40 a."},
@@ -46,6 +48,9 @@ TEST(ThaiClockHoursTest, TellsAClockTimeByItsFigures) {
     for (const char* time : {"9:25", "18:40", "00:00"}) EXPECT_TRUE(ThaiClockHours::isClockTime(time)) << time;
     for (const char* other : {"", ":40", "123:45", "18:4", "18:405", "18.40", "1a:40", "18:4a", "18:"})
         EXPECT_FALSE(ThaiClockHours::isClockTime(other)) << other;
+    for (const char* span : {"14:00\u201316:00", "9:00-9:30", "18:40"}) EXPECT_TRUE(ThaiClockHours::isClockTimeOrSpan(span)) << span;
+    for (const char* other : {"14:00\u2013", "\u201316:00", "14:00\u201316", "12\u201314", "14:00\u201316:00\u201318:00"})
+        EXPECT_FALSE(ThaiClockHours::isClockTimeOrSpan(other)) << other;
 }
 
 } // namespace clockHours

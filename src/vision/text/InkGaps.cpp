@@ -83,8 +83,13 @@ std::vector<std::vector<std::size_t>> InkGaps::split(const std::vector<PixelRect
     return out;
 }
 
-std::vector<std::vector<PixelRect>> InkGaps::unreadRuns(const std::vector<PixelRect>& glyphs,
-                                                        const std::vector<PixelRect>& words, int minWidth, int apart) {
+namespace {
+
+// Runs of `glyphs` whose middles no box of `words` covers, `minWidth` wide at least, kept where
+// `keep` holds of the gaps to the covered ink before and after them (none at the line's ends).
+template <typename Keep>
+std::vector<std::vector<PixelRect>> runsNoBoxCovers(const std::vector<PixelRect>& glyphs, const std::vector<PixelRect>& words,
+                                                    int minWidth, const Keep& keep) {
     std::vector<PixelRect> sorted = glyphs;
     std::sort(sorted.begin(), sorted.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     auto covered = [&](const PixelRect& g) {
@@ -95,8 +100,9 @@ std::vector<std::vector<PixelRect>> InkGaps::unreadRuns(const std::vector<PixelR
     PixelRect box;
     std::optional<int> readBefore;  // the right edge of the covered ink before the run
     auto close = [&](std::optional<int> readAfter) {
-        if (!run.empty() && box.width >= minWidth && (!readBefore || box.x - *readBefore >= apart) &&
-            (!readAfter || *readAfter - box.right() >= apart))
+        if (!run.empty() && box.width >= minWidth &&
+            keep(readBefore ? std::optional(box.x - *readBefore) : std::nullopt,
+                 readAfter ? std::optional(*readAfter - box.right()) : std::nullopt))
             out.push_back(run);
         run.clear();
         box = {};
@@ -113,6 +119,22 @@ std::vector<std::vector<PixelRect>> InkGaps::unreadRuns(const std::vector<PixelR
     }
     close(std::nullopt);
     return out;
+}
+
+} // namespace
+
+std::vector<std::vector<PixelRect>> InkGaps::unreadRuns(const std::vector<PixelRect>& glyphs,
+                                                        const std::vector<PixelRect>& words, int minWidth, int apart) {
+    return runsNoBoxCovers(glyphs, words, minWidth, [&](std::optional<int> before, std::optional<int> after) {
+        return (!before || *before >= apart) && (!after || *after >= apart);
+    });
+}
+
+std::vector<std::vector<PixelRect>> InkGaps::unreadRunsIntoWords(const std::vector<PixelRect>& glyphs,
+                                                                 const std::vector<PixelRect>& words, int minWidth, int apart) {
+    return runsNoBoxCovers(glyphs, words, minWidth, [&](std::optional<int> before, std::optional<int> after) {
+        return before && *before >= apart && after && *after < apart;
+    });
 }
 
 void InkGaps::settle(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {

@@ -38,6 +38,12 @@ public:
     static std::vector<std::vector<PixelRect>> unreadRuns(const std::vector<PixelRect>& glyphs,
                                                           const std::vector<PixelRect>& words, int minWidth, int apart);
 
+    // Runs as those that stand `apart` or more after the covered glyphs before them but closer to
+    // the ones after them: ink a word left unread has run into the next one ("C7 · ที่นั่ง").
+    static std::vector<std::vector<PixelRect>> unreadRunsIntoWords(const std::vector<PixelRect>& glyphs,
+                                                                   const std::vector<PixelRect>& words, int minWidth,
+                                                                   int apart);
+
     // The ink edges of neighbouring words (both with known ink, their boxes apart) set at the
     // widest gap of the line's ink between their boxes, so that a glyph no box covers counts as
     // its word's and a box across its neighbour's glyph does not hide the space between them.

@@ -161,10 +161,10 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
             (scriptOf(own) != USCRIPT_THAI || (other == b && !quote && kind != U_START_PUNCTUATION)))
             return "";
         // Thai words' boxes reach up over their marks, so that the line stands taller than its
-        // letters: a figure or a Latin word beside them is set a narrower share of it apart.
+        // letters: a figure, a Latin word or a dash beside them is set a narrower share of it apart.
         const bool thaiLetter = thai::isLetterOrMark(own);
         const bool alphanumeric = other < 0x80 && u_isalnum(other);
-        const double space = thaiLetter && alphanumeric ? 0.2 : 0.25;
+        const double space = thaiLetter && (alphanumeric || kind == U_DASH_PUNCTUATION) ? 0.2 : 0.25;
         return inkGap ? (*inkGap >= space * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
     }
     // Hangul has word spaces of its own, but the engine also cuts single syllables off a word

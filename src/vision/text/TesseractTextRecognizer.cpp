@@ -2177,6 +2177,12 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
     }
     const double apart = profile.thaiWords ? 0.2 : 0.3;
     auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(apart * h)));
+    // A run of a few glyphs a space after the words before it may end in a Thai word run into
+    // the next one ("C7 · ที่นั่ง"): no letter dropped off a word's end, that wide.
+    const std::size_t spaced = runs.size();
+    if (profile.thaiWords)
+        for (auto& run : InkGaps::unreadRunsIntoWords(region.glyphs, boxes, 2 * h, std::max(3, static_cast<int>(apart * h))))
+            runs.push_back(std::move(run));
     // Dots and dashes alone are no Thai word.
     if (profile.thaiWords)
         std::erase_if(runs, [&](const std::vector<PixelRect>& run) {
@@ -2230,11 +2236,12 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         dropSigns(alone);
         // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
         // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
-        // what then reads in the line's script, glyph by glyph surely, is that word.
-        if (sure(alone) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
-            !inOneScript(alone, lineScript) && !profile.thaiWords) {
+        // what then reads in the line's script, glyph by glyph surely, is that word. A Thai word
+        // alone comes back so sure or unsure ("ที่ ·" as "fi-", "a:"); its Latin is never taken.
+        if ((sure(alone) || profile.thaiWords) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
+            !inOneScript(alone, lineScript)) {
             const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
-            alone = readRegion(pass, part, *partCrop, profile);
+            alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile) : readRegion(pass, part, *partCrop, profile);
             dropSigns(alone);
             const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [&](const Word& w) {
                 return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
@@ -2246,7 +2253,8 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         return alone;
     };
     std::vector<PixelRect> joined;
-    for (const auto& run : runs) {
+    for (std::size_t n = 0; n < runs.size(); ++n) {
+        const auto& run = runs[n];
         TextRegion part;
         part.glyphs = run;
         for (const auto& g : run) part.box = part.box.united(g);
@@ -2268,6 +2276,24 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             }
         }
         if (!alone) continue;
+        // Of a run that runs into the next word only its Thai words are taken; the code before them
+        // is left to the code's own rereads.
+        if (n >= spaced) {
+            std::erase_if(*alone, [](const Word& w) {
+                const auto cps = text::codePoints(w.text);
+                return cps.empty() || ScriptText::scriptOf(cps.front()) != USCRIPT_THAI;
+            });
+            // Their boxes stray over the signs before them: each takes the letters' ink it covers.
+            for (auto& w : *alone) {
+                PixelRect ink;
+                for (const auto& g : run)
+                    if (g.height >= 0.6 * h && g.centerX() >= w.box.x && g.centerX() < w.box.right()) ink = ink.united(g);
+                if (ink.empty()) continue;
+                for (auto& sym : w.symbols)
+                    if (sym.box.x < ink.x) sym.box = PixelRect{ink.x, sym.box.y, std::max(1, sym.box.right() - ink.x), sym.box.height};
+                w.box = PixelRect{ink.x, w.box.y, std::max(1, w.box.right() - ink.x), w.box.height};
+            }
+        }
         for (auto& w : *alone) {
             w.line = words.front().line;
             const auto at = std::find_if(words.begin(), words.end(), [&](const Word& o) {

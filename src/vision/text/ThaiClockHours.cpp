@@ -21,9 +21,19 @@ bool ThaiClockHours::isClockTime(std::string_view text) {
     return true;
 }
 
+bool ThaiClockHours::isClockTimeOrSpan(std::string_view text) {
+    if (isClockTime(text)) return true;
+    for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("-")}) {
+        const auto at = text.find(dash);
+        if (at != std::string_view::npos && isClockTime(text.substr(0, at)) && isClockTime(text.substr(at + dash.size())))
+            return true;
+    }
+    return false;
+}
+
 void ThaiClockHours::mend(std::vector<RecognizedWord>& label) {
     for (std::size_t k = 1; k < label.size(); ++k) {
-        if (!isClockTime(label[k - 1].text)) continue;
+        if (!isClockTimeOrSpan(label[k - 1].text)) continue;
         // The letter and its stop, in one word or the stop in a word of its own.
         auto& w = label[k];
         RecognizedSymbol* letter = w.symbols.empty() ? nullptr : &w.symbols[0];

@@ -16,7 +16,10 @@ public:
     // Whether `text` is a clock time: one or two figures, a colon, two figures.
     static bool isClockTime(std::string_view text);
 
-    // Each word of `label` right after a clock time that reads as one letter no nu is taken for
+    // Whether `text` is a clock time or a span of two joined by a dash ("14:00–16:00").
+    static bool isClockTimeOrSpan(std::string_view text);
+
+    // Each word of `label` right after a clock time or a span of them that reads as one letter no nu is taken for
     // and a stop or a comma becomes "น.".
     static void mend(std::vector<RecognizedWord>& label);
 };
