@@ -29,6 +29,7 @@
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicDoubtedWords.h"
+#include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicGuillemetCommas.h"
 #include "vision/text/ArabicHeavyWords.h"
@@ -3306,6 +3307,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Marks and scraps the Arabic model made of ink a word already holds, before any
             // mend counts them as the line's.
             if (!key && profile.spacedMarkedWords) ArabicStrayEdges::drop(label, read[i].region.glyphs);
+            if (!key && profile.spacedMarkedWords) ArabicFigureSlivers::drop(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicInklessWords::drop(label, gray);
             if (!key && profile.spacedMarkedWords) ArabicInnerScraps::drop(label, dictionaryOf(pass.api));
             if (!key && profile.compoundGlyphs) HangulBrackets::mend(label, read[i].region.glyphs);
