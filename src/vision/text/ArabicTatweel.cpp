@@ -64,7 +64,9 @@ std::optional<PixelRect> flatTail(const InkWindow& ink, const PixelRect& word, i
     markHeight = bottom - top + 1;
     const int length = std::max(3, static_cast<int>(0.25 * h));
     const double thickest = std::max(2.0, 0.22 * h), slack = std::max(1.0, 0.06 * h);
-    if (static_cast<int>(columns.size()) < 2 * length) return std::nullopt;
+    // The tail and, past it, at least half a stroke of the stem: a wide face's foot runs barely
+    // longer than the tail's measure.
+    if (static_cast<double>(columns.size()) < length + std::max(2.0, thickest / 2)) return std::nullopt;
     const int left = columns.begin()->first;
     const Column first = columns.begin()->second;
     int tailTop = INT_MAX, tailBottom = INT_MIN;
