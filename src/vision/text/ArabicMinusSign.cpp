@@ -54,7 +54,8 @@ bool holdsArabicLetter(const std::string& s) {
 // number on the side its line sets the sign, with no ink beyond it.
 std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number, bool onTheRight) {
     const int h = number.box.height;
-    const PixelRect window{onTheRight ? number.box.right() + 1 : number.box.x - 1 - 2 * h, number.box.y - h / 4, 2 * h, h + h / 2};
+    // A large sign's bar runs longer than its digit is tall, and half a digit off it.
+    const PixelRect window{onTheRight ? number.box.right() + 1 : number.box.x - 1 - 3 * h, number.box.y - h / 4, 3 * h, h + h / 2};
     // The ink is told from the background with the number's own glyphs in view: a thin bar alone
     // is too little ink to show the line's contrast.
     std::vector<PixelRect> pieces;
@@ -67,7 +68,7 @@ std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number
     const PixelRect bar = *nearest;
     const int middle = bar.y + bar.height / 2;
     const int gap = onTheRight ? bar.x - number.box.right() : number.box.x - bar.right();
-    if (gap > h / 3 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
+    if (gap > h / 2 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
     const bool toWindowEnd = onTheRight ? bar.right() >= window.right() - h / 2 : bar.x <= window.x + h / 2;
     if (toWindowEnd || !barShaped(bar, h)) return std::nullopt;
     // A dash between the number and a word goes on to ink beyond it.
