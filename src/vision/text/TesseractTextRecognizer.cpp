@@ -1649,6 +1649,12 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
                 return again ? keptAsArabic(pass, gray, part, readBarringLatin(pass, *again), false) : std::nullopt;
             });
         if (!arabic || arabic->empty()) continue;
+        // A code's capital beside a mark ("F،" read as "«F") reads alone as a lone letter, which
+        // no Arabic word is.
+        const auto first = text::codePoints(words[i].text);
+        if (arabic->size() == 1 && text::codePoints(arabic->front().text).size() == 1 &&
+            std::any_of(first.begin(), first.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
+            continue;
         fitToInk(*arabic, part.glyphs);
         const auto at = words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
         words.insert(at, arabic->begin(), arabic->end());
