@@ -61,5 +61,37 @@ INSTANTIATE_TEST_SUITE_P(
                       GuillemetCase{"aCommaInAQuoteStays", "noto-naskh-arabic", "\u060C", 1, true, closing}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct CodeCase {
+    const char* name;
+    std::string mark;      // drawn after the code, which the line sets on the code's left
+    std::size_t pieces;    // the mark's connected pieces
+    std::string expected;  // the code's word after the mend, read as "«F"
+};
+
+// "الصف F،": the comma after a Latin code stands on its left, and the engine reads the two as one
+// word opening with a guillemet.
+TEST(ArabicGuillemetCommasCodeTest, ReadsTheCommaAfterACode) {
+    const std::string row = "\u0627\u0644\u0635\u0641";
+    const std::vector<CodeCase> cases = {
+        {"comma", "\u060C", 1, "F\u060C"},
+        // Two chevrons are a guillemet.
+        {"guillemet", "\u00AB", 2, "\u00ABF"},
+    };
+    for (const auto& c : cases) {
+        const auto d = testing::drawnArabicLabel("code-comma", row + " F" + c.mark, "noto-sans-arabic", 36, 400);
+        ASSERT_TRUE(d.gray) << c.name;
+        const auto pieces = testing::inkPieces(d);
+        ASSERT_GE(pieces.size(), c.pieces + 3) << c.name;
+        PixelRect mark, letters;
+        for (std::size_t i = 0; i < c.pieces; ++i) mark = mark.united(pieces[i]);
+        for (std::size_t i = c.pieces + 1; i < pieces.size(); ++i) letters = letters.united(pieces[i]);
+        std::vector<RecognizedWord> label{testing::engineWord({{"\u00AB", mark}, {"F", pieces[c.pieces]}}),
+                                          testing::engineWord({{row, letters}})};
+        ArabicGuillemetCommas::restore(label, 0.75 * d.box.height, d.gray.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+        EXPECT_EQ(label[1].text, row) << c.name;
+    }
+}
+
 } // namespace arabicGuillemetCommasTest
 } // namespace kelvora

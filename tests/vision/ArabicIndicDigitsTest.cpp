@@ -761,6 +761,11 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"bracketsDropped", {}, percentInBrackets, {"(\u0668\u0666\u066A)"}},
         WordsCase{"bracketsReadAsLetters",
                   {engineWord({{"l", {250, 494, 8, 42}}}), engineWord({{"I", {318, 494, 8, 42}}})},
+                  percentInBrackets, {"(\u0668\u0666\u066A)"}},
+        // One bracket read as such and the other as a Latin look-alike, in a word over the digits.
+        WordsCase{"oneBracketReadAsALetter",
+                  {engineWord({{"C", {250, 494, 8, 42}}, {"H", {260, 505, 16, 25}}, {"A", {280, 500, 16, 30}},
+                               {"T", {298, 500, 16, 30}}, {")", {318, 494, 8, 42}}})},
                   percentInBrackets, {"(\u0668\u0666\u066A)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

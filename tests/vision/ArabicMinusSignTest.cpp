@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\u2212\u0666\u0663"},
                       // A number alone runs left to right, its minus on its left.
                       InkMinusCase{"aloneOnTheLeft", "noto-sans-arabic", "\u2212\u0663", "\u0663", "\u2212\u0663"},
+                      // Naskh's bar runs longer than its digit is tall, half a digit off it.
+                      InkMinusCase{"longBarAloneNaskh", "noto-naskh-arabic", "\u2212\u0662", "\u0662", "\u2212\u0662"},
                       InkMinusCase{"dashToAWord", "noto-naskh-arabic", "\u0628 \u2013 \u0667", "\u0667", "\u0667"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -87,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         TatweelCase{"lamNaskh", "noto-naskh-arabic", 40, 400, lamTatweel, lam, lamTatweel},
         TatweelCase{"lamKufi", "noto-kufi-arabic", 36, 700, lamTatweel, lam, lamTatweel},
         TatweelCase{"lamReadAsSix", "noto-sans-arabic", 40, 400, lamTatweel, six, lamTatweel},
+        TatweelCase{"lamReadAsLatinJ", "noto-naskh-arabic", 40, 400, lamTatweel, "J", lamTatweel},
+        TatweelCase{"latinJ", "noto-sans-arabic", 40, 400, "J", "J", "J"},
+        // Kufi's regular weight runs the foot barely longer than the tail's measure.
+        TatweelCase{"lamKufiRegular", "noto-kufi-arabic", 40, 400, lamTatweel, lam, lamTatweel},
+        TatweelCase{"lamKufiRegularReadAsSix", "noto-kufi-arabic", 30, 400, lamTatweel, six, lamTatweel},
+        TatweelCase{"lamAloneKufi", "noto-kufi-arabic", 40, 400, lam, lam, lam},
+        TatweelCase{"realSixKufiRegular", "noto-kufi-arabic", 40, 400, six, six, six},
         TatweelCase{"behSans", "noto-sans-arabic", 40, 400, behTatweel, beh, behTatweel},
         TatweelCase{"lamAloneSans", "noto-sans-arabic", 40, 400, lam, lam, lam},
         TatweelCase{"lamAloneNaskh", "noto-naskh-arabic", 40, 400, lam, lam, lam},

@@ -23,6 +23,15 @@ bool endsInGuillemetAfterLetter(const RecognizedWord& w) {
     return !before.empty() && ScriptText::isArabicLetter(before.back());
 }
 
+// A Latin code before the comma runs left to right, the comma on its left: the engine reads the
+// pair as one word that opens with a guillemet ("«F" for "F،").
+bool opensWithGuillemetBeforeCode(const RecognizedWord& w) {
+    if (w.symbols.size() < 2 || w.symbols.front().text != "\u00AB") return false;
+    return std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) {
+        return s.text.size() == 1 && ((s.text[0] >= 'A' && s.text[0] <= 'Z') || (s.text[0] >= '0' && s.text[0] <= '9'));
+    });
+}
+
 bool similar(const PixelRect& a, const PixelRect& b) {
     return 10 * std::abs(a.height - b.height) <= 3 * std::max(a.height, b.height) &&
            2 * std::abs(a.width - b.width) <= std::max(a.width, b.width);
@@ -33,8 +42,12 @@ bool similar(const PixelRect& a, const PixelRect& b) {
 void ArabicGuillemetCommas::restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray) {
     using namespace arabicGuillemetCommas;
     if (!gray || glyphHeight <= 0 || !ArabicLinePunctuation::holdsArabicLetter(label)) return;
-    if (std::none_of(label.begin(), label.end(), endsInGuillemetAfterLetter)) return;
-    if (std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) { return w.text.find("\u00AB") != std::string::npos; })) return;
+    const auto candidate = [](const RecognizedWord& w) { return endsInGuillemetAfterLetter(w) || opensWithGuillemetBeforeCode(w); };
+    if (std::none_of(label.begin(), label.end(), candidate)) return;
+    if (std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
+            return !opensWithGuillemetBeforeCode(w) && w.text.find("\u00AB") != std::string::npos;
+        }))
+        return;
     using ArabicLinePunctuation::Piece;
     const double h = glyphHeight;
     const auto marks = ArabicLinePunctuation::lineMarks(label, h, gray);
@@ -44,8 +57,9 @@ void ArabicGuillemetCommas::restore(std::vector<RecognizedWord>& label, double g
     for (const auto& m : marks)
         for (const auto& p : m.pieces) pieces.push_back({p, &m});
     for (auto& w : label) {
-        if (!endsInGuillemetAfterLetter(w)) continue;
-        RecognizedSymbol& read = w.symbols.back();
+        const bool afterCode = opensWithGuillemetBeforeCode(w);
+        if (!afterCode && !endsInGuillemetAfterLetter(w)) continue;
+        RecognizedSymbol& read = afterCode ? w.symbols.front() : w.symbols.back();
         const Piece* comma = nullptr;
         int strokes = 0;
         for (const auto& p : pieces) {
@@ -63,6 +77,7 @@ void ArabicGuillemetCommas::restore(std::vector<RecognizedWord>& label, double g
         });
         if (twin) continue;
         read.text = "\u060C";
+        if (afterCode) std::rotate(w.symbols.begin(), w.symbols.begin() + 1, w.symbols.end());
         w.rejoinText();
     }
 }

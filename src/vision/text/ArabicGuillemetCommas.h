@@ -12,7 +12,9 @@ namespace kelvora {
 // "الاثنين،"), most where the comma's tail hangs a little under the baseline. Where a word ends
 // in a "»" read over one small stroke whose foot stands within 0.3 of the letters' height of the
 // baseline, taller than wide with its head at the foot, and no twin stroke beside it (a
-// guillemet draws two chevrons), in a line that opens no quote, it is the comma.
+// guillemet draws two chevrons), in a line that opens no quote, it is the comma. So is a "«"
+// opening a word of Latin capitals and figures over such a stroke ("«F" for "F،": the comma after
+// a code stands on its left), read after the code.
 // `glyphHeight`: the line's letters' height; `gray`: 8 bits per pixel.
 class ArabicGuillemetCommas {
 public:

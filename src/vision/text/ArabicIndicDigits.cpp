@@ -1485,12 +1485,24 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                 const auto on = [&](const PixelRect& b) { return s.box.centerX() >= b.x - 1 && s.box.centerX() <= b.right() + 1; };
                 return on(n.opening) || on(n.closing);
             };
-            const bool readAsBrackets = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            // One bracket read as such and the other as a Latin look-alike ("C)") is no reading of both.
+            const auto readAsBracket = [&](const PixelRect& b) {
+                return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                    return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                        return s.box.centerX() >= b.x - 1 && s.box.centerX() <= b.right() + 1 && (s.text == "(" || s.text == ")");
+                    });
+                });
+            };
+            const bool readAsBrackets = readAsBracket(n.opening) || readAsBracket(n.closing);
+            const bool lookAlike = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
                 return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                    return onBracket(s) && (s.text == "(" || s.text == ")");
+                    const auto cps = text::codePoints(s.text);
+                    const bool latin = cps.size() == 1 && ((cps[0] >= U'A' && cps[0] <= U'Z') || (cps[0] >= U'a' && cps[0] <= U'z'));
+                    return onBracket(s) && latin &&
+                           s.box.width <= 2 * std::max(n.opening.width, n.closing.width);
                 });
             });
-            if (!readAsBrackets && !around) {
+            if ((!readAsBrackets || (lookAlike && !(readAsBracket(n.opening) && readAsBracket(n.closing)))) && !around) {
                 for (auto& w : words)
                     if (std::erase_if(w.symbols, [&](const RecognizedSymbol& s) {
                             return onBracket(s) && s.box.width <= 2 * std::max(n.opening.width, n.closing.width);

@@ -51,10 +51,11 @@ bool holdsArabicLetter(const std::string& s) {
 }
 
 // A bar the region finder left out (a long minus it took for a rule) a narrow space beside the
-// number on the side its line sets the sign, with no ink beyond it.
-std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number, bool onTheRight) {
-    const int h = number.box.height;
-    const PixelRect window{onTheRight ? number.box.right() + 1 : number.box.x - 1 - 2 * h, number.box.y - h / 4, 2 * h, h + h / 2};
+// number on the side its line sets the sign, with no ink beyond it. Before a large number alone
+// (`alone`) the bar may run longer than a digit is tall, half a digit off it.
+std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number, bool onTheRight, bool alone = false) {
+    const int h = number.box.height, reach = alone ? 3 * h : 2 * h;
+    const PixelRect window{onTheRight ? number.box.right() + 1 : number.box.x - 1 - reach, number.box.y - h / 4, reach, h + h / 2};
     // The ink is told from the background with the number's own glyphs in view: a thin bar alone
     // is too little ink to show the line's contrast.
     std::vector<PixelRect> pieces;
@@ -67,7 +68,7 @@ std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number
     const PixelRect bar = *nearest;
     const int middle = bar.y + bar.height / 2;
     const int gap = onTheRight ? bar.x - number.box.right() : number.box.x - bar.right();
-    if (gap > h / 3 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
+    if (gap > (alone ? h / 2 : h / 3) || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
     const bool toWindowEnd = onTheRight ? bar.right() >= window.right() - h / 2 : bar.x <= window.x + h / 2;
     if (toWindowEnd || !barShaped(bar, h)) return std::nullopt;
     // A dash between the number and a word goes on to ink beyond it.
@@ -150,7 +151,7 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
         });
         if (besideWord) continue;
         auto bar = unreadBarBeside(gray, number, true);
-        if (!bar && alone) bar = unreadBarBeside(gray, number, false);
+        if (!bar && alone) bar = unreadBarBeside(gray, number, false, true);
         if (bar) {
             openWithMinus(number, *bar, number.confidence);
             return;

@@ -18,6 +18,10 @@ namespace arabicTatweel {
 
 constexpr char32_t tatweel = 0x0640, lam = 0x0644, arabicSix = 0x0666;
 
+// What the engine reads a lam and its tatweel as besides the lam: its stem and foot as "٦", or
+// as a Latin "J", whose hook curls up where the tatweel runs on flat.
+bool lamLikeness(char32_t c) { return c == arabicSix || c == U'J'; }
+
 // Letters that join the letter after them; the others (alif, dal, reh, waw...) never take a tatweel.
 bool joinsNext(char32_t c) {
     switch (c) {
@@ -64,7 +68,9 @@ std::optional<PixelRect> flatTail(const InkWindow& ink, const PixelRect& word, i
     markHeight = bottom - top + 1;
     const int length = std::max(3, static_cast<int>(0.25 * h));
     const double thickest = std::max(2.0, 0.22 * h), slack = std::max(1.0, 0.06 * h);
-    if (static_cast<int>(columns.size()) < 2 * length) return std::nullopt;
+    // The tail and, past it, at least half a stroke of the stem: a wide face's foot runs barely
+    // longer than the tail's measure.
+    if (static_cast<double>(columns.size()) < length + std::max(2.0, thickest / 2)) return std::nullopt;
     const int left = columns.begin()->first;
     const Column first = columns.begin()->second;
     int tailTop = INT_MAX, tailBottom = INT_MIN;
@@ -100,15 +106,15 @@ void ArabicTatweel::restore(std::vector<RecognizedWord>& label, double glyphHeig
     const int baseline = baselineOf(lineInk);
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
-        if (cps.size() != 1 || w.symbols.size() != 1 || (!joinsNext(cps[0]) && cps[0] != arabicSix)) continue;
+        if (cps.size() != 1 || w.symbols.size() != 1 || (!joinsNext(cps[0]) && !lamLikeness(cps[0]))) continue;
         if (std::none_of(label.begin(), label.end(), [&](const RecognizedWord& o) { return &o != &w && arabicWord(o); })) continue;
         const InkWindow ink(gray, {w.box.x - pad, line.y - pad, w.box.width + 2 * pad, line.height + 2 * pad});
         if (ink.empty()) continue;
         int markHeight = 0;
         const auto tail = flatTail(ink, w.box, baseline, h, markHeight);
         if (!tail) continue;
-        // The digit's likeness is a lam's stem, as tall as the line's letters.
-        if (cps[0] == arabicSix) {
+        // A likeness is a lam's stem, as tall as the line's letters.
+        if (lamLikeness(cps[0])) {
             if (markHeight < 0.8 * h) continue;
             w.symbols[0].text = text::fromCodePoints(std::u32string(1, lam));
         }

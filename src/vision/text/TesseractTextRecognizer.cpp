@@ -29,6 +29,7 @@
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicDoubtedWords.h"
+#include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicGuillemetCommas.h"
 #include "vision/text/ArabicHeavyWords.h"
@@ -1651,6 +1652,12 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
                 return again ? keptAsArabic(pass, gray, part, readBarringLatin(pass, *again), false) : std::nullopt;
             });
         if (!arabic || arabic->empty()) continue;
+        // A code's capital beside a mark ("F،" read as "«F") reads alone as a lone letter, which
+        // no Arabic word is.
+        const auto first = text::codePoints(words[i].text);
+        if (arabic->size() == 1 && text::codePoints(arabic->front().text).size() == 1 &&
+            std::any_of(first.begin(), first.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; }))
+            continue;
         fitToInk(*arabic, part.glyphs);
         const auto at = words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
         words.insert(at, arabic->begin(), arabic->end());
@@ -3335,6 +3342,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Marks and scraps the Arabic model made of ink a word already holds, before any
             // mend counts them as the line's.
             if (!key && profile.spacedMarkedWords) ArabicStrayEdges::drop(label, read[i].region.glyphs);
+            if (!key && profile.spacedMarkedWords) ArabicFigureSlivers::drop(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicInklessWords::drop(label, gray);
             if (!key && profile.spacedMarkedWords) ArabicInnerScraps::drop(label, dictionaryOf(pass.api));
             if (!key && profile.compoundGlyphs) HangulBrackets::mend(label, read[i].region.glyphs);
