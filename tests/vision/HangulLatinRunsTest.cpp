@@ -7,6 +7,7 @@
 #include "EngineWords.h"
 #include "InkBlocks.h"
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HangulLatinRuns.h"
 
 namespace kelvora {
@@ -496,10 +497,21 @@ std::vector<PixelRect> stemTestInk(const std::string& shape, int x) {
     if (shape == "8")
         return {{x + 3, 10, 8, 3}, {x + 2, 12, 3, 10}, {x + 10, 12, 3, 10}, {x + 4, 22, 7, 2},
                 {x, 24, 3, 11}, {x + 11, 24, 3, 11}, {x + 1, 35, 12, 3}};
+    // Round shapes on one left side, a bar over and under it: open at the right ("C"), closed
+    // ("0"), closed below the middle ("6") or barred there ("G").
+    const std::vector<PixelRect> round = {{x + 1, 10, 12, 3}, {x, 12, 3, 24}, {x + 1, 35, 12, 3}};
+    auto with = [&](std::vector<PixelRect> more) {
+        more.insert(more.begin(), round.begin(), round.end());
+        return more;
+    };
+    if (shape == "C") return round;
+    if (shape == "0") return with({{x + 11, 12, 3, 24}});
+    if (shape == "6") return with({{x + 1, 22, 12, 3}, {x + 11, 22, 3, 14}});
+    if (shape == "G") return with({{x + 7, 24, 7, 3}, {x + 11, 24, 3, 12}});
     return {{x + 1, 10, 12, 3}, {x + 10, 10, 3, 14}, {x + 1, 22, 12, 3}, {x + 1, 22, 3, 16}, {x + 1, 35, 12, 3}};  // a "2"
 }
 
-TEST(HangulLatinRunsTest, AFigureOnACapitalsStemOpeningACodeIsTheCapital) {
+TEST(HangulLatinRunsTest, AFigureOnACapitalsShapeOpeningACodeIsTheCapital) {
     struct Case {
         std::vector<std::string> words;
         const char* drawn;  // the first symbol's ink
@@ -507,20 +519,28 @@ TEST(HangulLatinRunsTest, AFigureOnACapitalsStemOpeningACodeIsTheCapital) {
     };
     const Case cases[] = {
         {{"82", "\uAD6C\uC5ED"}, "B", "B2 \uAD6C\uC5ED"},
+        {{"\uD0D1\uC2B9\uAD6C", "62"}, "C", "\uD0D1\uC2B9\uAD6C C2"},
+        {{"\uD0D1\uC2B9\uAD6C", "02"}, "C", "\uD0D1\uC2B9\uAD6C C2"},
         // The figure's own shape, another figure, a figure that opens no code, or a line without
         // Hangul: as read.
         {{"82", "\uAD6C\uC5ED"}, "8", "82 \uAD6C\uC5ED"},
         {{"02", "\uAD6C\uC5ED"}, "D", "02 \uAD6C\uC5ED"},
         {{"8\uC2DC", "\uAD6C\uC5ED"}, "B", "8\uC2DC \uAD6C\uC5ED"},
         {{"82", "Zone"}, "B", "82 Zone"},
+        {{"\uD0D1\uC2B9\uAD6C", "02"}, "0", "\uD0D1\uC2B9\uAD6C 02"},
+        {{"\uD0D1\uC2B9\uAD6C", "62"}, "6", "\uD0D1\uC2B9\uAD6C 62"},
+        {{"\uD0D1\uC2B9\uAD6C", "62"}, "G", "\uD0D1\uC2B9\uAD6C 62"},
+        {{"62", "Gate"}, "C", "62 Gate"},
     };
     for (const auto& c : cases) {
         auto label = testing::spacedLabel(c.words);
-        std::vector<PixelRect> ink = stemTestInk(c.drawn, label[0].symbols[0].box.x);
-        const auto two = stemTestInk("2", label[0].symbols[1].box.x);
+        // The word of the code: the one that opens with a figure.
+        const auto& code = DigitRuns::isDigit(label[0].symbols[0].text) ? label[0] : label[1];
+        std::vector<PixelRect> ink = stemTestInk(c.drawn, code.symbols[0].box.x);
+        const auto two = stemTestInk("2", code.symbols[1].box.x);
         ink.insert(ink.end(), two.begin(), two.end());
         const auto gray = testing::inkBlocks(400, 50, ink);
-        HangulLatinRuns::restoreStemmedCapitals(label, gray.get());
+        HangulLatinRuns::restoreCodeCapitals(label, gray.get());
         EXPECT_EQ(testing::labelText(label), c.expected) << c.drawn;
     }
 }

@@ -572,9 +572,33 @@ bool standsOnLeftStem(Pix* gray, const PixelRect& cell) {
     return longest >= 0.85 * cell.height;
 }
 
+// Whether the ink of `cell` is a round capital open at its right, a "C", where a "0" or a "6"
+// closes that side: over the middle quarter of its rows it keeps to its left half, and its arms
+// reach over that half at its top and its foot.
+bool opensAtTheRight(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (box.height < 10 || !DigitRuns::isOpenLetter(cell, digitHeight)) return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    const int half = box.x + box.width / 2;
+    auto reachesRightHalf = [&](int y) {
+        for (int x = half; x < box.right(); ++x)
+            if (ink.ink(x, y)) return true;
+        return false;
+    };
+    for (int y = box.y + (3 * box.height) / 8; y < box.y + (5 * box.height + 7) / 8; ++y)
+        if (reachesRightHalf(y)) return false;
+    auto armIn = [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            if (reachesRightHalf(y)) return true;
+        return false;
+    };
+    return armIn(box.y, box.y + box.height / 4) && armIn(box.bottom() - box.height / 4, box.bottom());
+}
+
 }  // namespace
 
-void HangulLatinRuns::restoreStemmedCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
+void HangulLatinRuns::restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
     const bool hangul = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
         return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
@@ -582,12 +606,17 @@ void HangulLatinRuns::restoreStemmedCapitals(std::vector<RecognizedWord>& words,
     if (!hangul || !gray) return;
     for (auto& w : words) {
         auto& symbols = w.symbols;
-        if (symbols.size() < 2 || symbols[0].text != "8" || !DigitRuns::isDigit(symbols[1].text)) continue;
+        if (symbols.size() < 2 || !DigitRuns::isDigit(symbols[1].text)) continue;
+        const bool eight = symbols[0].text == "8", round = symbols[0].text == "0" || symbols[0].text == "6";
+        if (!eight && !round) continue;
         const auto cells = DigitRuns::cells(gray, w.box);
         const auto cell = DigitRuns::cellAt(cells, symbols[0].box.centerX());
         // The cell is the first symbol's alone.
-        if (cell == cells.end() || symbols[1].box.centerX() < cell->box.right() || !standsOnLeftStem(gray, cell->box)) continue;
-        symbols[0].text = "B";
+        if (cell == cells.end() || symbols[1].box.centerX() < cell->box.right()) continue;
+        double digitHeight = 0;
+        for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
+        if (eight ? !standsOnLeftStem(gray, cell->box) : !opensAtTheRight(gray, *cell, digitHeight)) continue;
+        symbols[0].text = eight ? "B" : "C";
         w.rejoinText();
     }
 }

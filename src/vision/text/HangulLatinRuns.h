@@ -46,8 +46,10 @@ public:
     // back is one straight stem down its whole height, where the figure's two bowls bulge. In a
     // line of Hangul, an "8" that opens a word of a code, a figure after it, becomes "B" where
     // its ink in `gray` (8 bits per pixel) stands on such a stem. (A "0" beside a "D" is left: a
-    // sans "0"'s sides run too straight to tell.)
-    static void restoreStemmedCapitals(std::vector<RecognizedWord>& words, Pix* gray);
+    // sans "0"'s sides run too straight to tell.) So too a "C" read as the "0" or "6" whose ring
+    // it draws ("C7" as "67"): a "0" or "6" opening such a word becomes "C" where its ink leaves
+    // the right side open, which both figures close.
+    static void restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
     // (the Latin model's reading of the same ink); empty where the run stays as read.
