@@ -190,6 +190,61 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
     }
 }
 
+// "142bpm" read as "1426이0": once its "6" is read "b", the syllable set tight after that
+// letter is a stand-in too, and the run is read again with it.
+TEST(HangulLatinRunsTest, ReadsTheRunAgainWithTheSyllableSetAfterTheLetterItNowEndsWith) {
+    struct Case {
+        const char* name;
+        float sure;  // of the Latin reading of the longer run
+        std::string expected;
+    };
+    const Case cases[] = {{"sure", 0.9f, "142bpm"}, {"unsure", 0.5f, "142b\uC7740"}};
+    for (const auto& c : cases) {
+        auto line = lineOf({"1", "4", "2", "6", "\uC774", "0"});
+        std::vector<std::size_t> asked;
+        HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
+            asked.push_back(part.glyphs.size());
+            return std::vector<RecognizedWord>{part.glyphs.size() == 4u ? testing::pitchedWord("142b", 0, 0.9f)
+                                                                        : testing::pitchedWord("142bpm", 0, c.sure)};
+        });
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+        EXPECT_EQ(asked, (std::vector<std::size_t>{4, 6})) << c.name;
+    }
+}
+
+// "142bpm" read as "142bp개": the syllable ending the word stands on a small letter's ink, well
+// below the tops of the letters before it; a particle after a code ("MB를") stands as tall.
+TEST(HangulLatinRunsTest, ReadsWithTheRunAWordsLastSyllableOnASmallLettersInk) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> symbols;
+        int lastTop;  // of the last symbol's ink; the others' ink runs from y = 10 to 40
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"smallLetter", {"1", "4", "2", "b", "p", "\uAC1C"}, 22, "142bpm"},
+        {"particle", {"4", "2", "0", "M", "B", "\uB97C"}, 10, "420MB\uB97C"},
+        {"afterFigure", {"1", "4", "2", "\uAC1C"}, 22, "142\uAC1C"},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf(c.symbols);
+        std::vector<PixelRect> ink;
+        for (const auto& s : line.words.front().symbols) ink.push_back({s.box.x + 4, 10, 12, 30});
+        ink.back() = {ink.back().x, c.lastTop, 12, 40 - c.lastTop};
+        const auto gray = testing::inkBlocks(200, 50, ink);
+        HangulLatinRuns::mend(
+            line.words, line.region,
+            [&](const TextRegion& part) {
+                // The Latin model spells one letter more on the syllable's ink than the Korean one.
+                std::string latin;
+                for (std::size_t i = 0; i < part.glyphs.size(); ++i) latin += i + 1 < c.symbols.size() ? c.symbols[i] : "m";
+                return std::vector<RecognizedWord>{testing::pitchedWord(latin, 0, 0.9f)};
+            },
+            gray.get());
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+    }
+}
+
 // "KE 1172\uD3B8" with its two ones set tight read as one "1" over two marks.
 TEST(HangulLatinRunsTest, TakesTheFiguresTheLatinModelReadsOnEachMark) {
     struct Case {

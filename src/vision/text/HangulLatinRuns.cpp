@@ -145,6 +145,27 @@ std::optional<int> cellEdgeOfSyllable(Pix* gray, const std::vector<PixelRect>& g
     return edge;
 }
 
+// Whether the ink in the columns of `last` (the last symbol of a word boxed `word`) tops well
+// below the ink before it in the word, as a small letter's after taller ones: its top lies three
+// tenths or more of its foot's depth under the word's.
+bool smallLetterInk(Pix* gray, const PixelRect& word, const PixelRect& last) {
+    const InkWindow ink(gray, {word.x - 2, word.y - 2, word.width + 4, word.height + 4});
+    if (ink.empty() || last.x <= word.x) return false;
+    auto topIn = [&](int from, int to) {
+        for (int y = ink.rect().y; y < ink.rect().bottom(); ++y)
+            for (int x = from; x < to; ++x)
+                if (ink.ink(x, y)) return y;
+        return -1;
+    };
+    const int top = topIn(word.x, last.x), own = topIn(last.x, last.right());
+    if (top < 0 || own < 0) return false;
+    int foot = own;
+    for (int y = own; y < ink.rect().bottom(); ++y)
+        for (int x = last.x; x < last.right(); ++x)
+            if (ink.ink(x, y)) foot = y;
+    return own - top >= 0.3 * (foot + 1 - top);
+}
+
 // The columns two boxes share; less than 0 by their gap where they stand apart.
 int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 }  // namespace
@@ -347,6 +368,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
     for (auto& w : words) {
         // Runs from the last, so that a replaced run leaves the earlier ones where they were.
         std::size_t end = w.symbols.size();
+        bool readOnceMore = false;
         while (end > 0) {
             auto latinOrFigure = [&](std::size_t i) { return isLatinOrFigure(w.symbols[i].text); };
             auto inRun = [&](std::size_t i) {
@@ -357,6 +379,13 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                     latinOrFigure(i - 1) && latinOrFigure(i + 1) &&
                     (isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) ||
                      isAsciiLetter(text::codePoints(w.symbols[i + 1].text).front())))
+                    return true;
+                // So is one ending the word after a letter whose ink keeps well below the letters'
+                // tops, as a small letter's does ("142bp개" for "142bpm"): a particle after a code
+                // ("MB를") stands as tall as the capitals.
+                if (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && i > 0 && i + 1 == w.symbols.size() &&
+                    isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) && gray &&
+                    smallLetterInk(gray, w.box, w.symbols[i].box))
                     return true;
                 return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return HangulSyllables::isSyllable(c) || c == 0x318D; });
             };
@@ -496,6 +525,18 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                 w.symbols.begin() + static_cast<std::ptrdiff_t>(end));
                 w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin), best.symbols.begin(), best.symbols.end());
                 w.fitToSymbols();
+                // The syllable after the run, set tight after the letter it now ends with, is a
+                // stand-in too ("142bpm" as "1426이0" read "142b이0"): the run is read once more
+                // with it and the symbols after it.
+                std::size_t next = begin + best.symbols.size();
+                const auto last = next > 0 ? text::codePoints(w.symbols[next - 1].text) : std::u32string{};
+                if (!readOnceMore && next < w.symbols.size() && !last.empty() && isAsciiLetter(last.back()) &&
+                    HangulSyllables::isSyllableSymbol(w.symbols[next].text) && inRun(next)) {
+                    readOnceMore = true;
+                    while (next < w.symbols.size() && inRun(next)) ++next;
+                    end = next;
+                    continue;
+                }
             }
             end = begin;
         }
