@@ -161,6 +161,10 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         // The syllable after the unit stays, read by the Korean model.
         {"beforeSyllable", {"4", "2", "0", "1", "7", "\uB97C"}, {testing::pitchedWord("420MB", 0, 0.9f)}, "420MB\uB97C", {0}},
         {"unsure", {"1", "2", "8", "0", "8"}, {testing::pitchedWord("128GB", 0, 0.6f)}, "12808", {0}},
+        // A reading that only drops a letter read twice in the other case is taken less sure than
+        // one that changes the run's length otherwise.
+        {"letterReadTwice", {"3", ".", "2", "k", "K", "W", "h"}, {testing::pitchedWord("3.2kWh", 0, 0.7f)}, "3.2kWh", {0}},
+        {"shorterLessSure", {"4", "2", "0", "1", "7", "\u3141"}, {testing::pitchedWord("420MB", 0, 0.7f)}, "42017\u3141", {0}},
         // A lone figure and a run of syllables are not asked about.
         {"loneFigure", {"3", "\uAC1C", "\uB97C"}, {}, "3\uAC1C\uB97C", {}},
         {"figuresAfterSyllable", {"\uC88C", "1", "4"}, {testing::pitchedWord("14", 24, 0.95f)}, "\uC88C14", {24}},

@@ -166,6 +166,19 @@ bool smallLetterInk(Pix* gray, const PixelRect& word, const PixelRect& last) {
     return own - top >= 0.3 * (foot + 1 - top);
 }
 
+// Whether `korean` is `latin` with a letter read twice, the second time in the other case before
+// another letter ("3.2kKWh" for "3.2kWh"): both models read the rest alike.
+bool readsALetterTwice(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    if (k.size() != l.size() + 1) return false;
+    for (std::size_t i = 1; i + 1 < k.size(); ++i)
+        if (isAsciiLetter(k[i - 1]) && isAsciiLetter(k[i]) && isAsciiLetter(k[i + 1]) && k[i - 1] != k[i] &&
+            u_foldCase(static_cast<UChar32>(k[i - 1]), U_FOLD_CASE_DEFAULT) == u_foldCase(static_cast<UChar32>(k[i]), U_FOLD_CASE_DEFAULT) &&
+            k.substr(0, i) + k.substr(i + 1) == l)
+            return true;
+    return false;
+}
+
 // The columns two boxes share; less than 0 by their gap where they stand apart.
 int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 }  // namespace
@@ -454,9 +467,13 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                     latin.clear();
                     for (const auto& c : symbols) latin += c.text;
                 }
-                // A reading of figures symbol for symbol ("C7" for "67") needs less certainty than one
-                // that changes the run's length or has no figure to go by.
-                const float needed = !openedAlone && text::codePoints(latin).size() == text::codePoints(korean).size() ? 0.65f : 0.8f;
+                // A reading of figures symbol for symbol ("C7" for "67"), or one that only drops a
+                // letter read twice, needs less certainty than one that changes the run's length or
+                // has no figure to go by.
+                const float needed = !openedAlone && (text::codePoints(latin).size() == text::codePoints(korean).size() ||
+                                                      readsALetterTwice(korean, latin))
+                                         ? 0.65f
+                                         : 0.8f;
                 // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
                 bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
                                          : !preferred(korean, latin).empty() ||
