@@ -151,6 +151,14 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          {sizedCellWord({{"\uC9D0", 20, 46, 0.95f}}), sizedCellWord({{"\uBAA9", 86, 46, 0.95f}, {"\uB85D", 136, 46, 0.95f}})},
          {"\uC9D0", "\uBAA9\uB85D", "\uBA54\uBAA8"},
          true},
+        // ... with "목록" one mark, its strokes touching, and the letter's box ending on its
+        // first half: the cells of that mark's two syllables are told apart.
+        {"letterOverHalfOfATouchingPair",
+         {sizedCellWord({{"S", 4, 128}, {"\uB85D", 136, 46}}), sizedCellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
+         {{4, 12, 10, 20}, {20, 10, 46, 50}, {86, 10, 96, 50}, {220, 10, 46, 50}, {270, 10, 46, 50}},
+         {sizedCellWord({{"\uC9D0", 20, 46, 0.95f}}), sizedCellWord({{"\uBAA9", 86, 46, 0.95f}, {"\uB85D", 136, 46, 0.95f}})},
+         {"\uC9D0", "\uBAA9\uB85D", "\uBA54\uBAA8"},
+         true},
         // "‘현관문’" read as "현": the two cells after it no symbol reads join its word.
         {"unreadCellsInAWord",
          {sizedCellWord({{"\uD604", 20, 46}}), sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},

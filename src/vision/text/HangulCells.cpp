@@ -143,6 +143,21 @@ bool ofSyllableSize(const PixelRect& ink, int syllable) {
     return 10 * ink.height >= 9 * syllable && 20 * ink.width >= 13 * syllable && 10 * ink.width <= 13 * syllable;
 }
 
+// `mark` cut into the cells of the syllables it holds where it is as tall as one (`syllable` px)
+// and some whole number of them wide: syllables set tight touch ("목록"), and a letter's box may
+// take in the first of them alone. Else the mark itself.
+std::vector<PixelRect> syllableCellsOf(const PixelRect& mark, int syllable) {
+    const int count = syllable > 0 ? (mark.width + syllable / 2) / syllable : 0;
+    if (count < 2 || 10 * mark.height < 9 * syllable) return {mark};
+    std::vector<PixelRect> cells;
+    for (int k = 0; k < count; ++k) {
+        const int x = mark.x + k * mark.width / count;
+        cells.push_back({x, mark.y, mark.x + (k + 1) * mark.width / count - x, mark.height});
+    }
+    if (!std::all_of(cells.begin(), cells.end(), [&](const PixelRect& c) { return ofSyllableSize(c, syllable); })) return {mark};
+    return cells;
+}
+
 // Whether a symbol of `words` laps a quarter of `g`: the engine's boxes are loose.
 bool readByASymbol(const std::vector<RecognizedWord>& words, const PixelRect& g) {
     return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
@@ -213,11 +228,12 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
             } else {
                 bool others = false;
                 ink = {};
-                for (const auto& g : marks)
-                    if (g.centerX() >= s.box.x && g.centerX() < s.box.right()) {
-                        if (ofSyllableSize(g, syllable)) cells.push_back(g), ink = ink.united(g);
-                        else others = true;
-                    }
+                for (const auto& mark : marks)
+                    for (const auto& g : syllableCellsOf(mark, syllable))
+                        if (g.centerX() >= s.box.x && g.centerX() < s.box.right()) {
+                            if (ofSyllableSize(g, syllable)) cells.push_back(g), ink = ink.united(g);
+                            else others = true;
+                        }
                 if (others || cells.size() < 2) continue;
             }
             // A box stretched over the syllable beside it ("8" of "48화" over "화") finds that
