@@ -11,6 +11,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LeftmostInk.h"
@@ -630,30 +631,6 @@ bool standsOnLeftStem(Pix* gray, const PixelRect& cell) {
     return longest >= 0.85 * cell.height;
 }
 
-// Whether the ink of `cell` is a round capital open at its right, a "C", where a "0" or a "6"
-// closes that side: over the middle quarter of its rows it keeps to its left half, and its arms
-// reach over that half at its top and its foot.
-bool opensAtTheRight(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
-    const PixelRect& box = cell.box;
-    if (box.height < 10 || !DigitRuns::isOpenLetter(cell, digitHeight)) return false;
-    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
-    if (ink.empty()) return false;
-    const int half = box.x + box.width / 2;
-    auto reachesRightHalf = [&](int y) {
-        for (int x = half; x < box.right(); ++x)
-            if (ink.ink(x, y)) return true;
-        return false;
-    };
-    for (int y = box.y + (3 * box.height) / 8; y < box.y + (5 * box.height + 7) / 8; ++y)
-        if (reachesRightHalf(y)) return false;
-    auto armIn = [&](int from, int to) {
-        for (int y = from; y < to; ++y)
-            if (reachesRightHalf(y)) return true;
-        return false;
-    };
-    return armIn(box.y, box.y + box.height / 4) && armIn(box.bottom() - box.height / 4, box.bottom());
-}
-
 }  // namespace
 
 void HangulLatinRuns::restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
@@ -673,7 +650,10 @@ void HangulLatinRuns::restoreCodeCapitals(std::vector<RecognizedWord>& words, Pi
         if (cell == cells.end() || symbols[1].box.centerX() < cell->box.right()) continue;
         double digitHeight = 0;
         for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
-        if (eight ? !standsOnLeftStem(gray, cell->box) : !opensAtTheRight(gray, *cell, digitHeight)) continue;
+        // A "C" has no counter, where both figures close one.
+        if (eight ? !standsOnLeftStem(gray, cell->box)
+                  : !DigitRuns::isOpenLetter(*cell, digitHeight) || !HangulDegreeUnits::drawsOpenBowl(gray, cell->box))
+            continue;
         symbols[0].text = eight ? "B" : "C";
         w.rejoinText();
     }
