@@ -69,6 +69,27 @@ TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheSignsAndFiguresReadInTheirPla
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForStandIns(c.korean, c.latin), c.expected) << c.korean;
 }
 
+TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheFiguresReadInTheirPlace) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1110", "HDR", "HDR"},  // a code's capitals read as figures alone, one or two for each
+        {"4112", "HDR", "HDR"},
+        {"10", "HD", "HD"},
+        {"11", "HDR", ""},       // fewer figures than capitals: a letter's ink left out
+        {"11110", "HD", ""},     // more than two figures a capital
+        {"10", "IO", ""},        // capitals figures pass for
+        {"82", "BZ", ""},
+        {"86", "BG", ""},        // ... or neither model tells from their figures
+        {"1110", "HD1", ""},     // not capitals alone
+        {"1일", "HD", ""},   // not figures alone
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForFigures(c.korean, c.latin), c.expected) << c.korean;
+}
+
 TEST(HangulLatinRunsTest, TakesTheFiguresReadOnEachMarkWhereTheKoreanModelReadTwoAsOne) {
     struct Case {
         const char* korean;
@@ -602,6 +623,14 @@ TEST(HangulLatinRunsTest, AFigureOnACapitalsShapeOpeningACodeIsTheCapital) {
         HangulLatinRuns::restoreCodeCapitals(label, gray.get());
         EXPECT_EQ(testing::labelText(label), c.expected) << c.drawn;
     }
+}
+
+// "4K HDR로" in a serif face: the Korean model reads the capitals as figures ("1110로"), the
+// particle's box over the last of them.
+TEST(HangulLatinRunsTest, ReadsTheCapitalsOfACodeReadAsFigures) {
+    const testing::ScreenSpec spec{"hangul-latin-capitals", {"ko-KR", "en-US"}, "dark",
+                                   {{"4K HDR\uB85C \uC2DC\uCCAD \uAC00\uB2A5", "caption", "noto-serif-cjk-kr", 400, 32, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'4K HDR\uB85C \uC2DC\uCCAD \uAC00\uB2A5' ");
 }
 
 // A code set tight before a particle ("420MB를") in bold sans: its last capital touches the

@@ -258,6 +258,19 @@ std::string HangulLatinRuns::capitalsForStandIns(const std::string& korean, cons
     return sign && capital ? latin : std::string{};
 }
 
+std::string HangulLatinRuns::capitalsForFigures(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    // One or two figures for each capital, as the Korean model reads a capital's strokes ("H" as
+    // "11"); none of the capitals one a figure passes for, or one neither model tells from its
+    // figure ("B", "G").
+    if (l.size() < 2 || k.size() < l.size() || k.size() > 2 * l.size() || !std::all_of(k.begin(), k.end(), isDigit))
+        return {};
+    const bool capitals = std::all_of(l.begin(), l.end(), [](char32_t c) {
+        return c >= 'A' && c <= 'Z' && !passesForFigure(c) && c != 'B' && c != 'G';
+    });
+    return capitals ? latin : std::string{};
+}
+
 std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const std::string& latin) {
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
     if (k.empty() || !std::all_of(k.begin(), k.end(), opens)) return {};
@@ -479,6 +492,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                 bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
                                          : !preferred(korean, latin).empty() ||
                                                (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
+                                               (sure >= 0.9f && !capitalsForFigures(korean, latin).empty()) ||
                                                (overTwoMarks(w, begin, end, ink.glyphs) &&
                                                 !figuresForMarks(korean, latin, ink.glyphs.size()).empty());
                 // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
@@ -518,8 +532,9 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // A syllable set tight after the run ("420MB를") whose box took in the run's last
             // letter, or whose ink that letter touches in bold type: the syllable keeps the last
             // cell of its ink, and the run is read again on the ink before that cell. That reading
-            // stands where the first did not, or where the first read a letter more after it: the
-            // syllable's edge ("420MBS").
+            // stands where the first did not, where the first read a letter more after it (the
+            // syllable's edge, "420MBS"), or where it reads on the letter the first left under the
+            // syllable's box ("HDR로" read "HD로").
             RecognizedSymbol* after = syllableAfterRun(words, w, end);
             if (const auto edge = after ? cellEdgeOfSyllable(gray, region.glyphs, words, *after, region.glyphHeight) : std::nullopt;
                 edge && part.box.x < *edge) {
@@ -533,7 +548,10 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                     own.box = own.box.united(own.glyphs.back());
                 }
                 Reading cut = readRun(own, *edge);
-                if (cut.taken && (!best.taken || (best.latin.size() > cut.latin.size() && best.latin.starts_with(cut.latin)))) {
+                const auto extends = [](const std::string& longer, const std::string& shorter) {
+                    return longer.size() > shorter.size() && longer.starts_with(shorter);
+                };
+                if (cut.taken && (!best.taken || extends(best.latin, cut.latin) || extends(cut.latin, best.latin))) {
                     best = std::move(cut);
                     if (after->box.x < *edge) after->box = {*edge, after->box.y, std::max(1, after->box.right() - *edge), after->box.height};
                 }

@@ -66,6 +66,11 @@ public:
     // spelled symbol for symbol in capitals and figures; empty where the run stays.
     static std::string capitalsForStandIns(const std::string& korean, const std::string& latin);
 
+    // The reading that stands for `korean`, a code's capitals the Korean model read as figures
+    // alone ("HDR" as "1110"), given `latin`, a sure reading of the same ink: capitals none of
+    // which a figure passes for, one or two figures read for each; empty where the run stays.
+    static std::string capitalsForFigures(const std::string& korean, const std::string& latin);
+
     // The reading that stands for `korean`, opening brackets before a word's syllables that
     // nothing closes, given `latin`: a capital for each bracket; empty where they stay.
     static std::string capitalsForSigns(const std::string& korean, const std::string& latin);
