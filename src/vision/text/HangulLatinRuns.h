@@ -25,7 +25,9 @@ public:
     // mark of a capital set tight before it ("F열" read as "열") gets that capital back where the
     // Latin model reads the mark alone surely as one. Where the syllable after a run holds ink
     // wider than one cell, the run takes the ink before that cell, cut at its column of least
-    // ink in `gray` (8 bits per pixel) where the run's last letter touches the syllable.
+    // ink in `gray` (8 bits per pixel) where the run's last letter touches the syllable. A lone
+    // syllable set tight after a run's letter, on ink topped as a small letter's, belongs to the
+    // run ("142bp개"); so does one the run now ends before with a letter ("142b이0").
     static void mend(std::vector<RecognizedWord>& words, const TextRegion& region,
                      const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin, Pix* gray = nullptr);
 
