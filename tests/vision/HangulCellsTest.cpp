@@ -151,6 +151,30 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          {sizedCellWord({{"\uC9D0", 20, 46, 0.95f}}), sizedCellWord({{"\uBAA9", 86, 46, 0.95f}, {"\uB85D", 136, 46, 0.95f}})},
          {"\uC9D0", "\uBAA9\uB85D", "\uBA54\uBAA8"},
          true},
+        // ... with "목록" one mark, its strokes touching, and the letter's box ending on its
+        // first half: the cells of that mark's two syllables are told apart.
+        {"letterOverHalfOfATouchingPair",
+         {sizedCellWord({{"S", 4, 128}, {"\uB85D", 136, 46}}), sizedCellWord({{"\uBA54", 220, 46}, {"\uBAA8", 270, 46}})},
+         {{4, 12, 10, 20}, {20, 10, 46, 50}, {86, 10, 96, 50}, {220, 10, 46, 50}, {270, 10, 46, 50}},
+         {sizedCellWord({{"\uC9D0", 20, 46, 0.95f}}), sizedCellWord({{"\uBAA9", 86, 46, 0.95f}, {"\uB85D", 136, 46, 0.95f}})},
+         {"\uC9D0", "\uBAA9\uB85D", "\uBA54\uBAA8"},
+         true},
+        // "삭제하고" read as "삭제 St고": a letter on each mark of "하", whose marks together make
+        // the cell of a syllable as tall as the one before; "CJ" in a serif face stands about as
+        // tall, but a code's capitals are no small letters.
+        {"lettersOnASyllablesMarks",
+         {sizedCellWord({{"\uC0AD", 20, 46}, {"\uC81C", 70, 46}}), sizedCellWord({{"S", 130, 20}, {"t", 152, 14}, {"\uACE0", 180, 46}})},
+         {{20, 10, 46, 50}, {70, 10, 46, 50}, {124, 10, 26, 10}, {126, 24, 22, 20}, {152, 10, 12, 50}, {180, 10, 46, 50}},
+         {sizedCellWord({{"\uC0AD", 20, 46, 0.95f}, {"\uC81C", 70, 46, 0.95f}}),
+          sizedCellWord({{"\uD558", 126, 40, 0.95f}, {"\uACE0", 180, 46, 0.95f}})},
+         {"\uC0AD\uC81C", "\uD558\uACE0"},
+         true},
+        {"capitalsOfACodeNearlyAsTall",
+         {sizedCellWord({{"\uC6B4", 20, 46}, {"\uC1A1", 70, 46}, {"\uC7A5", 120, 46}}), sizedCellWord({{"C", 180, 22}, {"J", 204, 20}})},
+         {{20, 10, 46, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}, {180, 12, 22, 46}, {204, 12, 20, 48}},
+         {sizedCellWord({{"\uC774", 180, 44, 0.95f}})},
+         {"\uC6B4\uC1A1\uC7A5", "CJ"},
+         false},
         // "‘현관문’" read as "현": the two cells after it no symbol reads join its word.
         {"unreadCellsInAWord",
          {sizedCellWord({{"\uD604", 20, 46}}), sizedCellWord({{"\uC7A0", 200, 46}, {"\uAE08", 250, 46}})},

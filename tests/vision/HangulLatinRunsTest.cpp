@@ -7,6 +7,7 @@
 #include "EngineWords.h"
 #include "InkBlocks.h"
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HangulLatinRuns.h"
 
 namespace kelvora {
@@ -66,6 +67,27 @@ TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheSignsAndFiguresReadInTheirPla
         {"091]", "C7", ""},            // not capitals alone
     };
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForStandIns(c.korean, c.latin), c.expected) << c.korean;
+}
+
+TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheFiguresReadInTheirPlace) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1110", "HDR", "HDR"},  // a code's capitals read as figures alone, one or two for each
+        {"4112", "HDR", "HDR"},
+        {"10", "HD", "HD"},
+        {"11", "HDR", ""},       // fewer figures than capitals: a letter's ink left out
+        {"11110", "HD", ""},     // more than two figures a capital
+        {"10", "IO", ""},        // capitals figures pass for
+        {"82", "BZ", ""},
+        {"86", "BG", ""},        // ... or neither model tells from their figures
+        {"1110", "HD1", ""},     // not capitals alone
+        {"1일", "HD", ""},   // not figures alone
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForFigures(c.korean, c.latin), c.expected) << c.korean;
 }
 
 TEST(HangulLatinRunsTest, TakesTheFiguresReadOnEachMarkWhereTheKoreanModelReadTwoAsOne) {
@@ -160,6 +182,10 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         // The syllable after the unit stays, read by the Korean model.
         {"beforeSyllable", {"4", "2", "0", "1", "7", "\uB97C"}, {testing::pitchedWord("420MB", 0, 0.9f)}, "420MB\uB97C", {0}},
         {"unsure", {"1", "2", "8", "0", "8"}, {testing::pitchedWord("128GB", 0, 0.6f)}, "12808", {0}},
+        // A reading that only drops a letter read twice in the other case is taken less sure than
+        // one that changes the run's length otherwise.
+        {"letterReadTwice", {"3", ".", "2", "k", "K", "W", "h"}, {testing::pitchedWord("3.2kWh", 0, 0.7f)}, "3.2kWh", {0}},
+        {"shorterLessSure", {"4", "2", "0", "1", "7", "\u3141"}, {testing::pitchedWord("420MB", 0, 0.7f)}, "42017\u3141", {0}},
         // A lone figure and a run of syllables are not asked about.
         {"loneFigure", {"3", "\uAC1C", "\uB97C"}, {}, "3\uAC1C\uB97C", {}},
         {"figuresAfterSyllable", {"\uC88C", "1", "4"}, {testing::pitchedWord("14", 24, 0.95f)}, "\uC88C14", {24}},
@@ -186,6 +212,61 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         });
         EXPECT_EQ(line.words.front().text, c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+// "142bpm" read as "1426이0": once its "6" is read "b", the syllable set tight after that
+// letter is a stand-in too, and the run is read again with it.
+TEST(HangulLatinRunsTest, ReadsTheRunAgainWithTheSyllableSetAfterTheLetterItNowEndsWith) {
+    struct Case {
+        const char* name;
+        float sure;  // of the Latin reading of the longer run
+        std::string expected;
+    };
+    const Case cases[] = {{"sure", 0.9f, "142bpm"}, {"unsure", 0.5f, "142b\uC7740"}};
+    for (const auto& c : cases) {
+        auto line = lineOf({"1", "4", "2", "6", "\uC774", "0"});
+        std::vector<std::size_t> asked;
+        HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
+            asked.push_back(part.glyphs.size());
+            return std::vector<RecognizedWord>{part.glyphs.size() == 4u ? testing::pitchedWord("142b", 0, 0.9f)
+                                                                        : testing::pitchedWord("142bpm", 0, c.sure)};
+        });
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+        EXPECT_EQ(asked, (std::vector<std::size_t>{4, 6})) << c.name;
+    }
+}
+
+// "142bpm" read as "142bp개": the syllable ending the word stands on a small letter's ink, well
+// below the tops of the letters before it; a particle after a code ("MB를") stands as tall.
+TEST(HangulLatinRunsTest, ReadsWithTheRunAWordsLastSyllableOnASmallLettersInk) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> symbols;
+        int lastTop;  // of the last symbol's ink; the others' ink runs from y = 10 to 40
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"smallLetter", {"1", "4", "2", "b", "p", "\uAC1C"}, 22, "142bpm"},
+        {"particle", {"4", "2", "0", "M", "B", "\uB97C"}, 10, "420MB\uB97C"},
+        {"afterFigure", {"1", "4", "2", "\uAC1C"}, 22, "142\uAC1C"},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf(c.symbols);
+        std::vector<PixelRect> ink;
+        for (const auto& s : line.words.front().symbols) ink.push_back({s.box.x + 4, 10, 12, 30});
+        ink.back() = {ink.back().x, c.lastTop, 12, 40 - c.lastTop};
+        const auto gray = testing::inkBlocks(200, 50, ink);
+        HangulLatinRuns::mend(
+            line.words, line.region,
+            [&](const TextRegion& part) {
+                // The Latin model spells one letter more on the syllable's ink than the Korean one.
+                std::string latin;
+                for (std::size_t i = 0; i < part.glyphs.size(); ++i) latin += i + 1 < c.symbols.size() ? c.symbols[i] : "m";
+                return std::vector<RecognizedWord>{testing::pitchedWord(latin, 0, 0.9f)};
+            },
+            gray.get());
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
     }
 }
 
@@ -496,10 +577,21 @@ std::vector<PixelRect> stemTestInk(const std::string& shape, int x) {
     if (shape == "8")
         return {{x + 3, 10, 8, 3}, {x + 2, 12, 3, 10}, {x + 10, 12, 3, 10}, {x + 4, 22, 7, 2},
                 {x, 24, 3, 11}, {x + 11, 24, 3, 11}, {x + 1, 35, 12, 3}};
+    // Round shapes on one left side, a bar over and under it: open at the right ("C"), closed
+    // ("0"), closed below the middle ("6") or barred there ("G").
+    const std::vector<PixelRect> round = {{x + 1, 10, 12, 3}, {x, 12, 3, 24}, {x + 1, 35, 12, 3}};
+    auto with = [&](std::vector<PixelRect> more) {
+        more.insert(more.begin(), round.begin(), round.end());
+        return more;
+    };
+    if (shape == "C") return round;
+    if (shape == "0") return with({{x + 11, 12, 3, 24}});
+    if (shape == "6") return with({{x + 1, 22, 12, 3}, {x + 11, 22, 3, 14}});
+    if (shape == "G") return with({{x + 7, 24, 7, 3}, {x + 11, 24, 3, 12}});
     return {{x + 1, 10, 12, 3}, {x + 10, 10, 3, 14}, {x + 1, 22, 12, 3}, {x + 1, 22, 3, 16}, {x + 1, 35, 12, 3}};  // a "2"
 }
 
-TEST(HangulLatinRunsTest, AFigureOnACapitalsStemOpeningACodeIsTheCapital) {
+TEST(HangulLatinRunsTest, AFigureOnACapitalsShapeOpeningACodeIsTheCapital) {
     struct Case {
         std::vector<std::string> words;
         const char* drawn;  // the first symbol's ink
@@ -507,22 +599,38 @@ TEST(HangulLatinRunsTest, AFigureOnACapitalsStemOpeningACodeIsTheCapital) {
     };
     const Case cases[] = {
         {{"82", "\uAD6C\uC5ED"}, "B", "B2 \uAD6C\uC5ED"},
+        {{"\uD0D1\uC2B9\uAD6C", "62"}, "C", "\uD0D1\uC2B9\uAD6C C2"},
+        {{"\uD0D1\uC2B9\uAD6C", "02"}, "C", "\uD0D1\uC2B9\uAD6C C2"},
         // The figure's own shape, another figure, a figure that opens no code, or a line without
         // Hangul: as read.
         {{"82", "\uAD6C\uC5ED"}, "8", "82 \uAD6C\uC5ED"},
         {{"02", "\uAD6C\uC5ED"}, "D", "02 \uAD6C\uC5ED"},
         {{"8\uC2DC", "\uAD6C\uC5ED"}, "B", "8\uC2DC \uAD6C\uC5ED"},
         {{"82", "Zone"}, "B", "82 Zone"},
+        {{"\uD0D1\uC2B9\uAD6C", "02"}, "0", "\uD0D1\uC2B9\uAD6C 02"},
+        {{"\uD0D1\uC2B9\uAD6C", "62"}, "6", "\uD0D1\uC2B9\uAD6C 62"},
+        {{"\uD0D1\uC2B9\uAD6C", "62"}, "G", "\uD0D1\uC2B9\uAD6C 62"},
+        {{"62", "Gate"}, "C", "62 Gate"},
     };
     for (const auto& c : cases) {
         auto label = testing::spacedLabel(c.words);
-        std::vector<PixelRect> ink = stemTestInk(c.drawn, label[0].symbols[0].box.x);
-        const auto two = stemTestInk("2", label[0].symbols[1].box.x);
+        // The word of the code: the one that opens with a figure.
+        const auto& code = DigitRuns::isDigit(label[0].symbols[0].text) ? label[0] : label[1];
+        std::vector<PixelRect> ink = stemTestInk(c.drawn, code.symbols[0].box.x);
+        const auto two = stemTestInk("2", code.symbols[1].box.x);
         ink.insert(ink.end(), two.begin(), two.end());
         const auto gray = testing::inkBlocks(400, 50, ink);
-        HangulLatinRuns::restoreStemmedCapitals(label, gray.get());
+        HangulLatinRuns::restoreCodeCapitals(label, gray.get());
         EXPECT_EQ(testing::labelText(label), c.expected) << c.drawn;
     }
+}
+
+// "4K HDR로" in a serif face: the Korean model reads the capitals as figures ("1110로"), the
+// particle's box over the last of them.
+TEST(HangulLatinRunsTest, ReadsTheCapitalsOfACodeReadAsFigures) {
+    const testing::ScreenSpec spec{"hangul-latin-capitals", {"ko-KR", "en-US"}, "dark",
+                                   {{"4K HDR\uB85C \uC2DC\uCCAD \uAC00\uB2A5", "caption", "noto-serif-cjk-kr", 400, 32, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'4K HDR\uB85C \uC2DC\uCCAD \uAC00\uB2A5' ");
 }
 
 // A code set tight before a particle ("420MB를") in bold sans: its last capital touches the

@@ -360,6 +360,18 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
     auto endsWithDigit = [&](std::size_t c) { return c > 0 && !read[c - 1].empty() && isDigit(text(read[c - 1].back())); };
 
     bool changed = false;
+    // The symbols of one word read on a cell become `glyph`, boxed on the cell.
+    auto readAsOne = [&](std::vector<Place>& symbols, const char* glyph, const PixelRect& box) {
+        const std::size_t word = symbols.front().word;
+        auto& all = label[word].symbols;
+        const std::size_t first = symbols.front().symbol, last = symbols.back().symbol;
+        RecognizedSymbol one{glyph, box, all[first].confidence};
+        for (std::size_t k = first; k <= last; ++k) one.confidence = std::min(one.confidence, all[k].confidence);
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        all.insert(all.begin() + static_cast<std::ptrdiff_t>(first), std::move(one));
+        symbols = {{word, first}};
+        changed = true;
+    };
     std::vector<std::pair<std::size_t, std::size_t>> splits;  // (word, symbol) a sign set apart starts
     for (std::size_t c = ink.size(); c-- > 0;) {
         auto& symbols = read[c];
@@ -377,16 +389,7 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
                 const std::string& t = text(p);
                 return t == "0" || t == "o" || t == "O" || t == "%" || t == "\u00B0";
             });
-            if (together && round && (symbols.size() > 1 || text(symbols[0]) != "%")) {
-                auto& all = label[word].symbols;
-                const std::size_t first = symbols.front().symbol, last = symbols.back().symbol;
-                RecognizedSymbol sign{"%", cell.box, all[first].confidence};
-                for (std::size_t k = first; k <= last; ++k) sign.confidence = std::min(sign.confidence, all[k].confidence);
-                all.erase(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-                all.insert(all.begin() + static_cast<std::ptrdiff_t>(first), std::move(sign));
-                symbols = {{word, first}};
-                changed = true;
-            }
+            if (together && round && (symbols.size() > 1 || text(symbols[0]) != "%")) readAsOne(symbols, "%", cell.box);
             // A word space before the sign ("64 %"): wider than the gaps between the digits, not
             // counting what a narrow figure ("1") leaves of a digit's advance.
             if (spacing && together && symbols.front().symbol > 0) {
@@ -406,6 +409,10 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
                 text(symbols[0]) = "8", changed = true;
         } else if (isOpenLetter(cell, digitHeight) && endsWithDigit(c) && c + 1 == ink.size()) {
             if (one && text(symbols[0]) == "6") text(symbols[0]) = "G", changed = true;
+            // Read as two figures ("5G" as "506"): no two figures make one piece without a counter.
+            const bool together = std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return p.word == symbols.front().word; });
+            if (!one && together && std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return isDigit(text(p)); }))
+                readAsOne(symbols, "G", cell.box);
         }
     }
     for (const auto& [word, symbol] : splits) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,11 @@ bool isLatinLetterOrFigure(const std::string& s) {
     if (!c) return false;
     if (*c >= '0' && *c <= '9') return true;
     return u_isalpha(static_cast<UChar32>(*c)) && ScriptText::scriptOf(*c) == USCRIPT_LATIN;
+}
+
+bool isLatinLetter(const RecognizedSymbol& s) {
+    const auto c = onlyCodePointOf(s.text);
+    return c && *c > '9' && isLatinLetterOrFigure(s.text);
 }
 
 // The ink of the glyphs whose middle lies across `box`.
@@ -143,6 +149,59 @@ bool ofSyllableSize(const PixelRect& ink, int syllable) {
     return 10 * ink.height >= 9 * syllable && 20 * ink.width >= 13 * syllable && 10 * ink.width <= 13 * syllable;
 }
 
+// `mark` cut into the cells of the syllables it holds where it is as tall as one (`syllable` px)
+// and some whole number of them wide: syllables set tight touch ("목록"), and a letter's box may
+// take in the first of them alone. Else the mark itself.
+std::vector<PixelRect> syllableCellsOf(const PixelRect& mark, int syllable) {
+    const int count = syllable > 0 ? (mark.width + syllable / 2) / syllable : 0;
+    if (count < 2 || 10 * mark.height < 9 * syllable) return {mark};
+    std::vector<PixelRect> cells;
+    for (int k = 0; k < count; ++k) {
+        const int x = mark.x + k * mark.width / count;
+        cells.push_back({x, mark.y, mark.x + (k + 1) * mark.width / count - x, mark.height});
+    }
+    if (!std::all_of(cells.begin(), cells.end(), [&](const PixelRect& c) { return ofSyllableSize(c, syllable); })) return {mark};
+    return cells;
+}
+
+// Where letters from symbol `i` of word `k` of `words` on, after a syllable (of the word, or
+// ending the word before) and before another or the word's end, stand on marks (among `marks`)
+// that together make one syllable's cell: the line model reads a syllable of several marks as
+// as many letters ("삭제하고" as "삭제 St고"), where a code's capitals stand a fifth lower. The
+// cell; none where no such letters do.
+std::optional<PixelRect> cellOfLettersAfterSyllable(const std::vector<RecognizedWord>& words, std::size_t k, std::size_t i,
+                                                    const std::vector<PixelRect>& marks, int syllable) {
+    const RecognizedWord& w = words[k];
+    // The word may close with a quote or bracket after them ("피자’").
+    const auto closesOrSyllable = [&](std::size_t at) {
+        if (at == w.symbols.size() || HangulSyllables::isSyllableSymbol(w.symbols[at].text)) return true;
+        const auto c = onlyCodePointOf(w.symbols[at].text);
+        const auto type = c ? u_charType(static_cast<UChar32>(*c)) : 0;
+        return type == U_END_PUNCTUATION || type == U_FINAL_PUNCTUATION;
+    };
+    const RecognizedSymbol* before = i > 0 ? &w.symbols[i - 1]
+                                     : k > 0 && words[k - 1].line == w.line && !words[k - 1].symbols.empty() ? &words[k - 1].symbols.back()
+                                                                                                           : nullptr;
+    if (!before || !HangulSyllables::isSyllableSymbol(before->text)) return std::nullopt;
+    const PixelRect syllableInk = inkAcrossBox(before->box, marks);
+    if (syllableInk.empty()) return std::nullopt;
+    for (std::size_t end = i + 1; end <= std::min(w.symbols.size(), i + 3) && isLatinLetter(w.symbols[end - 1]); ++end) {
+        if (!closesOrSyllable(end)) continue;
+        const int left = w.symbols[i].box.x, right = w.symbols[end - 1].box.right();
+        PixelRect cell;
+        for (const auto& g : marks)
+            if (g.centerX() >= left && g.centerX() < right) cell = cell.united(g);
+        // Standing as the syllable before does, and a small letter among them: a code's capitals
+        // in a serif face stand near a syllable's height ("CJ"), but no small letter does.
+        const bool small = std::any_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(i), w.symbols.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [](const RecognizedSymbol& t) { return u_islower(static_cast<UChar32>(*onlyCodePointOf(t.text))); });
+        if (end > i + 1 && small && !cell.empty() && ofSyllableSize(cell, syllable) && 10 * std::abs(cell.y - syllableInk.y) <= syllable &&
+            10 * std::abs(cell.bottom() - syllableInk.bottom()) <= syllable)
+            return cell;
+    }
+    return std::nullopt;
+}
+
 // Whether a symbol of `words` laps a quarter of `g`: the engine's boxes are loose.
 bool readByASymbol(const std::vector<RecognizedWord>& words, const PixelRect& g) {
     return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
@@ -198,7 +257,9 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
             if (!isLatinOrSign(s.text)) continue;
             const bool sign = !isLatinLetterOrFigure(s.text);
             bool touching = false;
-            const auto cut = inkCutByBox(s.box, marks, 3 * syllable / 2, words, syllable, gray, touching);
+            auto cut = inkCutByBox(s.box, marks, 3 * syllable / 2, words, syllable, gray, touching);
+            if (!sign && !ofSyllableSize(cut, syllable))
+                if (const auto cell = cellOfLettersAfterSyllable(words, k, i, marks, syllable)) cut = *cell;
             if (lone && !touching) continue;
             if (cut.empty() || 10 * cut.height < 9 * syllable || 20 * cut.width < 13 * syllable) continue;
             // A sign read on a part of a wider mark ("/" inside "kWh") is the letters' stand-in.
@@ -213,11 +274,12 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
             } else {
                 bool others = false;
                 ink = {};
-                for (const auto& g : marks)
-                    if (g.centerX() >= s.box.x && g.centerX() < s.box.right()) {
-                        if (ofSyllableSize(g, syllable)) cells.push_back(g), ink = ink.united(g);
-                        else others = true;
-                    }
+                for (const auto& mark : marks)
+                    for (const auto& g : syllableCellsOf(mark, syllable))
+                        if (g.centerX() >= s.box.x && g.centerX() < s.box.right()) {
+                            if (ofSyllableSize(g, syllable)) cells.push_back(g), ink = ink.united(g);
+                            else others = true;
+                        }
                 if (others || cells.size() < 2) continue;
             }
             // A box stretched over the syllable beside it ("8" of "48화" over "화") finds that
@@ -255,14 +317,10 @@ std::vector<PixelRect> HangulCells::unreadCells(const std::vector<RecognizedWord
 std::vector<std::size_t> HangulCells::latinOverSyllableCells(const std::vector<RecognizedWord>& words,
                                                              const std::vector<PixelRect>& glyphs) {
     std::vector<std::size_t> found;
-    const auto isLetter = [](const RecognizedSymbol& s) {
-        const auto c = onlyCodePointOf(s.text);
-        return c && *c > '9' && isLatinLetterOrFigure(s.text);
-    };
     const auto inks = latinInks(words, glyphs);
     for (std::size_t k = 0; k < words.size(); ++k) {
         const auto& w = words[k];
-        if (w.symbols.size() < 2 || !std::all_of(w.symbols.begin(), w.symbols.end(), isLetter)) continue;
+        if (w.symbols.size() < 2 || !std::all_of(w.symbols.begin(), w.symbols.end(), isLatinLetter)) continue;
         // Measured on the other words' letters and figures.
         const int latin = latinInkHeight(inks, [&](const LatinInk& ink) { return ink.word == k; }, 2);
         if (latin == 0) continue;

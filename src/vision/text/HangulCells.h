@@ -21,7 +21,8 @@ public:
     // that size ("문" as "="). None on a line of fewer than two syllables. With `gray` (the
     // screenshot), a letter read on a mark it shares with a bold capital it touches stands on its
     // part of that mark ("F열 7–8번" read as "FS 7-8번"), which one syllable of a single cell
-    // measures too.
+    // measures too. Small letters set after a syllable that stand on one syllable's marks
+    // together ("하" of "삭제하고" read as "St") are found by the first of them.
     struct At {
         std::size_t word, symbol;
         PixelRect ink;

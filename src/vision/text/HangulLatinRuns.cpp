@@ -11,6 +11,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LeftmostInk.h"
@@ -145,6 +146,40 @@ std::optional<int> cellEdgeOfSyllable(Pix* gray, const std::vector<PixelRect>& g
     return edge;
 }
 
+// Whether the ink in the columns of `last` (the last symbol of a word boxed `word`) tops well
+// below the ink before it in the word, as a small letter's after taller ones: its top lies three
+// tenths or more of its foot's depth under the word's.
+bool smallLetterInk(Pix* gray, const PixelRect& word, const PixelRect& last) {
+    const InkWindow ink(gray, {word.x - 2, word.y - 2, word.width + 4, word.height + 4});
+    if (ink.empty() || last.x <= word.x) return false;
+    auto topIn = [&](int from, int to) {
+        for (int y = ink.rect().y; y < ink.rect().bottom(); ++y)
+            for (int x = from; x < to; ++x)
+                if (ink.ink(x, y)) return y;
+        return -1;
+    };
+    const int top = topIn(word.x, last.x), own = topIn(last.x, last.right());
+    if (top < 0 || own < 0) return false;
+    int foot = own;
+    for (int y = own; y < ink.rect().bottom(); ++y)
+        for (int x = last.x; x < last.right(); ++x)
+            if (ink.ink(x, y)) foot = y;
+    return own - top >= 0.3 * (foot + 1 - top);
+}
+
+// Whether `korean` is `latin` with a letter read twice, the second time in the other case before
+// another letter ("3.2kKWh" for "3.2kWh"): both models read the rest alike.
+bool readsALetterTwice(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    if (k.size() != l.size() + 1) return false;
+    for (std::size_t i = 1; i + 1 < k.size(); ++i)
+        if (isAsciiLetter(k[i - 1]) && isAsciiLetter(k[i]) && isAsciiLetter(k[i + 1]) && k[i - 1] != k[i] &&
+            u_foldCase(static_cast<UChar32>(k[i - 1]), U_FOLD_CASE_DEFAULT) == u_foldCase(static_cast<UChar32>(k[i]), U_FOLD_CASE_DEFAULT) &&
+            k.substr(0, i) + k.substr(i + 1) == l)
+            return true;
+    return false;
+}
+
 // The columns two boxes share; less than 0 by their gap where they stand apart.
 int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 }  // namespace
@@ -221,6 +256,19 @@ std::string HangulLatinRuns::capitalsForStandIns(const std::string& korean, cons
         else if (!isDigit(l[i])) return {};
     }
     return sign && capital ? latin : std::string{};
+}
+
+std::string HangulLatinRuns::capitalsForFigures(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    // One or two figures for each capital, as the Korean model reads a capital's strokes ("H" as
+    // "11"); none of the capitals one a figure passes for, or one neither model tells from its
+    // figure ("B", "G").
+    if (l.size() < 2 || k.size() < l.size() || k.size() > 2 * l.size() || !std::all_of(k.begin(), k.end(), isDigit))
+        return {};
+    const bool capitals = std::all_of(l.begin(), l.end(), [](char32_t c) {
+        return c >= 'A' && c <= 'Z' && !passesForFigure(c) && c != 'B' && c != 'G';
+    });
+    return capitals ? latin : std::string{};
 }
 
 std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const std::string& latin) {
@@ -347,6 +395,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
     for (auto& w : words) {
         // Runs from the last, so that a replaced run leaves the earlier ones where they were.
         std::size_t end = w.symbols.size();
+        bool readOnceMore = false;
         while (end > 0) {
             auto latinOrFigure = [&](std::size_t i) { return isLatinOrFigure(w.symbols[i].text); };
             auto inRun = [&](std::size_t i) {
@@ -357,6 +406,13 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                     latinOrFigure(i - 1) && latinOrFigure(i + 1) &&
                     (isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) ||
                      isAsciiLetter(text::codePoints(w.symbols[i + 1].text).front())))
+                    return true;
+                // So is one ending the word after a letter whose ink keeps well below the letters'
+                // tops, as a small letter's does ("142bp개" for "142bpm"): a particle after a code
+                // ("MB를") stands as tall as the capitals.
+                if (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && i > 0 && i + 1 == w.symbols.size() &&
+                    isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) && gray &&
+                    smallLetterInk(gray, w.box, w.symbols[i].box))
                     return true;
                 return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return HangulSyllables::isSyllable(c) || c == 0x318D; });
             };
@@ -425,13 +481,18 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                     latin.clear();
                     for (const auto& c : symbols) latin += c.text;
                 }
-                // A reading of figures symbol for symbol ("C7" for "67") needs less certainty than one
-                // that changes the run's length or has no figure to go by.
-                const float needed = !openedAlone && text::codePoints(latin).size() == text::codePoints(korean).size() ? 0.65f : 0.8f;
+                // A reading of figures symbol for symbol ("C7" for "67"), or one that only drops a
+                // letter read twice, needs less certainty than one that changes the run's length or
+                // has no figure to go by.
+                const float needed = !openedAlone && (text::codePoints(latin).size() == text::codePoints(korean).size() ||
+                                                      readsALetterTwice(korean, latin))
+                                         ? 0.65f
+                                         : 0.8f;
                 // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
                 bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
                                          : !preferred(korean, latin).empty() ||
                                                (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
+                                               (sure >= 0.9f && !capitalsForFigures(korean, latin).empty()) ||
                                                (overTwoMarks(w, begin, end, ink.glyphs) &&
                                                 !figuresForMarks(korean, latin, ink.glyphs.size()).empty());
                 // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
@@ -471,8 +532,9 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // A syllable set tight after the run ("420MB를") whose box took in the run's last
             // letter, or whose ink that letter touches in bold type: the syllable keeps the last
             // cell of its ink, and the run is read again on the ink before that cell. That reading
-            // stands where the first did not, or where the first read a letter more after it: the
-            // syllable's edge ("420MBS").
+            // stands where the first did not, where the first read a letter more after it (the
+            // syllable's edge, "420MBS"), or where it reads on the letter the first left under the
+            // syllable's box ("HDR로" read "HD로").
             RecognizedSymbol* after = syllableAfterRun(words, w, end);
             if (const auto edge = after ? cellEdgeOfSyllable(gray, region.glyphs, words, *after, region.glyphHeight) : std::nullopt;
                 edge && part.box.x < *edge) {
@@ -486,7 +548,10 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                     own.box = own.box.united(own.glyphs.back());
                 }
                 Reading cut = readRun(own, *edge);
-                if (cut.taken && (!best.taken || (best.latin.size() > cut.latin.size() && best.latin.starts_with(cut.latin)))) {
+                const auto extends = [](const std::string& longer, const std::string& shorter) {
+                    return longer.size() > shorter.size() && longer.starts_with(shorter);
+                };
+                if (cut.taken && (!best.taken || extends(best.latin, cut.latin) || extends(cut.latin, best.latin))) {
                     best = std::move(cut);
                     if (after->box.x < *edge) after->box = {*edge, after->box.y, std::max(1, after->box.right() - *edge), after->box.height};
                 }
@@ -496,6 +561,18 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                 w.symbols.begin() + static_cast<std::ptrdiff_t>(end));
                 w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin), best.symbols.begin(), best.symbols.end());
                 w.fitToSymbols();
+                // The syllable after the run, set tight after the letter it now ends with, is a
+                // stand-in too ("142bpm" as "1426이0" read "142b이0"): the run is read once more
+                // with it and the symbols after it.
+                std::size_t next = begin + best.symbols.size();
+                const auto last = next > 0 ? text::codePoints(w.symbols[next - 1].text) : std::u32string{};
+                if (!readOnceMore && next < w.symbols.size() && !last.empty() && isAsciiLetter(last.back()) &&
+                    HangulSyllables::isSyllableSymbol(w.symbols[next].text) && inRun(next)) {
+                    readOnceMore = true;
+                    while (next < w.symbols.size() && inRun(next)) ++next;
+                    end = next;
+                    continue;
+                }
             }
             end = begin;
         }
@@ -574,7 +651,7 @@ bool standsOnLeftStem(Pix* gray, const PixelRect& cell) {
 
 }  // namespace
 
-void HangulLatinRuns::restoreStemmedCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
+void HangulLatinRuns::restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
     const bool hangul = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
         return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
@@ -582,12 +659,20 @@ void HangulLatinRuns::restoreStemmedCapitals(std::vector<RecognizedWord>& words,
     if (!hangul || !gray) return;
     for (auto& w : words) {
         auto& symbols = w.symbols;
-        if (symbols.size() < 2 || symbols[0].text != "8" || !DigitRuns::isDigit(symbols[1].text)) continue;
+        if (symbols.size() < 2 || !DigitRuns::isDigit(symbols[1].text)) continue;
+        const bool eight = symbols[0].text == "8", round = symbols[0].text == "0" || symbols[0].text == "6";
+        if (!eight && !round) continue;
         const auto cells = DigitRuns::cells(gray, w.box);
         const auto cell = DigitRuns::cellAt(cells, symbols[0].box.centerX());
         // The cell is the first symbol's alone.
-        if (cell == cells.end() || symbols[1].box.centerX() < cell->box.right() || !standsOnLeftStem(gray, cell->box)) continue;
-        symbols[0].text = "B";
+        if (cell == cells.end() || symbols[1].box.centerX() < cell->box.right()) continue;
+        double digitHeight = 0;
+        for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
+        // A "C" has no counter, where both figures close one.
+        if (eight ? !standsOnLeftStem(gray, cell->box)
+                  : !DigitRuns::isOpenLetter(*cell, digitHeight) || !HangulDegreeUnits::drawsOpenBowl(gray, cell->box))
+            continue;
+        symbols[0].text = eight ? "B" : "C";
         w.rejoinText();
     }
 }

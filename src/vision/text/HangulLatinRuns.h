@@ -25,7 +25,9 @@ public:
     // mark of a capital set tight before it ("F열" read as "열") gets that capital back where the
     // Latin model reads the mark alone surely as one. Where the syllable after a run holds ink
     // wider than one cell, the run takes the ink before that cell, cut at its column of least
-    // ink in `gray` (8 bits per pixel) where the run's last letter touches the syllable.
+    // ink in `gray` (8 bits per pixel) where the run's last letter touches the syllable. A lone
+    // syllable set tight after a run's letter, on ink topped as a small letter's, belongs to the
+    // run ("142bp개"); so does one the run now ends before with a letter ("142b이0").
     static void mend(std::vector<RecognizedWord>& words, const TextRegion& region,
                      const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin, Pix* gray = nullptr);
 
@@ -46,8 +48,10 @@ public:
     // back is one straight stem down its whole height, where the figure's two bowls bulge. In a
     // line of Hangul, an "8" that opens a word of a code, a figure after it, becomes "B" where
     // its ink in `gray` (8 bits per pixel) stands on such a stem. (A "0" beside a "D" is left: a
-    // sans "0"'s sides run too straight to tell.)
-    static void restoreStemmedCapitals(std::vector<RecognizedWord>& words, Pix* gray);
+    // sans "0"'s sides run too straight to tell.) So too a "C" read as the "0" or "6" whose ring
+    // it draws ("C7" as "67"): a "0" or "6" opening such a word becomes "C" where its ink leaves
+    // the right side open, which both figures close.
+    static void restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
     // (the Latin model's reading of the same ink); empty where the run stays as read.
@@ -63,6 +67,11 @@ public:
     // whose capitals the Korean model read as a bracket or a jamo and figures ("CJ" as "0]"),
     // spelled symbol for symbol in capitals and figures; empty where the run stays.
     static std::string capitalsForStandIns(const std::string& korean, const std::string& latin);
+
+    // The reading that stands for `korean`, a code's capitals the Korean model read as figures
+    // alone ("HDR" as "1110"), given `latin`, a sure reading of the same ink: capitals none of
+    // which a figure passes for, one or two figures read for each; empty where the run stays.
+    static std::string capitalsForFigures(const std::string& korean, const std::string& latin);
 
     // The reading that stands for `korean`, opening brackets before a word's syllables that
     // nothing closes, given `latin`: a capital for each bracket; empty where they stay.

@@ -3398,7 +3398,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreClosingQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitShapes::mend(label, gray);
-            if (!key && languages.starts_with("kor")) HangulLatinRuns::restoreStemmedCapitals(label, gray);
+            if (!key && languages.starts_with("kor")) HangulLatinRuns::restoreCodeCapitals(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restoreGroupSpaces(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
