@@ -12,8 +12,6 @@
 namespace kelvora {
 namespace {
 
-using testing::engineWord;
-
 const std::u32string zainWord = U"\u0627\u0644\u0645\u0632\u064A\u062F", hamzaWord = U"\u0627\u0644\u0645\u0624\u064A\u062F";
 
 // The drawn word read "المؤيد", the letters' boxes sharing the word's width evenly from the
@@ -21,13 +19,7 @@ const std::u32string zainWord = U"\u0627\u0644\u0645\u0632\u064A\u062F", hamzaWo
 std::string mendedReading(const std::u32string& drawn, const char* face, int size, int weight, const std::set<std::u32string>& known) {
     const auto d = testing::drawnArabicLabel("hamza-dots", text::fromCodePoints(drawn), face, size, weight);
     if (!d.gray) return "not drawn";
-    std::vector<std::pair<std::string, PixelRect>> symbols;
-    const int n = static_cast<int>(hamzaWord.size());
-    for (int i = 0; i < n; ++i) {
-        const int right = d.box.right() - d.box.width * i / n, left = d.box.right() - d.box.width * (i + 1) / n;
-        symbols.push_back({text::fromCodePoints(hamzaWord.substr(static_cast<std::size_t>(i), 1)), {left, d.box.y, right - left, d.box.height}});
-    }
-    std::vector<RecognizedWord> label{engineWord(symbols)};
+    std::vector<RecognizedWord> label{testing::evenlyBoxedReading(d, hamzaWord)};
     ArabicHamzaDots::mend(label, d.gray.get(), [&](const std::string& w) { return known.count(text::codePoints(w)) > 0; });
     return label[0].text;
 }
