@@ -26,9 +26,7 @@ void ArabicFinalLam::mend(std::vector<RecognizedWord>& label, Pix* gray, const D
         trial.symbols.back().text = text::fromCodePoints(std::u32string(1, finalLam));
         trial.rejoinText();
         if (!isWord(trial.text)) continue;
-        const int pad = h / 2;
-        const PixelRect around{w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad};
-        const auto marks = ArabicIndicDigits::marks(gray, around);
+        const auto marks = ArabicIndicDigits::marksAbout(gray, w.box);
         if (marks.empty()) continue;
         const int baseline = ArabicWords::baselineOf(marks);
         // The word's last letter is its leftmost ink: the left end of its leftmost tall piece.

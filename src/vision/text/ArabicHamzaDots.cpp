@@ -53,11 +53,7 @@ void ArabicHamzaDots::mend(std::vector<RecognizedWord>& label, Pix* gray, const 
     for (auto& w : label) {
         const int h = w.box.height;
         if (h <= 0 || w.text.find(hamzaForm) == std::string::npos) continue;
-        const int pad = h / 2;
-        std::vector<PixelRect> pieces;
-        const PixelRect around{w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad};
-        for (const auto& m : ArabicIndicDigits::marks(gray, around))
-            pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+        const auto pieces = ArabicIndicDigits::piecesAbout(gray, w.box);
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             if (w.symbols[k].text != hamzaForm) continue;
             RecognizedWord trial = w;

@@ -35,15 +35,6 @@ std::optional<RecognizedWord> withoutFathatanBeforeSeat(const RecognizedWord& w)
     return std::nullopt;
 }
 
-// The ink pieces about the word `w`, its box padded by half its height.
-std::vector<PixelRect> inkAboutSeat(const RecognizedWord& w, Pix* gray) {
-    const int pad = w.box.height / 2;
-    std::vector<PixelRect> pieces;
-    for (const auto& m : ArabicIndicDigits::marks(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad}))
-        pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
-    return pieces;
-}
-
 // The tall piece sharing the most columns with `box`, no wider than `widthShare` of its height.
 const PixelRect* strokeOverSeat(const std::vector<PixelRect>& pieces, const PixelRect& box, int h, double widthShare) {
     const PixelRect* found = nullptr;
@@ -138,7 +129,7 @@ void ArabicSeatedHamzas::restore(std::vector<RecognizedWord>& label, Pix* gray, 
                 trial.rejoinText();
                 if (!isWord(trial.text)) continue;
                 const bool up = hamza == seatedAbove;
-                if (pieces.empty()) pieces = inkAboutSeat(trial, gray);
+                if (pieces.empty()) pieces = ArabicIndicDigits::piecesAbout(gray, trial.box);
                 const bool afterLam = k > 0 && base.symbols[k - 1].text == text::fromCodePoints(std::u32string(1, seatLam));
                 if (!hamzaShown(trial, pieces, k, up) && !(afterLam && hamzaShownOnLamAlif(trial, pieces, k, up, gray))) continue;
                 if (found) ambiguous = true;
