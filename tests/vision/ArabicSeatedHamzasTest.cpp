@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Text.h"
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -88,6 +89,46 @@ TEST(ArabicSeatedHamzasTest, LeavesAnAlifTheInkShowsBare) {
     std::vector<RecognizedWord> label{engineWord({{"\u0627", alif}, {"\u0644\u0628\u0648\u0645", rest}})};
     ArabicSeatedHamzas::restore(label, d.gray.get(), seatedDictionary({"\u0623\u0644\u0628\u0648\u0645", "\u0625\u0644\u0628\u0648\u0645"}));
     EXPECT_EQ(label[0].text, bare);
+}
+
+// An alif joined to the lam before it, "لأ" or "لإ", read bare ("الاحد", "الاحساس"): the hamza
+// over the alif's arm (touching it in a heavy face) or under its foot goes back; the same words
+// drawn bare, and "الاثنين", whose tha's dots stand left of the pair at the lam's height, stay.
+TEST(ArabicSeatedHamzasTest, SeatsTheHamzaOnTheAlifOfALamAlif) {
+    const std::string ahad = "\u0627\u0644\u0623\u062D\u062F", ihsas = "\u0627\u0644\u0625\u062D\u0633\u0627\u0633";
+    const std::string ithnayn = "\u0627\u0644\u0627\u062B\u0646\u064A\u0646";
+    struct Case {
+        std::string drawn, bare;
+        const char* face;
+        int weight;
+        std::string expected;
+    };
+    const std::string bareAhad = "\u0627\u0644\u0627\u062D\u062F", bareIhsas = "\u0627\u0644\u0627\u062D\u0633\u0627\u0633";
+    for (const auto& c : {Case{ahad, bareAhad, "noto-naskh-arabic", 700, ahad}, Case{ahad, bareAhad, "noto-sans-arabic", 400, ahad},
+                          Case{ihsas, bareIhsas, "noto-sans-arabic", 400, ihsas}, Case{ihsas, bareIhsas, "noto-naskh-arabic", 400, ihsas},
+                          Case{bareAhad, bareAhad, "noto-naskh-arabic", 700, bareAhad}, Case{bareIhsas, bareIhsas, "noto-sans-arabic", 400, bareIhsas},
+                          Case{ithnayn, ithnayn, "noto-sans-arabic", 400, ithnayn}}) {
+        SCOPED_TRACE(c.drawn + " in " + c.face);
+        const auto d = testing::drawnArabicLabel("lam-alif", c.drawn, c.face, 40, c.weight);
+        ASSERT_TRUE(d.gray);
+        // From the right: the article's alif, then the lam-alif pair, then the rest.
+        std::vector<PixelRect> tall;
+        for (const auto& p : testing::inkPieces(d))
+            if (p.height >= d.box.height / 2) tall.push_back(p);
+        ASSERT_GE(tall.size(), 3u);
+        const auto& alif = tall.back();
+        const auto& pair = tall[tall.size() - 2];
+        const int half = pair.width / 2;
+        const PixelRect lamBox{pair.x + half, d.box.y, pair.width - half, d.box.height}, alifBox{pair.x, d.box.y, half, d.box.height};
+        const PixelRect rest{d.box.x, d.box.y, pair.x - d.box.x, d.box.height};
+        const auto tail = text::codePoints(c.bare).substr(3);
+        std::vector<RecognizedWord> label{
+            engineWord({{"\u0627", alif}, {"\u0644", lamBox}, {"\u0627", alifBox}, {text::fromCodePoints(tail), rest}})};
+        ArabicSeatedHamzas::restore(label, d.gray.get(),
+                                    seatedDictionary({ahad, ihsas, bareAhad, bareIhsas, ithnayn, "\u0627\u0644\u0623\u062B\u0646\u064A\u0646",
+                                                      "\u0627\u0644\u0625\u062B\u0646\u064A\u0646"}));
+        EXPECT_EQ(label[0].text, c.expected);
+    }
 }
 
 } // namespace

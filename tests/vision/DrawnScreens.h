@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Text.h"
+#include "testing/VisionFixtures.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/PixPtr.h"
@@ -46,6 +48,18 @@ inline DrawnLabel drawnArabicLabel(const std::string& name, const std::string& t
     const auto& b = screen.labels.front().box;
     d.box = {b.x, b.y, b.width, b.height};
     return d;
+}
+
+// The drawn label read as one word of the letters `read`, their boxes sharing the label's width
+// evenly from the right, as the engine boxes a joined word's letters.
+inline RecognizedWord evenlyBoxedReading(const DrawnLabel& d, const std::u32string& read) {
+    std::vector<std::pair<std::string, PixelRect>> symbols;
+    const int n = static_cast<int>(read.size());
+    for (int i = 0; i < n; ++i) {
+        const int right = d.box.right() - d.box.width * i / n, left = d.box.right() - d.box.width * (i + 1) / n;
+        symbols.push_back({text::fromCodePoints(read.substr(static_cast<std::size_t>(i), 1)), {left, d.box.y, right - left, d.box.height}});
+    }
+    return engineWord(symbols);
 }
 
 // The connected pieces of a drawn label's ink, and of ink within half its height of it, left to

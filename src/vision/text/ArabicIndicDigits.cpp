@@ -940,6 +940,17 @@ std::optional<std::string> ArabicIndicDigits::classify(const Mark& mark, const s
     return std::nullopt;
 }
 
+std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marksAbout(Pix* gray, const PixelRect& box) {
+    const int pad = box.height / 2;
+    return marks(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+}
+
+std::vector<PixelRect> ArabicIndicDigits::piecesAbout(Pix* gray, const PixelRect& box) {
+    std::vector<PixelRect> pieces;
+    for (const auto& m : marksAbout(gray, box)) pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+    return pieces;
+}
+
 namespace {
 
 thread_local ArabicIndicDigits::KeptMarks* keptMarks = nullptr;

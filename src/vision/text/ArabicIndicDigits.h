@@ -42,6 +42,10 @@ public:
 
     // The marks in `area` of an 8-bit gray image, left to right.
     static std::vector<Mark> marks(Pix* gray, const PixelRect& area);
+    // The marks about a word's `box`, padded by half its height (its dots and hamzas), and
+    // their connected pieces.
+    static std::vector<Mark> marksAbout(Pix* gray, const PixelRect& box);
+    static std::vector<PixelRect> piecesAbout(Pix* gray, const PixelRect& box);
 
     // While one lives on this thread, the marks of each area of `gray` are found once: the
     // stages of one line ask for the same area's marks several times. `gray` must not change

@@ -867,9 +867,10 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& symbols = words[k].symbols;
             const std::string& t = symbols[i].text;
-            // The Korean model has an old vowel drawn as this very dot ("ㆍ").
+            // The Korean model has an old vowel drawn as this very dot ("ㆍ"); some faces' dot
+            // reads as a plus or an asterisk, whose strokes would reach far wider than a dot.
             if (t != ":" && t != "." && t != "-" && t != "\u00B7" && t != "'" && t != "\u2019" && t != "\u2018" &&
-                t != "\u2022" && t != "\u2219" && t != "\u318D")
+                t != "\u2022" && t != "\u2219" && t != "\u318D" && t != "+" && t != "*")
                 continue;
             const PixelRect& box = symbols[i].box;
             std::optional<PixelRect> dot;

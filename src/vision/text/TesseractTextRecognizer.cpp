@@ -31,7 +31,9 @@
 #include "vision/text/ArabicDoubtedWords.h"
 #include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
+#include "vision/text/ArabicFinalLam.h"
 #include "vision/text/ArabicGuillemetCommas.h"
+#include "vision/text/ArabicHamzaDots.h"
 #include "vision/text/ArabicHeavyWords.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicInklessWords.h"
@@ -3481,6 +3483,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicHamzaDots::mend(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicFinalLam::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicCodeLetters::readLoneCapitals(label, gray, [&](const PixelRect& ink) -> std::optional<std::string> {
                     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
