@@ -358,13 +358,18 @@ TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
     }
 }
 
+// A Kufi line whose three runs into the six after it ("٣٦"), alone between words.
+testing::DrawnLabel kufiLineWithTouchingThreeAndSix() {
+    return testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 6),
+                                     "sixth-ar-SA-6-noto-kufi-arabic-light-rows", "تبقى ٣٦ دقيقة من الحلقة ٤٨");
+}
+
 // A Kufi three run into the six after it, alone between words, is one mark no template matches:
 // where the engine read Latin look-alikes on it, it is cut into its digits; where it read
 // nothing there, the letters' marks are not cut. Every unmatched mark of the line counts as read
 // as Latin here, so no letters of the line are cut into digits either.
 TEST(ArabicIndicDigitsTest, CutsTouchingDigitsReadAsLatin) {
-    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 6),
-                                                 "sixth-ar-SA-6-noto-kufi-arabic-light-rows", "تبقى ٣٦ دقيقة من الحلقة ٤٨");
+    const auto drawn = kufiLineWithTouchingThreeAndSix();
     ASSERT_TRUE(drawn.gray);
     const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
     std::vector<PixelRect> unmatched;
@@ -383,8 +388,7 @@ TEST(ArabicIndicDigitsTest, CutsTouchingDigitsReadAsLatin) {
 // Marks kept while a screenshot is read are the marks found afresh, per area, and only for the
 // screenshot they were kept for: another image of the same size (blank here) is searched anew.
 TEST(ArabicIndicDigitsTest, KeptMarksAreTheMarksFoundAfresh) {
-    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 6),
-                                                 "sixth-ar-SA-6-noto-kufi-arabic-light-rows", "تبقى ٣٦ دقيقة من الحلقة ٤٨");
+    const auto drawn = kufiLineWithTouchingThreeAndSix();
     ASSERT_TRUE(drawn.gray);
     const PixelRect line = grown(drawn.box, std::max(4, drawn.box.height / 3));
     const PixelRect half{line.x, line.y, line.width / 2, line.height};

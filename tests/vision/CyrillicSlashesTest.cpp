@@ -30,7 +30,7 @@ const Shape er = {{0, 8, 4, 28}, {0, 8, 14, 4}, {10, 8, 4, 12}, {0, 16, 14, 4}};
 
 // Three glyphs of one word, the middle one drawn as `middle` and read as `read`, the letters
 // beside it read as `beside`.
-std::string restored(const Shape& middle, const char* read, const char* beside = "\u0434") {
+std::string restored(const Shape& middle, const char* read, const char* beside) {
     const auto drawn = testing::shapedWord({{beside, &letter}, {read, &middle}, {"\u0445", &letter}}, 3);
     std::vector<RecognizedWord> label{drawn.word};
     auto gray = testing::inkBlocks(drawn.word.box.right() + 20, 60, drawn.blocks);

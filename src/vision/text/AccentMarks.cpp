@@ -161,9 +161,7 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
     for (auto& m : ink.marks())
         if (m.size() > stroke.size()) stroke = std::move(m);
     const SmallMark m = smallMarkOf(stroke);
-    if (m.box.height < 3 || m.box.width > 2 * m.box.height) return std::nullopt;
-    for (const auto& row : inkBitmap(stroke, m.box))
-        if (inkRuns(row, 0, m.box.width).count != 1) return std::nullopt;
+    if (m.box.height < 3 || m.box.width > 2 * m.box.height || !isOneStroke(stroke, m.box)) return std::nullopt;
     // A stroke a few rows tall in small type moves a pixel across.
     const double least = m.box.height <= 4 ? 1.0 : 1.5;
     if (leans(m, 1, least, 0.2)) return 1;

@@ -74,12 +74,6 @@ std::optional<PixelRect> apostropheInGap(Pix* gray, const PixelRect& left, const
     return apostropheBetween(gray, left, right, top, base, kerned);
 }
 
-// `s` is one letter of `script` passing `ofCase` (u_islower, u_isupper or u_isalpha for either).
-bool isLetterOf(const std::string& s, UScriptCode script, UBool (*ofCase)(UChar32)) {
-    const std::u32string c = text::codePoints(s);
-    return c.size() == 1 && ofCase(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == script;
-}
-
 // The stem and the apostrophe of an elided "l" in the columns `from` to `to`: the window's only
 // two whole marks, a plain stem as tall as the letters and, just after it, an apostrophe's mark.
 std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int to, int top, int base) {
@@ -101,8 +95,8 @@ std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int 
 void curlBetweenCyrillicLetters(RecognizedWord& w) {
     bool curled = false;
     for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i)
-        if (w.symbols[i].text == "'" && isLetterOf(w.symbols[i - 1].text, USCRIPT_CYRILLIC, u_isalpha) &&
-            isLetterOf(w.symbols[i + 1].text, USCRIPT_CYRILLIC, u_isalpha))
+        if (w.symbols[i].text == "'" && ScriptText::isLetterOf(w.symbols[i - 1].text, USCRIPT_CYRILLIC) &&
+            ScriptText::isLetterOf(w.symbols[i + 1].text, USCRIPT_CYRILLIC))
             w.symbols[i].text = "\u2019", curled = true;
     if (curled) w.rejoinText();
 }
@@ -146,7 +140,7 @@ void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
         const PixelRect &before = w.symbols[i - 1].box, &after = w.symbols[i + 1].box;
         const std::string& next = w.symbols[i + 1].text;
         const bool digitAfter = next.size() == 1 && next[0] >= '0' && next[0] <= '9';
-        if (!isLetterOf(w.symbols[i - 1].text, USCRIPT_LATIN, u_isalpha) || (!digitAfter && !isLetterOf(next, USCRIPT_LATIN, u_isalpha)))
+        if (!ScriptText::isLetterOf(w.symbols[i - 1].text, USCRIPT_LATIN) || (!digitAfter && !ScriptText::isLetterOf(next, USCRIPT_LATIN)))
             continue;
         const InkWindow ink(gray, lineWindow(before.x + 1, after.right() - 1, top, h));
         if (ink.empty()) continue;
@@ -175,7 +169,7 @@ void joinNext(std::vector<RecognizedWord>& words, std::size_t k) {
 // at mid-height: the line model reads a serif ’ with a round head so. It is the apostrophe of one word.
 void restoreFromMiddleDots(std::vector<RecognizedWord>& words, Pix* gray, int top, int base) {
     const int h = base - top;
-    auto isLatin = [](const RecognizedSymbol& s) { return isLetterOf(s.text, USCRIPT_LATIN, u_isalpha); };
+    auto isLatin = [](const RecognizedSymbol& s) { return ScriptText::isLetterOf(s.text, USCRIPT_LATIN); };
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             RecognizedWord& w = words[k];
@@ -251,9 +245,9 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     }
     for (std::size_t k = 0; k < words.size(); ++k) {
         RecognizedWord& w = words[k];
-        if (w.symbols.size() < 2 || !isLetterOf(w.symbols[1].text, USCRIPT_LATIN, u_islower)) continue;
+        if (w.symbols.size() < 2 || !ScriptText::isLetterOf(w.symbols[1].text, USCRIPT_LATIN, u_islower)) continue;
         const bool apostrophe = w.symbols[0].text == "\u2019" || w.symbols[0].text == "'";
-        if (!apostrophe && !isLetterOf(w.symbols[0].text, USCRIPT_LATIN, u_isupper)) continue;
+        if (!apostrophe && !ScriptText::isLetterOf(w.symbols[0].text, USCRIPT_LATIN, u_isupper)) continue;
         const int from = k > 0 && !words[k - 1].symbols.empty() ? words[k - 1].symbols.back().box.right() : w.symbols[0].box.x - h / 2;
         const int to = w.symbols[1].box.x;
         const auto l = to - from >= 3 && to - from <= 1.5 * h ? elidedL(gray, from, to, top, base) : std::nullopt;

@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 
 #include "support/Text.h"
-#include "vision/text/ScriptText.h"
+#include "vision/text/ArabicLinePunctuation.h"
 
 namespace kelvora {
 namespace {
@@ -19,15 +19,10 @@ bool isShortFigure(const std::string& text) {
     return marks && digits >= 1 && digits <= 2 && cps.size() <= 3;
 }
 
-bool hasArabicLetter(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-}
-
 } // namespace
 
 void ArabicFigureSlivers::drop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
-    if (std::none_of(label.begin(), label.end(), hasArabicLetter)) return;
+    if (!ArabicLinePunctuation::holdsArabicLetter(label)) return;
     const auto sliver = [&](const RecognizedWord& w) {
         if (w.box.empty() || !isShortFigure(w.text)) return false;
         bool reached = false;
@@ -36,7 +31,7 @@ void ArabicFigureSlivers::drop(std::vector<RecognizedWord>& label, const std::ve
             if (shared == 0 || 2 * g.height < glyphHeight) continue;
             if (2 * shared >= g.width) return false;
             const bool held = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
-                return &o != &w && hasArabicLetter(o) && 2 * g.columnsShared(o.box) >= g.width;
+                return &o != &w && ArabicLinePunctuation::holdsArabicLetter(o) && 2 * g.columnsShared(o.box) >= g.width;
             });
             if (!held) return false;
             reached = true;

@@ -9,18 +9,18 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicFigureUnits {
 namespace {
 
 bool isArabicLetter(char32_t c) { return c >= 0x0620 && c <= 0x064A; }
-bool isLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 // A number whose left end, where a unit is written, is a digit or a sign of it, not a letter.
 bool isOpenNumber(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
     if (std::none_of(cps.begin(), cps.end(), ArabicIndicDigits::isDigit)) return false;
-    if (std::any_of(cps.begin(), cps.end(), isLatinLetter)) return false;
+    if (std::any_of(cps.begin(), cps.end(), ScriptText::isLatinLetter)) return false;
     const auto left = std::min_element(w.symbols.begin(), w.symbols.end(),
                                        [](const RecognizedSymbol& a, const RecognizedSymbol& b) { return a.box.x < b.box.x; });
     if (left == w.symbols.end()) return false;
@@ -33,7 +33,7 @@ bool covers(const RecognizedWord& w, const PixelRect& g) { return 2 * g.columnsS
 // A short Latin reading the line model gives a unit's letters ("e" for meem).
 bool isLatinStandIn(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), isLatinLetter);
+    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), ScriptText::isLatinLetter);
 }
 
 // No letter or digit of any script the unit could be: junk the line model reads over a letter

@@ -28,7 +28,7 @@ bool endsInGuillemetAfterLetter(const RecognizedWord& w) {
 bool opensWithGuillemetBeforeCode(const RecognizedWord& w) {
     if (w.symbols.size() < 2 || w.symbols.front().text != "\u00AB") return false;
     return std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) {
-        return s.text.size() == 1 && ((s.text[0] >= 'A' && s.text[0] <= 'Z') || (s.text[0] >= '0' && s.text[0] <= '9'));
+        return ScriptText::isLatinCapital(s.text) || (s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9');
     });
 }
 

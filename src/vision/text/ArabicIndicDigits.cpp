@@ -14,6 +14,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicFaintDigits.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/TemplateShapes.h"
 
 namespace kelvora {
@@ -1492,33 +1493,28 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             }
         // Brackets the engine dropped beside the digits, or read as other marks.
         if (n.opening.width > 0) {
-            const auto onBracket = [&](const RecognizedSymbol& s) {
-                const auto on = [&](const PixelRect& b) { return s.box.centerX() >= b.x - 1 && s.box.centerX() <= b.right() + 1; };
-                return on(n.opening) || on(n.closing);
+            const auto on = [](const RecognizedSymbol& s, const PixelRect& b) {
+                return s.box.centerX() >= b.x - 1 && s.box.centerX() <= b.right() + 1;
+            };
+            const auto onBracket = [&](const RecognizedSymbol& s) { return on(s, n.opening) || on(s, n.closing); };
+            const auto narrow = [&](const RecognizedSymbol& s) { return s.box.width <= 2 * std::max(n.opening.width, n.closing.width); };
+            const auto anySymbol = [&](const auto& test) {
+                return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                    return std::any_of(w.symbols.begin(), w.symbols.end(), test);
+                });
             };
             // One bracket read as such and the other as a Latin look-alike ("C)") is no reading of both.
             const auto readAsBracket = [&](const PixelRect& b) {
-                return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-                    return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                        return s.box.centerX() >= b.x - 1 && s.box.centerX() <= b.right() + 1 && (s.text == "(" || s.text == ")");
-                    });
-                });
+                return anySymbol([&](const RecognizedSymbol& s) { return on(s, b) && (s.text == "(" || s.text == ")"); });
             };
-            const bool readAsBrackets = readAsBracket(n.opening) || readAsBracket(n.closing);
-            const bool lookAlike = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-                return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                    const auto cps = text::codePoints(s.text);
-                    const bool latin = cps.size() == 1 && ((cps[0] >= U'A' && cps[0] <= U'Z') || (cps[0] >= U'a' && cps[0] <= U'z'));
-                    return onBracket(s) && latin &&
-                           s.box.width <= 2 * std::max(n.opening.width, n.closing.width);
-                });
+            const bool openRead = readAsBracket(n.opening), closeRead = readAsBracket(n.closing);
+            const bool lookAlike = anySymbol([&](const RecognizedSymbol& s) {
+                const auto cps = text::codePoints(s.text);
+                return onBracket(s) && cps.size() == 1 && ScriptText::isLatinLetter(cps[0]) && narrow(s);
             });
-            if ((!readAsBrackets || (lookAlike && !(readAsBracket(n.opening) && readAsBracket(n.closing)))) && !around) {
+            if ((!(openRead || closeRead) || (lookAlike && !(openRead && closeRead))) && !around) {
                 for (auto& w : words)
-                    if (std::erase_if(w.symbols, [&](const RecognizedSymbol& s) {
-                            return onBracket(s) && s.box.width <= 2 * std::max(n.opening.width, n.closing.width);
-                        }) > 0)
-                        w.fitToSymbols();
+                    if (std::erase_if(w.symbols, [&](const RecognizedSymbol& s) { return onBracket(s) && narrow(s); }) > 0) w.fitToSymbols();
                 digits.symbols.insert(digits.symbols.begin(), {"(", n.opening, digits.confidence});
                 digits.symbols.push_back({")", n.closing, digits.confidence});
                 digits.fitToSymbols();

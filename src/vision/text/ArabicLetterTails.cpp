@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/InkWindow.h"
-#include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicLetterTails {
 namespace {
@@ -16,11 +16,6 @@ namespace {
 bool isLoneDigitWord(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
     return cps.size() == 1 && w.symbols.size() == 1 && u_isdigit(static_cast<UChar32>(cps.front())) != 0;
-}
-
-bool holdsArabicLetterForTails(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
 }
 
 // Whether the ink under `digit` is mostly one piece that also runs into `word`'s columns, more
@@ -55,7 +50,7 @@ void drop(std::vector<RecognizedWord>& label, Pix* gray) {
             const PixelRect digit = label[i].symbols.front().box;
             // The nearest Arabic word on either side, sharing the digit's rows.
             for (std::size_t k = 0; k < label.size() && !tail; ++k) {
-                if (k == i || !holdsArabicLetterForTails(label[k])) continue;
+                if (k == i || !ArabicLinePunctuation::holdsArabicLetter(label[k])) continue;
                 const PixelRect& b = label[k].box;
                 if (b.y >= digit.bottom() || b.bottom() <= digit.y) continue;
                 const int gap = std::max(b.x - digit.right(), digit.x - b.right());

@@ -15,11 +15,13 @@
 
 namespace kelvora::ArabicLinePunctuation {
 
+bool holdsArabicLetter(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+}
+
 bool holdsArabicLetter(const std::vector<RecognizedWord>& words) {
-    return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
-        const auto cps = text::codePoints(w.text);
-        return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-    });
+    return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsArabicLetter(w); });
 }
 
 bool endsWithDigit(const RecognizedWord& w) {

@@ -13,7 +13,8 @@ struct Pix;
 
 namespace kelvora::ArabicLinePunctuation {
 
-// Whether a word of the line holds an Arabic letter.
+// Whether the word, or a word of the line, holds an Arabic letter.
+bool holdsArabicLetter(const RecognizedWord& w);
 bool holdsArabicLetter(const std::vector<RecognizedWord>& words);
 // Whether the word's last symbol ends with a Latin or Arabic-Indic digit.
 bool endsWithDigit(const RecognizedWord& w);

@@ -7,7 +7,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
-#include "vision/text/ScriptText.h"
+#include "vision/text/ArabicLinePunctuation.h"
 
 namespace kelvora {
 namespace {
@@ -43,11 +43,6 @@ std::optional<PixelRect> barUnder(Pix* gray, const PixelRect& box, int digitHeig
     const PixelRect& p = pieces.front();
     if (!barShaped(p, digitHeight)) return std::nullopt;
     return p;
-}
-
-bool holdsArabicLetter(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
 }
 
 // A bar the region finder left out (a long minus it took for a rule) a narrow space beside the
@@ -93,7 +88,7 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
             // Among Arabic words the line runs right to left and sets the sign on the number's
             // right: a bar on its left is a dash after it.
             const bool amongWords = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& other) {
-                return &other != &number && &other != &bar && holdsArabicLetter(other.text);
+                return &other != &number && &other != &bar && ArabicLinePunctuation::holdsArabicLetter(other);
             });
             if (amongWords && bar.box.centerX() < number.box.centerX()) continue;
             // The engine may stretch the bar's word over the digits; its own part is off them.

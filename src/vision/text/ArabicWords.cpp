@@ -22,7 +22,6 @@ namespace {
 
 constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625, lamLetter = 0x0644;
 
-bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
 // Lower-case Latin letters, two at least, with no capital or figure among them (signs aside).
 bool smallLatinLettersOnly(const std::string& s) {
@@ -415,14 +414,14 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
 }
 
 bool ArabicWords::mayBeMisreadArabic(const std::vector<RecognizedWord>& words) {
-    if (words.empty() || !any(words, isLatinLetter) || any(words, ScriptText::isArabicLetter)) return false;
+    if (words.empty() || !any(words, ScriptText::isLatinLetter) || any(words, ScriptText::isArabicLetter)) return false;
     const bool digit = any(words, [](char32_t c) { return u_isdigit(static_cast<UChar32>(c)) != 0; });
     const bool doubted = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return w.confidence < 0.8f; });
     return !digit && doubted;
 }
 
 bool ArabicWords::latinWithoutArabicWord(const std::vector<RecognizedWord>& words) {
-    const bool latin = any(words, [](char32_t c) { return isLatinLetter(c) || (c >= U'0' && c <= U'9'); });
+    const bool latin = any(words, [](char32_t c) { return ScriptText::isLatinLetter(c) || (c >= U'0' && c <= U'9'); });
     return latin && std::none_of(words.begin(), words.end(), [](const RecognizedWord& w) { return !letterRuns(w).empty(); });
 }
 

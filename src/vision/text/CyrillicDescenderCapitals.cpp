@@ -11,14 +11,18 @@
 
 #include "support/Text.h"
 #include "vision/text/LetterCase.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
 namespace cyrillicDescenderCapitals {
 
-// Letters that hang below the baseline.
-constexpr std::u32string_view descending = U"рудцщфДЦЩ";
+// Cyrillic letters that hang below the baseline: the small ones, and the capitals with a tail.
+bool descends(char32_t c) {
+    return (ScriptText::scriptOf(c) == USCRIPT_CYRILLIC && LetterCase::descenders.find(c) != std::u32string_view::npos) ||
+           std::u32string_view(U"ДЦЩ").find(c) != std::u32string_view::npos;
+}
 // Small letters of the x-height alone: no ascender, no descender, no dot.
 constexpr std::u32string_view xHeightLetters = U"авгежзиклмнопстхчшъыьэюяє";
 
@@ -35,12 +39,6 @@ std::optional<char32_t> seatedCapitalOf(const RecognizedWord& w) {
     return std::nullopt;
 }
 
-std::optional<PixelRect> inkOf(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs, Pix* gray) {
-    auto ink = LetterCase::ownMark(s, glyphs);
-    if (!ink) ink = LetterCase::inkDownTheMiddle(s, gray);
-    return ink;
-}
-
 } // namespace cyrillicDescenderCapitals
 } // namespace
 
@@ -53,8 +51,8 @@ void CyrillicDescenderCapitals::mend(std::vector<RecognizedWord>& label, const s
     for (const auto& w : label)
         for (const auto& s : w.symbols) {
             const auto c = letterOf(s.text);
-            if (!c || !u_isalnum(static_cast<UChar32>(*c)) || descending.find(*c) != std::u32string_view::npos) continue;
-            const auto ink = inkOf(s, glyphs, gray);
+            if (!c || !u_isalnum(static_cast<UChar32>(*c)) || descends(*c)) continue;
+            const auto ink = LetterCase::inkOf(s, glyphs, gray);
             if (!ink) continue;
             feet.push_back(ink->bottom());
             if (xHeightLetters.find(*c) != std::u32string_view::npos) xHeights.push_back(ink->height);
@@ -67,7 +65,7 @@ void CyrillicDescenderCapitals::mend(std::vector<RecognizedWord>& label, const s
         const auto capital = seatedCapitalOf(w);
         if (!capital) continue;
         auto& first = w.symbols.front();
-        const auto ink = inkOf(first, glyphs, gray);
+        const auto ink = LetterCase::inkOf(first, glyphs, gray);
         if (!ink || std::abs(ink->bottom() - baseline) > slack || ink->height < 1.2 * xHeight) continue;
         first.text = text::fromCodePoints(std::u32string(1, *capital));
         w.rejoinText();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "support/Text.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 
@@ -12,11 +11,6 @@ namespace {
 namespace cyrillicSlashes {
 
 bool isUprightStroke(std::string_view s) { return s == "\u0456" || s == "i" || s == "l" || s == "I" || s == "|"; }
-
-bool isCyrillicLetter(std::string_view s) {
-    const std::u32string c = text::codePoints(s);
-    return c.size() == 1 && ScriptText::scriptOf(c[0]) == USCRIPT_CYRILLIC;
-}
 
 // Whether the ink under `box`, a symbol of a word `wordHeight` tall, is one leaning stroke.
 bool isSlashInk(Pix* gray, const PixelRect& box, int wordHeight) {
@@ -33,12 +27,9 @@ bool isSlashInk(Pix* gray, const PixelRect& box, int wordHeight) {
     }
     if (own.size() != 1) return false;  // the dot of an "і" stands apart from its stem
     const SmallMark stroke = smallMarkOf(*own.front());
-    if (10 * stroke.box.height < 7 * wordHeight || 2 * stroke.box.width > stroke.box.height || !leans(stroke, 1, 2.0, 0.12))
-        return false;
-    // One stroke: a bowl or two legs (a box slipped onto a neighbour's ink) part some rows in two.
-    for (const auto& row : inkBitmap(*own.front(), stroke.box))
-        if (inkRuns(row, 0, stroke.box.width).count != 1) return false;
-    return true;
+    // A bowl or two legs (a box slipped onto a neighbour's ink) part some rows in two.
+    return 10 * stroke.box.height >= 7 * wordHeight && 2 * stroke.box.width <= stroke.box.height && leans(stroke, 1, 2.0, 0.12) &&
+           isOneStroke(*own.front(), stroke.box);
 }
 
 } // namespace cyrillicSlashes
@@ -50,7 +41,8 @@ void CyrillicSlashes::restore(std::vector<RecognizedWord>& label, Pix* gray) {
         bool changed = false;
         for (std::size_t k = 1; k + 1 < w.symbols.size(); ++k) {
             auto& s = w.symbols[k];
-            if (!isUprightStroke(s.text) || !isCyrillicLetter(w.symbols[k - 1].text) || !isCyrillicLetter(w.symbols[k + 1].text))
+            if (!isUprightStroke(s.text) || !ScriptText::isLetterOf(w.symbols[k - 1].text, USCRIPT_CYRILLIC) ||
+                !ScriptText::isLetterOf(w.symbols[k + 1].text, USCRIPT_CYRILLIC))
                 continue;
             if (!isSlashInk(gray, s.box, w.box.height)) continue;
             s.text = "/";

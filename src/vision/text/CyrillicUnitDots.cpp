@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -19,20 +19,13 @@ namespace cyrillicUnitDots {
 
 const std::string unitDot = "\u00B7";
 
-bool isCyrillicLetter(const std::string& s) {
-    const std::u32string c = text::codePoints(s);
-    if (c.size() != 1 || !u_isalpha(static_cast<UChar32>(c[0]))) return false;
-    UErrorCode error = U_ZERO_ERROR;
-    return uscript_getScript(static_cast<UChar32>(c[0]), &error) == USCRIPT_CYRILLIC;
-}
-
 bool isDot(const std::string& s) { return s == unitDot || s == "\u22C5" || s == "\u2022"; }
 
 // A unit's part: a few Cyrillic letters, none of them a figure or a sign.
 bool isUnitPart(const std::vector<RecognizedSymbol>& symbols, std::size_t from, std::size_t to) {
     return to > from && to - from <= 4 &&
            std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(from), symbols.begin() + static_cast<std::ptrdiff_t>(to),
-                       [](const RecognizedSymbol& s) { return isCyrillicLetter(s.text); });
+                       [](const RecognizedSymbol& s) { return ScriptText::isLetterOf(s.text, USCRIPT_CYRILLIC); });
 }
 
 // The height and baseline of the figures ending `w`, from their boxes.

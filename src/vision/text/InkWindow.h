@@ -211,6 +211,14 @@ inline InkRuns inkRuns(const std::vector<bool>& row, int from, int to) {
     return r;
 }
 
+// Whether a mark's points, in their `box`, are one stroke: no row of its ink parts in two (as
+// a bowl's, a pair of legs', a tilde's or a ring's do).
+inline bool isOneStroke(const std::vector<std::pair<int, int>>& points, const PixelRect& box) {
+    for (const auto& row : inkBitmap(points, box))
+        if (inkRuns(row, 0, box.width).count != 1) return false;
+    return true;
+}
+
 inline SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
     SmallMark m;
     m.box = boxOfPoints(points);

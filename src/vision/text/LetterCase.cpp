@@ -35,10 +35,6 @@ constexpr std::u32string_view xHeightLetters =
     U"\u0445\u0446\u0447\u0448\u0449\u044A\u044B\u044C\u044D\u044E\u044F\u0454"
     U"\u03B1\u03B3\u03B5\u03B7\u03B9\u03BA\u03BC\u03BD\u03BF\u03C0\u03C1\u03C2\u03C3\u03C4\u03C5\u03C7\u03C9";
 
-// Small letters that reach below the baseline.
-constexpr std::u32string_view descenders =
-    U"gjpqy\u0434\u0440\u0443\u0444\u0446\u0449\u03B2\u03B3\u03B6\u03B7\u03BC\u03BE\u03C1\u03C2\u03C6\u03C7\u03C8";
-
 // Small letters that reach above the x-height to about the capitals' height.
 constexpr std::u32string_view ascenders = U"bdfhkl\u0431\u03B2\u03B4\u03B8\u03BB";
 
@@ -350,6 +346,10 @@ std::optional<PixelRect> LetterCase::inkDownTheMiddle(const RecognizedSymbol& s,
     return letterCase::inkDownTheMiddle(s, gray);
 }
 
+std::optional<PixelRect> LetterCase::inkOf(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    return letterCase::inkOf(s, glyphs, gray);
+}
+
 bool LetterCase::sizeAlone(const std::string& letter) {
     using namespace letterCase;
     const auto c = letterOf(letter);
@@ -404,7 +404,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     const auto lower = [](char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); };
     std::vector<int> bottoms, allTalls;
     for (const auto& m : letters) {
-        if (!in(descenders, lower(m.letter))) bottoms.push_back(m.ink.bottom());
+        if (!in(LetterCase::descenders, lower(m.letter))) bottoms.push_back(m.ink.bottom());
         if (u_isupper(static_cast<UChar32>(m.letter)) ? !sizeAlone(letterText(m.letter)) : in(ascenders, m.letter))
             allTalls.push_back(m.ink.y);
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -52,6 +53,12 @@ public:
     // Where serifs join a letter to its neighbours: the rows inked down its box's middle in
     // `gray` (8 bits per pixel), or none.
     static std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray);
+    // A letter's or a digit's ink: its own mark, or where serifs join it, down its middle.
+    static std::optional<PixelRect> inkOf(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs, Pix* gray);
+
+    // Small letters that reach below the baseline.
+    static constexpr std::u32string_view descenders =
+        U"gjpqy\u0434\u0440\u0443\u0444\u0446\u0449\u03B2\u03B3\u03B6\u03B7\u03BC\u03BE\u03C1\u03C2\u03C6\u03C7\u03C8";
 };
 
 } // namespace kelvora

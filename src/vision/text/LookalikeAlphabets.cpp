@@ -13,6 +13,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -42,8 +43,6 @@ char32_t twinOf(char32_t c, Twins from, Twins to) {
     return at == Twins::npos ? 0 : to[at];
 }
 
-bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
-
 // The word's letters and the punctuation closing it ("ΜΒ;").
 std::pair<std::u32string, std::u32string> lettersAndClose(const std::string& text) {
     const std::u32string s = text::codePoints(text);
@@ -71,7 +70,7 @@ void mendCyrillic(RecognizedWord& w) {
     bool foreign = false;
     for (char32_t c : letters) {
         if (foreignToCyrillicLanguages.find(c) != Twins::npos) foreign = true;
-        if (u_isalpha(static_cast<UChar32>(c)) && !isLatinLetter(c) && !twinOf(c, cyrillicShapes, cyrillicAsLatin)) return;
+        if (u_isalpha(static_cast<UChar32>(c)) && !ScriptText::isLatinLetter(c) && !twinOf(c, cyrillicShapes, cyrillicAsLatin)) return;
         if (!u_isalnum(static_cast<UChar32>(c))) return;
     }
     if (!foreign) return;
@@ -88,7 +87,7 @@ bool mendGreekCapitalUnit(RecognizedWord& w) {
     std::u32string latin;
     bool greekRead = false;
     for (char32_t c : letters) {
-        if (isLatinLetter(c)) {
+        if (ScriptText::isLatinLetter(c)) {
             latin += c;
         } else if (const char32_t t = twinOf(c, greekCapitalShapes, greekCapitalsAsLatin)) {
             latin += t;

@@ -92,7 +92,14 @@ bool ScriptText::isArabicLetterOrMark(char32_t c) { return isArabicLetter(c) || 
 
 bool ScriptText::isDash(std::string_view s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
+bool ScriptText::isLetterOf(std::string_view s, UScriptCode script, UBool (*ofCase)(UChar32)) {
+    const std::u32string c = text::codePoints(s);
+    return c.size() == 1 && ofCase(static_cast<UChar32>(c[0])) && scriptOf(c[0]) == script;
+}
+
 bool ScriptText::isLatinCapital(std::string_view s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
+
+bool ScriptText::isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
 bool ScriptText::isSpacedScriptLetter(std::string_view s) {
     const auto cps = text::codePoints(s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
 #include <cstddef>
@@ -28,12 +29,17 @@ public:
     // Whether the text opens with a letter of the alphabets that space their words and write an
     // apostrophe between letters: Latin, Cyrillic, Greek.
     static bool isSpacedScriptLetter(std::string_view s);
+    // Whether the symbol is one letter of `script` passing `ofCase` (u_islower, u_isupper, or
+    // u_isalpha for either).
+    static bool isLetterOf(std::string_view s, UScriptCode script, UBool (*ofCase)(UChar32) = u_isalpha);
     // Whether the symbol is one Cyrillic or Greek capital, which stands as tall as a Latin one.
     static bool isCyrillicOrGreekCapital(std::string_view s);
     // A hyphen, minus sign, en dash or em dash.
     static bool isDash(std::string_view s);
     // One Latin capital, A to Z.
     static bool isLatinCapital(std::string_view s);
+    // A basic Latin letter, A to Z or a to z.
+    static bool isLatinLetter(char32_t c);
 
     // The text without the bidirectional marks and isolates (U+200E, U+200F, U+061C, U+202A to
     // U+202E, U+2066 to U+2069).
