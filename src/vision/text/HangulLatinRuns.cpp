@@ -398,20 +398,23 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
         bool readOnceMore = false;
         while (end > 0) {
             auto latinOrFigure = [&](std::size_t i) { return isLatinOrFigure(w.symbols[i].text); };
+            auto opensWithLetter = [&](std::size_t i) {
+                const auto cps = text::codePoints(w.symbols[i].text);
+                return !cps.empty() && isAsciiLetter(cps.front());
+            };
             auto inRun = [&](std::size_t i) {
                 const auto cps = text::codePoints(w.symbols[i].text);
                 // A lone syllable set tight between a Latin letter and a letter or figure is the
                 // Korean model's stand-in for one ("3.2k가h"): no Korean word sets it there.
                 if (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && i > 0 && i + 1 < w.symbols.size() &&
                     latinOrFigure(i - 1) && latinOrFigure(i + 1) &&
-                    (isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) ||
-                     isAsciiLetter(text::codePoints(w.symbols[i + 1].text).front())))
+                    (opensWithLetter(i - 1) || opensWithLetter(i + 1)))
                     return true;
                 // So is one ending the word after a letter whose ink keeps well below the letters'
                 // tops, as a small letter's does ("142bp개" for "142bpm"): a particle after a code
                 // ("MB를") stands as tall as the capitals.
                 if (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && i > 0 && i + 1 == w.symbols.size() &&
-                    isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) && gray &&
+                    opensWithLetter(i - 1) && gray &&
                     smallLetterInk(gray, w.box, w.symbols[i].box))
                     return true;
                 return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return HangulSyllables::isSyllable(c) || c == 0x318D; });

@@ -2183,18 +2183,18 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         boxes.push_back(box);
     }
     const double apart = profile.thaiWords ? 0.2 : 0.3;
+    const auto tall = [&](const PixelRect& g) { return g.height >= 0.6 * h; };
+    // Dots and dashes alone are no Thai word.
+    const auto dotsAndDashes = [&](const std::vector<PixelRect>& run) { return std::none_of(run.begin(), run.end(), tall); };
     auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(apart * h)));
+    if (profile.thaiWords) std::erase_if(runs, dotsAndDashes);
     // A run of a few glyphs a space after the words before it may end in a Thai word run into
-    // the next one ("C7 · ที่นั่ง"): no letter dropped off a word's end, that wide.
+    // the next one ("C7 · ที่นั่ง"): no letter dropped off a word's end, that wide. Counted once
+    // the dots and dashes are dropped, so that each run keeps its kind.
     const std::size_t spaced = runs.size();
     if (profile.thaiWords)
         for (auto& run : InkGaps::unreadRunsIntoWords(region.glyphs, boxes, 2 * h, std::max(3, static_cast<int>(apart * h))))
-            runs.push_back(std::move(run));
-    // Dots and dashes alone are no Thai word.
-    if (profile.thaiWords)
-        std::erase_if(runs, [&](const std::vector<PixelRect>& run) {
-            return std::none_of(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; });
-        });
+            if (!dotsAndDashes(run)) runs.push_back(std::move(run));
     if (runs.empty()) return;
     // The engine doubts a whole word for the quotes or the ellipsis around it ("„Haustür“" at
     // 0.4) while it is sure of every glyph.
