@@ -2238,8 +2238,10 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         const auto partCrop = prepareRegion(gray, part, profile);
         // Thai letters and their marks often run into one piece of ink ("ได้"): read as a line.
         if (!partCrop || (partCrop->singleGlyph && !profile.thaiWords)) return std::nullopt;
-        auto alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile)
-                                       : readRegion(pass, part, *partCrop, profile);
+        auto readPart = [&] {
+            return profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile) : readRegion(pass, part, *partCrop, profile);
+        };
+        auto alone = readPart();
         dropSigns(alone);
         // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
         // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
@@ -2248,7 +2250,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         if ((sure(alone) || profile.thaiWords) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
             !inOneScript(alone, lineScript)) {
             const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
-            alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile) : readRegion(pass, part, *partCrop, profile);
+            alone = readPart();
             dropSigns(alone);
             const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [&](const Word& w) {
                 return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
@@ -2276,7 +2278,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             const auto small = [&](const PixelRect& g) { return g.height < 0.5 * h && g.width < 0.5 * h; };
             while (letters.glyphs.size() > 1 && small(letters.glyphs.back())) letters.glyphs.pop_back();
             if (letters.glyphs.size() < part.glyphs.size() &&
-                std::any_of(letters.glyphs.begin(), letters.glyphs.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; })) {
+                std::any_of(letters.glyphs.begin(), letters.glyphs.end(), tall)) {
                 letters.box = {};
                 for (const auto& g : letters.glyphs) letters.box = letters.box.united(g);
                 alone = readRun(letters);
@@ -2294,7 +2296,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             for (auto& w : *alone) {
                 PixelRect ink;
                 for (const auto& g : run)
-                    if (g.height >= 0.6 * h && g.centerX() >= w.box.x && g.centerX() < w.box.right()) ink = ink.united(g);
+                    if (tall(g) && g.centerX() >= w.box.x && g.centerX() < w.box.right()) ink = ink.united(g);
                 if (ink.empty()) continue;
                 for (auto& sym : w.symbols)
                     if (sym.box.x < ink.x) sym.box = PixelRect{ink.x, sym.box.y, std::max(1, sym.box.right() - ink.x), sym.box.height};
