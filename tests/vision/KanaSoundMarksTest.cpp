@@ -27,6 +27,7 @@ TEST(KanaSoundMarksTest, TellsTheSemiVoicedMarkByItsRing) {
         const char* read;
         std::vector<PixelRect> mark;
         const char* expected;
+        bool screenshot = true;
     };
     const std::vector<Case> cases = {
         {"a ring read as the voiced mark", "\u30D3", kRing, "\u30D4"},              // ビ to ピ
@@ -36,19 +37,14 @@ TEST(KanaSoundMarksTest, TellsTheSemiVoicedMarkByItsRing) {
         {"no mark", "\u30D3", {}, "\u30D3"},
         {"a kana of another row", "\u30B6", kRing, "\u30B6"},                       // ザ
         {"the semi-voiced mark read", "\u30D4", kRing, "\u30D4"},
+        {"a label without the screenshot", "\u30D3", kRing, "\u30D3", false},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::engineWord({{c.read, 20, 30}})};
         const PixPtr gray = testing::inkBlocks(80, 50, kBody + c.mark);
-        KanaSoundMarks::mend(words, gray.get());
+        KanaSoundMarks::mend(words, c.screenshot ? gray.get() : nullptr);
         EXPECT_EQ(words[0].text, c.expected) << c.name;
     }
-}
-
-TEST(KanaSoundMarksTest, LeavesALabelWithoutTheScreenshotAsItIs) {
-    std::vector<RecognizedWord> words{testing::engineWord({{"\u30D3", 20, 30}})};
-    KanaSoundMarks::mend(words, nullptr);
-    EXPECT_EQ(words[0].text, "\u30D3");
 }
 
 } // namespace

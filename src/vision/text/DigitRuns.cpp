@@ -372,6 +372,10 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
         symbols = {{word, first}};
         changed = true;
     };
+    // Whether a cell's symbols all lie in one word.
+    auto inOneWord = [](const std::vector<Place>& symbols) {
+        return std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return p.word == symbols.front().word; });
+    };
     std::vector<std::pair<std::size_t, std::size_t>> splits;  // (word, symbol) a sign set apart starts
     for (std::size_t c = ink.size(); c-- > 0;) {
         auto& symbols = read[c];
@@ -383,7 +387,7 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
                 text(symbols[0]) = ":", changed = true;
         } else if (isPercentSign(cell, digitHeight) && endsWithDigit(c)) {
             const std::size_t word = symbols.front().word;
-            const bool together = std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return p.word == word; });
+            const bool together = inOneWord(symbols);
             // Read as round glyphs ("00", "0"); digits run into one cell ("46") are no sign.
             const bool round = std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) {
                 const std::string& t = text(p);
@@ -410,8 +414,7 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
         } else if (isOpenLetter(cell, digitHeight) && endsWithDigit(c) && c + 1 == ink.size()) {
             if (one && text(symbols[0]) == "6") text(symbols[0]) = "G", changed = true;
             // Read as two figures ("5G" as "506"): no two figures make one piece without a counter.
-            const bool together = std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return p.word == symbols.front().word; });
-            if (!one && together && std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return isDigit(text(p)); }))
+            if (!one && inOneWord(symbols) && std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return isDigit(text(p)); }))
                 readAsOne(symbols, "G", cell.box);
         }
     }

@@ -36,13 +36,16 @@ bool isLatinLetter(const RecognizedSymbol& s) {
     return c && *c > '9' && isLatinLetterOrFigure(s.text);
 }
 
-// The ink of the glyphs whose middle lies across `box`.
-PixelRect inkAcrossBox(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+// The ink of the glyphs whose middle lies in columns `left` to `right` (exclusive).
+PixelRect inkAcross(int left, int right, const std::vector<PixelRect>& glyphs) {
     PixelRect ink;
     for (const auto& g : glyphs)
-        if (g.centerX() >= box.x && g.centerX() < box.right()) ink = ink.united(g);
+        if (g.centerX() >= left && g.centerX() < right) ink = ink.united(g);
     return ink;
 }
+
+// The ink of the glyphs whose middle lies across `box`.
+PixelRect inkAcrossBox(const PixelRect& box, const std::vector<PixelRect>& glyphs) { return inkAcross(box.x, box.right(), glyphs); }
 
 // Whether the ink of `g` in `gray` outside `box`'s columns stands a capital's height, from six
 // to nine tenths of `syllable`: a letter of its own touching the syllable the box holds ("F열"),
@@ -187,10 +190,7 @@ std::optional<PixelRect> cellOfLettersAfterSyllable(const std::vector<Recognized
     if (syllableInk.empty()) return std::nullopt;
     for (std::size_t end = i + 1; end <= std::min(w.symbols.size(), i + 3) && isLatinLetter(w.symbols[end - 1]); ++end) {
         if (!closesOrSyllable(end)) continue;
-        const int left = w.symbols[i].box.x, right = w.symbols[end - 1].box.right();
-        PixelRect cell;
-        for (const auto& g : marks)
-            if (g.centerX() >= left && g.centerX() < right) cell = cell.united(g);
+        const PixelRect cell = inkAcross(w.symbols[i].box.x, w.symbols[end - 1].box.right(), marks);
         // Standing as the syllable before does, and a small letter among them: a code's capitals
         // in a serif face stand near a syllable's height ("CJ"), but no small letter does.
         const bool small = std::any_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(i), w.symbols.begin() + static_cast<std::ptrdiff_t>(end),

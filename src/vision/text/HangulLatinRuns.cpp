@@ -152,19 +152,15 @@ std::optional<int> cellEdgeOfSyllable(Pix* gray, const std::vector<PixelRect>& g
 bool smallLetterInk(Pix* gray, const PixelRect& word, const PixelRect& last) {
     const InkWindow ink(gray, {word.x - 2, word.y - 2, word.width + 4, word.height + 4});
     if (ink.empty() || last.x <= word.x) return false;
-    auto topIn = [&](int from, int to) {
-        for (int y = ink.rect().y; y < ink.rect().bottom(); ++y)
-            for (int x = from; x < to; ++x)
-                if (ink.ink(x, y)) return y;
-        return -1;
-    };
-    const int top = topIn(word.x, last.x), own = topIn(last.x, last.right());
-    if (top < 0 || own < 0) return false;
-    int foot = own;
-    for (int y = own; y < ink.rect().bottom(); ++y)
-        for (int x = last.x; x < last.right(); ++x)
-            if (ink.ink(x, y)) foot = y;
-    return own - top >= 0.3 * (foot + 1 - top);
+    const PixelRect before = ink.inkBox(word.x, last.x), own = ink.inkBox(last.x, last.right());
+    if (before.empty() || own.empty()) return false;
+    return own.y - before.y >= 0.3 * (own.bottom() - before.y);
+}
+
+// Whether `a` and `b` are one Latin letter in its two cases ("kK").
+bool sameLetterOtherCase(char32_t a, char32_t b) {
+    return isAsciiLetter(a) && isAsciiLetter(b) && a != b &&
+           u_foldCase(static_cast<UChar32>(a), U_FOLD_CASE_DEFAULT) == u_foldCase(static_cast<UChar32>(b), U_FOLD_CASE_DEFAULT);
 }
 
 // Whether `korean` is `latin` with a letter read twice, the second time in the other case before
@@ -173,9 +169,7 @@ bool readsALetterTwice(const std::string& korean, const std::string& latin) {
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
     if (k.size() != l.size() + 1) return false;
     for (std::size_t i = 1; i + 1 < k.size(); ++i)
-        if (isAsciiLetter(k[i - 1]) && isAsciiLetter(k[i]) && isAsciiLetter(k[i + 1]) && k[i - 1] != k[i] &&
-            u_foldCase(static_cast<UChar32>(k[i - 1]), U_FOLD_CASE_DEFAULT) == u_foldCase(static_cast<UChar32>(k[i]), U_FOLD_CASE_DEFAULT) &&
-            k.substr(0, i) + k.substr(i + 1) == l)
+        if (sameLetterOtherCase(k[i - 1], k[i]) && isAsciiLetter(k[i + 1]) && k.substr(0, i) + k.substr(i + 1) == l)
             return true;
     return false;
 }
@@ -289,9 +283,7 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
         bool dropped = false;
         for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
             const char32_t before = letterOf(w.symbols[i - 1]), letter = letterOf(w.symbols[i]);
-            if (!before || !letter || before == letter || u_foldCase(static_cast<UChar32>(before), U_FOLD_CASE_DEFAULT) !=
-                                                               u_foldCase(static_cast<UChar32>(letter), U_FOLD_CASE_DEFAULT))
-                continue;
+            if (!sameLetterOtherCase(before, letter)) continue;
             // The twin's box lies mostly over its neighbours': inside the wide letter's, or in the
             // serif faces astride the first letter's right side and the wide letter's left.
             const PixelRect& box = w.symbols[i].box;
@@ -398,20 +390,23 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
         bool readOnceMore = false;
         while (end > 0) {
             auto latinOrFigure = [&](std::size_t i) { return isLatinOrFigure(w.symbols[i].text); };
+            auto opensWithLetter = [&](std::size_t i) {
+                const auto cps = text::codePoints(w.symbols[i].text);
+                return !cps.empty() && isAsciiLetter(cps.front());
+            };
             auto inRun = [&](std::size_t i) {
                 const auto cps = text::codePoints(w.symbols[i].text);
                 // A lone syllable set tight between a Latin letter and a letter or figure is the
                 // Korean model's stand-in for one ("3.2k가h"): no Korean word sets it there.
                 if (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && i > 0 && i + 1 < w.symbols.size() &&
                     latinOrFigure(i - 1) && latinOrFigure(i + 1) &&
-                    (isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) ||
-                     isAsciiLetter(text::codePoints(w.symbols[i + 1].text).front())))
+                    (opensWithLetter(i - 1) || opensWithLetter(i + 1)))
                     return true;
                 // So is one ending the word after a letter whose ink keeps well below the letters'
                 // tops, as a small letter's does ("142bp개" for "142bpm"): a particle after a code
                 // ("MB를") stands as tall as the capitals.
                 if (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && i > 0 && i + 1 == w.symbols.size() &&
-                    isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) && gray &&
+                    opensWithLetter(i - 1) && gray &&
                     smallLetterInk(gray, w.box, w.symbols[i].box))
                     return true;
                 return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return HangulSyllables::isSyllable(c) || c == 0x318D; });

@@ -696,7 +696,7 @@ void ScriptReading::takeSureCompoundGlyphs(std::vector<RecognizedWord>& words,
                     return isCompoundWord(o.text) && s.box.centerX() >= o.box.x && s.box.centerX() < o.box.right();
                 });
             });
-            if (overOurs || !isCompoundWord(s.text) || !text::hasLetterOrDigit(s.text) || s.confidence < 0.8f) break;
+            if (overOurs || !isCompoundWord(s.text) || !isText(s) || s.confidence < 0.8f) break;
             glyphs.push_back(s);
             // In the run's last cell, where the later mends place it on its ink.
             const int x = std::max(span.x, span.right() - span.height);

@@ -2185,18 +2185,18 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         boxes.push_back(box);
     }
     const double apart = profile.thaiWords ? 0.2 : 0.3;
+    const auto tall = [&](const PixelRect& g) { return g.height >= 0.6 * h; };
+    // Dots and dashes alone are no Thai word.
+    const auto dotsAndDashes = [&](const std::vector<PixelRect>& run) { return std::none_of(run.begin(), run.end(), tall); };
     auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(apart * h)));
+    if (profile.thaiWords) std::erase_if(runs, dotsAndDashes);
     // A run of a few glyphs a space after the words before it may end in a Thai word run into
-    // the next one ("C7 · ที่นั่ง"): no letter dropped off a word's end, that wide.
+    // the next one ("C7 · ที่นั่ง"): no letter dropped off a word's end, that wide. Counted once
+    // the dots and dashes are dropped, so that each run keeps its kind.
     const std::size_t spaced = runs.size();
     if (profile.thaiWords)
         for (auto& run : InkGaps::unreadRunsIntoWords(region.glyphs, boxes, 2 * h, std::max(3, static_cast<int>(apart * h))))
-            runs.push_back(std::move(run));
-    // Dots and dashes alone are no Thai word.
-    if (profile.thaiWords)
-        std::erase_if(runs, [&](const std::vector<PixelRect>& run) {
-            return std::none_of(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; });
-        });
+            if (!dotsAndDashes(run)) runs.push_back(std::move(run));
     if (runs.empty()) return;
     // The engine doubts a whole word for the quotes or the ellipsis around it ("„Haustür“" at
     // 0.4) while it is sure of every glyph.
@@ -2240,8 +2240,10 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         const auto partCrop = prepareRegion(gray, part, profile);
         // Thai letters and their marks often run into one piece of ink ("ได้"): read as a line.
         if (!partCrop || (partCrop->singleGlyph && !profile.thaiWords)) return std::nullopt;
-        auto alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile)
-                                       : readRegion(pass, part, *partCrop, profile);
+        auto readPart = [&] {
+            return profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile) : readRegion(pass, part, *partCrop, profile);
+        };
+        auto alone = readPart();
         dropSigns(alone);
         // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
         // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
@@ -2250,7 +2252,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         if ((sure(alone) || profile.thaiWords) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
             !inOneScript(alone, lineScript)) {
             const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
-            alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile) : readRegion(pass, part, *partCrop, profile);
+            alone = readPart();
             dropSigns(alone);
             const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [&](const Word& w) {
                 return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
@@ -2278,7 +2280,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             const auto small = [&](const PixelRect& g) { return g.height < 0.5 * h && g.width < 0.5 * h; };
             while (letters.glyphs.size() > 1 && small(letters.glyphs.back())) letters.glyphs.pop_back();
             if (letters.glyphs.size() < part.glyphs.size() &&
-                std::any_of(letters.glyphs.begin(), letters.glyphs.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; })) {
+                std::any_of(letters.glyphs.begin(), letters.glyphs.end(), tall)) {
                 letters.box = {};
                 for (const auto& g : letters.glyphs) letters.box = letters.box.united(g);
                 alone = readRun(letters);
@@ -2296,7 +2298,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             for (auto& w : *alone) {
                 PixelRect ink;
                 for (const auto& g : run)
-                    if (g.height >= 0.6 * h && g.centerX() >= w.box.x && g.centerX() < w.box.right()) ink = ink.united(g);
+                    if (tall(g) && g.centerX() >= w.box.x && g.centerX() < w.box.right()) ink = ink.united(g);
                 if (ink.empty()) continue;
                 for (auto& sym : w.symbols)
                     if (sym.box.x < ink.x) sym.box = PixelRect{ink.x, sym.box.y, std::max(1, sym.box.right() - ink.x), sym.box.height};
