@@ -11,7 +11,8 @@ namespace kelvora {
 
 // A lone mark of an Arabic screen that its own size reads as nothing (a lam-alif "لا" in bold
 // Kufi type, or small) reads at other sizes as Latin letters or digits ("y", "3") as readily as
-// itself. Read with Latin barred, the short word the dictionary knows stands.
+// itself, and so does a short word of a line joined into one mark ("تم" as "pi"). Read with
+// Latin barred, the short word the dictionary knows stands.
 class ArabicLoneWords {
 public:
     using Dictionary = std::function<bool(const std::string&)>;

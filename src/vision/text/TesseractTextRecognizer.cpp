@@ -1641,7 +1641,18 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
     for (auto it = doubted.rbegin(); it != doubted.rend(); ++it) {
         const auto& [i, part] = *it;
         const auto crop = prepareRegion(gray, part, profile);
-        if (!crop || crop->singleGlyph) continue;
+        if (!crop) continue;
+        // A short word joined into one mark ("تم" as "pi") stands only as one known word.
+        if (crop->singleGlyph) {
+            if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
+                    const auto scaled = scaledCrop(*crop, factor);
+                    return scaled ? readBarringLatin(pass, *scaled) : std::vector<Word>{};
+                }, dictionaryOf(pass.api))) {
+                fitToInk(*known, part.glyphs);
+                words[i] = std::move(known->front());
+            }
+            continue;
+        }
         const auto own = readBarringLatin(pass, *crop);
         auto arabic = keptAsArabic(pass, gray, part, own);
         // Other sizes give sure known words only: the dots of a size that misread the word
