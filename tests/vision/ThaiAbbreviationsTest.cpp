@@ -60,6 +60,38 @@ TEST(ThaiAbbreviationsTest, TakesTheThaiLettersReadWithLatinBarredForLatinCapita
     }
 }
 
+// Latin barred, the closing stop past the letters may come back alone, unsure, or as a comma.
+TEST(ThaiAbbreviationsTest, HoldsOnlyTheLettersToTheBarWhereTheStopReadsAlone) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<std::pair<std::string, float>> barred;  // words, 28 px apart from x 60, and how sure
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"an unsure stop", "AN.", {{"กม", 0.93f}, {".", 0.64f}}, "กม."},
+        {"an unsure comma", "AN.", {{"กม", 0.93f}, {",", 0.52f}}, "กม."},
+        {"a sure comma", "AN.", {{"กม", 0.93f}, {",", 0.9f}}, "กม."},
+        {"stops between letters", "S.A.", {{"ธ", 0.9f}, {".", 0.6f}, {"ค", 0.9f}, {",", 0.5f}}, "ธ.ค."},
+        {"unsure letters", "AN.", {{"กม", 0.6f}, {".", 0.95f}}, "AN."},
+        {"an unsure stop lost", "S.A.", {{"ธค", 0.9f}, {".", 0.6f}}, "S.A."},
+        {"an unsure comma within a word", "AN.", {{"กม,", 0.6f}}, "AN."},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{wordOf("5.8", 0.95f, 0), wordOf(c.before, 0.95f, 60)};
+        ThaiAbbreviations::readInto(words, [&] {
+            std::vector<RecognizedWord> out;
+            int x = 60;
+            for (const auto& [t, confidence] : c.barred) out.push_back(wordOf(t, confidence, x)), x += 14 * static_cast<int>(text::codePoints(t).size());
+            return out;
+        });
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
+        if (c.expected != c.before) {
+            EXPECT_GE(words[1].confidence, 0.9f) << c.name;
+        }
+    }
+}
+
 TEST(ThaiAbbreviationsTest, ReadsTheLineAgainOnlyForAWordThatMayBeOne) {
     std::vector<RecognizedWord> words{wordOf("5.8", 0.95f, 0), wordOf("kWh", 0.95f, 60)};
     int reads = 0;

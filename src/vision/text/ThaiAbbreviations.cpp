@@ -17,6 +17,17 @@ constexpr std::size_t mostLetters = 3;
 
 bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// A closing stop, which the line model, Latin barred, may take for a comma: it sits on the baseline,
+// past the letters' ink.
+bool isStop(char32_t c) { return c == '.' || c == ','; }
+
+// A word of stops alone: the first reading already read a stop there surely, so only the letters
+// are held to the bar.
+bool isStopsAlone(const RecognizedWord& w) {
+    const auto cs = text::codePoints(w.text);
+    return !cs.empty() && std::all_of(cs.begin(), cs.end(), isStop);
+}
+
 // The vowels and tone marks over and under a consonant.
 
 } // namespace
@@ -36,9 +47,9 @@ bool ThaiAbbreviations::takes(const std::vector<RecognizedWord>& read, const Rec
     if (read.empty()) return false;
     std::size_t consonants = 0, stops = 0;
     for (const auto& w : read) {
-        if (w.confidence < thaiabbreviations::sureThai) return false;
+        if (w.confidence < thaiabbreviations::sureThai && !thaiabbreviations::isStopsAlone(w)) return false;
         for (const char32_t c : text::codePoints(w.text)) {
-            if (c == '.') ++stops;
+            if (thaiabbreviations::isStop(c)) ++stops;
             else if (thai::isConsonant(c)) ++consonants;
             else if (!thai::isMarkAbove(c) && !thai::isMarkBelow(c)) return false;
         }
@@ -61,7 +72,13 @@ void ThaiAbbreviations::readInto(std::vector<RecognizedWord>& words, const Reade
         if (!takes(over, w)) continue;
         std::vector<RecognizedSymbol> symbols;
         float confidence = 1;
-        for (const auto& r : over) symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end()), confidence = std::min(confidence, r.confidence);
+        for (const auto& r : over) {
+            symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end());
+            if (!thaiabbreviations::isStopsAlone(r)) confidence = std::min(confidence, r.confidence);
+        }
+        // The first reading's stops stand: it read them surely.
+        for (auto& s : symbols)
+            if (s.text == ",") s.text = ".";
         // The word's own box: the reading's boxes stray off the ink.
         w.symbols = std::move(symbols);
         w.confidence = confidence;

@@ -21,7 +21,8 @@ public:
     static bool mayBeThai(const RecognizedWord& w);
 
     // Whether `read` (the words read over it) is to stand for `before`: Thai letters and stops
-    // alone, no more letters than `before`'s and the same stops, read surely.
+    // alone, no more letters than `before`'s and the same stops, its letters read surely (a stop
+    // alone may read unsure, or as a comma).
     static bool takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before);
 
     // `words`: one Thai line's words as the engine gives them; the line is read again only where
