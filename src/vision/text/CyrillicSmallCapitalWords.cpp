@@ -43,8 +43,7 @@ bool CyrillicSmallCapitalWords::readAsLatinCapitals(const RecognizedWord& w, con
         for (const auto& o : w.symbols)
             joined = joined || (ink && &o != &s && o.box.centerX() >= ink->x && o.box.centerX() < ink->right());
     }
-    // A bold face joins the capital to the letter after it in one mark ("Чт"): the engine's
-    // box of each letter then measures it.
+    // A bold face joins the capital to the letter after it in one mark ("Чт").
     if (joined) {
         inks.clear();
         for (const auto& s : w.symbols) inks.push_back(s.box);
