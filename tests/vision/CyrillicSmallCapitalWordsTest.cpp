@@ -37,6 +37,13 @@ TEST(CyrillicSmallCapitalWordsTest, LatinCapitalsOfXHeightAfterACapitalAreReadIn
         {"read alone doubted, its capital set small", {{"U", capital}, {"T", small}}, {capital, small},
          {{"\u0447", capital}, {"\u0442", small}}, "\u0427\u0442", 0.38f},
         {"read alone far too doubted", {{"U", capital}, {"T", small}}, {capital, small}, cyrillic, "UT", 0.2f},
+        {"a small capital of a face with a tall x-height", {{"U", capital}, {"T", {34, 45, 16, 25}}}, {capital, {34, 45, 16, 25}},
+         cyrillic, "\u0427\u0442"},
+        // A bold face joins the two letters in one mark, which the engine's boxes divide.
+        {"a small capital joined to its capital", {{"U", capital}, {"T", {30, 46, 16, 24}}}, {{10, 40, 36, 30}}, cyrillic,
+         "\u0427\u0442"},
+        {"a code of joined capitals as tall as each other", {{"U", capital}, {"T", {30, 40, 16, 30}}}, {{10, 40, 36, 30}},
+         cyrillic, "UT"},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{boxedWord(c.read)};

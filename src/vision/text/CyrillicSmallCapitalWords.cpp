@@ -34,23 +34,35 @@ std::optional<PixelRect> smallCapitalInk(const PixelRect& box, const std::vector
 bool CyrillicSmallCapitalWords::readAsLatinCapitals(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
     using namespace cyrillicSmallCapitals;
     if (w.symbols.size() < 2 || w.symbols.size() > 4) return false;
-    std::optional<PixelRect> first;
+    std::vector<PixelRect> inks;
+    bool joined = false;
+    for (const auto& s : w.symbols) {
+        const auto ink = smallCapitalInk(s.box, glyphs);
+        joined = joined || !ink;
+        if (ink) inks.push_back(*ink);
+        for (const auto& o : w.symbols)
+            joined = joined || (ink && &o != &s && o.box.centerX() >= ink->x && o.box.centerX() < ink->right());
+    }
+    // A bold face joins the capital to the letter after it in one mark ("Чт").
+    if (joined) {
+        inks.clear();
+        for (const auto& s : w.symbols) inks.push_back(s.box);
+    }
     bool smallCapital = false;
     for (std::size_t k = 0; k < w.symbols.size(); ++k) {
         const auto cps = text::codePoints(w.symbols[k].text);
         if (cps.size() != 1 || smallCapitalScript(cps[0]) != USCRIPT_LATIN) return false;
         const bool capital = u_isupper(static_cast<UChar32>(cps[0]));
-        const auto ink = smallCapitalInk(w.symbols[k].box, glyphs);
-        if (!ink) return false;
+        const PixelRect& ink = inks[k];
+        const PixelRect& first = inks[0];
         if (k == 0) {
             if (!capital) return false;
-            first = ink;
             continue;
         }
-        if (ink->height > first->height) return false;
+        if (ink.height > first.height) return false;
         if (!capital) continue;
         // A capital of its own stands as tall as the first; a small capital about two thirds.
-        if (ink->height > 0.8 * first->height || std::abs(ink->bottom() - first->bottom()) > 0.12 * first->height) return false;
+        if (ink.height > 0.85 * first.height || std::abs(ink.bottom() - first.bottom()) > 0.12 * first.height) return false;
         smallCapital = true;
     }
     return smallCapital;

@@ -18,7 +18,8 @@ namespace kelvora {
 // first a capital as the ink shows, though the engine doubts it a little alone.
 class CyrillicSmallCapitalWords {
 public:
-    // `glyphs`: the line's marks, of which each symbol's own gives its ink.
+    // `glyphs`: the line's marks, of which each symbol's own gives its ink; where one mark holds
+    // two letters (a bold face's touching pair), the engine's box of each letter does.
     static bool readAsLatinCapitals(const RecognizedWord& w, const std::vector<PixelRect>& glyphs);
 
     // A serif face joins a capital to the small capital after it ("Вт"), and the engine's
