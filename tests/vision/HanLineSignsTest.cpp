@@ -213,11 +213,13 @@ TEST(HanLineSignsTest, AWaveDashDroppedBetweenFiguresIsPutBackFromItsInk) {
         const char* expected;
         bool japanese = true;
         bool drifted = false;  // the box of the glyph before the cell drifted over the wave
+        bool shifted = false;  // the boxes before the cell drifted a cell on, onto the wave
     };
     const std::vector<PixelRect> wave{{4, 11, 12, 4}, {14, 14, 12, 4}};
     const Case cases[] = {
         {"12日_14日の", wave, "12日〜14日の"},
         {"12日_14日", wave, "12日〜14日", true, true},
+        {"12日_14日", wave, "12日〜14日", true, false, true},
         {"7_8番", wave, "7〜8番"},
         {"3月_5月", wave, "3月～5月", false},
         // A straight bar, a wave before no figure and a wave with ink over it are left unread.
@@ -236,6 +238,7 @@ TEST(HanLineSignsTest, AWaveDashDroppedBetweenFiguresIsPutBackFromItsInk) {
         for (auto& w : words)
             for (auto& s : w.symbols)
                 if (c.drifted && s.box.right() == cell - 2) s.box = {cell - 16, 0, 40, 30};
+                else if (c.shifted && s.box.x < cell) s.box.x += 30;
         const auto gray = testing::inkBlocks(words.back().box.right() + 40, 30, ink);
         HanLineSigns::readBars(words, gray.get(), c.japanese);
         EXPECT_EQ(spacedReading(words), c.expected) << c.reading;

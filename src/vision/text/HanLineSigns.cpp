@@ -156,6 +156,12 @@ std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRe
     return ink;
 }
 
+// An ideograph read over a flat mark is some other ink's reading: "一" alone is a bar.
+bool isIdeographOffFlatInk(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && ScriptText::scriptOf(cps[0]) == USCRIPT_HAN && HanLineSigns::isHanOrKana(s) && !isBarReading(s);
+}
+
 // A wave dash the line model drops with the figures about it ("12日14日"): a flat wavy mark alone
 // in its column, about the line's middle, that no symbol was read for, between a figure or a
 // glyph and the figure it runs to. It joins the word before it, set close.
@@ -183,7 +189,9 @@ void restoreDroppedWaves(std::vector<RecognizedWord>& words, Pix* gray, const Pi
         if (!alone) continue;
         // The symbols on either side of its middle, and none read for it: a symbol whose box
         // reaches over it stands for it unless other ink under its box is its own glyph (the
-        // engine's box of the glyph before the wave takes the wave in too).
+        // engine's box of the glyph before the wave takes the wave in too) or it is an
+        // ideograph, never a flat mark (the boxes before the wave drifted a glyph on, "日"'s
+        // onto the wave).
         std::optional<std::size_t> before;
         bool covered = false;
         for (std::size_t j = 0; j < at.size(); ++j) {
@@ -193,7 +201,9 @@ void restoreDroppedWaves(std::vector<RecognizedWord>& words, Pix* gray, const Pi
             const bool ownGlyph = std::any_of(boxes.begin(), boxes.end(), [&](const PixelRect& o) {
                 return &o != &r && o.area() > 3 && o.centerX() >= b.x && o.centerX() < b.right();
             });
-            if (!ownGlyph) covered = true;
+            if (ownGlyph) continue;
+            if (!isIdeographOffFlatInk(textAt(j))) covered = true;
+            else if (b.centerX() <= r.centerX()) before = j;  // its glyph stands before the wave
         }
         if (covered || !before || *before + 1 >= at.size()) continue;
         const std::string& left = textAt(*before);
