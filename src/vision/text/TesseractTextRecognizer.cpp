@@ -23,6 +23,7 @@
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
+#include "vision/text/ArabicAngleSigns.h"
 #include "vision/text/ArabicBrackets.h"
 #include "vision/text/ArabicCodeLetters.h"
 #include "vision/text/ArabicColons.h"
@@ -3061,6 +3062,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
+    // A letter's head read as an angle sign ("حتى" as "i>"): the line read with Latin barred names it.
+    if (arabic && r.crop && !r.crop->singleGlyph && ArabicAngleSigns::mayHoldLetterHeads(r.words)) {
+        const auto barred = readBarringLatin(pass, *r.crop);
+        ArabicAngleSigns::takeKnownWords(r.words, barred, dictionaryOf(pass.api));
+    }
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicWordScraps::readInto(r.region, r.words, dictionaryOf(pass.api), [&] {
