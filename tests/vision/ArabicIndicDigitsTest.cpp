@@ -338,6 +338,26 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     }
 }
 
+// A lone Sans five after the words of a line: its oval, where it stands, a Latin zero's template
+// matches better, so alone it is no number, but it is where the engine read over it the heh it
+// looks like. A heh read over other ink makes no number of that.
+TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsHeh) {
+    const auto drawn = testing::developmentLabel(testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 54),
+                                                 "fourth-ar-SA-54-noto-sans-arabic-light-rows", "الموسم ٢، الحلقة ٥");
+    ASSERT_TRUE(drawn.gray);
+    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
+    const auto marks = ArabicIndicDigits::marks(drawn.gray.get(), area);
+    ASSERT_GE(marks.size(), 2u);
+    auto read = [&](const std::vector<PixelRect>& readAsHeh) {
+        std::vector<std::string> texts;
+        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), area, {}, readAsHeh)) texts.push_back(n.text);
+        return texts;
+    };
+    EXPECT_EQ(read({}), std::vector<std::string>{"٢،"});
+    EXPECT_EQ(read({marks[0].box}), (std::vector<std::string>{"٥", "٢،"}));
+    EXPECT_EQ(read({marks[1].box}), std::vector<std::string>{"٢،"});
+}
+
 // A small Naskh percent sign whose lower dot ran into the eight on its right: cut off, the dot
 // is the sign's and the rest the eight.
 TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
