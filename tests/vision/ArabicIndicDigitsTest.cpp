@@ -695,6 +695,13 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u0660", {925, 958, 1, 3}}})},
                   number({{"\u00B7", {921, 958, 3, 3}}}),
                   {"\u00B7", "\u062D\u0635"}},
+        // The engine boxed a word's last letter on the middle dot beside it (Naskh's "سبتمبر ·"):
+        // the letter stays its word's, on the word's side of the dot.
+        WordsCase{"letterBoxedOnMiddleDot",
+                  {engineWord({{"\u0633", {840, 950, 24, 20}}, {"\u0628", {822, 950, 18, 20}}, {"\u062A", {806, 950, 16, 20}},
+                               {"\u0645", {788, 950, 18, 20}}, {"\u0628", {770, 950, 18, 20}}, {"\u0631", {741, 955, 7, 22}}})},
+                  number({{"\u00B7", {741, 960, 6, 6}}}),
+                  {"\u00B7", "\u0633\u0628\u062A\u0645\u0628\u0631"}},
         // A word of its own read as a zero beside a middle dot's ink (the tail of the next word's
         // last letter) is the dot's reading.
         WordsCase{"zeroWordBesideMiddleDot",

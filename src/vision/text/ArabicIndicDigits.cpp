@@ -1424,6 +1424,8 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             const auto isCovered = [&](const RecognizedSymbol& s) {
                 const bool bracket = s.text == "(" || s.text == ")";
                 if ((likenessRead || readAsMark) && length > 1 && hasArabicLetter(s.text)) return false;
+                // Nor is a middle dot a letter of a longer word the engine boxed on it ("سبتمبر ·").
+                if (middleDotNumber && length > 1 && hasArabicLetter(s.text)) return false;
                 // The engine boxes a bracket wide, over the digit beside it: of a word it read as
                 // brackets around the number, one reaching past the number's side encloses it.
                 if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;
