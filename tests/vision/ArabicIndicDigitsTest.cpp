@@ -338,6 +338,26 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     }
 }
 
+// A lone Sans five after the words of a line: its oval, where it stands, a Latin zero's template
+// matches better, so alone it is no number, but it is where the engine read over it the heh it
+// looks like. A heh read over other ink makes no number of that.
+TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsHeh) {
+    const auto drawn = testing::developmentLabel(testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 54),
+                                                 "fourth-ar-SA-54-noto-sans-arabic-light-rows", "الموسم ٢، الحلقة ٥");
+    ASSERT_TRUE(drawn.gray);
+    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
+    const auto marks = ArabicIndicDigits::marks(drawn.gray.get(), area);
+    ASSERT_GE(marks.size(), 2u);
+    auto read = [&](const std::vector<PixelRect>& readAsHeh) {
+        std::vector<std::string> texts;
+        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), area, {}, readAsHeh)) texts.push_back(n.text);
+        return texts;
+    };
+    EXPECT_EQ(read({}), std::vector<std::string>{"٢،"});
+    EXPECT_EQ(read({marks[0].box}), (std::vector<std::string>{"٥", "٢،"}));
+    EXPECT_EQ(read({marks[1].box}), std::vector<std::string>{"٢،"});
+}
+
 // A small Naskh percent sign whose lower dot ran into the eight on its right: cut off, the dot
 // is the sign's and the rest the eight.
 TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
@@ -675,6 +695,13 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u0660", {925, 958, 1, 3}}})},
                   number({{"\u00B7", {921, 958, 3, 3}}}),
                   {"\u00B7", "\u062D\u0635"}},
+        // The engine boxed a word's last letter on the middle dot beside it (Naskh's "سبتمبر ·"):
+        // the letter stays its word's, on the word's side of the dot.
+        WordsCase{"letterBoxedOnMiddleDot",
+                  {engineWord({{"\u0633", {840, 950, 24, 20}}, {"\u0628", {822, 950, 18, 20}}, {"\u062A", {806, 950, 16, 20}},
+                               {"\u0645", {788, 950, 18, 20}}, {"\u0628", {770, 950, 18, 20}}, {"\u0631", {741, 955, 7, 22}}})},
+                  number({{"\u00B7", {741, 960, 6, 6}}}),
+                  {"\u00B7", "\u0633\u0628\u062A\u0645\u0628\u0631"}},
         // A word of its own read as a zero beside a middle dot's ink (the tail of the next word's
         // last letter) is the dot's reading.
         WordsCase{"zeroWordBesideMiddleDot",

@@ -16,8 +16,8 @@ struct LetterOrderCase {
     std::string expected;
 };
 
-// A word whose letters come left to right as drawn is put in reading order, its doubt kept;
-// words in reading order, with a mark or a Latin letter, of one letter, or with two letters in
+// A word whose letters come left to right as drawn, with its end mark or none, is put in
+// reading order, its doubt kept; words in reading order, with a mark or a Latin letter, of one letter, or with two letters in
 // one column stay as handed over.
 TEST(ArabicLetterOrder, PutsLettersHandedOverLeftToRightInReadingOrder) {
     const std::string jim = "\u062C", mim = "\u0645", ain = "\u0639", ta = "\u0629", fatha = "\u064E";
@@ -29,6 +29,11 @@ TEST(ArabicLetterOrder, PutsLettersHandedOverLeftToRightInReadingOrder) {
         {"withALatinLetter", {{ta, 10}, {"d", 30}, {jim, 50}}, ta + "d" + jim},
         {"oneLetter", {{jim, 10}}, jim},
         {"oneColumn", {{mim, 10}, {jim, 10}}, mim + jim},
+        // The question mark ending the word comes first left to right, and last once put back; a
+        // mark inside the word, or of its own, is no such word.
+        {"endingInAQuestionMark", {{"\u061F", 0}, {ta, 10}, {ain, 30}, {jim, 50}}, jim + ain + ta + "\u061F"},
+        {"questionMarkWithOneLetter", {{"\u061F", 0}, {jim, 10}}, "\u061F" + jim},
+        {"markInside", {{ta, 10}, {"\u061F", 30}, {jim, 50}}, ta + "\u061F" + jim},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::drawnWord(c.symbols)};

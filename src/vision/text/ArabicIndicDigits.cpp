@@ -445,6 +445,11 @@ bool isFigures(const std::string& s) {
     return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return ArabicIndicDigits::isDigit(c) || isLatin(c); });
 }
 
+// Whether the mark's middle column falls within one of `boxes`.
+bool centredInAny(const PixelRect& mark, const std::vector<PixelRect>& boxes) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const PixelRect& r) { return mark.centerX() >= r.x && mark.centerX() < r.right(); });
+}
+
 // What the engine reads a lone small round mark as.
 bool isDotLike(const std::string& s) {
     return s == "\u0660" || s == "0" || s == "o" || s == "O" || s == "." || s == "\u00B7" || s == "\u2022";
@@ -507,6 +512,7 @@ struct Choice {
     bool latinLike = false;  // a Latin digit's template is closer
     bool byPlace = false;    // told by where the mark stands, not by its shape
     bool byTeeth = false;    // a three told by the teeth of its grey pixels
+    bool readAsHeh = false;  // a five the engine read as the heh it looks like
 };
 
 // Glyphs that must stand apart by shape; the two separators differ in some faces only by where
@@ -839,7 +845,7 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         const PixelRect& box = all[m].box;
         std::optional<Choice> c = shape[m];
         // A separator's shape is known; where it stands tells which one it is.
-        if (c->byPlace || c->byTeeth) {
+        if (c->byPlace || c->byTeeth || c->readAsHeh) {
         } else if (isSeparator(c->glyph) && c->glyph != U':') {
             c = closest(all[m], band, maxDistance, Among::separators);
         } else if (c->glyph != U':' && c->glyph != percentSign) {
@@ -1074,7 +1080,8 @@ std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const P
 }
 
 std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area,
-                                                                   const std::vector<PixelRect>& readAsLatin) {
+                                                                   const std::vector<PixelRect>& readAsLatin,
+                                                                   const std::vector<PixelRect>& readAsHeh) {
     // A mark cut by the area's side (a zero the region finder took for a speck beside its line)
     // would read as another glyph or as ink closer than a space: the area grows over it.
     PixelRect grown = area;
@@ -1099,6 +1106,12 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         if (auto five = shape[i] ? std::nullopt : closest(all[i], std::nullopt, maxDistance, Among::arabic);
             five && five->glyph == 0x0665)
             shape[i] = Choice{five->glyph, five->distance, true};
+        // So is it where the engine read alone on it the heh it also looks like ("الحلقة ه"),
+        // whatever its place tells: its shape stands.
+        if (shape[i] && shape[i]->glyph == 0x0665 && centredInAny(all[i].box, readAsHeh)) {
+            shape[i]->latinLike = false;
+            shape[i]->readAsHeh = true;
+        }
         // A thin stroke broken in two by the cut is one digit where its faint ink joins it.
         if (!shape[i] && all[i].pieces.size() == 2)
             if (auto whole = strokeOf(gray, all[i]))
@@ -1116,9 +1129,7 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         const bool besideDigit = (i > 0 && digitAt(i - 1) && all[i].box.x - all[i - 1].box.right() < 0.5 * height) ||
                                  (digitAt(i + 1) && all[i + 1].box.x - all[i].box.right() < 0.5 * height);
         // Where the engine read Latin look-alikes on the mark, it saw no Arabic letters joined there.
-        const bool readLatin = std::any_of(readAsLatin.begin(), readAsLatin.end(), [&](const PixelRect& r) {
-            return all[i].box.centerX() >= r.x && all[i].box.centerX() < r.right();
-        });
+        const bool readLatin = centredInAny(all[i].box, readAsLatin);
         if (shape[i] || (!besideDigit && !readLatin)) continue;
         auto parts = touchingDigitsOf(all[i], height);
         // So may a digit whose thin stroke the cut broke, touching another.
@@ -1413,6 +1424,8 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             const auto isCovered = [&](const RecognizedSymbol& s) {
                 const bool bracket = s.text == "(" || s.text == ")";
                 if ((likenessRead || readAsMark) && length > 1 && hasArabicLetter(s.text)) return false;
+                // Nor is a middle dot a letter of a longer word the engine boxed on it ("سبتمبر ·").
+                if (middleDotNumber && length > 1 && hasArabicLetter(s.text)) return false;
                 // The engine boxes a bracket wide, over the digit beside it: of a word it read as
                 // brackets around the number, one reaching past the number's side encloses it.
                 if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;

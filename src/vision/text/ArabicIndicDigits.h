@@ -84,8 +84,10 @@ public:
 
     // The numbers written in `area`. `readAsLatin`: boxes of words the engine read there as Latin
     // look-alikes of digits (`mayBeDigitsReadAsLatin`), whose marks may be two digits drawn
-    // touching though no digit stands beside them ("٣٦" read as "VT").
-    static std::vector<Number> numbers(Pix* gray, const PixelRect& area, const std::vector<PixelRect>& readAsLatin = {});
+    // touching though no digit stands beside them ("٣٦" read as "VT"). `readAsHeh`: boxes of
+    // words it read as a lone heh, where an oval is a five though a Latin zero matches it better.
+    static std::vector<Number> numbers(Pix* gray, const PixelRect& area, const std::vector<PixelRect>& readAsLatin = {},
+                                       const std::vector<PixelRect>& readAsHeh = {});
 
     // The characters numbers are written with here: the digits, the percent sign and the
     // separators (U+0660 to U+066C).

@@ -14,10 +14,17 @@ bool isLoneArabicLetterSymbol(const RecognizedSymbol& s) {
     return cps.size() == 1 && ScriptText::isArabicLetter(cps[0]) && !s.box.empty();
 }
 
+// The mark that ends a sentence or a clause, which stands left of the word it ends.
+bool isEndMarkSymbol(const RecognizedSymbol& s) {
+    return (s.text == "\u061F" || s.text == "\u060C" || s.text == "\u061B" || s.text == "." || s.text == "!") && !s.box.empty();
+}
+
 } // namespace
 
 bool ArabicLetterOrder::readLeftToRight(const RecognizedWord& w) {
-    if (w.symbols.size() < 2 || !std::all_of(w.symbols.begin(), w.symbols.end(), isLoneArabicLetterSymbol)) return false;
+    // Handed over left to right, the word's end mark comes first ("؟تياباغيم").
+    const auto letters = w.symbols.begin() + (!w.symbols.empty() && isEndMarkSymbol(w.symbols.front()) ? 1 : 0);
+    if (w.symbols.end() - letters < 2 || !std::all_of(letters, w.symbols.end(), isLoneArabicLetterSymbol)) return false;
     for (std::size_t i = 1; i < w.symbols.size(); ++i)
         if (w.symbols[i].box.centerX() <= w.symbols[i - 1].box.centerX()) return false;
     return true;

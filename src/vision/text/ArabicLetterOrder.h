@@ -13,7 +13,7 @@ namespace kelvora {
 class ArabicLetterOrder {
 public:
     // Whether the word is two Arabic letters or more, one symbol each, whose boxes' middles run
-    // strictly left to right.
+    // strictly left to right; the mark ending it (a question mark, a comma) may come first.
     static bool readLeftToRight(const RecognizedWord& w);
 
     // Each such word with its symbols put back in reading order.

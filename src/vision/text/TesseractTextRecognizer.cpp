@@ -23,6 +23,7 @@
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
+#include "vision/text/ArabicAngleSigns.h"
 #include "vision/text/ArabicBrackets.h"
 #include "vision/text/ArabicCodeLetters.h"
 #include "vision/text/ArabicColons.h"
@@ -48,6 +49,7 @@
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicQuestionMarks.h"
 #include "vision/text/ArabicReadUnits.h"
 #include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicSplitNumbers.h"
@@ -3061,6 +3063,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
+    // A letter's head read as an angle sign ("حتى" as "i>"): the line read with Latin barred names it.
+    if (arabic && r.crop && !r.crop->singleGlyph && ArabicAngleSigns::mayHoldLetterHeads(r.words)) {
+        const auto barred = readBarringLatin(pass, *r.crop);
+        ArabicAngleSigns::takeKnownWords(r.words, barred, dictionaryOf(pass.api));
+    }
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicWordScraps::readInto(r.region, r.words, dictionaryOf(pass.api), [&] {
@@ -3079,10 +3086,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return readings;
         });
     if (arabic && r.crop) {
-        std::vector<PixelRect> latin;
-        for (const auto& w : r.words)
+        std::vector<PixelRect> latin, heh;
+        for (const auto& w : r.words) {
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
-        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin), r.words);
+            if (w.text == "\u0647") heh.push_back(w.box);
+        }
+        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, heh), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         const bool latinRereads = !r.crop->singleGlyph && pass.latin;
         // A Latin number with its unit, read whole by the Latin model; also where the Arabic
@@ -3518,6 +3527,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
             if (!key && (profile.spacedMarkedWords || languages.starts_with("heb"))) ArabicBrackets::unmirror(label);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
+            if (!key && profile.spacedMarkedWords) ArabicQuestionMarks::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             if (!key && profile.spacedMarkedWords)
                 ArabicColons::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));

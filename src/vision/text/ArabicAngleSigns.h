@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// In small Arabic type the head of a hah, jeem or khah, where its stroke turns back, reads as an
+// angle sign ("حتى" as "i>", "جمعة" as "d2a>"). These lines write no such sign: the line read
+// again with Latin barred gives the word the dictionary knows over that ink.
+class ArabicAngleSigns {
+public:
+    using Dictionary = std::function<bool(const std::string&)>;
+
+    // A reading with a word that holds "<" or ">": worth reading the line again.
+    static bool mayHoldLetterHeads(const std::vector<RecognizedWord>& words);
+
+    // Each word holding an angle sign gives way to the known Arabic word of `barred` (the line
+    // read with Latin barred) that lies mostly under it; true when one did.
+    static bool takeKnownWords(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& barred,
+                               const Dictionary& isWord);
+};
+
+} // namespace kelvora
