@@ -43,8 +43,20 @@ TEST(ThaiSaraAmTest, ReadsSaraAmWhereARingStandsOverTheLetter) {
         {"a solid mark", {{cho, letter}, {saraAa, stroke}}, {circle}, cho + saraAa},
         // A hook with a loop (mai tho in a looped face) is wider than a circle.
         {"a wide loop", {{cho, letter}, {saraAa, stroke}}, outline({12, 30, 20, 8}), cho + saraAa},
-        // No sara am follows a vowel above: the loop is the vowel's.
-        {"a vowel above read", {{cho, letter}, {saraI, circle}, {saraAa, stroke}}, outline(circle), cho + saraI + saraAa},
+        // No vowel above comes before sara aa: a circle read as sara i is sara am's.
+        {"the circle read as sara i", {{cho, letter}, {saraI, circle}, {saraAa, stroke}}, outline(circle), cho + saraAm},
+        // A ring drawn wider than tall passes for sara i's ring, never for a ring left unread.
+        {"a squashed circle read as sara i", {{cho, letter}, {saraI, {12, 29, 15, 10}}, {saraAa, stroke}}, outline({12, 29, 15, 10}),
+         cho + saraAm},
+        {"a squashed circle unread", {{cho, letter}, {saraAa, stroke}}, outline({12, 29, 15, 10}), cho + saraAa},
+        {"sara i's wide arc", {{cho, letter}, {saraI, {12, 30, 20, 8}}, {saraAa, stroke}}, outline({12, 30, 20, 8}),
+         cho + saraI + saraAa},
+        {"sara i read beside a circle", {{cho, letter}, {saraI, {12, 16, 20, 8}}, {saraAa, stroke}}, [&] {
+             auto m = outline(circle);
+             const auto arc = outline({12, 16, 20, 8});
+             m.insert(m.end(), arc.begin(), arc.end());
+             return m;
+         }(), cho + saraI + saraAa},
         {"the ring is the tone mark read", {{cho, letter}, {maiEk, circle}, {saraAa, stroke}}, outline(circle), cho + maiEk + saraAa},
         // The letters read do not match the ink: which letter the ring stands over is unknown.
         {"a letter more than the ink shows", {{cho, letter}, {ro, {30, 40, 8, 30}}, {saraAa, stroke}}, outline(circle),

@@ -60,6 +60,8 @@ TEST(ThaiScriptJointsTest, SetsTheSpaceBetweenThaiAndAFigureFromTheLettersInk) {
         // The last letter before the space read with the figures after it.
         {"a letter read with the figures", 68, {{0}, {1, 2, 3, 4}}, 62, ko + no + maiTho + " 12"},
         {"already apart", 68, {{0, 1, 2}, {3, 4}}, 68, ko + no + maiTho + " 12"},
+        // A third of the letters' height, where a serif capital's leg reaches for the Thai letter.
+        {"a narrow space", 64, {{0, 1, 2}, {3, 4}}, 56, ko + no + maiTho + " 12"},
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> ink{k1, n1, tone};

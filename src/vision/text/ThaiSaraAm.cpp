@@ -16,11 +16,13 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t kSaraAaOfRing = 0x0E32, kSaraAmOfRing = 0x0E33;
+constexpr char32_t kSaraAaOfRing = 0x0E32, kSaraAmOfRing = 0x0E33, kSaraIOfRing = 0x0E34;
 
 // A circle is about as wide as tall; the tone marks are narrow strokes or wide hooks, and
-// mai tho's loop in looped faces comes with a tail that widens it.
-bool roundOfRing(const PixelRect& r) { return r.width >= 0.6 * r.height && r.width <= 1.4 * r.height; }
+// mai tho's loop in looped faces comes with a tail that widens it. Against sara i's arc, some
+// three times as wide as tall, a circle the threshold squashed still tells.
+constexpr double kWidestRing = 1.4, kWidestRingForSaraI = 1.6;
+bool roundOfRing(const PixelRect& r, double widest = kWidestRing) { return r.width >= 0.6 * r.height && r.width <= widest * r.height; }
 
 // Whether the ink `piece` (its points, boxed by `box`) closes a loop.
 bool closesLoopOfRing(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
@@ -37,6 +39,7 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, const std::vector<P
     const auto places = ThaiStackedMarks::placesLeftToRight(label);
     std::size_t i = 0, letter = 0;
     bool changed = false;
+    std::vector<ThaiStackedMarks::Place> dropped;
     while (i < places.size()) {
         const int standing = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
         if (standing == 0) {
@@ -54,26 +57,43 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, const std::vector<P
         for (; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
             if (thai::isMarkAbove(places[j].c)) above.push_back(places[j].c);
         const bool toneAlone = above.size() == 1 && thai::isTone(above.front());
-        if (j < places.size() && places[j].c == kSaraAaOfRing && (above.empty() || toneAlone)) {
+        // No vowel above comes before sara aa: sara i read there is the ring read, if the ink
+        // holds no mark more than was read.
+        const auto saraI = std::find_if(places.begin() + static_cast<std::ptrdiff_t>(i) + 1, places.begin() + static_cast<std::ptrdiff_t>(j),
+                                        [](const auto& p) { return p.c == kSaraIOfRing; });
+        const bool ringReadAsI = above.size() <= 2 && std::count(above.begin(), above.end(), kSaraIOfRing) == 1 &&
+                                 std::all_of(above.begin(), above.end(), [](char32_t c) { return c == kSaraIOfRing || thai::isTone(c); });
+        if (j < places.size() && places[j].c == kSaraAaOfRing && (above.empty() || toneAlone || ringReadAsI)) {
             const PixelRect& piece = letters[here];
             std::vector<PixelRect> over;
             for (const auto& m : marks)
                 if (m.centerX() >= piece.x && m.centerX() < piece.right()) over.push_back(m);
-            // The lowest mark over the letter is the ring, the one more than was read.
+            // The lowest mark over the letter is the ring: the one more than was read, or sara i read.
             const auto lowest = std::max_element(over.begin(), over.end(), [](const PixelRect& a, const PixelRect& b) { return a.bottom() < b.bottom(); });
-            const bool ring = lowest != over.end() && std::find(rings.begin(), rings.end(), *lowest) != rings.end();
-            if (ring && over.size() == above.size() + 1) {
+            const bool ring = lowest != over.end() && std::find(rings.begin(), rings.end(), *lowest) != rings.end() &&
+                              (ringReadAsI || roundOfRing(*lowest));
+            if (ring && over.size() == above.size() + (ringReadAsI ? 0 : 1)) {
                 auto& symbol = label[places[j].word].symbols[places[j].symbol];
                 auto cps = text::codePoints(symbol.text);
                 cps[places[j].at] = kSaraAmOfRing;
                 symbol.text = text::fromCodePoints(cps);
+                if (ringReadAsI) dropped.push_back(*saraI);
                 changed = true;
             }
         }
         i = j;
     }
+    // From the last back, so that a mark dropped leaves the places before it as they are.
+    for (auto p = dropped.rbegin(); p != dropped.rend(); ++p) {
+        auto& symbols = label[p->word].symbols;
+        auto cps = text::codePoints(symbols[p->symbol].text);
+        cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(p->at));
+        symbols[p->symbol].text = text::fromCodePoints(cps);
+        if (cps.empty()) symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(p->symbol));
+    }
     if (changed)
         for (auto& w : label) w.rejoinText();
+    if (!dropped.empty()) std::erase_if(label, [](const RecognizedWord& w) { return w.symbols.empty(); });
 }
 
 void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -95,7 +115,7 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, Pix* gray) {
         if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
             letters.push_back(b);
         const bool mark = std::find(above.marks.begin(), above.marks.end(), b) != above.marks.end();
-        if (mark && b.width <= 0.7 * h && roundOfRing(b) && closesLoopOfRing(pieces[k], b)) rings.push_back(b);
+        if (mark && b.width <= 0.7 * h && roundOfRing(b, kWidestRingForSaraI) && closesLoopOfRing(pieces[k], b)) rings.push_back(b);
     }
     std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     restore(label, letters, above.marks, rings);

@@ -13,6 +13,7 @@ namespace kelvora {
 // loses the circle and reads sara aa ("ชำระ" as "ชาระ", "น้ำ" as "น้า"). The dictionary cannot
 // tell: it rarely holds the words with sara am. The ink can: a ring stands over the letter where
 // no mark was read there, or under the tone mark read, and no other mark before sara aa is one.
+// Where the circle is read as sara i ("ชิาระ"), the ring stands in the vowel's place.
 class ThaiSaraAm {
 public:
     // `letters`: the pieces of ink standing on the line, left to right; `marks`: the pieces above

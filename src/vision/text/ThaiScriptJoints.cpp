@@ -24,9 +24,10 @@ JointSide jointSideOf(const std::string& s) {
     return side;
 }
 
-// A word space in these faces stands over a third of a Thai letter's height; the letters of a
-// word, a number's digits stand closer.
-constexpr double kSpace = 0.34;
+// A word space in these faces stands over a third of a Thai letter's height, a little less
+// where a serif capital's leg reaches for the Thai letter ("HDR ได้"); the letters of a word, a
+// number's digits stand closer.
+constexpr double kSpace = 0.3;
 
 struct Joint {
     std::size_t word, symbol;  // the first symbol after the joint
