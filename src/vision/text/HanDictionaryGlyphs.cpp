@@ -115,6 +115,12 @@ bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& word
     return false;
 }
 
+std::size_t HanDictionaryGlyphs::glyphsInWords(const std::vector<RecognizedWord>& words) {
+    const FlatSymbols flat = flatten(words);
+    const DictionaryLine line(flat.symbols, flat.wordOf);
+    return static_cast<std::size_t>(segment(line.text, line.starts).inWords);
+}
+
 bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& words) {
     return holdsLoneGlyph(words, symbolCount(words) > 2 ? kAllButSure : 2.0f);
 }

@@ -38,6 +38,9 @@ public:
     // engine's boxes of the glyphs inside one word may stray by most of a glyph.
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
                      float sureFrom = 1.0f, bool cellsInOrder = false);
+
+    // How many of the line's glyphs stand in the dictionary's words of two glyphs or more.
+    static std::size_t glyphsInWords(const std::vector<RecognizedWord>& words);
 };
 
 } // namespace kelvora

@@ -99,6 +99,7 @@
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSignPlaces.h"
 #include "vision/text/HanSignedFigures.h"
+#include "vision/text/HanSurplusGlyphs.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -3041,6 +3042,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.region.box = r.region.box.united(mark);
         }
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+        HanSurplusGlyphs::drop(r.words, r.region.glyphs, [&](const PixelRect& ink) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
+        });
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HangulFigureUnits::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The line model now and then reads a glyph too many where two Han or kana glyphs meet ("天气" as
+// "天和气", "登机牌" as "登机有牌"), its box across the join of two cells. Such glyphs fill square
+// cells a pitch apart, so the ink tells how many a line holds; the engine's boxes stray too far
+// to tell which glyph is the surplus, the cells read alone do.
+class HanSurplusGlyphs {
+public:
+    // The cells the line's ink (`glyphs`) fills, counted alike from the step of its columns'
+    // left edges and from its width; 0 where the two disagree or the ink shows no pitch.
+    static std::size_t cellCount(const std::vector<PixelRect>& glyphs);
+
+    // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is
+    // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing
+    // with all cells' glyphs but one at least, and more than any other's going (the dictionary's
+    // words tell two alike apart), is dropped. Whether one was.
+    static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                     const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+};
+
+} // namespace kelvora

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/HanSurplusGlyphs.h"
+
+namespace kelvora {
+namespace {
+
+// Square glyphs 40 px tall and 38 wide, set 42 px apart from x = 10 (`tight`: their ink runs
+// into one mark, as bold type does).
+std::vector<PixelRect> cellInk(int cells, bool tight = false) {
+    if (tight) return {{10, 10, 42 * (cells - 1) + 38, 40}};
+    std::vector<PixelRect> ink;
+    for (int c = 0; c < cells; ++c) ink.push_back({10 + 42 * c, 10, 38, 40});
+    return ink;
+}
+
+// One word of one symbol per character over the line's cells, the engine's boxes squeezed in.
+std::vector<RecognizedWord> readAs(const std::string& reading, int cells) {
+    const auto glyphs = text::codePoints(reading);
+    RecognizedWord w;
+    const int step = 42 * cells / static_cast<int>(glyphs.size());
+    int x = 10;
+    for (const char32_t c : glyphs) {
+        w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 8, step - 2, 44}, 0.98f);
+        x += step;
+    }
+    w.fitToSymbols();
+    w.confidence = 0.98f;
+    return {w};
+}
+
+TEST(HanSurplusGlyphsTest, CountsTheCellsTheInkFills) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::size_t cells;
+    };
+    const Case cases[] = {
+        {"apart", cellInk(3), 3},
+        {"tight", cellInk(4, true), 4},
+        // A narrow last glyph ("日") centred in its cell.
+        {"narrowEnd", {{10, 10, 38, 40}, {52, 10, 38, 40}, {103, 10, 20, 40}}, 3},
+        // A last glyph of strokes apart ("川"): its last column starts late in its cell, and the
+        // count is left unknown.
+        {"partedLastGlyph", {{10, 10, 38, 40}, {52, 10, 6, 40}, {66, 10, 6, 40}, {80, 10, 6, 40}}, 0},
+        // The steps of the columns and the line's width tell different counts.
+        {"disagreeing", {{10, 10, 38, 40}, {52, 10, 80, 40}}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HanSurplusGlyphs::cellCount(c.ink), c.cells) << c.name;
+}
+
+TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
+    struct Case {
+        const char* name;
+        std::string reading;
+        int cells;
+        bool tight;
+        std::vector<std::string> alone;  // each cell as read alone; "" for nothing
+        std::string expected;
+        int reads;  // cells read alone
+    };
+    const Case cases[] = {
+        {"between", "天和气", 2, false, {"天", "气"}, "天气", 2},
+        {"atTheEnd", "登机有牌", 3, false, {"登", "机", "牌"}, "登机牌", 3},
+        {"tightInk", "天和气", 2, true, {"天", "气"}, "天气", 2},
+        // One cell misread alone: the dictionary's word parts the glyphs left agreeing alike.
+        {"cellMisread", "電人台", 2, false, {"電", "會"}, "電台", 2},
+        // The cells read as nothing: no glyph is told apart.
+        {"cellsUnread", "天和气", 2, false, {"", ""}, "天和气", 2},
+        // Cells that mostly read otherwise alone are laid wrong: the dictionary alone drops nothing.
+        {"fewCellsAgree", "恒温器日程", 4, false, {"人", "并", "下", "程"}, "恒温器日程", 4},
+        // As many glyphs as cells: nothing to drop.
+        {"asManyAsCells", "天气", 2, false, {"天", "气"}, "天气", 0},
+        // Two too many: the ink is not what the line read.
+        {"twoTooMany", "天和人气", 2, false, {"天", "气"}, "天和人气", 0},
+        // A Latin letter among them: not a line of these scripts alone.
+        {"latin", "F排8", 2, false, {"排", "座"}, "F排8", 0},
+    };
+    for (const auto& c : cases) {
+        auto words = readAs(c.reading, c.cells);
+        const auto ink = cellInk(c.cells, c.tight);
+        int reads = 0;
+        HanSurplusGlyphs::drop(words, ink, [&](const PixelRect& cell) {
+            ++reads;
+            const std::size_t at = static_cast<std::size_t>((cell.x - 10 + 21) / 42);
+            std::vector<RecognizedWord> read;
+            if (at < c.alone.size() && !c.alone[at].empty()) {
+                read.emplace_back();
+                read[0].symbols.emplace_back(c.alone[at], cell, 0.95f);
+                read[0].fitToSymbols();
+            }
+            return read;
+        });
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(reads, c.reads) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
