@@ -32,6 +32,7 @@
 #include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicFinalLam.h"
+#include "vision/text/ArabicFinalYeh.h"
 #include "vision/text/ArabicGuillemetCommas.h"
 #include "vision/text/ArabicHamzaDots.h"
 #include "vision/text/ArabicHeavyWords.h"
@@ -3523,6 +3524,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 ArabicColons::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords)
+                ArabicFinalYeh::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);

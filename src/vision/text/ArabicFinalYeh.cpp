@@ -1,0 +1,103 @@
+#include "vision/text/ArabicFinalYeh.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t yeh = 0x064A;
+
+// Letters whose own dots stand under the line.
+bool dottedUnder(char32_t c) { return c == 0x0628 || c == 0x062C || c == yeh || c == 0x0625; }
+
+// Letters that never join the next one: a yeh after them stands alone, with a body of its own.
+bool endsJoining(char32_t c) {
+    return std::u32string_view(U"\u0621\u0622\u0623\u0624\u0625\u0627\u0629\u062F\u0630\u0631\u0632\u0648\u0649\u064A").find(c) !=
+           std::u32string_view::npos;
+}
+
+// Ink pixels of `m` in each column of `p`.
+std::vector<int> columnInk(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
+    std::vector<int> counts(static_cast<std::size_t>(p.width), 0);
+    for (int y = p.y; y < p.bottom(); ++y)
+        for (int x = p.x; x < p.right(); ++x)
+            if (m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] != 0)
+                ++counts[static_cast<std::size_t>(x - p.x)];
+    return counts;
+}
+
+// Whether `p` is two dots run together side by side: wider than tall by half again at least, its
+// columns thinning between two fuller halves.
+bool twoDots(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
+    if (p.width < 3 * p.height / 2 || p.width > 3 * p.height || p.height < 3) return false;
+    const auto counts = columnInk(m, p);
+    const std::size_t third = counts.size() / 3;
+    const int left = *std::max_element(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(third + 1));
+    const int right = *std::max_element(counts.end() - static_cast<std::ptrdiff_t>(third + 1), counts.end());
+    const int middle = *std::min_element(counts.begin() + static_cast<std::ptrdiff_t>(third),
+                                          counts.end() - static_cast<std::ptrdiff_t>(third));
+    return 4 * middle <= 3 * std::min(left, right);
+}
+
+// Whether `a` and `b` are two dots side by side: each about as wide as tall and under a third
+// of the line's height, at the same height, apart by no more than a dot's width.
+bool sideBySide(const PixelRect& a, const PixelRect& b, double h) {
+    for (const auto* p : {&a, &b})
+        if (p->width > 0.3 * h || p->height > 0.3 * h || 2 * p->width < p->height || 2 * p->height < p->width) return false;
+    const int rows = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+    const int gap = std::max(a.x, b.x) - std::min(a.right(), b.right());
+    return 2 * rows >= std::min(a.height, b.height) && gap >= 0 && gap <= std::max(a.width, b.width);
+}
+
+} // namespace
+
+void ArabicFinalYeh::restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord) {
+    if (!gray || pixGetDepth(gray) != 8 || glyphHeight <= 0) return;
+    const double h = glyphHeight;
+    for (auto& w : label) {
+        const auto cps = text::codePoints(w.text);
+        if (w.symbols.empty() || cps.size() < 2 || !std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) || endsJoining(cps.back()) ||
+            std::any_of(cps.end() - 2, cps.end(), dottedUnder) || !isWord(w.text))
+            continue;
+        const auto marks = ArabicIndicDigits::marksAbout(gray, w.box);
+        if (marks.empty()) continue;
+        const int baseline = ArabicWords::baselineOf(marks);
+        // The last letter and the yeh run into it: the word's leftmost piece as tall as a letter,
+        // its bowl well under the line.
+        const PixelRect* body = nullptr;
+        for (const auto& m : marks)
+            for (const auto& p : m.pieces)
+                if (p.height >= h / 2 && p.right() > w.box.x && p.x < w.box.right() && (!body || p.x < body->x)) body = &p;
+        if (!body || body->bottom() < baseline + 0.3 * h) continue;
+        // The pieces under the line below the bowl: the yeh's dots, one piece where they run
+        // together, and nothing else.
+        std::vector<std::pair<const ArabicIndicDigits::Mark*, const PixelRect*>> under;
+        for (const auto& m : marks)
+            for (const auto& p : m.pieces)
+                if (&p != body && p.y > baseline && p.centerX() >= body->x && p.centerX() < body->right()) under.push_back({&m, &p});
+        const auto low = [&](const PixelRect& p) { return p.y >= baseline + 0.3 * h && p.height <= 0.35 * h; };
+        std::optional<PixelRect> dots;
+        if (under.size() == 1 && low(*under[0].second) && twoDots(*under[0].first, *under[0].second)) dots = *under[0].second;
+        if (under.size() == 2 && low(*under[0].second) && low(*under[1].second) && sideBySide(*under[0].second, *under[1].second, h))
+            dots = under[0].second->united(*under[1].second);
+        if (!dots) continue;
+        w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, yeh)), *dots, w.symbols.back().confidence);
+        w.rejoinText();
+        w.box = w.box.united(*dots);
+    }
+}
+
+} // namespace kelvora
