@@ -117,6 +117,7 @@
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
+#include "vision/text/HebrewDecimalStops.h"
 #include "vision/text/HebrewFigureLines.h"
 #include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
@@ -3393,6 +3394,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key) joinCommaGroups(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("heb")) HebrewDecimalStops::mend(label, read[i].region.glyphs);
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
