@@ -32,7 +32,6 @@
 #include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicFinalLam.h"
-#include "vision/text/ArabicFinalYeh.h"
 #include "vision/text/ArabicGuillemetCommas.h"
 #include "vision/text/ArabicHamzaDots.h"
 #include "vision/text/ArabicHeavyWords.h"
@@ -61,6 +60,7 @@
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ArabicWordScraps.h"
 #include "vision/text/ArabicWordsAtSizes.h"
+#include "vision/text/ArabicYehDots.h"
 #include "vision/text/AscenderLetters.h"
 #include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
@@ -3527,7 +3527,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords)
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
-                ArabicFinalYeh::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
+                ArabicYehDots::restoreFinal(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords)
+                ArabicYehDots::restoreInitial(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);

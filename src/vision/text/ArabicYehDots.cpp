@@ -1,4 +1,4 @@
-#include "vision/text/ArabicFinalYeh.h"
+#include "vision/text/ArabicYehDots.h"
 
 #include <leptonica/allheaders.h>
 
@@ -64,7 +64,7 @@ bool sideBySide(const PixelRect& a, const PixelRect& b, double h) {
 
 } // namespace
 
-void ArabicFinalYeh::restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord) {
+void ArabicYehDots::restoreFinal(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord) {
     if (!gray || pixGetDepth(gray) != 8 || glyphHeight <= 0) return;
     const double h = glyphHeight;
     for (auto& w : label) {
@@ -95,6 +95,39 @@ void ArabicFinalYeh::restore(std::vector<RecognizedWord>& label, double glyphHei
             dots = under[0].second->united(*under[1].second);
         if (!dots) continue;
         w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, yeh)), *dots, w.symbols.back().confidence);
+        w.rejoinText();
+        w.box = w.box.united(*dots);
+    }
+}
+
+void ArabicYehDots::restoreInitial(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord) {
+    if (!gray || pixGetDepth(gray) != 8 || glyphHeight <= 0) return;
+    const double h = glyphHeight;
+    const std::string yehText = text::fromCodePoints(std::u32string(1, yeh));
+    for (auto& w : label) {
+        const auto cps = text::codePoints(w.text);
+        if (w.symbols.empty() || cps.size() < 2 || !std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) ||
+            dottedUnder(cps.front()) || isWord(w.text) || !isWord(yehText + w.text))
+            continue;
+        const auto marks = ArabicIndicDigits::marksAbout(gray, w.box);
+        // The first letter joins the next: the word's rightmost piece as tall as half a letter.
+        const PixelRect* body = nullptr;
+        for (const auto& m : marks)
+            for (const auto& p : m.pieces)
+                if (p.height >= h / 2 && p.right() > w.box.x && p.x < w.box.right() && (!body || p.right() > body->right())) body = &p;
+        if (!body) continue;
+        const int from = body->right() - std::max(2, body->width / 3), to = body->right() + static_cast<int>(h / 4);
+        std::vector<std::pair<const ArabicIndicDigits::Mark*, const PixelRect*>> under;
+        for (const auto& m : marks)
+            for (const auto& p : m.pieces)
+                if (&p != body && p.centerX() >= from && p.centerX() < to && p.y >= body->centerY() && p.y < body->bottom() + h / 2)
+                    under.push_back({&m, &p});
+        std::optional<PixelRect> dots;
+        if (under.size() == 1 && twoDots(*under[0].first, *under[0].second)) dots = *under[0].second;
+        if (under.size() == 2 && sideBySide(*under[0].second, *under[1].second, h)) dots = under[0].second->united(*under[1].second);
+        if (!dots) continue;
+        const PixelRect tooth{dots->x, body->y, body->right() - dots->x, dots->bottom() - body->y};
+        w.symbols.insert(w.symbols.begin(), RecognizedSymbol(yehText, tooth, w.symbols.front().confidence));
         w.rejoinText();
         w.box = w.box.united(*dots);
     }
