@@ -62,6 +62,32 @@ bool sideBySide(const PixelRect& a, const PixelRect& b, double h) {
     return 2 * rows >= std::min(a.height, b.height) && gap >= 0 && gap <= std::max(a.width, b.width);
 }
 
+// A word of two Arabic letters or more and nothing else.
+bool lettersOnly(const std::u32string& cps) {
+    return cps.size() >= 2 && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+}
+
+// The word's piece of ink at least half a letter tall (`h`) that ends it on the left, or opens it
+// on the right: the letter there, with any run into it.
+const PixelRect* endPiece(const std::vector<ArabicIndicDigits::Mark>& marks, const PixelRect& box, double h, bool left) {
+    const PixelRect* end = nullptr;
+    for (const auto& m : marks)
+        for (const auto& p : m.pieces)
+            if (p.height >= h / 2 && p.right() > box.x && p.x < box.right() && (!end || (left ? p.x < end->x : p.right() > end->right())))
+                end = &p;
+    return end;
+}
+
+using Piece = std::pair<const ArabicIndicDigits::Mark*, const PixelRect*>;
+
+// The yeh's two dots where `under`, the pieces found in their place, is nothing else: one piece
+// of two dots run together, or two dots side by side.
+std::optional<PixelRect> yehDots(const std::vector<Piece>& under, double h) {
+    if (under.size() == 1 && twoDots(*under[0].first, *under[0].second)) return *under[0].second;
+    if (under.size() == 2 && sideBySide(*under[0].second, *under[1].second, h)) return under[0].second->united(*under[1].second);
+    return std::nullopt;
+}
+
 } // namespace
 
 void ArabicYehDots::restoreFinal(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord) {
@@ -69,30 +95,25 @@ void ArabicYehDots::restoreFinal(std::vector<RecognizedWord>& label, double glyp
     const double h = glyphHeight;
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
-        if (w.symbols.empty() || cps.size() < 2 || !std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) || endsJoining(cps.back()) ||
-            std::any_of(cps.end() - 2, cps.end(), dottedUnder) || !isWord(w.text))
+        if (w.symbols.empty() || !lettersOnly(cps) || endsJoining(cps.back()) || std::any_of(cps.end() - 2, cps.end(), dottedUnder) ||
+            !isWord(w.text))
             continue;
         const auto marks = ArabicIndicDigits::marksAbout(gray, w.box);
         if (marks.empty()) continue;
         const int baseline = ArabicWords::baselineOf(marks);
-        // The last letter and the yeh run into it: the word's leftmost piece as tall as a letter,
-        // its bowl well under the line.
-        const PixelRect* body = nullptr;
-        for (const auto& m : marks)
-            for (const auto& p : m.pieces)
-                if (p.height >= h / 2 && p.right() > w.box.x && p.x < w.box.right() && (!body || p.x < body->x)) body = &p;
+        // The last letter and the yeh run into it, its bowl well under the line.
+        const PixelRect* body = endPiece(marks, w.box, h, true);
         if (!body || body->bottom() < baseline + 0.3 * h) continue;
-        // The pieces under the line below the bowl: the yeh's dots, one piece where they run
-        // together, and nothing else.
-        std::vector<std::pair<const ArabicIndicDigits::Mark*, const PixelRect*>> under;
+        // The pieces under the line below the bowl: the yeh's dots, low under it.
+        std::vector<Piece> under;
+        bool high = false;
         for (const auto& m : marks)
             for (const auto& p : m.pieces)
-                if (&p != body && p.y > baseline && p.centerX() >= body->x && p.centerX() < body->right()) under.push_back({&m, &p});
-        const auto low = [&](const PixelRect& p) { return p.y >= baseline + 0.3 * h && p.height <= 0.35 * h; };
-        std::optional<PixelRect> dots;
-        if (under.size() == 1 && low(*under[0].second) && twoDots(*under[0].first, *under[0].second)) dots = *under[0].second;
-        if (under.size() == 2 && low(*under[0].second) && low(*under[1].second) && sideBySide(*under[0].second, *under[1].second, h))
-            dots = under[0].second->united(*under[1].second);
+                if (&p != body && p.y > baseline && p.centerX() >= body->x && p.centerX() < body->right()) {
+                    under.push_back({&m, &p});
+                    high = high || p.y < baseline + 0.3 * h || p.height > 0.35 * h;
+                }
+        const auto dots = high ? std::nullopt : yehDots(under, h);
         if (!dots) continue;
         w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, yeh)), *dots, w.symbols.back().confidence);
         w.rejoinText();
@@ -106,27 +127,20 @@ void ArabicYehDots::restoreInitial(std::vector<RecognizedWord>& label, double gl
     const std::string yehText = text::fromCodePoints(std::u32string(1, yeh));
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
-        if (w.symbols.empty() || cps.size() < 2 || !std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) ||
-            dottedUnder(cps.front()) || isWord(w.text) || !isWord(yehText + w.text))
-            continue;
+        if (w.symbols.empty() || !lettersOnly(cps) || dottedUnder(cps.front()) || isWord(w.text) || !isWord(yehText + w.text)) continue;
         const auto marks = ArabicIndicDigits::marksAbout(gray, w.box);
-        // The first letter joins the next: the word's rightmost piece as tall as half a letter.
-        const PixelRect* body = nullptr;
-        for (const auto& m : marks)
-            for (const auto& p : m.pieces)
-                if (p.height >= h / 2 && p.right() > w.box.x && p.x < w.box.right() && (!body || p.right() > body->right())) body = &p;
+        // The first letter joins the next: its tooth is the right end of the word's rightmost piece.
+        const PixelRect* body = endPiece(marks, w.box, h, false);
         if (!body) continue;
         const int from = body->right() - std::max(2, body->width / 3), to = body->right() + static_cast<int>(h / 4);
-        std::vector<std::pair<const ArabicIndicDigits::Mark*, const PixelRect*>> under;
+        std::vector<Piece> under;
         for (const auto& m : marks)
             for (const auto& p : m.pieces)
                 if (&p != body && p.centerX() >= from && p.centerX() < to && p.y >= body->centerY() && p.y < body->bottom() + h / 2)
                     under.push_back({&m, &p});
-        std::optional<PixelRect> dots;
-        if (under.size() == 1 && twoDots(*under[0].first, *under[0].second)) dots = *under[0].second;
-        if (under.size() == 2 && sideBySide(*under[0].second, *under[1].second, h)) dots = under[0].second->united(*under[1].second);
+        const auto dots = yehDots(under, h);
         if (!dots) continue;
-        const PixelRect tooth{dots->x, body->y, body->right() - dots->x, dots->bottom() - body->y};
+        const PixelRect tooth = dots->united({body->right() - 1, body->y, 1, 1});
         w.symbols.insert(w.symbols.begin(), RecognizedSymbol(yehText, tooth, w.symbols.front().confidence));
         w.rejoinText();
         w.box = w.box.united(*dots);
