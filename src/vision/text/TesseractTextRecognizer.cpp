@@ -122,6 +122,7 @@
 #include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
 #include "vision/text/HebrewJoinedLetters.h"
+#include "vision/text/HebrewKafs.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewLoneLetters.h"
@@ -3443,6 +3444,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key) HebrewWordEnds::mend(label, gray, dictionaryOf(pass.api));
             if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
+            if (!key && languages.starts_with("heb")) HebrewKafs::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSlashes::restore(label, gray);
