@@ -62,6 +62,7 @@
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ArabicWordScraps.h"
 #include "vision/text/ArabicWordsAtSizes.h"
+#include "vision/text/ArabicYehDots.h"
 #include "vision/text/AscenderLetters.h"
 #include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
@@ -119,10 +120,12 @@
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
+#include "vision/text/HebrewDecimalStops.h"
 #include "vision/text/HebrewFigureLines.h"
 #include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
 #include "vision/text/HebrewJoinedLetters.h"
+#include "vision/text/HebrewKafs.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewLoneLetters.h"
@@ -3407,6 +3410,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key) joinCommaGroups(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("heb")) HebrewDecimalStops::mend(label, read[i].region.glyphs);
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
@@ -3455,6 +3459,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key) HebrewWordEnds::mend(label, gray, dictionaryOf(pass.api));
             if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
+            if (!key && languages.starts_with("heb")) HebrewKafs::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSlashes::restore(label, gray);
@@ -3539,6 +3544,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 ArabicColons::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords)
+                ArabicYehDots::restoreFinal(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords)
+                ArabicYehDots::restoreInitial(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);
