@@ -63,6 +63,48 @@ TEST(HangulFigureUnitsTest, FindsTheUnitCellAfterAGroupedFigure) {
     }
 }
 
+TEST(HangulFigureUnitsTest, FindsASyllableWhoseLettersStandApart) {
+    struct Case {
+        const char* name;
+        std::vector<WonSymbol> read;
+        std::vector<PixelRect> ink;
+        bool found;
+        std::size_t firstSymbol;
+    };
+    // "에" after the figure: a round lead run into the first stem, then the second stem, both
+    // rising over the digits and going under their baseline.
+    const PixelRect leadAndStem{196, 24, 34, 60}, stem{236, 22, 8, 62};
+    const PixelRect cell = leadAndStem.united(stem);
+    const std::vector<WonSymbol> readApart = {{"0", {196, 24, 30, 60}}, {"l", {226, 24, 8, 60}}, {"]", {236, 22, 8, 62}}};
+    const std::vector<PixelRect> inkApart = withWonCell(withWonCell(wonFigureInk, leadAndStem), stem);
+    // "₩99,800에": the sign read as its look-alike, its ink run into the first digit's.
+    const std::vector<WonSymbol> signed_ = withWonSymbols({{"W", {-30, 30, 36, 50}}, {"9", {10, 30, 30, 50}}},
+                                                          std::vector<WonSymbol>(wonFigureSymbols.begin() + 1, wonFigureSymbols.end()));
+    std::vector<PixelRect> signedInk = inkApart;
+    signedInk.erase(signedInk.begin());
+    signedInk.insert(signedInk.begin(), PixelRect{-30, 30, 70, 50});
+    const Case cases[] = {
+        {"readAsDigitAndSigns", withWonSymbols(wonFigureSymbols, readApart), inkApart, true, 6},
+        // A syllable read on the lead alone and a bar on the last stem.
+        {"syllableAndBar", withWonSymbols(wonFigureSymbols, {{"\uC758", {196, 24, 34, 60}}, {"|", {236, 22, 8, 62}}}), inkApart,
+         true, 6},
+        {"afterWonSign", withWonSymbols(signed_, readApart), signedInk, true, 7},
+        // A digit and a unit letter whose tail goes under the baseline ("350g"): no stems.
+        {"descender", withWonSymbols(wonFigureSymbols, {{"0", {196, 30, 30, 50}}, {"g", {230, 44, 28, 52}}}),
+         withWonCell(withWonCell(wonFigureInk, {196, 30, 30, 50}), {230, 44, 28, 52}), false, 0},
+        // A sign and the closing bracket after it ("86%)"): one stem.
+        {"bracket", withWonSymbols(wonFigureSymbols, {{"%", {196, 30, 40, 50}}, {")", {240, 22, 10, 62}}}),
+         withWonCell(withWonCell(wonFigureInk, {196, 30, 40, 50}), {240, 22, 10, 62}), false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto cells = HangulFigureUnits::unitCells({boxedWord(c.read)}, c.ink);
+        ASSERT_EQ(cells.size(), c.found ? 1u : 0u) << c.name;
+        if (!c.found) continue;
+        EXPECT_EQ(cells[0].firstSymbol, c.firstSymbol) << c.name;
+        EXPECT_EQ(cells[0].ink, cell) << c.name;
+    }
+}
+
 TEST(HangulFigureUnitsTest, CellTakesTheSyllableReadSurelyOnItsInk) {
     struct Case {
         const char* name;
@@ -100,6 +142,19 @@ TEST(HangulFigureUnitsTest, ReadsADrawnAmountInWon) {
     const testing::ScreenSpec spec{"hangul-figure-units", {"ko-KR", "en-US"}, "light",
                                    {{"39,800\uC6D0", "number", "noto-sans-cjk-kr", 700, 80, 7, false}}};
     EXPECT_EQ(testing::linesRead(spec), "'39,800\uC6D0' ");
+}
+
+TEST(HangulFigureUnitsTest, ReadsADrawnParticleAfterAnAmount) {
+    struct Case {
+        int weight;
+        int size;
+        const char* theme;
+    };
+    for (const Case& c : {Case{400, 36, "light"}, Case{400, 52, "dark"}, Case{700, 56, "dark"}}) {
+        const testing::ScreenSpec spec{"hangul-figure-particle", {"ko-KR", "en-US"}, c.theme,
+                                       {{"\u20A92,000\uC5D0 B2 \uAD6C\uC5ED", "punct", "noto-sans-cjk-kr", c.weight, c.size, 7, false}}};
+        EXPECT_EQ(testing::linesRead(spec), "'\u20A92,000\uC5D0 B2 \uAD6C\uC5ED' ") << c.weight << " " << c.size << " " << c.theme;
+    }
 }
 
 }  // namespace
