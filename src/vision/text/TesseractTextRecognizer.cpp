@@ -102,6 +102,7 @@
 #include "vision/text/HangulBrackets.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulDashBars.h"
+#include "vision/text/HangulDetachedVowels.h"
 #include "vision/text/HangulFigureStops.h"
 #include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulFigureUnits.h"
@@ -3326,6 +3327,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
+    if (languages.starts_with("kor")) regions = HangulDetachedVowels::join(std::move(regions));
     if (languages.starts_with("kor")) regions = MinusJoints::cutLeadingBars(gray, std::move(regions));
     std::vector<TextRegion> peeled;
     if (!options.peelIcons) {
