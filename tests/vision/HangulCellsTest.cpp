@@ -90,6 +90,23 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          sureTeam,
          {"8", "\uC810"},
          false},
+        // "12 중 사용" with "중" read as "3" and "사용" one mark, its syllables touching: the
+        // mark measures the second syllable too.
+        {"syllablesOfOneMark",
+         {sizedCellWord({{"1", 20, 20}, {"2", 44, 26}}), sizedCellWord({{"3", 118, 26}}),
+          sizedCellWord({{"\uC0AC", 200, 50}, {"\uC6A9", 250, 24}})},
+         {{20, 20, 20, 40}, {44, 20, 26, 40}, {110, 10, 46, 50}, {200, 10, 96, 50}},
+         {sizedCellWord({{"\uC911", 112, 44, 0.93f}})},
+         {"12", "\uC911", "\uC0AC\uC6A9"},
+         true},
+        // ... but a serif code's capitals as one mark beside such syllables ("운송장 CJ" read as
+        // "운송장 0]") stand lower than their top.
+        {"codeBesideTouchingSyllables",
+         {sizedCellWord({{"\uC6B4", 20, 46}, {"\uC1A1", 70, 46}, {"\uC7A5", 120, 46}}), sizedCellWord({{"0", 180, 40}, {"]", 220, 6}})},
+         {{20, 10, 146, 50}, {180, 16, 46, 46}},
+         {sizedCellWord({{"\uC774", 180, 44, 0.95f}})},
+         {"\uC6B4\uC1A1\uC7A5", "0]"},
+         false},
         // "짐 목록 메" with "목록" one glyph, its strokes touching, read as "as": each letter's ink
         // is the part of the glyph its box cuts.
         {"syllablesOfOneGlyph",

@@ -87,13 +87,24 @@ PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs
 
 // The height of the line's syllables' ink; 0 on a line of fewer than two, but where `lone` is
 // given, one whose ink is a single cell, about as wide as tall (syllables run together stand
-// wider), which sets `*lone`.
-int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool* lone = nullptr) {
+// wider), which sets `*lone`. Touching syllables make one mark, its middle under the first of
+// them ("사용"): the others stand on that mark too, which sets `*touchingTop` (where given) to
+// the top of the syllables' ink.
+int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool* lone = nullptr,
+                   int* touchingTop = nullptr) {
     std::vector<PixelRect> inks;
+    bool touching = false;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
-            if (HangulSyllables::isSyllableSymbol(s.text))
-                if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) inks.push_back(ink);
+            if (HangulSyllables::isSyllableSymbol(s.text)) {
+                auto ink = inkAcrossBox(s.box, glyphs);
+                if (ink.empty())
+                    for (const auto& g : glyphs)
+                        if (g.x <= s.box.centerX() && s.box.centerX() < g.right()) ink = ink.united(g), touching = true;
+                if (!ink.empty()) inks.push_back(ink);
+            }
+    if (touchingTop && touching)
+        *touchingTop = std::min_element(inks.begin(), inks.end(), [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; })->y;
     if (lone) *lone = inks.size() < 2;
     if (lone && inks.size() == 1 && 10 * inks[0].width <= 13 * inks[0].height) return inks[0].height;
     if (inks.size() < 2) return 0;
@@ -248,7 +259,8 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
     // A lone syllable measures only a letter cut from a capital it touches ("F열 7–8번" read as
     // "FS 7-8번"): a label of one syllable beside a code is common, and its capitals vary.
     bool lone = false;
-    const int syllable = syllableHeight(words, glyphs, &lone);
+    int touchingTop = INT_MIN;
+    const int syllable = syllableHeight(words, glyphs, &lone, &touchingTop);
     if (syllable == 0) return found;
     const auto marks = withoutLoneSmallMarks(glyphs, syllable);
     for (std::size_t k = 0; k < words.size(); ++k)
@@ -262,6 +274,9 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
                 if (const auto cell = cellOfLettersAfterSyllable(words, k, i, marks, syllable)) cut = *cell;
             if (lone && !touching) continue;
             if (cut.empty() || 10 * cut.height < 9 * syllable || 20 * cut.width < 13 * syllable) continue;
+            // A mark of touching syllables stands as tall as the tallest of them: measured on it,
+            // the cell reaches its top too, where a serif code's capitals stand lower ("CJ").
+            if (touchingTop != INT_MIN && 12 * (cut.y - touchingTop) > syllable) continue;
             // A sign read on a part of a wider mark ("/" inside "kWh") is the letters' stand-in.
             if (sign && cut != inkAcrossBox(s.box, marks)) continue;
             // Capitals and figures reach about four fifths of a syllable's height; a tall narrow

@@ -106,10 +106,12 @@
 #include "vision/text/HangulBrackets.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulDashBars.h"
+#include "vision/text/HangulDetachedVowels.h"
 #include "vision/text/HangulFigureStops.h"
 #include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
+#include "vision/text/HangulLeadBars.h"
 #include "vision/text/HangulLeadTicks.h"
 #include "vision/text/HangulTails.h"
 #include "vision/text/HangulVowelTicks.h"
@@ -3344,6 +3346,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
+    if (languages.starts_with("kor")) regions = HangulDetachedVowels::join(std::move(regions));
     if (languages.starts_with("kor")) regions = MinusJoints::cutLeadingBars(gray, std::move(regions));
     std::vector<TextRegion> peeled;
     if (!options.peelIcons) {
@@ -3383,6 +3386,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             if (!key && languages.starts_with("kor")) HangulLeadTicks::restore(label, gray, dictionaryOf(pass.api));
+            if (!key && languages.starts_with("kor")) HangulLeadBars::restore(label, gray);
             if (!key && languages.starts_with("kor")) HangulVowelTicks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && languages.starts_with("kor")) HangulTails::restore(label, gray);
             if (!key && languages.starts_with("kor")) HangulDashBars::restore(label, gray);

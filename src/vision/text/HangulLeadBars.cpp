@@ -1,0 +1,73 @@
+#include "vision/text/HangulLeadBars.h"
+
+#include <algorithm>
+
+#include "support/Text.h"
+#include "vision/text/HangulSyllables.h"
+#include "vision/text/HangulWordSpaces.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kLeadDigeut = 3, kLeadTieut = 16;
+
+bool flatVowel(int vowel) { return vowel == 8 || vowel == 12 || vowel == 13 || vowel == 17 || vowel == 18; }
+
+}  // namespace
+
+std::vector<int> HangulLeadBars::barsAcrossRight(Pix* gray, const PixelRect& box) {
+    std::vector<int> bars;
+    const InkWindow ink(gray, box);
+    if (ink.empty()) return bars;
+    const PixelRect& r = ink.rect();
+    int left = r.right(), right = r.x;
+    for (int x = r.x; x < r.right(); ++x)
+        if (ink.columnInk(x, r.y, r.bottom()) > 0) left = std::min(left, x), right = std::max(right, x + 1);
+    if (right - left < 6) return bars;
+    // The flat vowel's stems stand in the middle (or at a third and two thirds); the lead's
+    // right part lies past them, short of its bars' ends.
+    for (const int percent : {70, 75, 80}) {
+        const int x = left + (right - left) * percent / 100;
+        int runs = 0;
+        bool inside = false;
+        for (int y = r.y; y < r.bottom(); ++y) {
+            const bool on = ink.ink(x, y);
+            if (on && !inside) ++runs;
+            inside = on;
+        }
+        bars.push_back(runs);
+    }
+    return bars;
+}
+
+void HangulLeadBars::restore(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    std::vector<std::vector<PixelRect>> ink;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        bool changed = false;
+        for (std::size_t k = 0; k < w.symbols.size(); ++k) {
+            auto& s = w.symbols[k];
+            if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
+            auto letters = HangulSyllables::lettersOf(text::codePoints(s.text).front());
+            if (letters.lead != kLeadDigeut || letters.tail != 0 || !flatVowel(letters.vowel)) continue;
+            // The syllable's own ink where the line's pieces tell it; a lone syllable's box holds
+            // nothing else.
+            if (ink.empty()) ink = HangulWordSpaces::symbolInk(label, gray);
+            PixelRect box = !ink[i].empty() ? ink[i][k] : s.box;
+            if (ink[i].empty() && (label.size() != 1 || w.symbols.size() != 1)) continue;
+            box = {box.x - 2, box.y - 2, box.width + 4, box.height + 4};
+            const auto bars = barsAcrossRight(gray, box);
+            if (bars.empty() || std::count(bars.begin(), bars.end(), 4) < 2 ||
+                std::any_of(bars.begin(), bars.end(), [](int n) { return n > 4; }))
+                continue;
+            letters.lead = kLeadTieut;
+            s.text = HangulSyllables::symbolOf(letters);
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+}  // namespace kelvora

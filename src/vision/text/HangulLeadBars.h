@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// The line model reads a "ㅌ" lead over a flat vowel as "ㄷ" ("토" as "도"): the two leads differ
+// in the middle bar alone. Over a flat vowel the lead fills the top of the syllable, and a
+// column through its right part crosses each of its bars and then the vowel's.
+class HangulLeadBars {
+public:
+    // Each syllable of `label` led by "ㄷ" over a flat vowel, with no tail, whose ink in `gray`
+    // (8 bits per pixel, the screenshot) crosses three bars over the vowel's in the columns of
+    // the lead's right part becomes the syllable led by "ㅌ".
+    static void restore(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // The runs of ink a column crosses, from top to bottom, in each of three columns through
+    // the right part of the syllable's ink in `box`; none where the box holds no ink.
+    static std::vector<int> barsAcrossRight(Pix* gray, const PixelRect& box);
+};
+
+}  // namespace kelvora
