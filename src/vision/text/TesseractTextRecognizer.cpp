@@ -2808,8 +2808,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readScaled(r.region, *r.crop, factor);
             }, dictionaryOf(pass.api)))
             r.words = std::move(*known);
-    // A lone sans lam-alif the engine reads as a figure.
-    if (arabic && r.crop && r.crop->singleGlyph)
+    // A lone sans lam-alif the engine reads as a figure; a figure of open strokes is read once.
+    if (arabic && r.crop && r.crop->singleGlyph && ArabicLoneLamAlif::isLoneFigure(r.words) &&
+        ArabicLoneLamAlif::inkMayBeLigature(gray, withMargin(r.region)))
         if (auto lamAlif = ArabicLoneLamAlif::readAsFigure(r.words, [&](double factor) {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
                 return readScaled(r.region, *r.crop, factor);
