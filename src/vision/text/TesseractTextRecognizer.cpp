@@ -1535,9 +1535,13 @@ std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const 
 std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
                                      const ScriptProfile& profile) {
     const auto isWord = dictionaryOf(pass.api);
-    // Thai keeps the engine's other choices for the dictionary to weigh.
-    std::optional<EngineSetting> choices;
-    if (profile.thaiWords) choices.emplace(pass.api, "lstm_choice_mode", "2", "0");
+    // Thai keeps the engine's other choices for the dictionary to weigh: of each symbol the
+    // strongest, which the first of the engine's further searches finds.
+    std::optional<EngineSetting> choices, searches;
+    if (profile.thaiWords) {
+        choices.emplace(pass.api, "lstm_choice_mode", "2", "0");
+        searches.emplace(pass.api, "lstm_choice_iterations", "1", "5");
+    }
     auto read = [&](const Crop& c) {
         std::vector<Word> words;
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
