@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
 #include "vision/text/ArabicLoneLamAlif.h"
 
 namespace kelvora {
@@ -68,6 +69,29 @@ TEST(ArabicLoneLamAlif, KeepsTheFiguresPlace) {
     ASSERT_EQ(read->symbols.size(), 1u);
     EXPECT_EQ(read->symbols[0].text, ligature);
     EXPECT_EQ(read->symbols[0].box, figure.box);
+}
+
+// The ligature's strokes close a loop at its foot, or stand apart in small type; a figure of open
+// strokes is one piece without a counter and is not read again. A box with no ink to tell stays
+// in doubt.
+TEST(ArabicLoneLamAlif, TellsTheLigaturesInkFromAnOpenFigure) {
+    struct InkCase {
+        const char* name;
+        std::vector<PixelRect> marks;
+        bool mayBeLigature;
+    };
+    const std::vector<InkCase> cases{
+        {"strokes closing a loop",
+         {{15, 10, 4, 50}, {31, 10, 4, 50}, {15, 40, 20, 4}, {15, 56, 20, 4}}, true},
+        {"two strokes apart", {{15, 10, 4, 50}, {30, 20, 4, 40}}, true},
+        {"an open three", {{15, 10, 20, 4}, {20, 33, 15, 4}, {15, 56, 20, 4}, {31, 10, 4, 50}}, false},
+        {"an open seven", {{15, 10, 20, 4}, {31, 10, 4, 50}}, false},
+        {"no ink", {}, true},
+    };
+    for (const auto& c : cases) {
+        const PixPtr pix = testing::inkBlocks(60, 70, c.marks);
+        EXPECT_EQ(ArabicLoneLamAlif::inkMayBeLigature(pix.get(), {5, 5, 50, 60}), c.mayBeLigature) << c.name;
+    }
 }
 
 } // namespace

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 
 namespace kelvora {
 
 std::optional<RecognizedWord> ArabicLoneLamAlif::readAsFigure(const std::vector<RecognizedWord>& read,
                                                              const Reader& readBarred) {
-    if (read.size() != 1 || read[0].text.size() != 1 || read[0].text[0] < '0' || read[0].text[0] > '9') return std::nullopt;
+    if (!isLoneFigure(read)) return std::nullopt;
     const double sizes[] = {1.0, 0.8, 0.6, 0.5};
     int lams = 0;
     // Sizes are read while two of them may still give a lam.
@@ -25,6 +26,18 @@ std::optional<RecognizedWord> ArabicLoneLamAlif::readAsFigure(const std::vector<
         return lamAlif;
     }
     return std::nullopt;
+}
+
+bool ArabicLoneLamAlif::isLoneFigure(const std::vector<RecognizedWord>& read) {
+    return read.size() == 1 && read[0].text.size() == 1 && read[0].text[0] >= '0' && read[0].text[0] <= '9';
+}
+
+bool ArabicLoneLamAlif::inkMayBeLigature(Pix* gray, const PixelRect& box) {
+    for (const double share : DigitRuns::kInkShares) {
+        const auto cells = DigitRuns::cells(gray, box, share);
+        if (cells.size() != 1 || !cells.front().holes.empty()) return true;
+    }
+    return false;
 }
 
 } // namespace kelvora

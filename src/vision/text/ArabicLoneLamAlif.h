@@ -4,7 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
+
+struct Pix;
 
 namespace kelvora {
 
@@ -20,6 +23,13 @@ public:
     // barred gives one word opening with lam, at 0.5 at least, at two of its sizes or more.
     // None otherwise.
     static std::optional<RecognizedWord> readAsFigure(const std::vector<RecognizedWord>& read, const Reader& readBarred);
+    // Whether `read` is one word of one Latin digit, the reading the ligature comes as.
+    static bool isLoneFigure(const std::vector<RecognizedWord>& read);
+    // Whether the ink of the mark inside `box` (of `gray`, 8 bits per pixel) may be the ligature:
+    // its two strokes close a loop, or stand apart (small type), at either threshold. A figure of
+    // open strokes ("3", "7", "5") is one piece without a counter at both, and is not read again.
+    // Ink too faint to tell may be.
+    static bool inkMayBeLigature(Pix* gray, const PixelRect& box);
 };
 
 } // namespace kelvora

@@ -1543,9 +1543,13 @@ std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const 
 std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
                                      const ScriptProfile& profile) {
     const auto isWord = dictionaryOf(pass.api);
-    // Thai keeps the engine's other choices for the dictionary to weigh.
-    std::optional<EngineSetting> choices;
-    if (profile.thaiWords) choices.emplace(pass.api, "lstm_choice_mode", "2", "0");
+    // Thai keeps the engine's other choices for the dictionary to weigh: of each symbol the
+    // strongest, which the first of the engine's further searches finds.
+    std::optional<EngineSetting> choices, searches;
+    if (profile.thaiWords) {
+        choices.emplace(pass.api, "lstm_choice_mode", "2", "0");
+        searches.emplace(pass.api, "lstm_choice_iterations", "1", "5");
+    }
     auto read = [&](const Crop& c) {
         std::vector<Word> words;
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
@@ -2816,8 +2820,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readScaled(r.region, *r.crop, factor);
             }, dictionaryOf(pass.api)))
             r.words = std::move(*known);
-    // A lone sans lam-alif the engine reads as a figure.
-    if (arabic && r.crop && r.crop->singleGlyph)
+    // A lone sans lam-alif the engine reads as a figure; a figure of open strokes is read once.
+    if (arabic && r.crop && r.crop->singleGlyph && ArabicLoneLamAlif::isLoneFigure(r.words) &&
+        ArabicLoneLamAlif::inkMayBeLigature(gray, withMargin(r.region)))
         if (auto lamAlif = ArabicLoneLamAlif::readAsFigure(r.words, [&](double factor) {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
                 return readScaled(r.region, *r.crop, factor);
