@@ -169,6 +169,42 @@ TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
     }
 }
 
+TEST(ShortItemsTest, ReadsTwoLettersRunIntoOneGlyphAsAWord) {
+    // One glyph 30 px tall: two glyphs side by side are wider than tall.
+    const PixelRect twoWide{100, 20, 40, 30}, oneWide{100, 20, 24, 30};
+    auto read = [](std::vector<std::pair<std::string, float>> symbols, float confidence) {
+        RecognizedWord w;
+        for (auto& [text, sure] : symbols) w.symbols.push_back({text, {}, sure});
+        w.rejoinText();
+        w.confidence = confidence;
+        return std::vector<RecognizedWord>{w};
+    };
+    struct Case {
+        const char* name;
+        PixelRect box;
+        std::vector<RecognizedWord> read;
+        std::string expected;  // empty: the single-character reading stands
+    };
+    const std::vector<Case> cases = {
+        {"a capital and a small letter", twoWide, read({{"S", 0.99f}, {"a", 0.99f}}, 0.9f), "Sa"},
+        {"an accented small letter", twoWide, read({{"S", 0.99f}, {"ì", 0.99f}}, 0.94f), "Sì"},
+        {"two digits", twoWide, read({{"2", 1.0f}, {"8", 1.0f}}, 0.97f), "28"},
+        {"a narrow glyph", oneWide, read({{"S", 0.99f}, {"a", 0.99f}}, 0.9f), ""},
+        {"one letter doubted", twoWide, read({{"S", 0.99f}, {"a", 0.8f}}, 0.9f), ""},
+        {"the word doubted", twoWide, read({{"S", 0.99f}, {"a", 0.99f}}, 0.7f), ""},
+        {"two capitals (a W read as two)", twoWide, read({{"V", 0.99f}, {"V", 0.99f}}, 0.9f), ""},
+        {"two small letters", twoWide, read({{"r", 0.99f}, {"n", 0.99f}}, 0.9f), ""},
+        {"a digit and a letter", twoWide, read({{"5", 0.99f}, {"a", 0.99f}}, 0.9f), ""},
+        {"Cyrillic letters", twoWide, read({{"Н", 0.99f}, {"д", 0.99f}}, 0.9f), ""},
+        {"one character", twoWide, read({{"S", 0.99f}}, 0.99f), ""},
+        {"three characters", twoWide, read({{"S", 0.99f}, {"a", 0.99f}, {"t", 0.99f}}, 0.9f), ""},
+    };
+    for (const auto& c : cases) {
+        const auto word = ShortItems::twoGlyphsRunTogether(c.box, c.read);
+        EXPECT_EQ(word ? word->text : "", c.expected) << c.name;
+    }
+}
+
 TEST(ShortItemsTest, TellsInkThatPartsIntoTwoLetters) {
     // A capital 30 px tall; a stem beside it as an "ì" or an "a" of its line stands.
     const PixelRect capital{10, 10, 12, 30};

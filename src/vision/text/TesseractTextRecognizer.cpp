@@ -1400,6 +1400,11 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                     break;
                 }
             }
+            if (mode == tesseract::PSM_SINGLE_CHAR && profile.latinLetters && !profile.wholeBand)
+                if (auto both = ShortItems::twoGlyphsRunTogether(region.box, read)) {
+                    words = {std::move(*both)};
+                    break;
+                }
             if (auto glyph = singleGlyph(read, region.box)) {
                 words.push_back(*glyph);
                 break;
