@@ -169,16 +169,18 @@ TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
     }
 }
 
+// Single-character mode's reading of one glyph: one word of `symbols` (text, confidence).
+std::vector<RecognizedWord> read(const std::vector<std::pair<std::string, float>>& symbols, float confidence) {
+    RecognizedWord w;
+    for (const auto& [text, sure] : symbols) w.symbols.push_back({text, {}, sure});
+    w.rejoinText();
+    w.confidence = confidence;
+    return {w};
+}
+
 TEST(ShortItemsTest, ReadsTwoLettersRunIntoOneGlyphAsAWord) {
     // One glyph 30 px tall: two glyphs side by side are wider than tall.
     const PixelRect twoWide{100, 20, 40, 30}, oneWide{100, 20, 24, 30};
-    auto read = [](std::vector<std::pair<std::string, float>> symbols, float confidence) {
-        RecognizedWord w;
-        for (auto& [text, sure] : symbols) w.symbols.push_back({text, {}, sure});
-        w.rejoinText();
-        w.confidence = confidence;
-        return std::vector<RecognizedWord>{w};
-    };
     struct Case {
         const char* name;
         PixelRect box;
@@ -201,6 +203,30 @@ TEST(ShortItemsTest, ReadsTwoLettersRunIntoOneGlyphAsAWord) {
     };
     for (const auto& c : cases) {
         const auto word = ShortItems::twoGlyphsRunTogether(c.box, c.read);
+        EXPECT_EQ(word ? word->text : "", c.expected) << c.name;
+    }
+}
+
+TEST(ShortItemsTest, ReadsGreekOrCyrillicLettersRunIntoOneGlyphAsAWord) {
+    const PixelRect wide{100, 20, 48, 35}, narrow{100, 20, 30, 35};
+    struct Case {
+        const char* name;
+        PixelRect box;
+        std::vector<RecognizedWord> read;
+        std::string expected;  // empty: the single-character reading stands
+    };
+    const std::vector<Case> cases = {
+        {"a sure word", wide, read({{"Д", 0.92f}, {"а", 0.93f}}, 0.92f), "Да"},
+        {"a doubted word of sure letters", wide, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.74f), "Нд"},
+        {"a doubted word, a letter doubted", wide, read({{"Н", 0.96f}, {"д", 0.9f}}, 0.74f), ""},
+        {"a word hardly read", wide, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.6f), ""},
+        {"Greek letters", wide, read({{"Ν", 0.99f}, {"α", 0.99f}}, 0.95f), "Να"},
+        {"Latin look-alikes", wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), ""},
+        {"a narrow glyph", narrow, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.92f), ""},
+        {"one letter", wide, read({{"Ж", 0.99f}}, 0.99f), ""},
+    };
+    for (const auto& c : cases) {
+        const auto word = ShortItems::alphabetLettersRunTogether(c.box, c.read);
         EXPECT_EQ(word ? word->text : "", c.expected) << c.name;
     }
 }

@@ -135,6 +135,22 @@ std::optional<RecognizedWord> ShortItems::twoGlyphsRunTogether(const PixelRect& 
     return read[0];
 }
 
+std::optional<RecognizedWord> ShortItems::alphabetLettersRunTogether(const PixelRect& box,
+                                                                      const std::vector<RecognizedWord>& read) {
+    if (read.size() != 1 || read[0].symbols.size() < 2 || box.width < box.height) return std::nullopt;
+    const auto& word = read[0];
+    const bool eachSure = std::all_of(word.symbols.begin(), word.symbols.end(),
+                                      [](const RecognizedSymbol& s) { return s.confidence >= 0.95f; });
+    if (word.confidence < 0.9f && !(word.confidence >= 0.7f && eachSure)) return std::nullopt;
+    const auto letters = text::codePoints(word.text);
+    const bool alphabet = std::all_of(letters.begin(), letters.end(), [](char32_t c) {
+        const auto script = ScriptText::scriptOf(c);
+        return u_isalpha(static_cast<UChar32>(c)) && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
+    });
+    if (!alphabet) return std::nullopt;
+    return word;
+}
+
 bool ShortItems::inkPartsIntoTwoLetters(Pix* pix) {
     if (!pix || pixGetDepth(pix) != 8) return false;
     const int w = static_cast<int>(pixGetWidth(pix)), h = static_cast<int>(pixGetHeight(pix));
