@@ -138,9 +138,12 @@ TEST(AccentMarksTest, PutsBackATonosOverAGreekVowel) {
         std::vector<std::string> read;
         std::vector<PixelRect> marks;
         const char* expected;
+        bool lastBoxWide = false;  // the engine's box of the last letter takes in the one before
     };
     const Case cases[] = {
         {"over an omega", {"ζ", "ω", "ν"}, tonos, "ζών"},
+        {"over a last letter whose box takes in the one before", {"ζ", "ε", "ι"}, stroke(43, 8, 4, true), "ζεί", true},
+        {"over the letter a wide last box takes in", {"ζ", "ε", "ι"}, tonos, "ζέι", true},
         {"over a consonant", {"ζ", "ν", "ν"}, tonos, "ζνν"},
         {"a word with its tonos", {"ά", "ω", "ν"}, tonos, "άων"},
         {"leaning left", {"ζ", "ω", "ν"}, stroke(23, 8, 4, false), "ζων"},
@@ -152,6 +155,10 @@ TEST(AccentMarksTest, PutsBackATonosOverAGreekVowel) {
         // An alpha and an omicron after the word give the line's x-height.
         auto m = markedLetters({"α", "ο"}, {});
         auto word = markedLetters(c.read, {});
+        if (c.lastBoxWide) {
+            auto& symbols = word.label.front().symbols;
+            symbols.back().box = symbols.back().box.united(symbols[symbols.size() - 2].box);
+        }
         std::vector<PixelRect> ink = word.glyphs;
         ink.insert(ink.end(), c.marks.begin(), c.marks.end());
         PixelRect accent;

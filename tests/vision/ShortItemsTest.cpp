@@ -169,6 +169,55 @@ TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
     }
 }
 
+// Single-character mode's reading of one glyph: one word of `symbols` (text, confidence).
+std::vector<RecognizedWord> read(const std::vector<std::pair<std::string, float>>& symbols, float confidence) {
+    RecognizedWord w;
+    for (const auto& [text, sure] : symbols) w.symbols.push_back({text, {}, sure});
+    w.rejoinText();
+    w.confidence = confidence;
+    return {w};
+}
+
+// Glyphs 30 px tall (Latin) or 35 (Greek, Cyrillic): two side by side are wider than tall.
+TEST(ShortItemsTest, ReadsLettersRunIntoOneGlyphAsAWord) {
+    const PixelRect twoWide{100, 20, 40, 30}, oneWide{100, 20, 24, 30};
+    const PixelRect wide{100, 20, 48, 35}, narrow{100, 20, 30, 35};
+    struct Case {
+        const char* name;
+        bool latin;  // a Latin line's short item, else a Greek or Cyrillic one's
+        PixelRect box;
+        std::vector<RecognizedWord> read;
+        std::string expected;  // empty: the single-character reading stands
+    };
+    const std::vector<Case> cases = {
+        {"a capital and a small letter", true, twoWide, read({{"S", 0.99f}, {"a", 0.99f}}, 0.9f), "Sa"},
+        {"an accented small letter", true, twoWide, read({{"S", 0.99f}, {"ì", 0.99f}}, 0.94f), "Sì"},
+        {"two digits", true, twoWide, read({{"2", 1.0f}, {"8", 1.0f}}, 0.97f), "28"},
+        {"a narrow glyph", true, oneWide, read({{"S", 0.99f}, {"a", 0.99f}}, 0.9f), ""},
+        {"one letter doubted", true, twoWide, read({{"S", 0.99f}, {"a", 0.8f}}, 0.9f), ""},
+        {"the word doubted", true, twoWide, read({{"S", 0.99f}, {"a", 0.99f}}, 0.7f), ""},
+        {"two capitals (a W read as two)", true, twoWide, read({{"V", 0.99f}, {"V", 0.99f}}, 0.9f), ""},
+        {"two small letters", true, twoWide, read({{"r", 0.99f}, {"n", 0.99f}}, 0.9f), ""},
+        {"a digit and a letter", true, twoWide, read({{"5", 0.99f}, {"a", 0.99f}}, 0.9f), ""},
+        {"Cyrillic letters on a Latin line", true, twoWide, read({{"Н", 0.99f}, {"д", 0.99f}}, 0.9f), ""},
+        {"one character", true, twoWide, read({{"S", 0.99f}}, 0.99f), ""},
+        {"three characters", true, twoWide, read({{"S", 0.99f}, {"a", 0.99f}, {"t", 0.99f}}, 0.9f), ""},
+        {"a sure Cyrillic word", false, wide, read({{"Д", 0.92f}, {"а", 0.93f}}, 0.92f), "Да"},
+        {"a doubted word of sure letters", false, wide, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.74f), "Нд"},
+        {"a doubted word, a letter doubted", false, wide, read({{"Н", 0.96f}, {"д", 0.9f}}, 0.74f), ""},
+        {"a word hardly read", false, wide, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.6f), ""},
+        {"Greek letters", false, wide, read({{"Ν", 0.99f}, {"α", 0.99f}}, 0.95f), "Να"},
+        {"Latin look-alikes", false, wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), ""},
+        {"a narrow Cyrillic glyph", false, narrow, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.92f), ""},
+        {"one Cyrillic letter", false, wide, read({{"Ж", 0.99f}}, 0.99f), ""},
+    };
+    for (const auto& c : cases) {
+        const auto word = c.latin ? ShortItems::twoGlyphsRunTogether(c.box, c.read)
+                                  : ShortItems::alphabetLettersRunTogether(c.box, c.read);
+        EXPECT_EQ(word ? word->text : "", c.expected) << c.name;
+    }
+}
+
 TEST(ShortItemsTest, TellsInkThatPartsIntoTwoLetters) {
     // A capital 30 px tall; a stem beside it as an "ì" or an "a" of its line stands.
     const PixelRect capital{10, 10, 12, 30};

@@ -2,6 +2,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -255,6 +256,45 @@ TEST(TextRegionDetectorTest, AHeavyThetaBeforeItsWordIsAGlyphAndASmallBadgeIsNot
         {"a heavy Theta before a letter of its word", beforeLetter(theta), true},
         {"a heavy Theta alone", theta, false},
         {"a small badge before a letter", beforeLetter(badge), false},
+    };
+    for (const auto& c : cases) {
+        const auto gray = painted(240, 130, c.layers);
+        EXPECT_EQ(glyphCovers(TextRegionDetector().detect(gray.get()), ring), c.kept) << c.name;
+    }
+}
+
+// A light "Θ" whose bar stands free in its ring, as a key's ring holds its glyph: tight before
+// a letter of its word, it is a glyph; a word space off the letter, the ring stays a key's.
+TEST(TextRegionDetectorTest, ALightThetaWhoseBarStandsFreeIsAGlyphTightInItsWord) {
+    const int ink = 60;
+    const PixelRect ring{100, 50, 37, 44};
+    // An oval ring drawn row by row, its strokes 4 px thick, its bar 5 px off the walls.
+    std::vector<std::pair<PixelRect, int>> theta;
+    auto oval = [&](double cx, double cy, double rx, double ry, int tone) {
+        for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry); ++y) {
+            const double t = (y + 0.5 - cy) / ry;
+            if (std::abs(t) >= 1) continue;
+            const int half = static_cast<int>(std::lround(rx * std::sqrt(1 - t * t)));
+            theta.push_back({{static_cast<int>(cx) - half, y, 2 * half, 1}, tone});
+        }
+    };
+    oval(118.5, 72, 18.5, 22, ink);
+    oval(118.5, 72, 14.5, 18, 235);
+    theta.push_back({{109, 69, 19, 6}, ink});
+    auto withLetterAt = [&](int x) {
+        auto layers = theta;
+        for (const PixelRect& stroke : {PixelRect{x, 50, 5, 44}, PixelRect{x + 18, 50, 5, 44}, PixelRect{x, 70, 23, 4}})
+            layers.push_back({stroke, ink});
+        return layers;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<PixelRect, int>> layers;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"tight before a letter of its word", withLetterAt(140), true},
+        {"a word space before a letter", withLetterAt(160), false},
     };
     for (const auto& c : cases) {
         const auto gray = painted(240, 130, c.layers);

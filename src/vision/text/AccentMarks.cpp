@@ -173,40 +173,47 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
 // found whole in the ink over and beside it (`xHeight` the line's), down to the letter's top:
 // none where there are none or several. A mark nearer another of `word`'s letters is theirs (the
 // accent of the one before), and one inside a glyph (of the line's `glyphs`) that holds other
-// letters but not this one is a piece of their thin strokes.
+// letters but not this one is a piece of their thin strokes. The letter is the largest mark
+// whose middle lies in its box; with `anyLetter`, each such mark in turn, largest first: the
+// engine's box of a narrow letter ending a word ("ί…") may take in the letter before.
 std::optional<PixelRect> markOverLetter(Pix* gray, const RecognizedWord& word, const RecognizedSymbol& s,
-                                        const std::vector<PixelRect>& glyphs, int xHeight) {
+                                        const std::vector<PixelRect>& glyphs, int xHeight, bool anyLetter = false) {
     const PixelRect& box = s.box;
     const int top = box.y - static_cast<int>(0.8 * xHeight) - 2;
     // Clear of the baseline, so the window's edge shows the ground.
     const InkWindow ink(gray, {box.x - xHeight, top, box.width + 2 * xHeight, box.bottom() + 2 - top});
     const auto marks = ink.marks();
     const PixelRect r = ink.rect();
-    const std::vector<std::pair<int, int>>* letter = nullptr;
+    std::vector<const std::vector<std::pair<int, int>>*> letters;
     for (const auto& m : marks)
-        if (const int x = boxOfPoints(m).centerX(); x >= box.x && x < box.right() && (!letter || m.size() > letter->size()))
-            letter = &m;
-    if (!letter) return std::nullopt;
-    // Faint thin strokes may part at the ink's threshold: the letter must stand whole.
-    const PixelRect body = boxOfPoints(*letter);
-    if (body.height < 0.8 * xHeight) return std::nullopt;
-    std::optional<PixelRect> over;
-    for (const auto& m : marks) {
-        const PixelRect b = boxOfPoints(m);
-        const double x = b.centerX(), y = b.centerY();
-        if (&m == letter || b.bottom() > body.y || b.x <= r.x || b.right() >= r.right() || b.y <= r.y ||
-            b.height > 0.6 * xHeight || b.width > 0.9 * xHeight || std::abs(x - body.centerX()) > 0.3 * body.width ||
-            std::any_of(word.symbols.begin(), word.symbols.end(), [&](const RecognizedSymbol& o) {
-                return &o != &s && std::abs(x - o.box.centerX()) < std::abs(x - body.centerX());
-            }) ||
-            std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
-                return g.height > 0.6 * xHeight && g.containsPoint(x, y) && !g.containsPoint(body.centerX(), body.centerY());
-            }))
-            continue;
-        if (over) return std::nullopt;
-        over = PixelRect{b.x - 2, b.y - 2, b.width + 4, body.y - b.y + 2};
+        if (const int x = boxOfPoints(m).centerX(); x >= box.x && x < box.right()) letters.push_back(&m);
+    std::stable_sort(letters.begin(), letters.end(), [](const auto* a, const auto* b) { return a->size() > b->size(); });
+    if (!anyLetter && letters.size() > 1) letters.erase(letters.begin() + 1, letters.end());
+    for (const auto* letter : letters) {
+        // Faint thin strokes may part at the ink's threshold: the letter must stand whole.
+        const PixelRect body = boxOfPoints(*letter);
+        if (body.height < 0.8 * xHeight) continue;
+        std::optional<PixelRect> over;
+        bool several = false;
+        for (const auto& m : marks) {
+            const PixelRect b = boxOfPoints(m);
+            const double x = b.centerX(), y = b.centerY();
+            if (&m == letter || b.bottom() > body.y || b.x <= r.x || b.right() >= r.right() || b.y <= r.y ||
+                b.height > 0.6 * xHeight || b.width > 0.9 * xHeight || std::abs(x - body.centerX()) > 0.3 * body.width ||
+                std::any_of(word.symbols.begin(), word.symbols.end(), [&](const RecognizedSymbol& o) {
+                    return &o != &s && std::abs(x - o.box.centerX()) < std::abs(x - body.centerX());
+                }) ||
+                std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                    return g.height > 0.6 * xHeight && g.containsPoint(x, y) && !g.containsPoint(body.centerX(), body.centerY());
+                }))
+                continue;
+            if (over) several = true;
+            over = PixelRect{b.x - 2, b.y - 2, b.width + 4, body.y - b.y + 2};
+        }
+        if (several) return std::nullopt;
+        if (over) return over;
     }
-    return over;
+    return std::nullopt;
 }
 
 } // namespace
@@ -323,7 +330,7 @@ void AccentMarks::restoreTonos(std::vector<RecognizedWord>& label, const std::ve
             continue;
         for (auto& s : w.symbols) {
             if (!oneOf(s.text, {"α", "ε", "η", "ι", "ο", "υ", "ω"})) continue;
-            const auto accent = markOverLetter(gray, w, s, glyphs, line->second);
+            const auto accent = markOverLetter(gray, w, s, glyphs, line->second, true);
             const auto slant = accent ? strokeSlant(gray, *accent) : std::nullopt;
             if (!slant || *slant < 0) continue;
             s.text = withMark(s.text, U'\u0301');

@@ -1,6 +1,7 @@
 #include "vision/text/ShortItems.h"
 
 #include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
@@ -113,6 +115,40 @@ std::optional<RecognizedWord> ShortItems::digitsRunTogether(const PixelRect& box
     };
     if (word.size() != 1 || word[0].text.size() < 2 || !figures(word[0].text) || word[0].confidence < 0.6f) return std::nullopt;
     return std::move(word[0]);
+}
+
+std::optional<RecognizedWord> ShortItems::twoGlyphsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read) {
+    if (read.size() != 1 || read[0].symbols.size() != 2 || read[0].confidence < 0.85f || box.width < 0.9 * box.height)
+        return std::nullopt;
+    const auto& symbols = read[0].symbols;
+    std::u32string letters;
+    for (const auto& s : symbols) {
+        const auto c = text::codePoints(s.text);
+        if (s.confidence < 0.95f || c.size() != 1) return std::nullopt;
+        letters += c[0];
+    }
+    auto latin = [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_LATIN; };
+    auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    const bool word = latin(letters[0]) && latin(letters[1]) && u_isupper(static_cast<UChar32>(letters[0])) &&
+                      u_islower(static_cast<UChar32>(letters[1]));
+    if (!word && !(digit(letters[0]) && digit(letters[1]))) return std::nullopt;
+    return read[0];
+}
+
+std::optional<RecognizedWord> ShortItems::alphabetLettersRunTogether(const PixelRect& box,
+                                                                      const std::vector<RecognizedWord>& read) {
+    if (read.size() != 1 || read[0].symbols.size() < 2 || box.width < box.height) return std::nullopt;
+    const auto& word = read[0];
+    const bool eachSure = std::all_of(word.symbols.begin(), word.symbols.end(),
+                                      [](const RecognizedSymbol& s) { return s.confidence >= 0.95f; });
+    if (word.confidence < 0.9f && !(word.confidence >= 0.7f && eachSure)) return std::nullopt;
+    const auto letters = text::codePoints(word.text);
+    const bool alphabet = std::all_of(letters.begin(), letters.end(), [](char32_t c) {
+        const auto script = ScriptText::scriptOf(c);
+        return u_isalpha(static_cast<UChar32>(c)) && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
+    });
+    if (!alphabet) return std::nullopt;
+    return word;
 }
 
 bool ShortItems::inkPartsIntoTwoLetters(Pix* pix) {

@@ -49,6 +49,18 @@ public:
     static std::optional<RecognizedWord> digitsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
                                                            const std::function<std::vector<RecognizedWord>()>& readAsWord);
 
+    // Two Latin letters or digits whose ink the mark finder ran together ("Sa", "Sí", "28") make
+    // one glyph, which single-character mode reads as both, each surely (`read`): that word, when
+    // the glyph `box` is as wide as two and the word is a capital and a small letter or two digits.
+    // An icon or one wide letter ("W") read as two characters is seldom sure of both.
+    static std::optional<RecognizedWord> twoGlyphsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read);
+
+    // Two Greek or Cyrillic letters run together ("Да": the foot of the Д on the а) make one glyph
+    // too, which single-character mode reads as both: that word, when the engine is sure of it,
+    // or, in a serif face whose joined letters leave the word doubted ("Нд"), of each letter.
+    static std::optional<RecognizedWord> alphabetLettersRunTogether(const PixelRect& box,
+                                                                    const std::vector<RecognizedWord>& read);
+
     // Whether the ink of `pix` (8 bits per pixel, dark ink on a light ground) parts at a column
     // blank under the ink's middle into two pieces, each reaching at least half the ink's
     // height, one of them much wider than the other: a letter and a narrow one beside it ("Sì",

@@ -1395,19 +1395,13 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                 words = read;
                 break;
             }
-            // Two Greek or Cyrillic letters run together ("Да": the foot of the Д on the а) are one
-            // glyph, which single-character mode reads as both, surely: that word stands.
-            if (mode == tesseract::PSM_SINGLE_CHAR && !profile.latinLetters && !profile.wholeBand && read.size() == 1 &&
-                read[0].confidence >= 0.9f && read[0].symbols.size() >= 2 && region.box.width >= region.box.height) {
-                const auto letters = text::codePoints(read[0].text);
-                if (std::all_of(letters.begin(), letters.end(), [](char32_t c) {
-                        const auto script = ScriptText::scriptOf(c);
-                        return u_isalpha(static_cast<UChar32>(c)) && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
-                    })) {
-                    words = read;
+            // Letters the mark finder ran into one glyph, which this mode reads as both.
+            if (mode == tesseract::PSM_SINGLE_CHAR && !profile.wholeBand)
+                if (auto both = profile.latinLetters ? ShortItems::twoGlyphsRunTogether(region.box, read)
+                                                     : ShortItems::alphabetLettersRunTogether(region.box, read)) {
+                    words = {std::move(*both)};
                     break;
                 }
-            }
             if (auto glyph = singleGlyph(read, region.box)) {
                 words.push_back(*glyph);
                 break;

@@ -667,6 +667,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                                          return tall(j) && onFill(j, marks[j].box, false);
                                      }))) {
             frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short one
+        } else if (inside.size() == 1 && held.height <= 0.4 * outer.height &&
+                   std::abs(held.centerY() - outer.centerY()) <= 0.15 * outer.height && tightInWord(marks, i, nullptr, 0, 12)) {
+            frame = false;  // a "Θ" whose bar stands free in its ring, tight against the letters of its word
         } else {
             // A counter is walled in by its glyph's strokes, so ink lies just around it (however
             // small it is in a bold "e"); a glyph in a code box or a key's ring stands on the same
