@@ -123,6 +123,7 @@
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
 #include "vision/text/HebrewDecimalStops.h"
+#include "vision/text/HebrewDroppingCapitals.h"
 #include "vision/text/HebrewFigureLines.h"
 #include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
@@ -1862,13 +1863,15 @@ std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w
     return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
 }
 
-// A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn")
-// is read again alone with only Hebrew letters allowed; that reading stands where the dictionary
-// knows it. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as "תשא").
+// A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn"),
+// or for capitals where its ink drops below the line ("אובך" as "JAIN"), is read again alone with
+// only Hebrew letters allowed; that reading stands where the dictionary knows it, or for such
+// capitals where its own dropping letters meet the drop. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as "תשא").
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!HebrewMarks::mayBeReadAsLatin(words[i].text) || LatinUnits::isUnitBesideNumber(words, i)) continue;
+        const bool capitals = HebrewDroppingCapitals::dropsBelowLine(words[i], region.glyphs, region.glyphHeight);
+        if (!(capitals || HebrewMarks::mayBeReadAsLatin(words[i].text)) || LatinUnits::isUnitBesideNumber(words, i)) continue;
         std::optional<Word> hebrew;
         {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
@@ -1884,7 +1887,9 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
                         hebrew->line = words[i].line;
                     }
         }
-        if (hebrew && text::graphemeCount(hebrew->text) >= 2 && pass.api.IsValidWord(hebrew->text.c_str()))
+        if (hebrew && text::graphemeCount(hebrew->text) >= 2 &&
+            (pass.api.IsValidWord(hebrew->text.c_str()) ||
+             (capitals && HebrewDroppingCapitals::readsTheDrop(*hebrew, region.glyphs, region.glyphHeight))))
             words[i] = std::move(*hebrew);
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {

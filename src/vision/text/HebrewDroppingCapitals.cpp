@@ -1,0 +1,59 @@
+#include "vision/text/HebrewDroppingCapitals.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr double kDropFrom = 0.25;
+constexpr float kSureReading = 0.9f;
+
+// Letter-sized pieces under `box` that end well below the line the others stand on; marks and
+// dots tell nothing of the line.
+std::vector<PixelRect> droppingPieces(const PixelRect& box, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    std::vector<PixelRect> letters;
+    for (const auto& g : glyphs)
+        if (2 * box.columnsShared(g) >= g.width && g.height >= glyphHeight / 2) letters.push_back(g);
+    if (glyphHeight <= 0 || letters.size() < 2) return {};
+    std::vector<int> bottoms;
+    for (const auto& g : letters) bottoms.push_back(g.bottom());
+    std::nth_element(bottoms.begin(), bottoms.begin() + (bottoms.size() - 1) / 2, bottoms.end());
+    const int line = bottoms[(bottoms.size() - 1) / 2];
+    std::vector<PixelRect> dropping;
+    for (const auto& g : letters)
+        if (g.bottom() - line >= kDropFrom * glyphHeight) dropping.push_back(g);
+    return dropping;
+}
+
+bool dropsItself(std::string_view letter) {
+    for (const std::string_view l : {"\u05DA", "\u05DF", "\u05E3", "\u05E5", "\u05E7"})  // ך ן ף ץ ק
+        if (letter == l) return true;
+    return false;
+}
+
+} // namespace
+
+bool HebrewDroppingCapitals::dropsBelowLine(const RecognizedWord& word, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    if (word.symbols.size() < 2 || !std::all_of(word.symbols.begin(), word.symbols.end(), [](const RecognizedSymbol& s) {
+            return ScriptText::isLatinCapital(s.text);
+        }))
+        return false;
+    return !droppingPieces(word.box, glyphs, glyphHeight).empty();
+}
+
+bool HebrewDroppingCapitals::readsTheDrop(const RecognizedWord& hebrew, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    if (hebrew.confidence < kSureReading) return false;
+    const auto dropping = droppingPieces(hebrew.box, glyphs, glyphHeight);
+    return !dropping.empty() && std::all_of(dropping.begin(), dropping.end(), [&](const PixelRect& piece) {
+        const int mid = piece.x + piece.width / 2;
+        return std::any_of(hebrew.symbols.begin(), hebrew.symbols.end(), [&](const RecognizedSymbol& s) {
+            return dropsItself(s.text) && mid >= s.box.x && mid < s.box.right();
+        });
+    });
+}
+
+} // namespace kelvora
