@@ -13,8 +13,9 @@ namespace arabicAngleSignsTest {
 const std::string until = "\u062D\u062A\u0649", charging = "\u0627\u0644\u0634\u062D\u0646";
 
 // "الشحن حتى" as the engine read it, "حتى" as `read` from x = 100 (its box `readWidth` wide
-// when set: a lone sign's box spans the word's ink); the line read again with Latin barred gives
-// `barred` from `barredAt`, "الشحن" the same both times.
+// when set: a lone sign's box spans the word's ink), and `then`, when set, as a word as wide
+// right beside it; the line read again with Latin barred gives `barred` from `barredAt`,
+// "الشحن" the same both times. `holdsSign`: whether the reading is worth reading again.
 struct AngleCase {
     const char* name;
     std::string read;
@@ -22,7 +23,9 @@ struct AngleCase {
     std::string barred;
     int barredAt;
     float barredConfidence;
+    bool holdsSign;
     std::string expected;
+    std::string then = "";
 };
 
 void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
@@ -35,9 +38,13 @@ TEST_P(ArabicAngleSignsTest, TakesTheKnownWordOverTheSign) {
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
     std::vector<RecognizedWord> line{testing::spelledWord(c.read, 100), testing::spelledWord(charging, 200)};
     if (c.readWidth > 0) line[0].box.width = c.readWidth;
+    if (!c.then.empty()) {
+        line.insert(line.begin() + 1, testing::spelledWord(c.then, line[0].box.right()));
+        line[1].box.width = line[0].box.width;
+    }
     const std::vector<RecognizedWord> barred{testing::spelledWord(c.barred, c.barredAt, c.barredConfidence),
                                              testing::spelledWord(charging, 200)};
-    EXPECT_EQ(ArabicAngleSigns::mayHoldLetterHeads(line), c.read.find_first_of("<>") != std::string::npos);
+    EXPECT_EQ(ArabicAngleSigns::mayHoldLetterHeads(line), c.holdsSign);
     ArabicAngleSigns::takeKnownWords(line, barred, isWord);
     EXPECT_EQ(testing::labelText(line, "|"), c.expected + "|" + charging);
 }
@@ -45,15 +52,17 @@ TEST_P(ArabicAngleSignsTest, TakesTheKnownWordOverTheSign) {
 INSTANTIATE_TEST_SUITE_P(
     Heads, ArabicAngleSignsTest,
     ::testing::Values(
-        AngleCase{"headReadAsSign", "i>", 0, until, 100, 0.9f, until},
-        AngleCase{"signAlone", ">", 46, until, 100, 0.9f, until},
+        AngleCase{"headReadAsSign", "i>", 0, until, 100, 0.9f, true, until},
+        AngleCase{"signAlone", ">", 46, until, 100, 0.9f, true, until},
+        // Two signs each over half the word's ink: the word is taken once.
+        AngleCase{"twoSignsTakeTheWordOnce", ">", 23, until, 100, 0.9f, true, until + "|<", "<"},
         // A word the engine read without a sign stays, however the barred reading goes.
-        AngleCase{"noSignStays", "ii", 0, until, 100, 0.9f, "ii"},
+        AngleCase{"noSignStays", "ii", 0, until, 100, 0.9f, false, "ii"},
         // The barred word must be the same ink, sure and known.
-        AngleCase{"scrapOfTheInkStays", "d2a>", 0, "\u0648\u0648", 100, 0.9f, "d2a>"},
-        AngleCase{"wordElsewhereStays", "i>", 0, until, 140, 0.9f, "i>"},
-        AngleCase{"doubtedStays", "i>", 0, until, 100, 0.3f, "i>"},
-        AngleCase{"unknownStays", "i>", 0, "\u062D\u062A\u0627", 100, 0.9f, "i>"}),
+        AngleCase{"scrapOfTheInkStays", "d2a>", 0, "\u0648\u0648", 100, 0.9f, true, "d2a>"},
+        AngleCase{"wordElsewhereStays", "i>", 0, until, 140, 0.9f, true, "i>"},
+        AngleCase{"doubtedStays", "i>", 0, until, 100, 0.3f, true, "i>"},
+        AngleCase{"unknownStays", "i>", 0, "\u062D\u062A\u0627", 100, 0.9f, true, "i>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace arabicAngleSignsTest

@@ -289,12 +289,15 @@ TEST(ArabicIndicDigitsTest, ReadsDigitsDrawnTouching) {
     }
 }
 
-// The numbers read over a drawn label's box, grown as the recognizer grows it.
+// The numbers read over a drawn label's box, grown as the recognizer grows it, the marks at
+// `readAsLatin` and `readAsHeh` read so by the engine; with `digitsOnly`, none that may be letters.
 template <typename Drawn>
-std::vector<std::string> numbersRead(const Drawn& drawn) {
+std::vector<std::string> numbersRead(const Drawn& drawn, const std::vector<PixelRect>& readAsLatin = {},
+                                     const std::vector<PixelRect>& readAsHeh = {}, bool digitsOnly = false) {
     std::vector<std::string> read;
-    for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
-        read.push_back(n.text);
+    for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3)),
+                                                    readAsLatin, readAsHeh))
+        if (!digitsOnly || !ArabicIndicDigits::mayBeLetters(n)) read.push_back(n.text);
     return read;
 }
 
@@ -348,14 +351,9 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsHeh) {
     const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
     const auto marks = ArabicIndicDigits::marks(drawn.gray.get(), area);
     ASSERT_GE(marks.size(), 2u);
-    auto read = [&](const std::vector<PixelRect>& readAsHeh) {
-        std::vector<std::string> texts;
-        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), area, {}, readAsHeh)) texts.push_back(n.text);
-        return texts;
-    };
-    EXPECT_EQ(read({}), std::vector<std::string>{"٢،"});
-    EXPECT_EQ(read({marks[0].box}), (std::vector<std::string>{"٥", "٢،"}));
-    EXPECT_EQ(read({marks[1].box}), std::vector<std::string>{"٢،"});
+    EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{"٢،"});
+    EXPECT_EQ(numbersRead(drawn, {}, {marks[0].box}), (std::vector<std::string>{"٥", "٢،"}));
+    EXPECT_EQ(numbersRead(drawn, {}, {marks[1].box}), std::vector<std::string>{"٢،"});
 }
 
 // A small Naskh percent sign whose lower dot ran into the eight on its right: cut off, the dot
@@ -395,14 +393,8 @@ TEST(ArabicIndicDigitsTest, CutsTouchingDigitsReadAsLatin) {
     std::vector<PixelRect> unmatched;
     for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), area))
         if (!ArabicIndicDigits::classify(m)) unmatched.push_back(m.box);
-    auto digitsOnly = [&](const std::vector<PixelRect>& readAsLatin) {
-        std::vector<std::string> read;
-        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), area, readAsLatin))
-            if (!ArabicIndicDigits::mayBeLetters(n)) read.push_back(n.text);
-        return read;
-    };
-    EXPECT_EQ(digitsOnly({}), std::vector<std::string>{"٤٨"});
-    EXPECT_EQ(digitsOnly(unmatched), (std::vector<std::string>{"٤٨", "٣٦"}));
+    EXPECT_EQ(numbersRead(drawn, {}, {}, true), std::vector<std::string>{"٤٨"});
+    EXPECT_EQ(numbersRead(drawn, unmatched, {}, true), (std::vector<std::string>{"٤٨", "٣٦"}));
 }
 
 // Marks kept while a screenshot is read are the marks found afresh, per area, and only for the

@@ -5,6 +5,7 @@
 
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicQuestionMarks.h"
 
@@ -39,9 +40,7 @@ TEST_P(ArabicQuestionMarksTest, ReadsTheHookOverADotAsTheQuestionMark) {
     const PixelRect word{marks[1].box.x + pad / 2, d.box.y, d.box.right() - marks[1].box.x - pad / 2, d.box.height};
     std::vector<RecognizedWord> label{testing::engineWord({{"\u0661", lowest}}), testing::engineWord({{riyals, word}})};
     ArabicQuestionMarks::restore(label, 0.75 * d.box.height, d.gray.get());
-    std::vector<std::string> texts;
-    for (const auto& w : label) texts.push_back(w.text);
-    EXPECT_EQ(texts, c.expected);
+    EXPECT_EQ(testing::wordTexts(label), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 #include "vision/text/ArabicAngleSigns.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
@@ -24,23 +26,24 @@ bool ArabicAngleSigns::mayHoldLetterHeads(const std::vector<RecognizedWord>& wor
     return std::any_of(words.begin(), words.end(), holdsAngleSign);
 }
 
-bool ArabicAngleSigns::takeKnownWords(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& barred,
+void ArabicAngleSigns::takeKnownWords(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& barred,
                                       const Dictionary& isWord) {
     using namespace arabicAngleSigns;
-    bool changed = false;
+    // A barred word is taken once: two sign words over halves of its ink are one word read twice.
+    std::vector<bool> taken(barred.size(), false);
     for (auto& w : words) {
         if (!holdsAngleSign(w)) continue;
-        for (const auto& b : barred) {
-            const int shared = std::min(w.box.right(), b.box.right()) - std::max(w.box.x, b.box.x);
+        for (std::size_t i = 0; i < barred.size(); ++i) {
+            const auto& b = barred[i];
             // The same ink: a word read over a part of it is a scrap of the letters.
-            if (2 * shared < std::max(b.box.width, w.box.width) || b.confidence < 0.5f || !knownWordOfLetters(b, isWord))
+            if (taken[i] || 2 * w.box.columnsShared(b.box) < std::max(b.box.width, w.box.width) || b.confidence < 0.5f ||
+                !knownWordOfLetters(b, isWord))
                 continue;
             w = b;
-            changed = true;
+            taken[i] = true;
             break;
         }
     }
-    return changed;
 }
 
 } // namespace kelvora

@@ -19,8 +19,8 @@ public:
     static bool mayHoldLetterHeads(const std::vector<RecognizedWord>& words);
 
     // Each word holding an angle sign gives way to the known Arabic word of `barred` (the line
-    // read with Latin barred) that lies mostly under it; true when one did.
-    static bool takeKnownWords(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& barred,
+    // read with Latin barred) that lies mostly under it, each barred word taken once.
+    static void takeKnownWords(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& barred,
                                const Dictionary& isWord);
 };
 

@@ -6,29 +6,17 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
-#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
-// Letters that join no letter after them: the gap they leave reads as a word space.
-bool joinsNoNext(char32_t c) {
-    switch (c) {
-    case 0x0622: case 0x0623: case 0x0625: case 0x0627: case 0x062F: case 0x0630: case 0x0631: case 0x0632:
-    case 0x0648: case 0x0624: return true;
-    default: return false;
-    }
-}
-
+// A word ending in a letter that joins no next one: the gap it leaves reads as a word space.
 bool endsWithoutJoining(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && joinsNoNext(cps.back());
+    return !cps.empty() && ArabicWords::joinsNoNext(cps.back());
 }
 
-bool onlyArabicLetters(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-}
+bool onlyArabicLetters(const RecognizedWord& w) { return ArabicWords::lettersOnly(text::codePoints(w.text)); }
 
 bool known(const RecognizedWord& w, const ArabicDots::Dictionary& isWord) { return ArabicWords::allKnownArabic({w}, isWord); }
 

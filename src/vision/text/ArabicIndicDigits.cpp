@@ -1423,9 +1423,10 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             const bool bothBrackets = holds("(") && holds(")");
             const auto isCovered = [&](const RecognizedSymbol& s) {
                 const bool bracket = s.text == "(" || s.text == ")";
-                if ((likenessRead || readAsMark) && length > 1 && hasArabicLetter(s.text)) return false;
-                // Nor is a middle dot a letter of a longer word the engine boxed on it ("سبتمبر ·").
-                if (middleDotNumber && length > 1 && hasArabicLetter(s.text)) return false;
+                // A letter of a longer word boxed on the number's ink is that word's where the engine
+                // read the number alone (as its likeness or a mark), or the number is a middle dot
+                // ("سبتمبر ·").
+                if ((likenessRead || readAsMark || middleDotNumber) && length > 1 && hasArabicLetter(s.text)) return false;
                 // The engine boxes a bracket wide, over the digit beside it: of a word it read as
                 // brackets around the number, one reaching past the number's side encloses it.
                 if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;

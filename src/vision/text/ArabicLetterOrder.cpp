@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ArabicEndMarks.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -15,9 +16,7 @@ bool isLoneArabicLetterSymbol(const RecognizedSymbol& s) {
 }
 
 // The mark that ends a sentence or a clause, which stands left of the word it ends.
-bool isEndMarkSymbol(const RecognizedSymbol& s) {
-    return (s.text == "\u061F" || s.text == "\u060C" || s.text == "\u061B" || s.text == "." || s.text == "!") && !s.box.empty();
-}
+bool isEndMarkSymbol(const RecognizedSymbol& s) { return isArabicEndMark(s.text) && !s.box.empty(); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "vision/text/ArabicEndMarks.h"
 #include "vision/text/ArabicIndicDigits.h"
 
 namespace kelvora {
@@ -16,11 +17,12 @@ const char* const questionMark = "\u061F";
 std::optional<ArabicIndicDigits::Mark> questionMarkInk(const RecognizedWord& w, double glyphHeight, Pix* gray) {
     const int h = static_cast<int>(glyphHeight), pad = h / 2;
     for (auto& m : ArabicIndicDigits::marks(gray, {w.box.x - pad, w.box.y - h, w.box.width + 2 * pad, w.box.height + 2 * h})) {
-        if (m.pieces.size() != 2 || m.box.centerX() < w.box.x || m.box.centerX() >= w.box.right()) continue;
-        const PixelRect& hook = m.pieces[0].y <= m.pieces[1].y ? m.pieces[0] : m.pieces[1];
-        const PixelRect& dot = m.pieces[0].y <= m.pieces[1].y ? m.pieces[1] : m.pieces[0];
-        const bool under = dot.y > hook.bottom() && dot.centerX() >= hook.x && dot.centerX() < hook.right();
-        if (under && 3 * dot.height <= m.box.height && 2 * hook.width >= hook.height) return m;
+        if (m.box.centerX() < w.box.x || m.box.centerX() >= w.box.right()) continue;
+        const auto parts = hookOverDot(m, -1);  // the dot apart under the hook
+        if (!parts) continue;
+        const auto& [hook, dot] = *parts;
+        const bool underHook = dot.centerX() >= hook.x && dot.centerX() < hook.right();
+        if (underHook && 3 * dot.height <= m.box.height && 2 * hook.width >= hook.height) return m;
     }
     return std::nullopt;
 }

@@ -52,15 +52,12 @@ bool crossedTwice(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
     return true;
 }
 
-// Letters with dots under the line, which small type runs into a flat piece.
-bool dotsUnder(char32_t c) { return c == 0x0628 || c == 0x062C || c == 0x064A || c == 0x0625; }
-
 // Whether the last two letters of `w` (`letters`: its symbols holding letters) hold dots under
-// the line, which its end's columns take in.
+// the line, which its end's columns take in and small type runs into a flat piece.
 bool dotsUnderEnd(const RecognizedWord& w, const std::vector<std::size_t>& letters) {
     for (std::size_t k = letters.size() >= 2 ? letters.size() - 2 : 0; k < letters.size(); ++k) {
         const auto cps = text::codePoints(w.symbols[letters[k]].text);
-        if (std::any_of(cps.begin(), cps.end(), dotsUnder)) return true;
+        if (std::any_of(cps.begin(), cps.end(), ArabicWords::hasDotsUnder)) return true;
     }
     return false;
 }

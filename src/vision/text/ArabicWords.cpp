@@ -679,4 +679,18 @@ bool ArabicWords::allKnownArabic(const std::vector<RecognizedWord>& words, const
     });
 }
 
+bool ArabicWords::hasDotsUnder(char32_t c) { return dotsOf(c).below > 0; }
+
+bool ArabicWords::joinsNoNext(char32_t c) {
+    switch (c) {
+    case 0x0622: case 0x0623: case 0x0625: case 0x0627: case 0x062F: case 0x0630: case 0x0631: case 0x0632:
+    case 0x0648: case 0x0624: return true;
+    default: return false;
+    }
+}
+
+bool ArabicWords::lettersOnly(const std::u32string& cps, std::size_t least) {
+    return cps.size() >= std::max<std::size_t>(least, 1) && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+}
+
 } // namespace kelvora

@@ -112,6 +112,15 @@ public:
     // True when the words hold Arabic letters and every Arabic word of two letters or more is
     // a dictionary word.
     static bool allKnownArabic(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
+
+    // Letters with dots (or a hamza) under the line.
+    static bool hasDotsUnder(char32_t c);
+
+    // Letters that join no letter after them: alif and its forms, dal, thal, reh, zain, waw.
+    static bool joinsNoNext(char32_t c);
+
+    // Whether `cps` is Arabic letters alone, `least` of them at least.
+    static bool lettersOnly(const std::u32string& cps, std::size_t least = 1);
 };
 
 } // namespace kelvora

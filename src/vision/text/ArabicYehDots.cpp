@@ -6,28 +6,21 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
-#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
 constexpr char32_t yeh = 0x064A;
 
-// Letters whose own dots stand under the line.
-bool dottedUnder(char32_t c) { return c == 0x0628 || c == 0x062C || c == yeh || c == 0x0625; }
-
-// Letters that never join the next one: a yeh after them stands alone, with a body of its own.
-bool endsJoining(char32_t c) {
-    return std::u32string_view(U"\u0621\u0622\u0623\u0624\u0625\u0627\u0629\u062F\u0630\u0631\u0632\u0648\u0649\u064A").find(c) !=
-           std::u32string_view::npos;
-}
+// Letters that never join the next one, or end a word anyway (hamza, teh marbuta, alif
+// maqsura): a yeh after them stands alone, with a body of its own.
+bool endsJoining(char32_t c) { return ArabicWords::joinsNoNext(c) || c == 0x0621 || c == 0x0629 || c == 0x0649; }
 
 // Ink pixels of `m` in each column of `p`.
 std::vector<int> columnInk(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
@@ -62,11 +55,6 @@ bool sideBySide(const PixelRect& a, const PixelRect& b, double h) {
     return 2 * rows >= std::min(a.height, b.height) && gap >= 0 && gap <= std::max(a.width, b.width);
 }
 
-// A word of two Arabic letters or more and nothing else.
-bool lettersOnly(const std::u32string& cps) {
-    return cps.size() >= 2 && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-}
-
 // The word's piece of ink at least half a letter tall (`h`) that ends it on the left, or opens it
 // on the right: the letter there, with any run into it.
 const PixelRect* endPiece(const std::vector<ArabicIndicDigits::Mark>& marks, const PixelRect& box, double h, bool left) {
@@ -95,8 +83,8 @@ void ArabicYehDots::restoreFinal(std::vector<RecognizedWord>& label, double glyp
     const double h = glyphHeight;
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
-        if (w.symbols.empty() || !lettersOnly(cps) || endsJoining(cps.back()) || std::any_of(cps.end() - 2, cps.end(), dottedUnder) ||
-            !isWord(w.text))
+        if (w.symbols.empty() || !ArabicWords::lettersOnly(cps, 2) || endsJoining(cps.back()) ||
+            std::any_of(cps.end() - 2, cps.end(), ArabicWords::hasDotsUnder) || !isWord(w.text))
             continue;
         const auto marks = ArabicIndicDigits::marksAbout(gray, w.box);
         if (marks.empty()) continue;
@@ -127,7 +115,9 @@ void ArabicYehDots::restoreInitial(std::vector<RecognizedWord>& label, double gl
     const std::string yehText = text::fromCodePoints(std::u32string(1, yeh));
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
-        if (w.symbols.empty() || !lettersOnly(cps) || dottedUnder(cps.front()) || isWord(w.text) || !isWord(yehText + w.text)) continue;
+        if (w.symbols.empty() || !ArabicWords::lettersOnly(cps, 2) || ArabicWords::hasDotsUnder(cps.front()) || isWord(w.text) ||
+            !isWord(yehText + w.text))
+            continue;
         const auto marks = ArabicIndicDigits::marksAbout(gray, w.box);
         // The first letter joins the next: its tooth is the right end of the word's rightmost piece.
         const PixelRect* body = endPiece(marks, w.box, h, false);

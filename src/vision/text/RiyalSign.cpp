@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/Text.h"
+#include "vision/text/ArabicEndMarks.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/LineRegionJoins.h"
 #include "vision/text/UpperMedian.h"
@@ -95,11 +96,11 @@ bool isClosingMark(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
 // An Arabic question mark's ink: a hook over a dot on the baseline.
 bool isQuestionMark(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
     const double h = band.height();
-    if (m.pieces.size() != 2 || m.box.height < 0.6 * h) return false;
-    const auto& hook = m.pieces[0].y < m.pieces[1].y ? m.pieces[0] : m.pieces[1];
-    const auto& dot = m.pieces[0].y < m.pieces[1].y ? m.pieces[1] : m.pieces[0];
-    return hook.height >= 0.4 * h && hook.width >= 0.25 * h && std::max(dot.width, dot.height) <= 0.35 * h &&
-           dot.y >= hook.bottom() - 1;
+    if (m.box.height < 0.6 * h) return false;
+    // The dot may touch the hook's foot by a row.
+    const auto parts = hookOverDot(m, 1);
+    return parts && parts->hook.height >= 0.4 * h && parts->hook.width >= 0.25 * h &&
+           std::max(parts->dot.width, parts->dot.height) <= 0.35 * h;
 }
 
 struct Sign {
@@ -166,7 +167,7 @@ void readRiyalSigns(Pix* gray, const PixelRect& area, std::vector<RecognizedWord
                 for (const auto& s : w.symbols)
                     if (s.box.centerX() >= c.x && s.box.centerX() < c.right()) closing += s.text;
             if (closing == "?") closing = "\u061F";
-            if (closing != "\u061F" && closing != "." && closing != "!" && closing != "\u060C")
+            if (!isArabicEndMark(closing))
                 closing = isQuestionMark(*sign->closing, bandOf(number)) ? "\u061F" : "";
             // Ink set tight after the sign that is no such mark: the sign may be another word.
             if (closing.empty()) continue;
