@@ -21,11 +21,13 @@ TEST(HebrewDecimalStopsTest, AStopReadAsACommaBeforeTheDecimalsIsAStop) {
         PixelRect mark;  // the ink under the comma
         std::string expected;
     };
-    const PixelRect dot{61, 33, 7, 7}, tail{61, 33, 6, 11};
+    // A comma's tail is both taller than wide and hanging: each alone keeps the comma.
+    const PixelRect dot{61, 33, 7, 7}, tall{61, 29, 6, 11}, hanging{61, 35, 9, 9};
     const std::vector<Case> cases = {
         {"a dot on the baseline", {{"4", 40, 18}, {",", 60, 8}, {"7", 70, 18}, {"5", 90, 18}}, dot, "4.75"},
         {"one decimal", {{"4", 40, 18}, {",", 60, 8}, {"7", 70, 18}}, dot, "4.7"},
-        {"a comma's tail", {{"4", 40, 18}, {",", 60, 8}, {"7", 70, 18}, {"5", 90, 18}}, tail, "4,75"},
+        {"tall but on the baseline", {{"4", 40, 18}, {",", 60, 8}, {"7", 70, 18}, {"5", 90, 18}}, tall, "4,75"},
+        {"round but hanging", {{"4", 40, 18}, {",", 60, 8}, {"7", 70, 18}, {"5", 90, 18}}, hanging, "4,75"},
         // A thousands group has three digits, whatever its mark.
         {"a thousands group", {{"1", 40, 18}, {",", 60, 8}, {"0", 70, 18}, {"4", 90, 18}, {"9", 110, 18}}, dot, "1,049"},
         {"no digit before", {{"a", 40, 18}, {",", 60, 8}, {"7", 70, 18}, {"5", 90, 18}}, dot, "a,75"},

@@ -24,6 +24,12 @@ std::vector<PixelRect> outline(const PixelRect& box) {
             {box.right() - 2, box.y, 2, box.height}};
 }
 
+// The marks of `a`, then those of `b`.
+std::vector<PixelRect> joined(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST(ThaiSaraAmTest, ReadsSaraAmWhereARingStandsOverTheLetter) {
     const PixelRect circle{14, 28, 10, 10};
     struct Case {
@@ -34,11 +40,8 @@ TEST(ThaiSaraAmTest, ReadsSaraAmWhereARingStandsOverTheLetter) {
     };
     const std::vector<Case> cases = {
         {"the circle alone over the letter", {{cho, letter}, {saraAa, stroke}}, outline(circle), cho + saraAm},
-        {"the circle under the tone mark read", {{cho, letter}, {maiEk, tone}, {saraAa, stroke}}, [&] {
-             auto m = outline(circle);
-             m.push_back(tone);
-             return m;
-         }(), cho + maiEk + saraAm},
+        {"the circle under the tone mark read", {{cho, letter}, {maiEk, tone}, {saraAa, stroke}}, joined(outline(circle), {tone}),
+         cho + maiEk + saraAm},
         // A dot, not a circle: a tone mark the engine left out.
         {"a solid mark", {{cho, letter}, {saraAa, stroke}}, {circle}, cho + saraAa},
         // A hook with a loop (mai tho in a looped face) is wider than a circle.
@@ -51,12 +54,8 @@ TEST(ThaiSaraAmTest, ReadsSaraAmWhereARingStandsOverTheLetter) {
         {"a squashed circle unread", {{cho, letter}, {saraAa, stroke}}, outline({12, 29, 15, 10}), cho + saraAa},
         {"sara i's wide arc", {{cho, letter}, {saraI, {12, 30, 20, 8}}, {saraAa, stroke}}, outline({12, 30, 20, 8}),
          cho + saraI + saraAa},
-        {"sara i read beside a circle", {{cho, letter}, {saraI, {12, 16, 20, 8}}, {saraAa, stroke}}, [&] {
-             auto m = outline(circle);
-             const auto arc = outline({12, 16, 20, 8});
-             m.insert(m.end(), arc.begin(), arc.end());
-             return m;
-         }(), cho + saraI + saraAa},
+        {"sara i read beside a circle", {{cho, letter}, {saraI, {12, 16, 20, 8}}, {saraAa, stroke}}, joined(outline(circle), outline({12, 16, 20, 8})),
+         cho + saraI + saraAa},
         {"the ring is the tone mark read", {{cho, letter}, {maiEk, circle}, {saraAa, stroke}}, outline(circle), cho + maiEk + saraAa},
         // The letters read do not match the ink: which letter the ring stands over is unknown.
         {"a letter more than the ink shows", {{cho, letter}, {ro, {30, 40, 8, 30}}, {saraAa, stroke}}, outline(circle),

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ThaiGlyphShapes.h"
@@ -109,13 +110,16 @@ bool readBySomeSymbol(const PixelRect& g, const std::vector<RecognizedWord>& wor
     return false;
 }
 
-// The glyphs whose middle lies in the symbol's box, left to right.
+} // namespace
+
 std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
     std::vector<PixelRect> under;
     for (const auto& g : glyphs)
         if (middleInSymbol(g, s)) under.push_back(g);
     return under;
 }
+
+namespace {
 
 // The marks whose middle lies in the symbol's box, else the symbol's own box.
 PixelRect inkUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
@@ -618,16 +622,26 @@ void separateDecimalMarks(std::vector<RecognizedWord>& words, const std::vector<
     }
 }
 
+DigitsBand digitsBand(const RecognizedWord& w, const std::vector<PixelRect>& glyphs, bool combined) {
+    DigitsBand band;
+    const auto widen = [&band](const PixelRect& ink) {
+        band.bottom = std::max(band.bottom, ink.bottom());
+        band.height = std::max(band.height, ink.height);
+    };
+    for (const auto& s : w.symbols) {
+        if (!DigitRuns::isDigit(s.text)) continue;
+        if (combined)
+            widen(inkUnder(s, glyphs));
+        else
+            for (const auto& g : glyphsUnder(s, glyphs)) widen(g);
+    }
+    return band;
+}
+
 void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     // Any word: an amount may carry the word after it ("₩2,000에").
     for (auto& w : words) {
-        int digitBottom = 0, digitHeight = 0;
-        for (const auto& s : w.symbols)
-            if (isAmountDigit(s.text)) {
-                const PixelRect ink = inkUnder(s, glyphs);
-                digitBottom = std::max(digitBottom, ink.bottom());
-                digitHeight = std::max(digitHeight, ink.height);
-            }
+        const auto [digitBottom, digitHeight] = digitsBand(w, glyphs, true);
         if (digitHeight == 0) continue;
         bool mended = false;
         for (std::size_t k = 2; k + 1 < w.symbols.size(); ++k)

@@ -11,6 +11,17 @@ struct Pix;
 
 namespace kelvora {
 
+// The glyphs whose middle lies in the symbol's box, left to right.
+std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs);
+
+// The lowest bottom and the greatest height of the ink under a word's digits (0 where none):
+// `combined` takes each digit's glyphs as one box (its own box where none lies under it),
+// else each glyph alone.
+struct DigitsBand {
+    int bottom = 0, height = 0;
+};
+DigitsBand digitsBand(const RecognizedWord& w, const std::vector<PixelRect>& glyphs, bool combined);
+
 // Currency signs the line models have no glyph for come back as look-alikes: the rouble sign
 // as "Р", the hryvnia sign as "є", the yen and won signs as "\" or "Y" and "W", the baht sign
 // as "B" or wo waen, and a sign after the amount as a "2" a space off a whole amount ("3 000 2").

@@ -24,7 +24,7 @@ std::size_t HanSurplusGlyphs::cellCount(const std::vector<PixelRect>& glyphs) {
     } else {
         // A narrow glyph at either end ("日", "川") moves one count by a part of a cell, seldom both
         // by the same whole cell.
-        const long fromLefts = std::lround(static_cast<double>(columns.back().first - columns.front().first) / pitch) + 1;
+        const long fromLefts = SquareCellWords::cellsFromLefts(columns, pitch);
         const long fromWidth = std::lround(static_cast<double>(width) / pitch);
         return fromLefts == fromWidth && fromLefts > 0 ? static_cast<std::size_t>(fromLefts) : 0;
     }
@@ -45,11 +45,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     if (count < 2 || places.size() != count + 1) return false;
     // The cells' ink: their columns where the ink shows its pitch, else even shares of the line.
     std::vector<PixelRect> inks;
-    for (const auto& cell : SquareCellWords::cells(glyphs)) {
-        PixelRect ink;
-        for (const auto& g : cell) ink = ink.united(g);
-        inks.push_back(ink);
-    }
+    for (const auto& cell : SquareCellWords::cells(glyphs)) inks.push_back(SquareCellWords::cellBox(cell));
     if (inks.size() != count) {
         PixelRect line;
         for (const auto& g : glyphs) line = line.united(g);

@@ -16,7 +16,8 @@ namespace kelvora {
 class HanSurplusGlyphs {
 public:
     // The cells the line's ink (`glyphs`) fills, counted alike from the step of its columns'
-    // left edges and from its width; 0 where the two disagree or the ink shows no pitch.
+    // left edges and from its width; 0 where the two disagree. Where the ink shows no pitch,
+    // its width over its height (0 where it has no height).
     static std::size_t cellCount(const std::vector<PixelRect>& glyphs);
 
     // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is

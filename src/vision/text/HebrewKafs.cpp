@@ -16,17 +16,11 @@ void HebrewKafs::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         const PixelRect box = w.symbols.front().box;
         const PixelRect window{box.x, box.y - 2, box.width + 2, box.height + 4};
         const InkWindow ink(gray, window);
-        int top = -1, bottom = -1;
-        for (int y = window.y; y < window.bottom(); ++y)
-            for (int x = window.x; x < window.right(); ++x)
-                if (ink.ink(x, y)) {
-                    if (top < 0) top = y;
-                    bottom = y;
-                    break;
-                }
-        if (top < 0) continue;
-        const int height = bottom - top + 1;
-        // The rightmost ink of the rows from `from` to `to`.
+        const PixelRect inked = ink.inkBox(window.x, window.right());
+        if (inked.empty()) continue;
+        const int top = inked.y, bottom = inked.bottom() - 1, height = inked.height;
+        // The middle rows (30-60% of the height) hold the right side clear of the roof's and the
+        // base's turns; the bottom eighth holds the base alone.
         const auto rightEdge = [&](int from, int to) {
             int right = -1;
             for (int y = from; y <= to; ++y)

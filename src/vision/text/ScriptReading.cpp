@@ -88,11 +88,8 @@ std::size_t squareCellsUnder(const PixelRect& box, const std::vector<PixelRect>&
     int height = 0;
     for (const auto& g : under) height = std::max(height, g.height);
     std::size_t n = 0;
-    for (const auto& cell : SquareCellWords::cells(under)) {
-        PixelRect united;
-        for (const auto& g : cell) united = united.united(g);
-        if (2 * united.width >= height) ++n;
-    }
+    for (const auto& cell : SquareCellWords::cells(under))
+        if (2 * SquareCellWords::cellBox(cell).width >= height) ++n;
     return n;
 }
 
@@ -289,16 +286,14 @@ bool ScriptReading::dropDoubledGlyphs(std::vector<RecognizedWord>& words, const 
 
 bool ScriptReading::readsEveryCell(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     if (glyphs.empty() || words.empty()) return false;
-    int height = 0, left = std::numeric_limits<int>::max();
-    for (const auto& g : glyphs) height = std::max(height, g.height), left = std::min(left, g.x);
+    int height = 0;
+    for (const auto& g : glyphs) height = std::max(height, g.height);
     if (height <= 0) return false;
     auto small = [&](int h) { return 20 * h < 9 * height; };
     std::size_t marks = 0;
-    int lastLeft = -1;
-    for (const auto& c : InkGaps::columns(glyphs)) {
+    const auto columns = InkGaps::columns(glyphs);
+    for (const auto& c : columns)
         if (small(columnHeight(c, glyphs))) ++marks;
-        lastLeft = c.first;
-    }
     const int pitch = SquareCellWords::pitch(glyphs);
     if (pitch <= 0) return false;
     std::size_t symbols = 0, commas = 0;
@@ -311,7 +306,7 @@ bool ScriptReading::readsEveryCell(const std::vector<RecognizedWord>& words, con
             ++symbols;
             if (std::u32string_view(U"、。，．,.").find(static_cast<char32_t>(c)) != std::u32string_view::npos) ++commas;
         }
-    const long cells = std::lround(static_cast<double>(lastLeft - left) / pitch) + 1;
+    const long cells = SquareCellWords::cellsFromLefts(columns, pitch);
     return cells > 1 && static_cast<long>(symbols) == cells && commas == marks;
 }
 

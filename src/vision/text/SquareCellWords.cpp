@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "support/Text.h"
 #include "vision/text/InkGaps.h"
@@ -97,6 +98,16 @@ std::vector<std::vector<PixelRect>> SquareCellWords::cells(const std::vector<Pix
             if (g.x >= c.first && g.right() <= c.second) found.back().push_back(g);
     }
     return found;
+}
+
+long SquareCellWords::cellsFromLefts(const std::vector<std::pair<int, int>>& columns, int pitch) {
+    return std::lround(static_cast<double>(columns.back().first - columns.front().first) / pitch) + 1;
+}
+
+PixelRect SquareCellWords::cellBox(const std::vector<PixelRect>& cell) {
+    PixelRect box;
+    for (const auto& g : cell) box = box.united(g);
+    return box;
 }
 
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -25,6 +26,13 @@ public:
     // the line's first column, and each holds the columns whose middle lies in it. None where
     // the ink shows no pitch.
     static std::vector<std::vector<PixelRect>> cells(const std::vector<PixelRect>& glyphs);
+
+    // How many cells a pitch apart the ink's columns (`InkGaps::columns`, at least one) span,
+    // from the first one's left edge to the last one's; `pitch` above 0.
+    static long cellsFromLefts(const std::vector<std::pair<int, int>>& columns, int pitch);
+
+    // The box of one cell's glyphs; empty where it holds none.
+    static PixelRect cellBox(const std::vector<PixelRect>& cell);
 
     // The engine now and then boxes a glyph of such cells on a dot after it (a middle dot, an
     // ellipsis) and the glyph before it over both their cells ("人份 ·" as "人" over two cells,

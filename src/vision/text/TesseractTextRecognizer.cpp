@@ -1959,7 +1959,7 @@ void readTitleGlyphByGlyph(Pass& pass, Pix* gray, const TextRegion& region, cons
     for (const auto& cell : cells) {
         TextRegion part;
         part.glyphs = cell;
-        for (const auto& g : cell) part.box = part.box.united(g);
+        part.box = SquareCellWords::cellBox(cell);
         part.glyphHeight = region.glyphHeight;
         // A cell of a mark or a sign is no glyph of a title.
         if (part.box.height < 0.75 * region.glyphHeight || part.box.width > 1.3 * region.glyphHeight) return;
@@ -2772,6 +2772,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     const auto lineScript = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
     const bool alphabet = lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic;
     ReadRegion r{std::move(region), std::nullopt, {}};
+    // A cell's glyph read alone where the line's script has no Latin letters or digits to misread it as.
+    const auto readCellBarred = [&](const PixelRect& ink) {
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+        return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
+    };
     r.crop = prepareRegion(gray, r.region, profile);
     // An empty check box beside its caption is a control, not a letter.
     if (r.crop && r.crop->singleGlyph && ControlShapes::isEmptyCheckBox(gray, r.region.box)) return r;
@@ -2942,10 +2947,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         };
         ThaiAbbreviations::readInto(r.words, readLatinBarred);
         ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred);
-        ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), [&](const PixelRect& glyph) {
-            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-            return readMarkAlone(pass, gray, glyph, r.region.glyphHeight, profile);
-        });
+        ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred);
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {
@@ -3052,25 +3054,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
-        HanSurplusGlyphs::drop(r.words, r.region.glyphs, [&](const PixelRect& ink) {
-            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-            return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
-        });
+        HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
-        HangulFigureUnits::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) {
-            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-            return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
-        });
+        HangulFigureUnits::mend(r.words, r.region.glyphs, readCellBarred);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         HangulCells::rereadAsSyllables(r.words, r.region.glyphs, [&] {
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
             return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                  : std::vector<Word>{};
-        }, [&](const PixelRect& ink) {
-            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-            return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
-        }, gray);
+        }, readCellBarred, gray);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
         HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
             return dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); }), 0.5f);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
@@ -15,7 +16,8 @@ constexpr float sureThai = 0.7f;
 
 constexpr std::size_t mostLetters = 3;
 
-bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Byte-wise: any byte of a multi-byte character is none.
+bool isLatinLetter(char c) { return ScriptText::isLatinLetter(static_cast<unsigned char>(c)); }
 
 // A closing stop, which the line model, Latin barred, may take for a comma: it sits on the baseline,
 // past the letters' ink.

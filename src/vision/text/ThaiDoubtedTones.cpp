@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -111,7 +112,7 @@ void ThaiDoubtedTones::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     std::vector<ThaiStackedMarks::Place> readTwice;
     const auto marks = marksOnInk(label, lineInk->letters, lineInk->above.marks, lineInk->above.letterHeight, gray, readTwice);
     const InkWindow ink(gray, ThaiGlyphShapes::lineArea(label));
-    std::vector<std::pair<ThaiStackedMarks::Place, char32_t>> changes;
+    std::vector<ThaiStackedMarks::Edit> changes;
     for (const auto& doubt : marks) {
         if (!isDoubtedMark(doubt.place.c)) continue;
         std::map<char32_t, int> readAs;
@@ -119,22 +120,14 @@ void ThaiDoubtedTones::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (isMarkReadForAnother(m.place.c) && (&m == &doubt || drawnAlike(ink, doubt.piece, m.piece))) ++readAs[m.place.c];
         const auto most = std::max_element(readAs.begin(), readAs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
         const bool alone = std::count_if(readAs.begin(), readAs.end(), [&](const auto& r) { return r.second == most->second; }) == 1;
-        if (most->first != doubt.place.c && alone) changes.emplace_back(doubt.place, most->first);
+        if (most->first != doubt.place.c && alone) changes.push_back({doubt.place, most->first, std::nullopt});
     }
-    for (const auto& p : readTwice) changes.emplace_back(p, 0);
+    for (const auto& p : readTwice) changes.push_back({p, 0, std::nullopt});
     // From the last place back, so that a mark dropped leaves the places before it as they are.
     std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first.word, a.first.symbol, a.first.at) > std::tie(b.first.word, b.first.symbol, b.first.at);
+        return std::tie(a.place.word, a.place.symbol, a.place.at) > std::tie(b.place.word, b.place.symbol, b.place.at);
     });
-    for (const auto& [p, c] : changes) {
-        auto& symbols = label[p.word].symbols;
-        auto cps = text::codePoints(symbols[p.symbol].text);
-        if (c) cps[p.at] = c;
-        else cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(p.at));
-        symbols[p.symbol].text = text::fromCodePoints(cps);
-        if (cps.empty()) symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol));
-        label[p.word].rejoinText();
-    }
+    ThaiStackedMarks::applyEdits(label, changes);
     std::erase_if(label, [](const RecognizedWord& w) { return w.symbols.empty(); });
 }
 

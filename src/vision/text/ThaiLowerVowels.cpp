@@ -56,15 +56,7 @@ bool hangsAsLowerVowel(const PixelRect& b, const PixelRect& letter, double h, in
 
 // `label` with the code point at `p` left out, its symbol too where that was all it held.
 std::vector<RecognizedWord> withLowerVowelMarkDropped(std::vector<RecognizedWord> label, const ThaiStackedMarks::Place& p) {
-    auto& symbols = label[p.word].symbols;
-    auto cps = text::codePoints(symbols[p.symbol].text);
-    if (cps.size() == 1) {
-        symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol));
-    } else {
-        cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(p.at));
-        symbols[p.symbol].text = text::fromCodePoints(cps);
-    }
-    label[p.word].rejoinText();
+    ThaiStackedMarks::applyEdits(label, {{p, 0, std::nullopt}});
     return label;
 }
 

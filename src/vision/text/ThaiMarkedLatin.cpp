@@ -5,6 +5,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
@@ -17,9 +18,10 @@ constexpr float sureThai = 0.75f;
 // An i's dot is no wider nor taller than this share of the letters' height.
 constexpr double dotShare = 0.4;
 
-bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isFigures(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }); }
-bool allLatinLetters(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), isLatinLetter); }
+bool allLatinLetters(const std::string& t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return ScriptText::isLatinLetter(static_cast<unsigned char>(c)); });
+}
 
 // The pieces of ink about `w` in `gray`, whole inside the window looked at.
 std::vector<PixelRect> piecesAbout(const RecognizedWord& w, Pix* gray) {

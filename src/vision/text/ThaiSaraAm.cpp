@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,7 +40,7 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, const std::vector<P
     const auto places = ThaiStackedMarks::placesLeftToRight(label);
     std::size_t i = 0, letter = 0;
     bool changed = false;
-    std::vector<ThaiStackedMarks::Place> dropped;
+    std::vector<ThaiStackedMarks::Edit> dropped;
     while (i < places.size()) {
         const int standing = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
         if (standing == 0) {
@@ -77,20 +78,13 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, const std::vector<P
                 auto cps = text::codePoints(symbol.text);
                 cps[places[j].at] = kSaraAmOfRing;
                 symbol.text = text::fromCodePoints(cps);
-                if (ringReadAsI) dropped.push_back(*saraI);
+                if (ringReadAsI) dropped.push_back({*saraI, 0, std::nullopt});
                 changed = true;
             }
         }
         i = j;
     }
-    // From the last back, so that a mark dropped leaves the places before it as they are.
-    for (auto p = dropped.rbegin(); p != dropped.rend(); ++p) {
-        auto& symbols = label[p->word].symbols;
-        auto cps = text::codePoints(symbols[p->symbol].text);
-        cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(p->at));
-        symbols[p->symbol].text = text::fromCodePoints(cps);
-        if (cps.empty()) symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(p->symbol));
-    }
+    ThaiStackedMarks::applyEdits(label, std::vector<ThaiStackedMarks::Edit>(dropped.rbegin(), dropped.rend()));
     if (changed)
         for (auto& w : label) w.rejoinText();
     if (!dropped.empty()) std::erase_if(label, [](const RecognizedWord& w) { return w.symbols.empty(); });

@@ -138,6 +138,21 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, Pix* gray, co
     restore(label, ink->letters, ink->above.stacked, isWord);
 }
 
+void ThaiStackedMarks::applyEdits(std::vector<RecognizedWord>& label, const std::vector<Edit>& edits) {
+    for (const auto& e : edits) {
+        auto& w = label[e.place.word];
+        auto& s = w.symbols[e.place.symbol];
+        auto cps = text::codePoints(s.text);
+        if (e.place.at >= cps.size()) continue;
+        if (e.c) cps[e.place.at] = e.c;
+        else cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(e.place.at));
+        s.text = text::fromCodePoints(cps);
+        if (cps.empty()) w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(e.place.symbol));
+        else if (e.box && cps.size() == 1 && cps[0] == e.c) s.box = *e.box;
+        w.rejoinText();
+    }
+}
+
 std::vector<ThaiStackedMarks::Place> ThaiStackedMarks::placesLeftToRight(const std::vector<RecognizedWord>& label) {
     std::vector<std::size_t> order(label.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

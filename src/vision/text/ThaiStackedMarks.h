@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "vision/text/MarkedScriptWords.h"
@@ -37,6 +38,18 @@ public:
     };
     // The label's code points, its words taken left to right on the line.
     static std::vector<Place> placesLeftToRight(const std::vector<RecognizedWord>& label);
+
+    // An edit of the code point at `place`: it becomes `c`, or goes where `c` is 0. A symbol
+    // left holding `c` alone takes `box`, where one is given.
+    struct Edit {
+        Place place;
+        char32_t c = 0;
+        std::optional<PixelRect> box;
+    };
+    // Applies `edits`, last place first, so that each leaves the places before it as they are;
+    // a place past its symbol's text is passed over. A symbol left with no text goes (its word
+    // stays, however empty), and each word edited has its text joined again.
+    static void applyEdits(std::vector<RecognizedWord>& label, const std::vector<Edit>& edits);
 
     // The index in `places` of the code point that is the label's `letter`-th letter on the line
     // (its pieces counted from 0); `places.size()` where the label has fewer.

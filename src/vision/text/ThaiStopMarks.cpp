@@ -35,12 +35,8 @@ void ThaiStopMarks::mend(std::vector<RecognizedWord>& label, const std::vector<P
     const double h = line->height;
     const int baseline = line->baseline;
     const auto places = ThaiStackedMarks::placesLeftToRight(label);
-    // What is done to each vowel under a letter: made the stop, or dropped.
-    struct Change {
-        ThaiStackedMarks::Place place;
-        std::optional<PixelRect> stop;
-    };
-    std::vector<Change> changes;
+    // What is done to each vowel under a letter: made the stop, boxed on its dot, or dropped.
+    std::vector<ThaiStackedMarks::Edit> changes;
     std::size_t letter = 0;
     std::optional<std::size_t> consonant;  // the piece of the last consonant read
     bool stopAfter = false;                // a stop read after it
@@ -62,7 +58,7 @@ void ThaiStopMarks::mend(std::vector<RecognizedWord>& label, const std::vector<P
         });
         if (inkBelow) continue;
         if (stopAfter) {
-            changes.push_back({p, std::nullopt});
+            changes.push_back({p, 0, std::nullopt});
             continue;
         }
         const int next = *consonant + 1 < letters.size() ? letters[*consonant + 1].x : std::numeric_limits<int>::max();
@@ -71,24 +67,9 @@ void ThaiStopMarks::mend(std::vector<RecognizedWord>& label, const std::vector<P
                    std::abs(b.bottom() - baseline) <= 0.15 * h && b.centerX() > l.centerX() && b.x >= l.right() - reach &&
                    b.right() <= next;
         });
-        if (dot != pieces.end()) changes.push_back({p, *dot});
+        if (dot != pieces.end()) changes.push_back({p, U'.', *dot});
     }
-    // From the last, so that the places before stay where they are.
-    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
-        RecognizedWord& w = label[c->place.word];
-        RecognizedSymbol& s = w.symbols[c->place.symbol];
-        auto cps = text::codePoints(s.text);
-        if (c->place.at >= cps.size()) continue;
-        if (c->stop) {
-            cps[c->place.at] = '.';
-        } else {
-            cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(c->place.at));
-        }
-        s.text = text::fromCodePoints(cps);
-        if (s.text.empty()) w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(c->place.symbol));
-        else if (c->stop && s.text == ".") s.box = *c->stop;
-        w.rejoinText();
-    }
+    ThaiStackedMarks::applyEdits(label, std::vector<ThaiStackedMarks::Edit>(changes.rbegin(), changes.rend()));
 }
 
 void ThaiStopMarks::mend(std::vector<RecognizedWord>& label, Pix* gray) {
