@@ -11,18 +11,9 @@
 namespace kelvora {
 namespace {
 
-// Letters that join no letter after them: the gap they leave reads as a word space.
-bool joinsNoNext(char32_t c) {
-    switch (c) {
-    case 0x0622: case 0x0623: case 0x0625: case 0x0627: case 0x062F: case 0x0630: case 0x0631: case 0x0632:
-    case 0x0648: case 0x0624: return true;
-    default: return false;
-    }
-}
-
 bool endsWithoutJoining(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && joinsNoNext(cps.back());
+    return !cps.empty() && ScriptText::joinsNoNextArabic(cps.back());
 }
 
 bool onlyArabicLetters(const RecognizedWord& w) {

@@ -90,6 +90,14 @@ bool ScriptText::isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) 
 
 bool ScriptText::isArabicLetterOrMark(char32_t c) { return isArabicLetter(c) || isArabicMark(c); }
 
+bool ScriptText::joinsNoNextArabic(char32_t c) {
+    switch (c) {
+    case 0x0622: case 0x0623: case 0x0625: case 0x0627: case 0x062F: case 0x0630: case 0x0631: case 0x0632:
+    case 0x0648: case 0x0624: return true;
+    default: return false;
+    }
+}
+
 bool ScriptText::isDash(std::string_view s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
 bool ScriptText::isLetterOf(std::string_view s, UScriptCode script, UBool (*ofCase)(UChar32)) {

@@ -25,6 +25,9 @@ public:
     static bool isArabicLetter(char32_t c);
     static bool isArabicMark(char32_t c);
     static bool isArabicLetterOrMark(char32_t c);
+    // An Arabic letter that joins no letter after it (alif, dal, reh, waw): the gap it leaves
+    // inside a word reads as a word space.
+    static bool joinsNoNextArabic(char32_t c);
 
     // Whether the text opens with a letter of the alphabets that space their words and write an
     // apostrophe between letters: Latin, Cyrillic, Greek.
