@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "support/Text.h"
 #include "vision/text/InkGaps.h"
@@ -71,7 +71,8 @@ void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vecto
         RecognizedWord joined = a;
         if (!joined.symbols.empty()) {
             auto symbol = text::codePoints(joined.symbols.back().text);
-            if (!symbol.empty() && symbol.back() == end) symbol.back() = *last, joined.symbols.back().text = text::fromCodePoints(symbol);
+            if (!symbol.empty() && symbol.back() == end)
+                symbol.back() = *last, joined.symbols.back().text = text::fromCodePoints(symbol);
         }
         joined.symbols.insert(joined.symbols.end(), b.symbols.begin(), b.symbols.end());
         if (joined.symbols.empty() || a.symbols.empty() || b.symbols.empty()) {

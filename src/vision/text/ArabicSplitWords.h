@@ -14,12 +14,14 @@ namespace kelvora {
 class ArabicSplitWords {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
-    // Two neighbouring Arabic words of a line, the right one ending in such a letter and unknown
-    // to the dictionary, standing closer than a word space (a third of the line's glyph height,
-    // `glyphHeight`), become one where the dictionary knows their letters joined: as read, or
-    // with the alif that ends the right one under another of its marks. Punctuation before the
-    // right word and after the left one stays with the joined word.
-    static void join(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, double glyphHeight, const Dictionary& isWord);
+    // Two neighbouring Arabic words of a line of two letters or more, the right one ending in
+    // such a letter, become one where the dictionary knows their letters joined (as read, or
+    // with the alif that ends the right one under another of its marks) and they stand closer
+    // than a word space: a quarter of the line's glyph height (`glyphHeight`) between their
+    // boxes, a sixth in the line's ink (`glyphs`) there. Punctuation before the right word and
+    // after the left one stays with the joined word.
+    static void join(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, double glyphHeight,
+                     const Dictionary& isWord);
 };
 
 } // namespace kelvora
