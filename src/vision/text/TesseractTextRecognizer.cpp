@@ -53,6 +53,7 @@
 #include "vision/text/ArabicReadUnits.h"
 #include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicSplitNumbers.h"
+#include "vision/text/ArabicSplitWords.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
@@ -3515,6 +3516,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // The dictionary drops a stray letter the engine read beside a stacked mark, which kept
             // the letters from matching the ink before.
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicSplitWords::join(label, read[i].region.glyphs, read[i].region.glyphHeight, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicHamzaDots::mend(label, gray, dictionaryOf(pass.api));
