@@ -10,8 +10,7 @@
 namespace kelvora {
 namespace {
 
-// Read on its own a cell's glyph is sure; an icon's reading is doubted.
-constexpr float kWordCellSure = 0.8f;
+// An icon's reading is doubted: a peeled mark reads more surely than a lone glyph must.
 constexpr float kPeeledCellSure = 0.9f;
 
 bool holdsHanOrKana(const std::string& s) {
@@ -40,21 +39,6 @@ bool isUnitCell(const PixelRect& cell, int digitHeight, const RecognizedWord& fi
     for (const auto& c : ScriptReading::inkColumns(figure, glyphs)) widest = std::max(widest, c.width);
     return 20 * cell.width >= 17 * cell.height && 10 * cell.width <= 13 * cell.height && 10 * cell.height >= 11 * digitHeight &&
            10 * cell.width >= 14 * widest;
-}
-
-// The one glyph of `read` where it is a Han or kana glyph read at least `sure`.
-const RecognizedSymbol* onlyGlyph(const std::vector<RecognizedWord>& read, float sure) {
-    const RecognizedSymbol* glyph = nullptr;
-    for (const auto& w : read)
-        for (const auto& s : w.symbols) {
-            if (s.text.empty()) continue;
-            if (glyph) return nullptr;
-            glyph = &s;
-            if (w.confidence < sure) return nullptr;
-        }
-    if (!glyph || glyph->confidence < sure) return nullptr;
-    const auto cps = text::codePoints(glyph->text);
-    return cps.size() == 1 && LoneHanGlyphs::isHanOrKanaGlyph(static_cast<char32_t>(cps.front())) ? glyph : nullptr;
 }
 
 } // namespace
@@ -91,24 +75,21 @@ bool HanFigureUnits::mend(TextRegion& region, std::vector<RecognizedWord>& words
     bool mended = false;
     for (const auto& cell : unitCells(region, words)) {
         const bool peeled = cell.word == words.size();
-        const RecognizedSymbol* glyph = nullptr;
-        const auto read = readCell(cell.ink);
-        if (!(glyph = onlyGlyph(read, peeled ? kPeeledCellSure : kWordCellSure))) continue;
-        RecognizedWord unit;
+        auto glyph = LoneHanGlyphs::glyphOf(readCell(cell.ink), cell.ink);
+        if (!glyph || (peeled && glyph->confidence < kPeeledCellSure)) continue;
         if (peeled) {
-            unit.line = words.back().line;
+            glyph->line = words.back().line;
+            words.push_back(std::move(*glyph));
             region.glyphs.push_back(cell.ink);
             region.box = region.box.united(cell.ink);
         } else {
-            unit = words[cell.word];
+            auto& w = words[cell.word];
+            w.text = glyph->text;
+            w.symbols = glyph->symbols;
+            w.box = cell.ink;
+            w.confidence = glyph->confidence;
+            w.inkLeft = w.inkRight = 0;
         }
-        unit.symbols = {RecognizedSymbol(glyph->text, cell.ink, glyph->confidence)};
-        unit.rejoinText();
-        unit.box = cell.ink;
-        unit.confidence = glyph->confidence;
-        unit.inkLeft = unit.inkRight = 0;
-        if (peeled) words.push_back(std::move(unit));
-        else words[cell.word] = std::move(unit);
         mended = true;
     }
     return mended;
