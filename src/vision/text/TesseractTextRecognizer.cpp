@@ -96,6 +96,7 @@
 #include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanVariantForms.h"
 #include "vision/text/HanEndGlyphs.h"
+#include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCodes.h"
 #include "vision/text/HanLineSigns.h"
@@ -3056,6 +3057,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred);
+    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
+        HanFigureUnits::mend(r.region, r.words, [&](const PixelRect& ink) {
+            tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
+            Pass alone = own ? pass.withModel(*own) : pass;
+            const EngineSetting barred(alone.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+            return readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+        });
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HangulFigureUnits::mend(r.words, r.region.glyphs, readCellBarred);

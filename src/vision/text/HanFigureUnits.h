@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+namespace kelvora {
+
+// A Han unit a space after a figure ("350 克") fills its em box: a cell as wide as tall and
+// taller than the figure's digits. The line model, set on the figure, reads such a cell as
+// letters or a digit ("350 bt", "350 5"), and the region finder now and then peels it off the
+// line's end as an icon, so that the line reads as the figure alone. Read alone with Latin
+// letters, digits and signs barred, a cell that then reads surely as one Han or kana glyph is the
+// unit.
+class HanFigureUnits {
+public:
+    // The ink of the unit cells of the line: the word after a figure read without a Han or kana
+    // glyph over one such cell, and the peeled mark in the next cell after a line ending with a
+    // figure. `word` is the word read over the cell, or words.size() for a peeled mark.
+    struct Cell {
+        std::size_t word = 0;
+        PixelRect ink;
+    };
+    static std::vector<Cell> unitCells(const TextRegion& region, const std::vector<RecognizedWord>& words);
+
+    // Each cell takes the one glyph `readCell` (its ink read alone, so barred) reads surely: in
+    // place of the word read over it, or as a word of its own after the line, its ink then
+    // joining the region. Whether a cell took its glyph.
+    static bool mend(TextRegion& region, std::vector<RecognizedWord>& words,
+                     const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+};
+
+} // namespace kelvora

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/HanFigureUnits.h"
+
+namespace kelvora {
+namespace {
+
+using testing::BoxedSymbol;
+using testing::boxedWord;
+
+// "350 克" on a line at y = 30: digits 50 px tall and 30 wide, the unit a 60 px cell a space after
+// them that stands above and below the digits.
+const PixelRect gramCell{130, 25, 60, 60};
+const std::vector<PixelRect> gramFigureInk = {{10, 30, 30, 50}, {44, 30, 30, 50}, {78, 30, 30, 50}};
+const std::vector<BoxedSymbol> gramFigureSymbols = {{"3", {10, 30, 30, 50}}, {"5", {44, 30, 30, 50}}, {"0", {78, 30, 30, 50}}};
+
+TextRegion figureLine(std::vector<PixelRect> glyphs, std::vector<PixelRect> peeled = {}) {
+    TextRegion region;
+    for (const auto& g : glyphs) region.box = region.box.united(g);
+    region.glyphs = std::move(glyphs);
+    region.glyphHeight = 50;
+    region.peeledIcons = std::move(peeled);
+    return region;
+}
+
+std::vector<PixelRect> figureWithCell(const PixelRect& cell) {
+    auto ink = gramFigureInk;
+    ink.push_back(cell);
+    return ink;
+}
+
+TEST(HanFigureUnitsTest, FindsTheUnitCellAfterAFigure) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        TextRegion region;
+        bool found;
+    };
+    const PixelRect capital{130, 30, 50, 50};
+    const Case cases[] = {
+        // The unit read as letters, or as a wide digit.
+        {"letters", {boxedWord(gramFigureSymbols), boxedWord({{"b", {132, 27, 20, 56}}, {"t", {150, 27, 38, 56}}})},
+         figureLine(figureWithCell(gramCell)), true},
+        {"wideDigit", {boxedWord(gramFigureSymbols), boxedWord({{"5", {132, 27, 56, 56}}})}, figureLine(figureWithCell(gramCell)), true},
+        // Peeled off the line's end: the line reads as the figure alone.
+        {"peeled", {boxedWord(gramFigureSymbols)}, figureLine(gramFigureInk, {gramCell}), true},
+        // Read as a Han glyph already: nothing to ask.
+        {"readAsHan", {boxedWord(gramFigureSymbols), boxedWord({{"\u514B", gramCell}})}, figureLine(figureWithCell(gramCell)), false},
+        // A wide capital after a figure ("100 W") stands no taller than the digits.
+        {"latinCapital", {boxedWord(gramFigureSymbols), boxedWord({{"W", capital}})}, figureLine(figureWithCell(capital)), false},
+        // Letters before the digits: a code, not a figure.
+        {"code",
+         {boxedWord({{"A", {10, 30, 30, 50}}, {"5", {44, 30, 30, 50}}, {"0", {78, 30, 30, 50}}}),
+          boxedWord({{"5", {132, 27, 56, 56}}})},
+         figureLine(figureWithCell(gramCell)), false},
+        // An icon far after the line, or one after a line that ends in a word.
+        {"farIcon", {boxedWord(gramFigureSymbols)}, figureLine(gramFigureInk, {{170, 25, 60, 60}}), false},
+        {"afterWord", {boxedWord({{"\u514B", {10, 25, 60, 60}}})}, figureLine({{10, 25, 60, 60}}, {{100, 25, 60, 60}}), false},
+    };
+    for (const auto& c : cases) {
+        const auto cells = HanFigureUnits::unitCells(c.region, c.words);
+        ASSERT_EQ(cells.size(), c.found ? 1u : 0u) << c.name;
+        if (c.found) {
+            EXPECT_EQ(cells[0].ink, gramCell) << c.name;
+        }
+    }
+}
+
+TEST(HanFigureUnitsTest, CellTakesTheGlyphReadSurelyOnItsInk) {
+    auto read = [](std::vector<const char*> glyphs, float confidence) {
+        RecognizedWord w;
+        for (const char* g : glyphs) w.symbols.emplace_back(g, gramCell, confidence);
+        w.fitToSymbols();
+        w.confidence = confidence;
+        return std::vector<RecognizedWord>{w};
+    };
+    struct Case {
+        const char* name;
+        bool peeled;
+        std::vector<RecognizedWord> cellRead;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"sure", false, read({"\u514B"}, 0.85f), "350|\u514B"},
+        {"unsure", false, read({"\u514B"}, 0.6f), "350|bt"},
+        {"notHan", false, read({"@"}, 0.95f), "350|bt"},
+        {"twoGlyphs", false, read({"\u514B", "\u514B"}, 0.95f), "350|bt"},
+        {"nothing", false, {}, "350|bt"},
+        {"peeledSure", true, read({"\u514B"}, 0.95f), "350|\u514B"},
+        // An icon's reading is doubted: a peeled mark needs more.
+        {"peeledUnsure", true, read({"\u514B"}, 0.85f), "350"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words = {boxedWord(gramFigureSymbols)};
+        if (!c.peeled) words.push_back(boxedWord({{"b", {132, 27, 20, 56}}, {"t", {150, 27, 38, 56}}}));
+        TextRegion region = c.peeled ? figureLine(gramFigureInk, {gramCell}) : figureLine(figureWithCell(gramCell));
+        const std::size_t glyphs = region.glyphs.size();
+        int asked = 0;
+        const bool mended = HanFigureUnits::mend(region, words, [&](const PixelRect& ink) {
+            ++asked;
+            EXPECT_EQ(ink, gramCell) << c.name;
+            return c.cellRead;
+        });
+        EXPECT_EQ(asked, 1) << c.name;
+        std::string text;
+        for (const auto& w : words) text += (text.empty() ? "" : "|") + w.text;
+        EXPECT_EQ(text, c.expected) << c.name;
+        EXPECT_EQ(mended, c.expected != (c.peeled ? "350" : "350|bt")) << c.name;
+        // A peeled cell taken joins the line's ink.
+        EXPECT_EQ(region.glyphs.size(), glyphs + (c.peeled && mended ? 1 : 0)) << c.name;
+        if (mended) {
+            EXPECT_EQ(words.back().box, gramCell) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace kelvora
