@@ -1,6 +1,7 @@
 #include "vision/text/HangulDetachedVowels.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kelvora {
 namespace {

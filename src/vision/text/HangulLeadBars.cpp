@@ -12,18 +12,15 @@ namespace {
 
 constexpr int kLeadDigeut = 3, kLeadTieut = 16;
 
-bool flatVowel(int vowel) { return vowel == 8 || vowel == 12 || vowel == 13 || vowel == 17 || vowel == 18; }
-
-}  // namespace
-
-std::vector<int> HangulLeadBars::barsAcrossRight(Pix* gray, const PixelRect& box) {
+// The runs of ink a column crosses, from top to bottom, in each of three columns through the
+// right part of the syllable's ink in `box`; none where the box holds no ink.
+std::vector<int> barsAcrossRight(Pix* gray, const PixelRect& box) {
     std::vector<int> bars;
     const InkWindow ink(gray, box);
     if (ink.empty()) return bars;
     const PixelRect& r = ink.rect();
-    int left = r.right(), right = r.x;
-    for (int x = r.x; x < r.right(); ++x)
-        if (ink.columnInk(x, r.y, r.bottom()) > 0) left = std::min(left, x), right = std::max(right, x + 1);
+    const PixelRect inked = ink.inkBox(r.x, r.right());
+    const int left = inked.x, right = inked.right();
     if (right - left < 6) return bars;
     // The flat vowel's stems stand in the middle (or at a third and two thirds); the lead's
     // right part lies past them, short of its bars' ends.
@@ -41,6 +38,8 @@ std::vector<int> HangulLeadBars::barsAcrossRight(Pix* gray, const PixelRect& box
     return bars;
 }
 
+}  // namespace
+
 void HangulLeadBars::restore(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
     std::vector<std::vector<PixelRect>> ink;
@@ -51,7 +50,7 @@ void HangulLeadBars::restore(std::vector<RecognizedWord>& label, Pix* gray) {
             auto& s = w.symbols[k];
             if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
             auto letters = HangulSyllables::lettersOf(text::codePoints(s.text).front());
-            if (letters.lead != kLeadDigeut || letters.tail != 0 || !flatVowel(letters.vowel)) continue;
+            if (letters.lead != kLeadDigeut || letters.tail != 0 || !HangulSyllables::isFlatVowel(letters.vowel)) continue;
             // The syllable's own ink where the line's pieces tell it; a lone syllable's box holds
             // nothing else.
             if (ink.empty()) ink = HangulWordSpaces::symbolInk(label, gray);

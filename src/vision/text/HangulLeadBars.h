@@ -18,10 +18,6 @@ public:
     // (8 bits per pixel, the screenshot) crosses three bars over the vowel's in the columns of
     // the lead's right part becomes the syllable led by "ㅌ".
     static void restore(std::vector<RecognizedWord>& label, Pix* gray);
-
-    // The runs of ink a column crosses, from top to bottom, in each of three columns through
-    // the right part of the syllable's ink in `box`; none where the box holds no ink.
-    static std::vector<int> barsAcrossRight(Pix* gray, const PixelRect& box);
 };
 
 }  // namespace kelvora

@@ -33,6 +33,10 @@ public:
         const int s = static_cast<int>(syllable - 0xAC00);
         return {s / (21 * 28), s / 28 % 21, s % 28};
     }
+    // ㅗ ㅛ ㅜ ㅠ ㅡ lie flat under the lead; every other vowel stands upright beside it.
+    static constexpr bool isFlatVowel(int vowel) {
+        return vowel == 8 || vowel == 12 || vowel == 13 || vowel == 17 || vowel == 18;
+    }
     static constexpr char32_t fromLetters(const Letters& l) {
         return static_cast<char32_t>(0xAC00 + (l.lead * 21 + l.vowel) * 28 + l.tail);
     }

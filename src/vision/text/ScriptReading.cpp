@@ -542,10 +542,7 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
         const auto cps = text::codePoints(p.symbol->text);
         if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) return false;
         const auto letters = HangulSyllables::lettersOf(cps.front());
-        // ㅗ ㅛ ㅜ ㅠ ㅡ lie flat; every other vowel ends in an upright stroke.
-        const int v = letters.vowel;
-        const bool flat = v == 8 || v == 12 || v == 13 || v == 17 || v == 18;
-        return letters.tail == 0 && !flat;
+        return letters.tail == 0 && !HangulSyllables::isFlatVowel(letters.vowel);
     };
     auto spacedByInk = [&](const Place& a, const Place& b, double step) {
         if (a.ink.empty() || b.ink.empty() || step < 1.06 * pitch || endsInUprightStroke(a)) return false;
