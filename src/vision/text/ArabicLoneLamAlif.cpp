@@ -29,7 +29,7 @@ std::optional<RecognizedWord> ArabicLoneLamAlif::readAsFigure(const std::vector<
 }
 
 bool ArabicLoneLamAlif::isLoneFigure(const std::vector<RecognizedWord>& read) {
-    return read.size() == 1 && read[0].text.size() == 1 && read[0].text[0] >= '0' && read[0].text[0] <= '9';
+    return read.size() == 1 && DigitRuns::isDigit(read[0].text);
 }
 
 bool ArabicLoneLamAlif::inkMayBeLigature(Pix* gray, const PixelRect& box) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -121,17 +122,12 @@ std::optional<RecognizedWord> ShortItems::twoGlyphsRunTogether(const PixelRect& 
     if (read.size() != 1 || read[0].symbols.size() != 2 || read[0].confidence < 0.85f || box.width < 0.9 * box.height)
         return std::nullopt;
     const auto& symbols = read[0].symbols;
-    std::u32string letters;
-    for (const auto& s : symbols) {
-        const auto c = text::codePoints(s.text);
-        if (s.confidence < 0.95f || c.size() != 1) return std::nullopt;
-        letters += c[0];
-    }
-    auto latin = [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_LATIN; };
-    auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
-    const bool word = latin(letters[0]) && latin(letters[1]) && u_isupper(static_cast<UChar32>(letters[0])) &&
-                      u_islower(static_cast<UChar32>(letters[1]));
-    if (!word && !(digit(letters[0]) && digit(letters[1]))) return std::nullopt;
+    for (const auto& s : symbols)
+        if (s.confidence < 0.95f) return std::nullopt;
+    const bool word = ScriptText::isLetterOf(symbols[0].text, USCRIPT_LATIN, u_isupper) &&
+                      ScriptText::isLetterOf(symbols[1].text, USCRIPT_LATIN, u_islower);
+    const bool figures = DigitRuns::isDigit(symbols[0].text) && DigitRuns::isDigit(symbols[1].text);
+    if (!word && !figures) return std::nullopt;
     return read[0];
 }
 
