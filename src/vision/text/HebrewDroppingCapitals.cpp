@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
@@ -21,8 +22,7 @@ std::vector<PixelRect> droppingPieces(const PixelRect& box, const std::vector<Pi
     if (glyphHeight <= 0 || letters.size() < 2) return {};
     std::vector<int> bottoms;
     for (const auto& g : letters) bottoms.push_back(g.bottom());
-    std::nth_element(bottoms.begin(), bottoms.begin() + (bottoms.size() - 1) / 2, bottoms.end());
-    const int line = bottoms[(bottoms.size() - 1) / 2];
+    const int line = lowerMedian(bottoms);
     std::vector<PixelRect> dropping;
     for (const auto& g : letters)
         if (g.bottom() - line >= kDropFrom * glyphHeight) dropping.push_back(g);

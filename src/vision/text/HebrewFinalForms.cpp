@@ -55,8 +55,7 @@ void HebrewFinalForms::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (p.height >= 0.5 * w.box.height) bottoms.push_back(p.bottom()), heights.push_back(p.height);
         if (bottoms.size() < 2) continue;
         // Most letters stand on the line; the few tails reach below it.
-        std::sort(bottoms.begin(), bottoms.end());
-        const int line = bottoms[(bottoms.size() - 1) / 2];
+        const int line = lowerMedian(bottoms);
         const double h = upperMedian(heights);
         bool changed = false;
         for (std::size_t i = 0; i < symbols.size(); ++i) {

@@ -43,10 +43,8 @@ std::optional<HebrewEndInk> hebrewEndInk(Pix* gray, const RecognizedWord& w) {
     for (const auto& p : ink.pieces)
         if (p.height >= 0.5 * w.box.height) bottoms.push_back(p.bottom()), tops.push_back(p.y), heights.push_back(p.height);
     if (bottoms.size() < 2) return std::nullopt;
-    std::sort(bottoms.begin(), bottoms.end());
-    std::sort(tops.begin(), tops.end());
-    ink.line = bottoms[(bottoms.size() - 1) / 2];
-    ink.top = tops[(tops.size() - 1) / 2];
+    ink.line = lowerMedian(bottoms);
+    ink.top = lowerMedian(tops);
     ink.height = upperMedian(heights);
     return ink;
 }

@@ -15,6 +15,7 @@
 #include "vision/text/PixPtr.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -250,9 +251,7 @@ bool ThaiLetterShapes::drawnAsKoKai(const Points& piece, const PixelRect& box) {
         if (runs[static_cast<std::size_t>(y)] != 2) return false;
     // A small face's spur runs into the stem: the left stroke widens well past the stem's width
     // about the middle, where ko kai's head has ended.
-    std::vector<int> feet(leftWidth.end() - std::max(2, h / 4), leftWidth.end());
-    std::nth_element(feet.begin(), feet.begin() + static_cast<std::ptrdiff_t>((feet.size() - 1) / 2), feet.end());
-    const int stem = feet[(feet.size() - 1) / 2];
+    const int stem = lowerMedian(std::vector<int>(leftWidth.end() - std::max(2, h / 4), leftWidth.end()));
     int widest = 0;
     for (int y = static_cast<int>(0.4 * h); y <= static_cast<int>(0.75 * h); ++y)
         widest = std::max(widest, leftWidth[static_cast<std::size_t>(y)]);
