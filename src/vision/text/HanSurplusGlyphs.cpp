@@ -47,8 +47,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     std::vector<PixelRect> inks;
     for (const auto& cell : SquareCellWords::cells(glyphs)) inks.push_back(SquareCellWords::cellBox(cell));
     if (inks.size() != count) {
-        PixelRect line;
-        for (const auto& g : glyphs) line = line.united(g);
+        const PixelRect line = SquareCellWords::cellBox(glyphs);
         inks.clear();
         for (std::size_t c = 0; c < count; ++c) {
             const int from = line.x + static_cast<int>(c * line.width / count);

@@ -44,11 +44,12 @@ bool ShortItems::worthReadingAgain(const PixelRect& box, int glyphHeight) {
 }
 
 std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt, const FirstReader& readFirst) {
-    auto joined = [](const std::vector<RecognizedWord>& words) {
+    auto joinedBy = [](const std::vector<RecognizedWord>& words, const char* space) {
         std::string s;
-        for (const auto& w : words) s += w.text + " ";
+        for (const auto& w : words) s += w.text + space;
         return s;
     };
+    auto joined = [&](const std::vector<RecognizedWord>& words) { return joinedBy(words, " "); };
     auto sure = [](const std::vector<RecognizedWord>& words) {
         return !words.empty() && std::all_of(words.begin(), words.end(), [](const RecognizedWord& w) {
             return w.confidence >= 0.8f && text::hasLetterOrDigit(w.text);
@@ -61,9 +62,7 @@ std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt, c
     };
     // Icons come back as letters or marks, seldom as the same digits twice.
     auto figure = [](const std::vector<RecognizedWord>& words) {
-        return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
-            return std::any_of(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        });
+        return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return DigitRuns::hasDigit(w.text); });
     };
     std::vector<std::vector<RecognizedWord>> readings;
     for (const double factor : {0.8, 0.6, 1.25}) {
@@ -86,11 +85,7 @@ std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt, c
     // A smaller size runs a figure into its unit ("2.4km" for "2.4 km"), losing the word space
     // the first size read at the ink: the first size's words, spelt the same but for that
     // space, are borne out by the sure reading.
-    auto spelt = [](const std::vector<RecognizedWord>& words) {
-        std::string s;
-        for (const auto& w : words) s += w.text;
-        return s;
-    };
+    auto spelt = [&](const std::vector<RecognizedWord>& words) { return joinedBy(words, ""); };
     if (firstWords.size() < 2 || !figure(firstWords)) return {};
     for (auto it = sureOne; it != readings.end(); ++it)
         if (sure(*it) && it->size() < firstWords.size() && spelt(*it) == spelt(firstWords)) {
@@ -103,10 +98,8 @@ std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt, c
 
 std::optional<RecognizedWord> ShortItems::digitsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
                                                              const std::function<std::vector<RecognizedWord>()>& readAsWord) {
-    auto digits = [](const std::string& t) {
-        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (read.size() != 1 || read[0].text.size() != 1 || !digits(read[0].text) || box.width <= 0.85 * box.height)
+    auto digits = [](const std::string& t) { return !t.empty() && DigitRuns::digitCount(t) == t.size(); };
+    if (read.size() != 1 || !DigitRuns::isDigit(read[0].text) || box.width <= 0.85 * box.height)
         return std::nullopt;
     auto word = readAsWord();
     // A figure and the capital set tight after it ("5G", "4K") are one glyph as well.
