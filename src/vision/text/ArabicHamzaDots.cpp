@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -50,16 +51,18 @@ bool dotShaped(Pix* gray, const PixelRect& p) {
 void ArabicHamzaDots::mend(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
     if (!gray || pixGetDepth(gray) != 8) return;
     const std::string hamzaForm = text::fromCodePoints(std::u32string(1, wawHamza));
+    const std::string zainForm = text::fromCodePoints(std::u32string(1, zain));
     for (auto& w : label) {
         const int h = w.box.height;
         if (h <= 0 || w.text.find(hamzaForm) == std::string::npos) continue;
-        const auto pieces = ArabicIndicDigits::piecesAbout(gray, w.box);
+        std::vector<PixelRect> pieces;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             if (w.symbols[k].text != hamzaForm) continue;
             RecognizedWord trial = w;
-            trial.symbols[k].text = text::fromCodePoints(std::u32string(1, zain));
+            trial.symbols[k].text = zainForm;
             trial.rejoinText();
             if (!isWord(trial.text)) continue;
+            if (pieces.empty()) pieces = ArabicIndicDigits::piecesAbout(gray, w.box);
             // The marks over the letter: small pieces above the word's middle, over its columns
             // or half a letter off them (the engine's boxes stray).
             const auto& s = w.symbols[k].box;

@@ -106,6 +106,10 @@ bool hamzaShownOnLamAlif(const RecognizedWord& w, const std::vector<PixelRect>& 
 
 void ArabicSeatedHamzas::restore(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
     if (!gray || pixGetDepth(gray) != 8) return;
+    const std::string alifForm = text::fromCodePoints(std::u32string(1, seatAlif));
+    const std::string lamForm = text::fromCodePoints(std::u32string(1, seatLam));
+    const std::string aboveForm = text::fromCodePoints(std::u32string(1, seatedAbove));
+    const std::string belowForm = text::fromCodePoints(std::u32string(1, seatedBelow));
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
         if (w.box.height <= 0 || std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter)) continue;
@@ -121,16 +125,16 @@ void ArabicSeatedHamzas::restore(std::vector<RecognizedWord>& label, Pix* gray, 
         bool ambiguous = false;
         std::vector<PixelRect> pieces;
         for (std::size_t k = 0; k < base.symbols.size() && !ambiguous; ++k) {
-            if (base.symbols[k].text != text::fromCodePoints(std::u32string(1, seatAlif))) continue;
+            if (base.symbols[k].text != alifForm) continue;
             if (unmarked && k != lastLetter) continue;
             for (const char32_t hamza : {seatedAbove, seatedBelow}) {
                 RecognizedWord trial = base;
-                trial.symbols[k].text = text::fromCodePoints(std::u32string(1, hamza));
+                trial.symbols[k].text = hamza == seatedAbove ? aboveForm : belowForm;
                 trial.rejoinText();
                 if (!isWord(trial.text)) continue;
                 const bool up = hamza == seatedAbove;
                 if (pieces.empty()) pieces = ArabicIndicDigits::piecesAbout(gray, trial.box);
-                const bool afterLam = k > 0 && base.symbols[k - 1].text == text::fromCodePoints(std::u32string(1, seatLam));
+                const bool afterLam = k > 0 && base.symbols[k - 1].text == lamForm;
                 if (!hamzaShown(trial, pieces, k, up) && !(afterLam && hamzaShownOnLamAlif(trial, pieces, k, up, gray))) continue;
                 if (found) ambiguous = true;
                 found = std::move(trial);
