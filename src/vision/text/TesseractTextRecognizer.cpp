@@ -3604,6 +3604,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (han) HanColons::joinAcrossColons(labels, gray);
     if (han) HanColons::joinAfterStops(labels);
     if (han) HanIdeographicSpaces::join(labels, gray, japanese);
+    if (languages.starts_with("kor"))
+        WonSignInk::restoreEatenFigures(labels, gray, [&](const PixelRect& ink) { return readLatinGlyph(pass, gray, ink); });
     if (languages.starts_with("kor")) WonSignInk::joinToAmounts(labels, gray);
     joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);

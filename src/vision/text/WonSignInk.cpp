@@ -15,9 +15,9 @@ namespace kelvora {
 namespace {
 
 // An amount's opening word: digits and their separators, a digit first.
-bool opensAmount(const std::vector<RecognizedWord>& label) {
-    if (label.empty() || label.front().symbols.empty() || !DigitRuns::isDigit(label.front().symbols.front().text)) return false;
-    return std::all_of(label.front().symbols.begin(), label.front().symbols.end(),
+bool opensAmount(const RecognizedWord& word) {
+    if (word.symbols.empty() || !DigitRuns::isDigit(word.symbols.front().text)) return false;
+    return std::all_of(word.symbols.begin(), word.symbols.end(),
                        [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text) || s.text == "," || s.text == "."; });
 }
 
@@ -41,7 +41,10 @@ bool isBarredW(const std::vector<std::vector<bool>>& rows, int from, int to) {
     bool strokes = false;
     for (int y = barBottom + 1; y < static_cast<int>(0.85 * height) && !strokes; ++y)
         strokes = rowRuns(rows, y, from, to).count >= 3;
-    return strokes && rowRuns(rows, static_cast<int>(0.9 * height), from, to).count == 2;
+    // A light face's strokes meet in the feet only in the lowest rows.
+    bool feet = false;
+    for (int y = static_cast<int>(0.9 * height); y < height && strokes && !feet; ++y) feet = rowRuns(rows, y, from, to).count == 2;
+    return feet;
 }
 
 struct SignInk {
@@ -86,39 +89,133 @@ std::optional<SignInk> signInkBefore(Pix* gray, const PixelRect& lone, const Pix
     return found;
 }
 
+// The sign's ink under `lone`, a short word of no digit just before the first digit of
+// `amount`, an amount's opening word.
+std::optional<SignInk> signUnder(Pix* gray, const RecognizedWord& lone, const RecognizedWord& amount) {
+    if (lone.symbols.empty() || lone.symbols.size() > 3 || !opensAmount(amount) ||
+        std::any_of(lone.symbols.begin(), lone.symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
+        return std::nullopt;
+    const PixelRect digit = amount.symbols.front().box;
+    if (lone.box.right() > digit.x + 0.3 * digit.height || digit.x - lone.box.right() > digit.height) return std::nullopt;
+    return signInkBefore(gray, lone.box, digit);
+}
+
+// `amount` opened with the sign (and the minus run into it) found on `ink`.
+void openWithSign(RecognizedWord& amount, const SignInk& ink, float confidence, std::vector<RecognizedSymbol> after = {}) {
+    std::vector<RecognizedSymbol> opening;
+    if (ink.minus) opening.emplace_back("\u2212", *ink.minus, confidence);
+    opening.emplace_back("\u20A9", ink.sign, confidence);
+    opening.insert(opening.end(), after.begin(), after.end());
+    amount.symbols.insert(amount.symbols.begin(), opening.begin(), opening.end());
+    amount.fitToSymbols();
+}
+
+// A bold face runs the sign and the figure after it into one scrap the line model reads as
+// letters ("ㅣ", "iji") or drops, and the amount then opens at its second figure or its
+// separator ("₩2,000에" as ",000에"). The figure's mark is the one standing on the amount's
+// baseline as tall as its digits just before its first symbol, and the sign's ink comes before
+// it; `amount` opens with a digit or a separator.
+struct EatenFigure {
+    SignInk sign;
+    PixelRect figure;
+};
+std::optional<EatenFigure> signAndFigureBefore(Pix* gray, const RecognizedWord& amount) {
+    const auto digit = std::find_if(amount.symbols.begin(), amount.symbols.end(),
+                                    [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); });
+    if (digit == amount.symbols.end()) return std::nullopt;
+    const PixelRect& d = digit->box;
+    const PixelRect& first = amount.symbols.front().box;
+    const double h = d.height;
+    if (h < 8) return std::nullopt;
+    const int pad = static_cast<int>(h / 4) + 2;
+    const int left = first.x - static_cast<int>(1.5 * h);
+    const InkWindow window(gray, {left, d.y - pad, first.x - left, d.height + 2 * pad});
+    std::optional<PixelRect> figure;
+    for (const auto& b : window.markBoxes())
+        if (b.right() < window.rect().right() - 1 && b.x > window.rect().x && b.height >= 0.85 * h && b.height <= 1.15 * h &&
+            std::abs(b.bottom() - d.bottom()) <= 0.15 * h && b.width >= 0.3 * h && b.width <= 0.9 * h &&
+            first.x - b.right() <= 0.4 * h && (!figure || b.x > figure->x))
+            figure = b;
+    if (!figure) return std::nullopt;
+    const auto sign = signInkBefore(gray, {figure->x - static_cast<int>(h / 2), figure->y, static_cast<int>(h / 2), figure->height}, *figure);
+    if (!sign) return std::nullopt;
+    return EatenFigure{*sign, *figure};
+}
+
+// Whether every word of `label` lies within `span`'s columns, and its rows overlap the span's.
+bool liesWithin(const std::vector<RecognizedWord>& label, const PixelRect& span) {
+    return std::all_of(label.begin(), label.end(), [&](const RecognizedWord& w) {
+        return w.box.x >= span.x && w.box.right() <= span.right() && w.box.bottom() > span.y && w.box.y < span.bottom();
+    });
+}
+
 }  // namespace
+
+void WonSignInk::restoreEatenFigures(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray, const FigureReader& readFigure) {
+    if (!gray || !readFigure) return;
+    for (std::size_t j = 0; j < labels.size(); ++j) {
+        if (labels[j].empty() || labels[j][0].symbols.empty()) continue;
+        auto& amount = labels[j][0];
+        const std::string& opening = amount.symbols.front().text;
+        if (!DigitRuns::isDigit(opening) && opening != ",") continue;
+        const auto eaten = signAndFigureBefore(gray, amount);
+        if (!eaten) continue;
+        const auto figure = readFigure(eaten->figure);
+        if (!figure || !DigitRuns::isDigit(*figure)) continue;
+        openWithSign(amount, eaten->sign, amount.confidence, {RecognizedSymbol(*figure, eaten->figure, amount.confidence)});
+        const PixelRect span = amount.box;
+        // The scraps read on the sign's ink are the amount's now.
+        for (std::size_t k = 0; k < labels.size(); ++k)
+            if (k != j && liesWithin(labels[k], {span.x - 2, span.y, eaten->figure.right() - span.x + 4, span.height}))
+                labels[k].clear();
+        // The scrap also cut the line at the sign: the words a space before it are the amount's label.
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            if (k == j || labels[k].empty()) continue;
+            const PixelRect& before = labels[k].back().box;
+            const int gap = span.x - before.right();
+            if (gap < 0 || gap > 0.6 * eaten->figure.height || std::abs(before.centerY() - eaten->figure.centerY()) > 0.3 * eaten->figure.height)
+                continue;
+            labels[k].insert(labels[k].end(), labels[j].begin(), labels[j].end());
+            labels[j].clear();
+            break;
+        }
+    }
+    std::erase_if(labels, [](const std::vector<RecognizedWord>& l) { return l.empty(); });
+}
 
 void WonSignInk::joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray) {
     if (!gray) return;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        if (labels[i].size() != 1 || labels[i][0].symbols.empty() || labels[i][0].symbols.size() > 3) continue;
+        if (labels[i].size() != 1) continue;
         const auto& lone = labels[i][0];
-        if (std::any_of(lone.symbols.begin(), lone.symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
-            continue;
         for (std::size_t j = 0; j < labels.size(); ++j) {
-            if (j == i || !opensAmount(labels[j])) continue;
+            if (j == i || labels[j].empty()) continue;
             auto& amount = labels[j][0];
-            const PixelRect digit = amount.symbols.front().box;
-            if (lone.box.right() > digit.x + 0.3 * digit.height || digit.x - lone.box.right() > digit.height) continue;
-            const auto ink = signInkBefore(gray, lone.box, digit);
+            const auto ink = signUnder(gray, lone, amount);
             if (!ink) continue;
-            std::vector<RecognizedSymbol> opening;
-            if (ink->minus) opening.emplace_back("\u2212", *ink->minus, lone.confidence);
-            opening.emplace_back("\u20A9", ink->sign, lone.confidence);
-            amount.symbols.insert(amount.symbols.begin(), opening.begin(), opening.end());
-            amount.fitToSymbols();
+            const double h = amount.symbols.front().box.height;
+            openWithSign(amount, *ink, lone.confidence);
             labels[i].clear();
             // The minus read as a dash of its own is the amount's now.
             if (ink->minus)
                 for (auto& other : labels)
                     if (other.size() == 1 && other[0].symbols.size() == 1 && ScriptText::isDash(other[0].text) &&
                         std::abs(other[0].box.centerX() - ink->minus->centerX()) <= ink->minus->width / 2 + 2 &&
-                        std::abs(other[0].box.centerY() - ink->minus->centerY()) <= digit.height / 3.0)
+                        std::abs(other[0].box.centerY() - ink->minus->centerY()) <= h / 3.0)
                         other.clear();
             break;
         }
     }
     std::erase_if(labels, [](const std::vector<RecognizedWord>& l) { return l.empty(); });
+    // The sign read as a word of the amount's own label ("개" "6,500").
+    for (auto& label : labels)
+        for (std::size_t k = 1; k < label.size(); ++k) {
+            const auto ink = signUnder(gray, label[k - 1], label[k]);
+            if (!ink) continue;
+            openWithSign(label[k], *ink, label[k - 1].confidence);
+            label.erase(label.begin() + static_cast<std::ptrdiff_t>(k - 1));
+            break;
+        }
 }
 
 void WonSignInk::mendYenReadings(std::vector<RecognizedWord>& label, Pix* gray) {

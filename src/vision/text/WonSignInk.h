@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -17,8 +20,18 @@ namespace kelvora {
 // bar ("−₩4,750"), and is the amount's own.
 class WonSignInk {
 public:
+    // The sign read as a word of the amount's own label ("개" "6,500") opens the amount as well.
     // `labels`: each label's words, left to right; `gray`: the screenshot, 8 bits per pixel.
     static void joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray);
+
+    // A bold face runs the sign and the amount's first figure into one scrap, read as letters
+    // apart from the amount or not at all, and the amount opens at its second figure or its
+    // separator ("₩2,000에" as "ㅣ" ",000에"). Where a mark as tall as the amount's digits stands on
+    // their baseline just before its first symbol, a barred W just before that, the sign and the
+    // figure `readFigure` reads on the mark open the amount; scraps on their ink go, and the words
+    // a space before the sign on its line take the amount into their label.
+    using FigureReader = std::function<std::optional<std::string>(const PixelRect& ink)>;
+    static void restoreEatenFigures(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray, const FigureReader& readFigure);
 
     // A serif face's sign comes back as the yen sign ("−¥12,400"), its bars alike: in each word
     // of `label`, one before a digit whose ink is a W crossed by a bar, no Y's one stem, is the won.
