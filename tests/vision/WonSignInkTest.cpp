@@ -161,6 +161,35 @@ TEST(WonSignInkTest, AYenSignReadOverAWsInkIsTheWon) {
     }
 }
 
+TEST(WonSignInkTest, AStemBetweenTheSignAndTheDigitsIsAOne) {
+    struct Case {
+        const char* name;
+        bool barred;
+        std::vector<std::string> read;  // the sign's symbol, then one per digit
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a W whose ink is the sign", true, {"W", "l", "4", "5", "0"}, "\u20A91450"},
+        {"the sign read", true, {"\u20A9", "I", "4", "5", "0"}, "\u20A91450"},
+        {"before a separator", true, {"\u20A9", "|", ",", "5", "0"}, "\u20A91,50"},
+        // A W with no bar is a letter, and so may be the stem after it.
+        {"a W with no bar", false, {"W", "l", "4", "5", "0"}, "Wl450"},
+        {"no digit after the stem", true, {"\u20A9", "l", "a", "b", "c"}, "\u20A9labc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = wonInk(c.barred);
+        for (int k = 0; k < 4; ++k)
+            for (const auto& m : digitInk(k)) marks.push_back(m);
+        const PixPtr pix = testing::inkBlocks(200, 70, marks);
+        std::vector<std::pair<std::string, PixelRect>> symbols = {{c.read[0], {signX, 20, 24, 30}}};
+        for (int k = 0; k < 4; ++k) symbols.emplace_back(c.read[static_cast<std::size_t>(k) + 1], PixelRect{digitsX + 20 * k, 20, 16, 30});
+        std::vector<RecognizedWord> label = {testing::engineWord(symbols)};
+        WonSignInk::readOnesAfterSigns(label, pix.get());
+        EXPECT_EQ(label[0].text, c.expected);
+    }
+}
+
 }  // namespace wonSignInkTest
 }  // namespace
 }  // namespace kelvora

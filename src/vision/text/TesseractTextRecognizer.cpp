@@ -3574,6 +3574,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 HebrewFigureSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("kor")) WonSignInk::readOnesAfterSigns(label, gray);
             if (!key && languages.starts_with("kor")) WonSignInk::mendYenReadings(label, gray);
             if (!key && languages.starts_with("kor")) WonSignInk::trimBarOverhangs(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);

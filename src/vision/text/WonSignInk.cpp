@@ -234,6 +234,29 @@ void WonSignInk::mendYenReadings(std::vector<RecognizedWord>& label, Pix* gray) 
     }
 }
 
+void WonSignInk::readOnesAfterSigns(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    static const std::string won = "\u20A9", one = "1";
+    for (auto& w : label) {
+        bool changed = false;
+        for (std::size_t s = 1; s + 1 < w.symbols.size(); ++s) {
+            const bool stem = w.symbols[s].text == "l" || w.symbols[s].text == "I" || w.symbols[s].text == "|";
+            const bool letter = w.symbols[s - 1].text == "W";
+            if (!stem || (!letter && w.symbols[s - 1].text != won) ||
+                (!DigitRuns::isDigit(w.symbols[s + 1].text) && w.symbols[s + 1].text != ","))
+                continue;
+            if (letter) {
+                const auto mark = largestMarkUnder(gray, w.symbols[s - 1].box, false, true);
+                if (!mark || !isBarredW(mark->rows, 0, mark->ink.width)) continue;
+                w.symbols[s - 1].text = won;
+            }
+            w.symbols[s].text = one;
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
 void WonSignInk::trimBarOverhangs(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
     for (auto& w : label) {

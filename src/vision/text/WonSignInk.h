@@ -37,6 +37,11 @@ public:
     // of `label`, one before a digit whose ink is a W crossed by a bar, no Y's one stem, is the won.
     static void mendYenReadings(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // A serif face's one after the sign comes back as a letter ("Wl04,999"): in each word of
+    // `label`, an "l", "I" or "|" between the sign (or a W whose ink is the barred W) and a
+    // digit or separator is the one, as no amount holds a letter, and the W is the sign.
+    static void readOnesAfterSigns(std::vector<RecognizedWord>& label, Pix* gray);
+
     // The sign's bar runs out past its strokes, which brings its ink near the syllable before it
     // and hides the word space ("취소하고 ₩92,000을"). Each word of `label` that opens with the
     // sign and knows its ink's edges keeps as its left edge the sign's first column of more than
