@@ -304,13 +304,17 @@ TEST(HangulLatinRunsTest, ReadsAgainABracketOpeningSyllablesThatNothingCloses) {
         std::vector<std::string> symbols;
         std::string expected;
         std::vector<int> asked;
+        bool touching = false;  // the capital's ink and the syllable's one mark, nearer the syllable
     };
     const Case cases[] = {
         {"unclosed", {"\u300E", "\uC5F4"}, "F\uC5F4", {0}},
         {"closed", {"\u300C", "\uC0AC", "\uC9C4", "\u300D"}, "\u300C\uC0AC\uC9C4\u300D", {}},
+        // Asked about the mark's ink up to the syllable's box.
+        {"touching the syllable", {"\u300E", "\uC5F4"}, "F\uC5F4", {2}, true},
     };
     for (const auto& c : cases) {
         auto line = lineOf(c.symbols);
+        if (c.touching) line.region.glyphs = {{2, 10, 42, 30}};
         std::vector<int> asked;
         HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
             asked.push_back(part.box.x);

@@ -444,6 +444,14 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                             nearWord = &o, near = i, distance = d;
                 if (nearWord == &w && near >= begin && near < end) part.glyphs.push_back(g), part.box = part.box.united(g);
             }
+            // A capital touching the syllable after it is one mark with it, nearer the syllable's
+            // middle ("F열"): its ink is that mark's up to the syllable's box.
+            if (const RecognizedSymbol* syllable = openedAlone && part.glyphs.empty() ? syllableAfterRun(words, w, end) : nullptr) {
+                const int from = w.symbols[begin].box.x, to = syllable->box.x;
+                for (const auto& g : region.glyphs)
+                    if (g.x <= from + 2 && g.right() > to && to - g.x >= 0.3 * region.glyphHeight)
+                        part.glyphs.push_back({g.x, g.y, to - g.x, g.height}), part.box = part.box.united(part.glyphs.back());
+            }
             part.glyphHeight = region.glyphHeight;
             // One mark under two symbols: a code whose letter touches its figure ("C7"), where it
             // spans more than one glyph's width.
