@@ -2835,9 +2835,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             }))
             r.words = {std::move(*lamAlif)};
     if (hebrew && r.crop && r.crop->singleGlyph)
-        if (auto pair = HebrewJoinedLetters::read(r.words, r.region.box, [&] {
+        if (auto pair = HebrewJoinedLetters::read(r.words, r.region.box, [&](double factor) {
                 const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
-                return readAsOneWord(pass, *r.crop);
+                if (factor == 1.0) return readAsOneWord(pass, *r.crop);
+                const auto scaled = scaledCrop(*r.crop, factor);
+                return scaled ? readAsOneWord(pass, *scaled) : std::vector<Word>{};
             }, dictionaryOf(pass.api)))
             r.words = {std::move(*pair)};
     // A lone letter read as nothing, its geresh left out of the region: read with the geresh.
