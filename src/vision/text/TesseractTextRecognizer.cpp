@@ -49,6 +49,7 @@
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicPossessiveWords.h"
 #include "vision/text/ArabicQuestionMarks.h"
 #include "vision/text/ArabicReadUnits.h"
 #include "vision/text/ArabicSeatedHamzas.h"
@@ -1602,7 +1603,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
-        if (auto known = ArabicDoubtedWords::knownReading(words, region, gray, isWord, [&] {
+        if (auto known = ArabicDoubtedWords::knownReading(words, region, gray, ArabicPossessiveWords::withPossessives(isWord), [&] {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
                 std::vector<std::vector<Word>> readings;
                 ScriptProfile scaled = profile;
