@@ -1498,20 +1498,21 @@ std::vector<double> otherArabicHeights(const TextRegion& region, const Crop& cro
 
 // An Arabic line read with no Arabic word but Latin letters or figures, where its ink shows a
 // dot under the baseline (which Latin and figures never have), the words leave most of its
-// glyphs' columns unread, or the engine doubts a figure
-// ("تشغيل" as "Jus", "لا" as "3"), is read with Latin barred at its size and two others: the
+// glyphs' columns unread, or the engine doubts a figure or its Latin letters ("تشغيل" as "Jus",
+// "لا" as "3", "غفوة" as "Baad"), is read with Latin barred at its size and two others: the
 // reading of known words worth most replaces the first where it covers as much of the ink, and,
 // without the ink's sign, where it is surer too. Lines holding Arabic-Indic numbers stay as read:
 // their digits come from the digit reading, and some alone look like letters.
 std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
                                                    const ScriptProfile& profile, const std::vector<Word>& first) {
     const bool figures = ArabicWords::mayBeArabicReadAsFigures(first);
+    const bool doubtedLatin = ArabicWords::mayBeMisreadArabic(first);
     if (!figures && !ArabicWords::latinWithoutArabicWord(first)) return std::nullopt;
     const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
     // Latin letters standing for a few of the line's letters, the rest unread: a title's last
     // letters ("المحفظة" as "ab"), which a Latin word read whole never leaves.
     const bool arabicInk = ArabicWords::looksArabic(ink, region.glyphHeight) || ArabicUnreadInk::mostlyUnread(first, region.glyphs);
-    if (!arabicInk && !figures) return std::nullopt;
+    if (!arabicInk && !figures && !doubtedLatin) return std::nullopt;
     if (!ArabicIndicDigits::numbers(gray, withMargin(region)).empty()) return std::nullopt;
     const auto isWord = dictionaryOf(pass.api);
     auto covered = [&](const std::vector<Word>& words) { return ScriptReading::coverage(words, region.glyphs); };
