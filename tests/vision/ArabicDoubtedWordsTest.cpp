@@ -78,6 +78,33 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubtedCase{"noise", "noto-sans-arabic", 48, "", jumua, 0.05f, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The engine rates a word its dictionary lacks at nothing however sure each glyph: such a
+// reading stands by its glyphs, and one of doubted glyphs stays noise.
+TEST(ArabicDoubtedWords, JudgesAWordDoubtedWholeByItsGlyphs) {
+    const auto d = testing::drawnArabicLabel("doubted", jumua, "noto-sans-arabic", 48, 400);
+    ASSERT_TRUE(d.gray);
+    TextRegion region;
+    region.box = d.box;
+    region.glyphs = {d.box};
+    region.glyphHeight = static_cast<int>(0.8 * d.box.height);
+    struct Case {
+        const char* name;
+        float glyphs;
+        bool taken;
+    };
+    for (const Case c : {Case{"sure glyph by glyph", 0.85f, true}, Case{"doubted glyphs", 0.6f, false}}) {
+        auto raw = readingOf(jumua + "/", d.box, c.glyphs);
+        raw[0].confidence = 0.0f;
+        const auto known = ArabicDoubtedWords::knownReading({}, region, d.gray.get(), testing::knowing({jumua}), [&] {
+            return std::vector<std::vector<RecognizedWord>>{raw};
+        });
+        ASSERT_EQ(known.has_value(), c.taken) << c.name;
+        if (!known) continue;
+        ASSERT_EQ(known->size(), 1u) << c.name;
+        EXPECT_EQ((*known)[0].text, jumua) << c.name;
+    }
+}
+
 // Arabic-Indic figures are the digit reading's, whatever letters a raw reading makes of them.
 TEST(ArabicDoubtedWords, LeavesArabicIndicFiguresToTheDigits) {
     const auto d = testing::drawnArabicLabel("doubtedFigures", "\u0664\u0663\u0669", "noto-sans-arabic", 48, 400);

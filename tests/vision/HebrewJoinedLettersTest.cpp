@@ -66,7 +66,7 @@ TEST(HebrewJoinedLettersTest, AKnownPairReadAsAWordStands) {
         {"nothing", {}, nullptr},
     };
     for (const auto& c : cases) {
-        const auto w = HebrewJoinedLetters::read(before, wideMark, [&] { return c.again; }, known);
+        const auto w = HebrewJoinedLetters::read(before, wideMark, [&](double) { return c.again; }, known);
         ASSERT_EQ(w.has_value(), c.taken != nullptr) << c.name;
         if (!w) continue;
         EXPECT_EQ(w->text, c.taken) << c.name;
@@ -75,9 +75,37 @@ TEST(HebrewJoinedLettersTest, AKnownPairReadAsAWordStands) {
     }
 }
 
+// A bold serif "לא" reads as its alef alone, or as nothing, at its own size.
+TEST(HebrewJoinedLettersTest, ThePairMayReadOnlyAtAnotherSize) {
+    const std::vector<RecognizedWord> before{wordOf({alef}, 1.0f)};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> own, other;
+        const char* taken;  // nullptr: none
+    };
+    const std::vector<Case> cases = {
+        {"the alef alone at its size", {wordOf({alef}, 0.54f)}, {wordOf({lamed, alef}, 0.57f)}, "\u05DC\u05D0"},
+        {"nothing at its size", {}, {wordOf({lamed, alef}, 0.56f)}, "\u05DC\u05D0"},
+        {"the pair at its size", {wordOf({lamed, alef}, 0.6f)}, {wordOf({shin, lamed}, 0.9f)}, "\u05DC\u05D0"},
+        {"no size reads a known pair", {wordOf({alef}, 0.54f)}, {wordOf({alef, lamed}, 0.9f)}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> asked;
+        const auto w = HebrewJoinedLetters::read(before, wideMark, [&](double factor) {
+            asked.push_back(factor);
+            return factor == 1.0 ? c.own : c.other;
+        }, known);
+        ASSERT_EQ(w.has_value(), c.taken != nullptr) << c.name;
+        ASSERT_FALSE(asked.empty()) << c.name;
+        EXPECT_EQ(asked.front(), 1.0) << c.name;
+        if (!w) continue;
+        EXPECT_EQ(w->text, c.taken) << c.name;
+    }
+}
+
 TEST(HebrewJoinedLettersTest, ANarrowMarkIsNotReadAgain) {
     bool asked = false;
-    const auto w = HebrewJoinedLetters::read({wordOf({alef}, 1.0f, narrowMark)}, narrowMark, [&] {
+    const auto w = HebrewJoinedLetters::read({wordOf({alef}, 1.0f, narrowMark)}, narrowMark, [&](double) {
         asked = true;
         return std::vector<RecognizedWord>{wordOf({lamed, alef}, 0.93f, narrowMark)};
     }, known);

@@ -34,6 +34,14 @@ std::optional<RecognizedWord> shornOfStrayMarks(RecognizedWord w) {
     return w;
 }
 
+// The engine doubts a word it reads surely glyph by glyph where its dictionary lacks it
+// ("حجوزاتي" at 0.00, every letter at 0.8 or more): such a word is as sure as its least glyph.
+float sureGlyphByGlyph(const RecognizedWord& w) {
+    float least = 1;
+    for (const auto& s : w.symbols) least = std::min(least, s.confidence);
+    return w.symbols.empty() || least < 0.8f ? 0.0f : least;
+}
+
 // The share of the glyphs' width whose middle a word's box takes in, however sure the word.
 double inkTakenIn(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     double total = 0, taken = 0;
@@ -85,6 +93,7 @@ std::optional<std::vector<RecognizedWord>> ArabicDoubtedWords::knownReading(cons
             auto w = shornOfStrayMarks(raw);
             if (!w) continue;
             std::size_t letters = 0;
+            w->confidence = std::max(w->confidence, sureGlyphByGlyph(*w));
             // Junk below this is the engine's guess at noise, whatever it spells.
             if (!arabicLettersOnly(w->text, letters) || letters < 2 || w->confidence < 0.1f) {
                 spelled = false;

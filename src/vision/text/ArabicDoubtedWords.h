@@ -32,8 +32,9 @@ public:
     // Of the engine's doubted readings of the region (`readings`, asked only for a line
     // `unread`), the surest whose words, stray marks at their ends shed, are Arabic words of
     // two letters or more the dictionary knows, with the dots over and under the line the
-    // region's ink shows, covering most of its glyphs. None when no reading is such, or where
-    // the ink holds Arabic-Indic figures.
+    // region's ink shows, covering most of its glyphs; a word read surely glyph by glyph is as
+    // sure as its least glyph, whatever the engine rates it as a whole. None when no reading is
+    // such, or where the ink holds Arabic-Indic figures.
     // `gray`: 8 bits per pixel.
     static std::optional<std::vector<RecognizedWord>> knownReading(const std::vector<RecognizedWord>& words,
                                                                    const TextRegion& region, Pix* gray,

@@ -49,6 +49,7 @@
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicPossessiveWords.h"
 #include "vision/text/ArabicQuestionMarks.h"
 #include "vision/text/ArabicReadUnits.h"
 #include "vision/text/ArabicSeatedHamzas.h"
@@ -138,6 +139,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewPrefixes.h"
+#include "vision/text/HebrewUnreadLines.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
 #include "vision/text/InkGaps.h"
@@ -1497,20 +1499,21 @@ std::vector<double> otherArabicHeights(const TextRegion& region, const Crop& cro
 
 // An Arabic line read with no Arabic word but Latin letters or figures, where its ink shows a
 // dot under the baseline (which Latin and figures never have), the words leave most of its
-// glyphs' columns unread, or the engine doubts a figure
-// ("تشغيل" as "Jus", "لا" as "3"), is read with Latin barred at its size and two others: the
+// glyphs' columns unread, or the engine doubts a figure or its Latin letters ("تشغيل" as "Jus",
+// "لا" as "3", "غفوة" as "Baad"), is read with Latin barred at its size and two others: the
 // reading of known words worth most replaces the first where it covers as much of the ink, and,
 // without the ink's sign, where it is surer too. Lines holding Arabic-Indic numbers stay as read:
 // their digits come from the digit reading, and some alone look like letters.
 std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
                                                    const ScriptProfile& profile, const std::vector<Word>& first) {
     const bool figures = ArabicWords::mayBeArabicReadAsFigures(first);
+    const bool doubtedLatin = ArabicWords::mayBeMisreadArabic(first);
     if (!figures && !ArabicWords::latinWithoutArabicWord(first)) return std::nullopt;
     const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
     // Latin letters standing for a few of the line's letters, the rest unread: a title's last
     // letters ("المحفظة" as "ab"), which a Latin word read whole never leaves.
     const bool arabicInk = ArabicWords::looksArabic(ink, region.glyphHeight) || ArabicUnreadInk::mostlyUnread(first, region.glyphs);
-    if (!arabicInk && !figures) return std::nullopt;
+    if (!arabicInk && !figures && !doubtedLatin) return std::nullopt;
     if (!ArabicIndicDigits::numbers(gray, withMargin(region)).empty()) return std::nullopt;
     const auto isWord = dictionaryOf(pass.api);
     auto covered = [&](const std::vector<Word>& words) { return ScriptReading::coverage(words, region.glyphs); };
@@ -1602,7 +1605,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
-        if (auto known = ArabicDoubtedWords::knownReading(words, region, gray, isWord, [&] {
+        if (auto known = ArabicDoubtedWords::knownReading(words, region, gray, ArabicPossessiveWords::withPossessives(isWord), [&] {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
                 std::vector<std::vector<Word>> readings;
                 ScriptProfile scaled = profile;
@@ -2835,9 +2838,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             }))
             r.words = {std::move(*lamAlif)};
     if (hebrew && r.crop && r.crop->singleGlyph)
-        if (auto pair = HebrewJoinedLetters::read(r.words, r.region.box, [&] {
+        if (auto pair = HebrewJoinedLetters::read(r.words, r.region.box, [&](double factor) {
                 const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
-                return readAsOneWord(pass, *r.crop);
+                if (factor == 1.0) return readAsOneWord(pass, *r.crop);
+                const auto scaled = scaledCrop(*r.crop, factor);
+                return scaled ? readAsOneWord(pass, *scaled) : std::vector<Word>{};
             }, dictionaryOf(pass.api)))
             r.words = {std::move(*pair)};
     // A lone letter read as nothing, its geresh left out of the region: read with the geresh.
@@ -3017,6 +3022,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         };
         HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) { return dropJunk(readHebrewOnly(part), 0.5f); });
         HebrewWordsAgain::readLookalikesInto(r.region, r.words, readHebrewOnly, dictionaryOf(pass.api));
+        if (auto word = HebrewUnreadLines::read(r.words, gray, [&] { return readHebrewOnly(r.region); }, dictionaryOf(pass.api)))
+            r.words = {std::move(*word)};
     }
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && HanSignedFigures::barHidesNextMark(r.words, r.region.glyphs))

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// A short serif Hebrew word in white on a filled button ("כיבוי") may come out of the line model
+// as nothing at all or as doubted figures and quotes ("“273"), while the same ink read with
+// Hebrew letters only spells the word, a vav taken for a final nun aside. That reading, its
+// final forms mended by the ink (HebrewFinalForms), stands where the dictionary knows it.
+class HebrewUnreadLines {
+public:
+    using Dictionary = std::function<bool(const std::string&)>;
+    // Reads the line with Hebrew letters only.
+    using Reader = std::function<std::vector<RecognizedWord>()>;
+    // Whether the line's reading is worth reading so: nothing, or doubted words without a
+    // Hebrew letter.
+    static bool worthReading(const std::vector<RecognizedWord>& words);
+    // The one word of three Hebrew letters or more `readHebrewOnly` gives, not much doubted,
+    // that the dictionary knows once its final forms are mended on `gray` (8 bits per pixel).
+    // None otherwise.
+    static std::optional<RecognizedWord> read(const std::vector<RecognizedWord>& words, Pix* gray,
+                                              const Reader& readHebrewOnly, const Dictionary& isWord);
+};
+
+} // namespace kelvora
