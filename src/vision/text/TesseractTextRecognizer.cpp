@@ -3103,12 +3103,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return readings;
         });
     if (arabic && r.crop) {
-        std::vector<PixelRect> latin, heh;
-        for (const auto& w : r.words) {
+        std::vector<PixelRect> latin;
+        for (const auto& w : r.words)
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
-            if (w.text == "\u0647") heh.push_back(w.box);
-        }
-        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, heh), r.words);
+        ArabicIndicDigits::readInto(
+            ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, ArabicIndicDigits::readAsFive(r.words)), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         const bool latinRereads = !r.crop->singleGlyph && pass.latin;
         // A Latin number with its unit, read whole by the Latin model; also where the Arabic
