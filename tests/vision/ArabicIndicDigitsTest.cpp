@@ -357,7 +357,8 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsHeh) {
 }
 
 // Where a five may stand by what the engine read: a lone heh, or a Latin zero with Arabic words
-// on both sides. A zero at the line's end or among Latin figures may be Latin.
+// on both sides, or on one in a line of Arabic-Indic figures. A zero ending a line of words alone
+// or among Latin figures may be Latin.
 TEST(ArabicIndicDigitsTest, TellsWhereTheEngineReadAFivesLookAlike) {
     const auto word = [](const char* text, PixelRect box) { return engineWord({{text, box}}); };
     const RecognizedWord before = word("\u0642\u0628\u0644", {830, 378, 34, 26});
@@ -366,16 +367,20 @@ TEST(ArabicIndicDigitsTest, TellsWhereTheEngineReadAFivesLookAlike) {
     struct Case {
         const char* name;
         std::vector<RecognizedWord> words;
+        bool figuresFound;
         std::vector<PixelRect> expected;
     };
+    const RecognizedWord figure = word("\u0662", {880, 380, 10, 18});
     const Case cases[] = {
-        {"zeroBetweenArabicWords", {before, word("0", zero), after}, {zero}},
-        {"zeroEndingTheLine", {before, word("0", zero)}, {}},
-        {"zeroBesideLatin", {before, word("0", zero), word("B2", {732, 378, 60, 28})}, {}},
-        {"latinFigures", {before, word("10", zero), after}, {}},
-        {"loneHeh", {word("\u0647", zero)}, {zero}},
+        {"zeroBetweenArabicWords", {before, word("0", zero), after}, false, {zero}},
+        {"zeroEndingTheLine", {before, word("0", zero)}, false, {}},
+        {"zeroEndingALineOfFigures", {figure, before, word("0", zero)}, false, {zero}},
+        {"zeroEndingALineOfFiguresFound", {before, word("0", zero)}, true, {zero}},
+        {"zeroBesideLatin", {before, word("0", zero), word("B2", {732, 378, 60, 28})}, false, {}},
+        {"latinFigures", {before, word("10", zero), after}, true, {}},
+        {"loneHeh", {word("\u0647", zero)}, false, {zero}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ArabicIndicDigits::readAsFive(c.words), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ArabicIndicDigits::readAsFive(c.words, c.figuresFound), c.expected) << c.name;
 }
 
 // A lone Kufi five between words, the oval of a Latin zero, which the engine read there: it is

@@ -1328,16 +1328,22 @@ bool ArabicIndicDigits::mayBeDigitsReadAsLatin(const std::string& word) {
     return (word.size() >= 2 || word == "0") && std::all_of(word.begin(), word.end(), [](char c) { return lookAlikes.find(c) != std::string_view::npos; });
 }
 
-std::vector<PixelRect> ArabicIndicDigits::readAsFive(const std::vector<RecognizedWord>& words) {
+std::vector<PixelRect> ArabicIndicDigits::readAsFive(const std::vector<RecognizedWord>& words, bool figuresFound) {
     const auto arabicWordOn = [&](bool right, const PixelRect& of) {
         return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& o) {
             return (right ? o.box.x >= of.right() : o.box.right() <= of.x) && hasArabicLetter(o.text);
         });
     };
+    const bool arabicFigures = figuresFound || std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), isDigit);
+    });
     std::vector<PixelRect> boxes;
-    for (const auto& w : words)
-        if (w.text == "\u0647" || (w.text == "0" && arabicWordOn(true, w.box) && arabicWordOn(false, w.box)))
+    for (const auto& w : words) {
+        const bool right = arabicWordOn(true, w.box), left = arabicWordOn(false, w.box);
+        if (w.text == "\u0647" || (w.text == "0" && ((right && left) || ((right || left) && arabicFigures))))
             boxes.push_back(w.box);
+    }
     return boxes;
 }
 

@@ -3106,8 +3106,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         std::vector<PixelRect> latin;
         for (const auto& w : r.words)
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
-        ArabicIndicDigits::readInto(
-            ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, ArabicIndicDigits::readAsFive(r.words)), r.words);
+        const auto fives = ArabicIndicDigits::readAsFive(r.words);
+        auto numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, fives);
+        if (const auto more = ArabicIndicDigits::readAsFive(r.words, !numbers.empty()); more.size() > fives.size())
+            numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, more);
+        ArabicIndicDigits::readInto(std::move(numbers), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         const bool latinRereads = !r.crop->singleGlyph && pass.latin;
         // A Latin number with its unit, read whole by the Latin model; also where the Arabic
