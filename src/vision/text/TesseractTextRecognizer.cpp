@@ -3537,7 +3537,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                     if (!latin) return std::nullopt;
                     Pass alone = pass.withModel(*latin);
                     return readLatinGlyph(alone, gray, ink);
-                });
+                }, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicLooseAlif::join(label, read[i].region.glyphHeight, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::restoreDecimalPoints(label, gray);
             if (!key && profile.spacedMarkedWords)
