@@ -19,7 +19,7 @@ const std::string row = "\u0627\u0644\u0635\u0641";  // الصف
 const std::string comma = "\u060C";
 
 // How the engine read the capital and the comma on its left.
-enum class Read { asFigure, asFigureAndComma, commaAlone, asLetterAndComma, commaFirst, asArabicDigit };
+enum class Read { asFigure, asFigureAndComma, commaAlone, asLetterAndComma, commaFirst, asArabicDigit, nothing };
 
 struct LoneCapitalCase {
     const char* name;
@@ -61,13 +61,17 @@ TEST_P(ArabicLoneCapitalTest, ReadsTheCapitalFromItsInk) {
     case Read::asLetterAndComma: words.push_back(engineWord({{"\u0637", capital}, {",", commaInk}})); break;
     case Read::commaFirst: words.push_back(engineWord({{",", commaInk}, {"F", capital}})); break;
     case Read::asArabicDigit: words.push_back(engineWord({{"\u0662", capital}, {comma, commaInk}})); break;
+    case Read::nothing: break;
     }
+    // The line's ink, the engine's words or not.
+    std::vector<PixelRect> glyphs;
+    for (const auto& m : marks) glyphs.insert(glyphs.end(), m.pieces.begin(), m.pieces.end());
     int asked = 0;
     ArabicCodeLetters::readLoneCapitals(words, d.gray.get(), [&](const PixelRect& ink) {
         ++asked;
         EXPECT_EQ(ink, capital);
         return c.latin;
-    });
+    }, glyphs);
     EXPECT_EQ(lineText(words), c.expected);
     // A capital already read, or a glyph of the line's own script, is not read again.
     const bool ownScript = c.read == Read::asArabicDigit || c.read == Read::asLetterAndComma;
@@ -80,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoneCapitalCase{"readAsAFigureInKufi", "noto-kufi-arabic", Read::asFigureAndComma, "F", row + " F" + comma},
                       LoneCapitalCase{"droppedBesideItsComma", "noto-sans-arabic", Read::commaAlone, "F", row + " F" + comma},
                       LoneCapitalCase{"readWithItsCommaFirst", "noto-kufi-arabic", Read::commaFirst, "F", row + " F" + comma},
+                      // Both dropped at the line's end, past the words the line's box was taken from.
+                      LoneCapitalCase{"droppedWithItsComma", "noto-kufi-arabic", Read::nothing, "F", row + " F" + comma},
                       // The ink reads as no capital alone: what the engine read stands.
                       LoneCapitalCase{"noCapitalAlone", "noto-sans-arabic", Read::asFigure, std::nullopt, row + " 3"},
                       LoneCapitalCase{"aFigureAlone", "noto-sans-arabic", Read::asFigure, "7", row + " 3"},

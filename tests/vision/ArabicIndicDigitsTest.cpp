@@ -356,6 +356,52 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsHeh) {
     EXPECT_EQ(numbersRead(drawn, {}, {marks[1].box}), std::vector<std::string>{"٢،"});
 }
 
+// Where a five may stand by what the engine read: a lone heh, or a Latin zero with Arabic words
+// on both sides, or on one in a line of Arabic-Indic figures. A zero ending a line of words alone
+// or among Latin figures may be Latin.
+TEST(ArabicIndicDigitsTest, TellsWhereTheEngineReadAFivesLookAlike) {
+    const auto word = [](const char* text, PixelRect box) { return engineWord({{text, box}}); };
+    const RecognizedWord before = word("\u0642\u0628\u0644", {830, 378, 34, 26});
+    const RecognizedWord after = word("\u062F\u0642\u0627\u0626\u0642", {732, 378, 60, 28});
+    const PixelRect zero{808, 381, 9, 18};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        bool figuresFound;
+        std::vector<PixelRect> expected;
+    };
+    const RecognizedWord figure = word("\u0662", {880, 380, 10, 18});
+    const Case cases[] = {
+        {"zeroBetweenArabicWords", {before, word("0", zero), after}, false, {zero}},
+        {"zeroEndingTheLine", {before, word("0", zero)}, false, {}},
+        {"zeroEndingALineOfFigures", {figure, before, word("0", zero)}, false, {zero}},
+        {"zeroEndingALineOfFiguresFound", {before, word("0", zero)}, true, {zero}},
+        {"zeroBesideLatin", {before, word("0", zero), word("B2", {732, 378, 60, 28})}, false, {}},
+        {"latinFigures", {before, word("10", zero), after}, true, {}},
+        {"loneHeh", {word("\u0647", zero)}, false, {zero}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArabicIndicDigits::readAsFive(c.words, c.figuresFound), c.expected) << c.name;
+}
+
+// A lone Kufi five between words, the oval of a Latin zero, which the engine read there: it is
+// the five.
+TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsAZero) {
+    const auto drawn = testing::developmentLabel(testing::thirdWordingDevelopmentSpecs(testing::kThirdWordingSeed, 291),
+                                                 "third-ar-SA-291-noto-kufi-arabic-light-rows", "تمت المزامنة قبل ٥ دقائق");
+    ASSERT_TRUE(drawn.gray);
+    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
+    std::vector<PixelRect> ovals;
+    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), area))
+        if (!ArabicIndicDigits::classify(m) && m.pieces.size() == 1 && m.box.height > m.box.width) ovals.push_back(m.box);
+    ASSERT_EQ(ovals.size(), 1u);
+    const PixelRect before{ovals[0].right() + 12, drawn.box.y, 34, drawn.box.height};
+    const PixelRect after{drawn.box.x, drawn.box.y, 60, drawn.box.height};
+    const std::vector<RecognizedWord> read{engineWord({{"\u0642\u0628\u0644", before}}), engineWord({{"0", ovals[0]}}),
+                                           engineWord({{"\u062F\u0642\u0627\u0626\u0642", after}})};
+    EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{});
+    EXPECT_EQ(numbersRead(drawn, {}, ArabicIndicDigits::readAsFive(read)), std::vector<std::string>{"٥"});
+}
+
 // A small Naskh percent sign whose lower dot ran into the eight on its right: cut off, the dot
 // is the sign's and the rest the eight.
 TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
@@ -673,6 +719,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},
                   number({{"\u0665", {43, 243, 11, 16}}}),
                   {"\u0647"}},
+        // One letter the engine read over two digits is none of them ("١٤" as "ل"); two letters
+        // over them may be a word.
+        WordsCase{"oneLetterOverTwoDigits",
+                  {engineWord({{"\u0644", {651, 1150, 21, 19}}})},
+                  number({{"\u0661", {651, 1151, 6, 18}}, {"\u0664", {662, 1150, 10, 19}}}),
+                  {"\u0661\u0664"}},
+        WordsCase{"twoLettersOverTwoDigits",
+                  {engineWord({{"\u0644", {662, 1150, 10, 19}}, {"\u0639", {651, 1150, 10, 19}}})},
+                  number({{"\u0661", {651, 1151, 6, 18}}, {"\u0664", {662, 1150, 10, 19}}}),
+                  {"\u0644\u0639"}},
         // A colon the engine read off a time's last glyph goes with its figures; a mark a space
         // off the number stays.
         WordsCase{"punctuationTouchingTheNumber",

@@ -35,10 +35,21 @@ bool sharesColumns(const PixelRect& a, const PixelRect& b) {
 
 } // namespace
 
-void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const LatinGlyphReader& readLatin) {
+void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const LatinGlyphReader& readLatin,
+                      const std::vector<PixelRect>& glyphs) {
     if (!gray || !readLatin || !holdsArabicWord(words)) return;
     PixelRect line;
     for (const auto& w : words) line = line.united(w.box);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& g : glyphs) {
+            const int gap = std::max(line.x - g.right(), g.x - line.right());
+            if (gap <= 0 || 5 * gap >= 3 * line.height || g.bottom() <= line.y || g.y >= line.bottom()) continue;
+            const int left = std::min(line.x, g.x), right = std::max(line.right(), g.right());
+            line = {left, line.y, right - left, line.height};
+            grown = true;
+        }
+    }
     const int pad = line.height / 3;
     const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
     if (marks.size() < 3) return;

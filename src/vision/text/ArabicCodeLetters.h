@@ -21,7 +21,10 @@ using LatinGlyphReader = std::function<std::optional<std::string>(const PixelRec
 // its left. Where the engine read nothing over it or a word of one Latin figure or letter (no
 // Arabic letter, as a lam before a tatweel is such a stroke too, nor an Arabic-Indic digit) and
 // `readLatin` reads a capital there, the capital stands, and the comma follows it as "،"
-// whatever stop the engine read on it. `gray`: 8 bits per pixel.
-void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const LatinGlyphReader& readLatin);
+// whatever stop the engine read on it. `gray`: 8 bits per pixel. `glyphs`: the line's ink boxes,
+// whose pieces past the words' ends (a capital and comma the engine dropped at the line's end)
+// are the line's too where they stand a word space off (under 0.6 of its height).
+void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const LatinGlyphReader& readLatin,
+                      const std::vector<PixelRect>& glyphs = {});
 
 } // namespace kelvora::ArabicCodeLetters

@@ -1328,6 +1328,25 @@ bool ArabicIndicDigits::mayBeDigitsReadAsLatin(const std::string& word) {
     return (word.size() >= 2 || word == "0") && std::all_of(word.begin(), word.end(), [](char c) { return lookAlikes.find(c) != std::string_view::npos; });
 }
 
+std::vector<PixelRect> ArabicIndicDigits::readAsFive(const std::vector<RecognizedWord>& words, bool figuresFound) {
+    const auto arabicWordOn = [&](bool right, const PixelRect& of) {
+        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& o) {
+            return (right ? o.box.x >= of.right() : o.box.right() <= of.x) && hasArabicLetter(o.text);
+        });
+    };
+    const bool arabicFigures = figuresFound || std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), isDigit);
+    });
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words) {
+        const bool right = arabicWordOn(true, w.box), left = arabicWordOn(false, w.box);
+        if (w.text == "\u0647" || (w.text == "0" && ((right && left) || ((right || left) && arabicFigures))))
+            boxes.push_back(w.box);
+    }
+    return boxes;
+}
+
 bool ArabicIndicDigits::mayBeLetters(const Number& number) {
     return std::all_of(number.glyphs.begin(), number.glyphs.end(), [](const RecognizedSymbol& g) {
         return g.text == utf8(0x0660) || g.text == utf8(0x0661) || g.text == utf8(0x0664) || g.text == utf8(0x0665) ||
@@ -1372,7 +1391,20 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             return w.symbols.size() == 1 && inColumns(w.symbols.front().box) && !isDotLike(w.text) &&
                    !text::hasLetterOrDigit(w.text);
         });
-        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark) continue;
+        // One letter the engine read over two digits one to nine or more is none of them ("١٤"
+        // as "ل"): a letter's ink is one piece, its dots aside.
+        const auto fullDigits = std::count_if(n.glyphs.begin(), n.glyphs.end(), [](const RecognizedSymbol& g) {
+            return isFullDigit(icu::UnicodeString::fromUTF8(g.text).char32At(0));
+        });
+        const bool letterOverFigures = fullDigits >= 2 && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            const bool over = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return inColumns(s.box) && hasArabicLetter(s.text);
+            });
+            return !over ||
+                   (text::codePoints(w.text).size() == 1 && w.box.x >= n.box.x - 2 && w.box.right() <= n.box.right() + 2);
+        });
+        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark && !letterOverFigures)
+            continue;
         // A Latin word of four letters or more the engine is sure of over the whole number
         // ("VoLTE") is Latin capitals with the shapes of digits. So is a code of Latin figures and
         // a capital no Arabic-Indic digit looks like ("5G"), or four letters with such a capital,

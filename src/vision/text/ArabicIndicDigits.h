@@ -102,6 +102,13 @@ public:
     // for "٤٨"), or a lone Latin zero, which two such digits also read as.
     static bool mayBeDigitsReadAsLatin(const std::string& word);
 
+    // The boxes of words the engine read alone where a five's oval may stand (`numbers`'
+    // `readAsHeh`): the heh it looks like, or a Latin zero between Arabic words ("قبل 0
+    // دقائق") or beside one in a line of Arabic-Indic figures ("الموسم ٢، الحلقة 0"), the
+    // words' or those `figuresFound` on its ink, as these lines write Latin figures in codes and
+    // amounts only.
+    static std::vector<PixelRect> readAsFive(const std::vector<RecognizedWord>& words, bool figuresFound = false);
+
     // True for a number made only of glyphs that, alone, look like letters: one, four, five
     // and nine (alif, ain, heh and waw) and zero (a dot).
     static bool mayBeLetters(const Number& number);

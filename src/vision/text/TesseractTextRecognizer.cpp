@@ -3110,12 +3110,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return readings;
         });
     if (arabic && r.crop) {
-        std::vector<PixelRect> latin, heh;
-        for (const auto& w : r.words) {
+        std::vector<PixelRect> latin;
+        for (const auto& w : r.words)
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
-            if (w.text == "\u0647") heh.push_back(w.box);
-        }
-        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, heh), r.words);
+        const auto fives = ArabicIndicDigits::readAsFive(r.words);
+        auto numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, fives);
+        if (const auto more = ArabicIndicDigits::readAsFive(r.words, !numbers.empty()); more.size() > fives.size())
+            numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, more);
+        ArabicIndicDigits::readInto(std::move(numbers), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         const bool latinRereads = !r.crop->singleGlyph && pass.latin;
         // A Latin number with its unit, read whole by the Latin model; also where the Arabic
@@ -3542,7 +3544,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                     if (!latin) return std::nullopt;
                     Pass alone = pass.withModel(*latin);
                     return readLatinGlyph(alone, gray, ink);
-                });
+                }, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicLooseAlif::join(label, read[i].region.glyphHeight, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::restoreDecimalPoints(label, gray);
             if (!key && profile.spacedMarkedWords)
