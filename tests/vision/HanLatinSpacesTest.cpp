@@ -44,6 +44,8 @@ TEST(HanLatinSpacesTest, SpacesTheWordWhereItsInkPartsPlainly) {
     const Case cases[] = {
         {"codeAndWord", "4KHDR", {100, 1, 6, 2, 1}, "4K HDR"},
         {"lettersBeforeFigures", "CI1172", {100, 2, 7, 2, 3, 2}, "CI 1172"},
+        // Glyphs that touch run into one column; their boxes tell the side of the gap.
+        {"touchingGlyphs", "4GLTE", {100, -2, 7, -2, 1}, "4G LTE"},
         // Gaps alike all along: one word.
         {"evenGaps", "4KHDR", {100, 2, 3, 2, 2}, "4KHDR"},
         // Not plainly wider than the glyphs' other gaps.

@@ -129,6 +129,8 @@ TEST(HanMissingGlyphsTest, RestoresTheGlyphOfTheCellTheLineSkipped) {
         {"neighbourMisread", "就究醒", 4, {"就", "寝", "提", "醒"}, "就究醒", 4},
         // The cell reads as nothing alone.
         {"cellUnread", "恒器日程", 5, {"恒", "", "器", "日", "程"}, "恒器日程", 5},
+        // A cell read alone as the glyph beside it: that glyph's ink spread over two cells.
+        {"neighboursGlyph", "デリバリー", 6, {"デ", "リ", "リ", "バ", "リ", "ー"}, "デリバリー", 6},
         // As many glyphs as cells: nothing left out.
         {"asManyAsCells", "天气", 2, {"天", "气"}, "天气", 0},
         // Two fewer: the ink is not what the line read.
@@ -144,6 +146,17 @@ TEST(HanMissingGlyphsTest, RestoresTheGlyphOfTheCellTheLineSkipped) {
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(reads, c.reads) << c.name;
     }
+}
+
+TEST(HanMissingGlyphsTest, LeavesACellOfAMarkUnread) {
+    // A closing bracket's corner in the last cell: less than half the glyphs' height.
+    auto ink = cellInk(2);
+    ink.push_back({104, 30, 16, 16});
+    ASSERT_EQ(HanSurplusGlyphs::cellCount(ink), 3u);
+    auto words = readAs("晨跑", 2);
+    int reads = 0;
+    EXPECT_FALSE(HanMissingGlyphs::restore(words, ink, cellsReadAs({"晨", "跑", "二"}, reads)));
+    EXPECT_EQ(words[0].text, "晨跑");
 }
 
 TEST(HanMissingGlyphsTest, SetsTheRestoredGlyphOverItsCell) {

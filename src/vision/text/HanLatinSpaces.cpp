@@ -43,7 +43,8 @@ std::optional<std::pair<std::size_t, std::pair<int, int>>> spaceIn(const Recogni
         height = std::max(height, g.height);
     }
     const auto columns = InkGaps::columns(ink);
-    if (columns.size() < kShortest || height <= 0) return std::nullopt;
+    // Glyphs set tight run into one column: three columns still tell a gap wider than the other.
+    if (columns.size() < 3 || height <= 0) return std::nullopt;
     std::size_t widest = 0;
     int gap = 0, next = 0;
     for (std::size_t c = 1; c < columns.size(); ++c) {

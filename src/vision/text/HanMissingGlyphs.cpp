@@ -26,6 +26,16 @@ std::vector<RecognizedWord> withGlyph(const std::vector<RecognizedWord>& words, 
     return with;
 }
 
+// The ink of `glyphs` inside `cell`'s columns (a mark run across two cells counts in both).
+PixelRect inkWithin(const std::vector<PixelRect>& glyphs, const PixelRect& cell) {
+    PixelRect ink;
+    for (const auto& g : glyphs) {
+        const int from = std::max(g.x, cell.x), to = std::min(g.right(), cell.right());
+        if (to > from) ink = ink.united({from, g.y, to - from, g.height});
+    }
+    return ink;
+}
+
 } // namespace
 
 bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
@@ -39,6 +49,12 @@ bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::ve
     const std::size_t count = HanSurplusGlyphs::cellCount(glyphs);
     if (count < 2 || places.empty() || places.size() + 1 != count) return false;
     const auto inks = HanSurplusGlyphs::cellInks(glyphs, count);
+    // A cell of a bracket's or a mark's ink, or of a part of a narrow glyph, holds no glyph the
+    // line skipped: only a cell whose ink is half an em across and tall at least is worth reading.
+    std::vector<PixelRect> cellInk;
+    int em = 0;
+    for (const auto& ink : inks) cellInk.push_back(inkWithin(glyphs, ink)), em = std::max(em, cellInk.back().height);
+    const auto whole = [&](std::size_t c) { return 2 * cellInk[c].width >= em && 2 * cellInk[c].height >= em; };
     const auto alone = HanSurplusGlyphs::readCellsAlone(inks, readCell);
     // Of the cells whose glyph coming in leaves the line agreeing with the most other cells, the
     // one that leaves the most of it in the dictionary's words (a cell may read alone as a
@@ -47,7 +63,11 @@ bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::ve
     std::size_t best = 0;
     Score bestScore{0, 0}, runnerUp{0, 0};
     for (std::size_t d = 0; d < count; ++d) {
-        if (alone[d].empty()) continue;
+        // A glyph read alone as its neighbour's is that glyph's ink across two cells.
+        const auto sameAsLine = [&](std::size_t at) {
+            return at < places.size() && words[places[at].word].symbols[places[at].symbol].text == alone[d];
+        };
+        if (alone[d].empty() || !whole(d) || sameAsLine(d) || (d > 0 && sameAsLine(d - 1))) continue;
         Score score{0, HanDictionaryGlyphs::glyphsInWords(withGlyph(words, places, d, alone[d], inks[d]))};
         const auto agrees = [&](std::size_t c) {
             const Place& p = places[c < d ? c : c - 1];

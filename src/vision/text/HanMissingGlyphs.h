@@ -16,9 +16,10 @@ class HanMissingGlyphs {
 public:
     // On a line read wholly as Han and kana glyphs, one fewer of them than its cells: each cell
     // is read alone (`readCell`, Latin barred), and the glyph of the cell whose coming in leaves
-    // the line agreeing with all other cells' glyphs but one at least, and more than any other
-    // cell's (the dictionary's words tell two alike apart), goes in over that cell's ink.
-    // Whether one did.
+    // the line agreeing with all other cells' glyphs but one at least, the two beside it among
+    // them, and more than any other cell's (the dictionary's words tell two alike apart), goes in
+    // over that cell's ink. A cell of ink less than half the line's height across or tall, or
+    // read alone as the glyph beside it, brings in nothing. Whether a glyph went in.
     static bool restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                         const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 };
