@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/HanMissingGlyphs.h"
 #include "vision/text/HanSurplusGlyphs.h"
 
 namespace kelvora {
@@ -19,7 +21,8 @@ std::vector<PixelRect> cellInk(int cells, bool tight = false) {
     return ink;
 }
 
-// One word of one symbol per character over the line's cells, the engine's boxes squeezed in.
+// One word of one symbol per character over the line's cells, the engine's boxes squeezed in
+// or stretched over them.
 std::vector<RecognizedWord> readAs(const std::string& reading, int cells) {
     const auto glyphs = text::codePoints(reading);
     RecognizedWord w;
@@ -32,6 +35,22 @@ std::vector<RecognizedWord> readAs(const std::string& reading, int cells) {
     w.fitToSymbols();
     w.confidence = 0.98f;
     return {w};
+}
+
+// Reads each cell of `cellInk` alone as the glyph `alone` gives for it ("" for nothing),
+// counting the reads.
+std::function<std::vector<RecognizedWord>(const PixelRect&)> cellsReadAs(std::vector<std::string> alone, int& reads) {
+    return [alone = std::move(alone), &reads](const PixelRect& cell) {
+        ++reads;
+        const std::size_t at = static_cast<std::size_t>((cell.x - 10 + 21) / 42);
+        std::vector<RecognizedWord> read;
+        if (at < alone.size() && !alone[at].empty()) {
+            read.emplace_back();
+            read[0].symbols.emplace_back(alone[at], cell, 0.95f);
+            read[0].fitToSymbols();
+        }
+        return read;
+    };
 }
 
 TEST(HanSurplusGlyphsTest, CountsTheCellsTheInkFills) {
@@ -85,21 +104,69 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         auto words = readAs(c.reading, c.cells);
         const auto ink = cellInk(c.cells, c.tight);
         int reads = 0;
-        HanSurplusGlyphs::drop(words, ink, [&](const PixelRect& cell) {
-            ++reads;
-            const std::size_t at = static_cast<std::size_t>((cell.x - 10 + 21) / 42);
-            std::vector<RecognizedWord> read;
-            if (at < c.alone.size() && !c.alone[at].empty()) {
-                read.emplace_back();
-                read[0].symbols.emplace_back(c.alone[at], cell, 0.95f);
-                read[0].fitToSymbols();
-            }
-            return read;
-        });
+        HanSurplusGlyphs::drop(words, ink, cellsReadAs(c.alone, reads));
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(reads, c.reads) << c.name;
     }
+}
+
+TEST(HanMissingGlyphsTest, RestoresTheGlyphOfTheCellTheLineSkipped) {
+    struct Case {
+        const char* name;
+        std::string reading;
+        int cells;
+        std::vector<std::string> alone;  // each cell as read alone; "" for nothing
+        std::string expected;
+        int reads;  // cells read alone
+    };
+    const Case cases[] = {
+        {"inside", "恒器日程", 5, {"恒", "温", "器", "日", "程"}, "恒温器日程", 5},
+        {"first", "續觀看", 4, {"繼", "續", "觀", "看"}, "繼續觀看", 4},
+        {"last", "追蹤包", 4, {"追", "蹤", "包", "裹"}, "追蹤包裹", 4},
+        // A cell beside the gap reads alone otherwise than the line: the line read a look-alike
+        // there, and which cell it skipped is not told.
+        {"neighbourMisread", "就究醒", 4, {"就", "寝", "提", "醒"}, "就究醒", 4},
+        // The cell reads as nothing alone.
+        {"cellUnread", "恒器日程", 5, {"恒", "", "器", "日", "程"}, "恒器日程", 5},
+        // A cell read alone as the glyph beside it: that glyph's ink spread over two cells.
+        {"neighboursGlyph", "デリバリー", 6, {"デ", "リ", "リ", "バ", "リ", "ー"}, "デリバリー", 6},
+        // As many glyphs as cells: nothing left out.
+        {"asManyAsCells", "天气", 2, {"天", "气"}, "天气", 0},
+        // Two fewer: the ink is not what the line read.
+        {"twoFewer", "恒日程", 5, {"恒", "温", "器", "日", "程"}, "恒日程", 0},
+        // A figure among them: not a line of these scripts alone.
+        {"figure", "3排", 3, {"3", "号", "排"}, "3排", 0},
+    };
+    for (const auto& c : cases) {
+        auto words = readAs(c.reading, c.cells);
+        int reads = 0;
+        HanMissingGlyphs::restore(words, cellInk(c.cells), cellsReadAs(c.alone, reads));
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(reads, c.reads) << c.name;
+    }
+}
+
+TEST(HanMissingGlyphsTest, LeavesACellOfAMarkUnread) {
+    // A closing bracket's corner in the last cell: less than half the glyphs' height.
+    auto ink = cellInk(2);
+    ink.push_back({104, 30, 16, 16});
+    ASSERT_EQ(HanSurplusGlyphs::cellCount(ink), 3u);
+    auto words = readAs("晨跑", 2);
+    int reads = 0;
+    EXPECT_FALSE(HanMissingGlyphs::restore(words, ink, cellsReadAs({"晨", "跑", "二"}, reads)));
+    EXPECT_EQ(words[0].text, "晨跑");
+}
+
+TEST(HanMissingGlyphsTest, SetsTheRestoredGlyphOverItsCell) {
+    auto words = readAs("恒器日程", 5);
+    const auto ink = cellInk(5);
+    int reads = 0;
+    ASSERT_TRUE(HanMissingGlyphs::restore(words, ink, cellsReadAs({"恒", "温", "器", "日", "程"}, reads)));
+    ASSERT_EQ(words[0].symbols.size(), 5u);
+    EXPECT_EQ(words[0].symbols[1].box, ink[1]);
+    EXPECT_LE(words[0].symbols[1].confidence, words[0].confidence);
 }
 
 } // namespace

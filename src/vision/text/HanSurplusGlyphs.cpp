@@ -30,6 +30,31 @@ std::size_t HanSurplusGlyphs::cellCount(const std::vector<PixelRect>& glyphs) {
     }
 }
 
+std::vector<PixelRect> HanSurplusGlyphs::cellInks(const std::vector<PixelRect>& glyphs, std::size_t count) {
+    std::vector<PixelRect> inks;
+    for (const auto& cell : SquareCellWords::cells(glyphs)) inks.push_back(SquareCellWords::cellBox(cell));
+    if (inks.size() == count) return inks;
+    const PixelRect line = SquareCellWords::cellBox(glyphs);
+    inks.clear();
+    for (std::size_t c = 0; c < count; ++c) {
+        const int from = line.x + static_cast<int>(c * line.width / count);
+        const int to = line.x + static_cast<int>((c + 1) * line.width / count);
+        inks.push_back({from, line.y, to - from, line.height});
+    }
+    return inks;
+}
+
+std::vector<std::string> HanSurplusGlyphs::readCellsAlone(const std::vector<PixelRect>& inks,
+                                                          const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+    std::vector<std::string> alone;
+    for (const auto& ink : inks) {
+        const auto read = readCell(ink);
+        const bool one = read.size() == 1 && read[0].symbols.size() == 1 && HanLineSigns::isHanOrKana(read[0].text);
+        alone.push_back(one ? read[0].text : std::string());
+    }
+    return alone;
+}
+
 bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                             const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     struct Place {
@@ -43,25 +68,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
         }
     const std::size_t count = cellCount(glyphs);
     if (count < 2 || places.size() != count + 1) return false;
-    // The cells' ink: their columns where the ink shows its pitch, else even shares of the line.
-    std::vector<PixelRect> inks;
-    for (const auto& cell : SquareCellWords::cells(glyphs)) inks.push_back(SquareCellWords::cellBox(cell));
-    if (inks.size() != count) {
-        const PixelRect line = SquareCellWords::cellBox(glyphs);
-        inks.clear();
-        for (std::size_t c = 0; c < count; ++c) {
-            const int from = line.x + static_cast<int>(c * line.width / count);
-            const int to = line.x + static_cast<int>((c + 1) * line.width / count);
-            inks.push_back({from, line.y, to - from, line.height});
-        }
-    }
-    // Each cell's glyph as read alone; empty where it reads as no single glyph of these scripts.
-    std::vector<std::string> alone;
-    for (const auto& ink : inks) {
-        const auto read = readCell(ink);
-        const bool one = read.size() == 1 && read[0].symbols.size() == 1 && HanLineSigns::isHanOrKana(read[0].text);
-        alone.push_back(one ? read[0].text : std::string());
-    }
+    const std::vector<std::string> alone = readCellsAlone(cellInks(glyphs, count), readCell);
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves
     // the most of it in the dictionary's words (a cell may read alone as a look-alike).
     using Score = std::pair<std::size_t, std::size_t>;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -19,6 +20,15 @@ public:
     // left edges and from its width; 0 where the two disagree. Where the ink shows no pitch,
     // its width over its height (0 where it has no height).
     static std::size_t cellCount(const std::vector<PixelRect>& glyphs);
+
+    // The ink of each of `count` cells: their columns where the ink shows its pitch, else even
+    // shares of the line.
+    static std::vector<PixelRect> cellInks(const std::vector<PixelRect>& glyphs, std::size_t count);
+
+    // Each cell's glyph as read alone (`readCell`); empty where it reads as no single Han or
+    // kana glyph.
+    static std::vector<std::string> readCellsAlone(const std::vector<PixelRect>& inks,
+                                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 
     // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is
     // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing

@@ -100,7 +100,9 @@
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCodes.h"
+#include "vision/text/HanLatinSpaces.h"
 #include "vision/text/HanLineSigns.h"
+#include "vision/text/HanMissingGlyphs.h"
 #include "vision/text/HanSignPlaces.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
@@ -3063,7 +3065,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
-        HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred);
+        if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
+            HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanFigureUnits::mend(r.region, r.words, [&](const PixelRect& ink) {
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
@@ -3597,6 +3600,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
+            if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);

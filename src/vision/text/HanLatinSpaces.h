@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The Chinese and Japanese line models read two words of Latin letters and figures on a line of
+// Han as one where the face sets its word space narrow ("4K HDR" as "4KHDR", "4G LTE" as
+// "4GLTE"). The word's own ink tells the space: its glyphs part there plainly wider than anywhere
+// else between them.
+class HanLatinSpaces {
+public:
+    // Each word of four Latin letters and figures or more whose ink (`glyphs`, the line's) parts
+    // once by a fifth of its height or more, half as wide again as anywhere else between its
+    // glyphs and wider by a tenth of its height, takes a space there, where two of its symbols at
+    // least stand on either side and a letter beside it (a figure "1" leaves wide margins beside
+    // another figure).
+    static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+};
+
+} // namespace kelvora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The line model now and then leaves a Han or kana glyph out ("恒温器日程" as "恒器日程", "繼續觀看"
+// as "續觀看"): it reads the ink of two cells as one glyph, or a glyph it doubts goes with the
+// junk. The square cells tell how many glyphs the line holds; the cells read alone tell which
+// one the line lacks.
+class HanMissingGlyphs {
+public:
+    // On a line read wholly as Han and kana glyphs, one fewer of them than its cells: each cell
+    // is read alone (`readCell`, Latin barred), and the glyph of the cell whose coming in leaves
+    // the line agreeing with all other cells' glyphs but one at least, the two beside it among
+    // them, and more than any other cell's (the dictionary's words tell two alike apart), goes in
+    // over that cell's ink. A cell of ink less than half the line's height across or tall, or
+    // read alone as the glyph beside it, brings in nothing. Whether a glyph went in.
+    static bool restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                        const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+};
+
+} // namespace kelvora
