@@ -68,13 +68,13 @@ std::optional<Ink> inkUnder(Pix* gray, const PixelRect& box) {
 
 // The small letters whose curves the sign's are drawn like.
 bool isCurveLetter(const std::string& s) {
-    return s == "\u0441" || s == "\u0435" || s == "\u0454" || s == "c" || s == "e";
+    return s == "\u0441" || s == "\u0435" || s == "\u0454" || s == "\u0432" || s == "c" || s == "e";
 }
 
 // What else the line models read the sign as: capitals of its curve, the at sign, a six. Each
 // reaches the digits' height itself, so the sign's back must tell them apart.
 bool isTallStandIn(const std::string& s) {
-    return s == "\u0404" || s == "\u0421" || s == "\u0415" || s == "C" || s == "E" || s == "@" || s == "6";
+    return s == "\u0404" || s == "\u0421" || s == "\u0415" || s == "C" || s == "E" || s == "G" || s == "@" || s == "6";
 }
 
 bool isClosingMark(const std::string& s) {
@@ -89,13 +89,16 @@ bool signReadAsLetters(Pix* gray, const RecognizedWord& amount, const Recognized
     while (letters < w.symbols.size() &&
            (isCurveLetter(w.symbols[letters].text) || isTallStandIn(w.symbols[letters].text)))
         ++letters;
+    // Its lower curve and foot read as a two after a letter of its upper curve ("180 е2").
+    const bool lowerTwo = letters == 1 && isCurveLetter(w.symbols[0].text) && w.symbols.size() > 1 && w.symbols[1].text == "2";
+    if (lowerTwo) letters = 2;
     if (letters == 0 || letters > 2 ||
         !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(letters), w.symbols.end(),
                      [](const RecognizedSymbol& s) { return isClosingMark(s.text); }))
         return false;
-    const bool tall = std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(letters),
-                                  [](const RecognizedSymbol& s) { return isTallStandIn(s.text); });
-    if (tall && letters > 1) return false;
+    const bool tall = lowerTwo || std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(letters),
+                                              [](const RecognizedSymbol& s) { return isTallStandIn(s.text); });
+    if (tall && letters > 1 && !lowerTwo) return false;
     PixelRect box;
     for (std::size_t k = 0; k < letters; ++k) box = box.united(w.symbols[k].box);
     std::vector<int> heights, bottoms;
@@ -130,6 +133,20 @@ void HryvniaSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace hryvniaSignInk;
     if (!gray) return;
     for (std::size_t w = 0; w < label.size(); ++w) {
+        // The sign run into its amount ("180е2"): told as after the amount's word.
+        for (std::size_t s = 1; s < label[w].symbols.size(); ++s) {
+            const auto& symbols = label[w].symbols;
+            if (!DigitRuns::isDigit(symbols[s - 1].text)) continue;
+            // A last six stands apart from the digits before it by a word's space.
+            const bool sixApart = s + 1 == symbols.size() && symbols[s].text == "6" &&
+                                  symbols[s].box.x - symbols[s - 1].box.right() > 0.3 * symbols[s].box.height;
+            if (DigitRuns::isDigit(symbols[s].text) && !sixApart) continue;
+            if (!isCurveLetter(symbols[s].text) && !sixApart) break;
+            std::vector<RecognizedWord> apart{label[w]};
+            splitWordAt(apart, 0, s);
+            if (signReadAsLetters(gray, apart[0], apart[1])) splitWordAt(label, w, s);
+            break;
+        }
         if (w > 0 && signReadAsLetters(gray, label[w - 1], label[w])) {
             auto& symbols = label[w].symbols;
             std::size_t letters = 0;
