@@ -172,6 +172,39 @@ TEST(HryvniaSignInkTest, TheSignRunIntoItsAmountIsToldAsAfterIt) {
     }
 }
 
+TEST(HryvniaSignInkTest, AHookOverADotAfterTheSignIsAQuestionMark) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> read;  // after the sign, a symbol each
+        bool hook;                      // drawn as a hook over a dot, else a figure on the line and a dot
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"read as a two and a stop", {"2", "."}, true, "25 \u20B4?"},
+        {"read as a seven", {"7"}, true, "25 \u20B4?"},
+        {"a figure on the line stays", {"2", "."}, false, "25 \u20B42."},
+        {"other readings stay", {"?", "."}, true, "25 \u20B4?."},
+    };
+    const std::vector<PixelRect> hook = {{134, 12, 8, 4}, {140, 12, 4, 12}, {136, 22, 6, 8}};
+    const std::vector<PixelRect> two = {{134, 12, 8, 4}, {140, 12, 4, 14}, {134, 24, 4, 16}, {134, 36, 10, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marks = hryvniaInk();
+        const auto& upper = c.hook ? hook : two;
+        marks.insert(marks.end(), upper.begin(), upper.end());
+        marks.push_back({c.hook ? 136 : 147, 35, 5, 5});
+        std::vector<RecognizedWord> words(2);
+        place(words[0], marks, "25", signX - 22);
+        words[1].symbols.push_back({"\u20B4", {signX, 12, 20, 28}, 0.9f});
+        words[1].symbols.push_back({c.read[0], {134, 12, 10, 28}, 0.9f});
+        if (c.read.size() > 1) words[1].symbols.push_back({c.read[1], {c.hook ? 136 : 147, 35, 5, 5}, 0.9f});
+        for (auto& w : words) w.fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(signX + 60, 60, marks);
+        HryvniaSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text + " " + words[1].text, c.expected);
+    }
+}
+
 } // namespace hryvniaSignInkTest
 } // namespace
 } // namespace kelvora

@@ -126,6 +126,31 @@ bool besideFigure(const std::vector<RecognizedWord>& label, std::size_t w, std::
            DigitRuns::isDigit(label[w + 1].symbols.front().text);
 }
 
+// The question mark closing a sentence after the sign, read as figures ("₴2.", "₴7"): its
+// ink is a hook whose foot stands well above the sign's, over a small dot apart on the line.
+bool questionMarkAfter(Pix* gray, const RecognizedSymbol& sign, const std::vector<RecognizedSymbol>& after) {
+    const std::string read = symbolsText(after, 0, after.size());
+    if (read != "2." && read != "7" && read != "2") return false;
+    PixelRect box;
+    for (const auto& s : after) box = box.united(s.box);
+    const int h = sign.box.height, pad = std::max(2, h / 4);
+    const InkWindow window(gray, {box.x - 1, sign.box.y - pad, box.width + pad, sign.box.height + 2 * pad});
+    const auto signInk = inkUnder(gray, sign.box);
+    if (window.empty() || !signInk) return false;
+    std::vector<PixelRect> pieces;
+    for (const auto& m : window.marks())
+        if (const PixelRect b = boxOfPoints(m); b.centerX() >= box.x) pieces.push_back(b);
+    if (pieces.size() != 2) return false;
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
+    const PixelRect& hook = pieces[0];
+    const PixelRect& dot = pieces[1];
+    const int foot = signInk->box.bottom(), height = signInk->box.height;
+    return hook.x > window.rect().x && hook.right() < window.rect().right() && hook.height >= 0.4 * height &&
+           hook.bottom() <= foot - 0.15 * height && dot.y >= hook.bottom() && dot.height <= 0.3 * height &&
+           dot.width <= 0.4 * height && std::abs(dot.bottom() - foot) <= std::max(2, height / 8) &&
+           dot.centerX() >= hook.x && dot.centerX() < hook.right();
+}
+
 } // namespace hryvniaSignInk
 } // namespace
 
@@ -160,6 +185,19 @@ void HryvniaSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             continue;
         }
         bool changed = false;
+        if (w + 1 == label.size())
+            for (std::size_t s = 0; s + 1 < label[w].symbols.size(); ++s) {
+                auto& symbols = label[w].symbols;
+                if (symbols[s].text != hryvnia) continue;
+                const std::vector<RecognizedSymbol> after(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1, symbols.end());
+                if (!questionMarkAfter(gray, symbols[s], after)) break;
+                PixelRect box;
+                for (const auto& a : after) box = box.united(a.box);
+                symbols.resize(s + 1);
+                symbols.emplace_back("?", box, after.front().confidence);
+                changed = true;
+                break;
+            }
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
             auto& sign = label[w].symbols[s];
             if ((sign.text != euro && sign.text != hryvnia) || !besideFigure(label, w, s)) continue;

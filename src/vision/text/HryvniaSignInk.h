@@ -18,7 +18,8 @@ namespace kelvora {
 // of its curve, the at sign or a six ("25 Є?", "2 160 @?"): those reach the digits' height too,
 // and only the hryvnia's back tells it. Run into the amount's word ("180е2", "256"), the sign
 // is told the same way from the symbols after the digits: letters of its curve, or a last six a
-// word's space off the digit before it.
+// word's space off the digit before it. The question mark closing a sentence after the sign
+// may read as figures ("₴2.", "₴7"), where its ink is a hook standing above the line over a dot.
 class HryvniaSignInk {
 public:
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
