@@ -174,6 +174,51 @@ TEST(AccentMarksTest, PutsBackATonosOverAGreekVowel) {
     }
 }
 
+TEST(AccentMarksTest, ReadsAStressedIotaTakenForABracketEndingAWord) {
+    struct Case {
+        const char* name;
+        const char* bracket;
+        std::vector<PixelRect> marks;   // over the third letter's stem
+        bool tall;                      // the stem reaches above the letters and below the line
+        bool closedLater;               // a later word closes a bracket
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a round bracket", "(", stroke(45, 10, 4, true), false, false, "ζεί…"},
+        {"a square bracket", "[", stroke(45, 10, 4, true), false, false, "ζεί…"},
+        {"no tonos", "(", {}, false, false, "ζε(…"},
+        {"a stroke leaning left", "(", stroke(45, 10, 4, false), false, false, "ζε(…"},
+        {"a bracket's height", "(", stroke(45, 2, 3, true), true, false, "ζε(…"},
+        {"closed later", "(", stroke(45, 10, 4, true), false, true, "ζε(…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto word = markedLetters({"ζ", "ε", c.bracket, "\u2026"}, {});
+        auto& symbols = word.label.front().symbols;
+        // A narrow stem, then the ellipsis's three dots on the baseline.
+        symbols[2].box = word.glyphs[2] = c.tall ? PixelRect{44, 12, 6, 34} : PixelRect{44, 20, 6, 20};
+        symbols[3].box = word.glyphs[3] = {58, 34, 5, 6};
+        word.glyphs.push_back({66, 34, 5, 6}), word.glyphs.push_back({74, 34, 5, 6});
+        symbols[3].box.width = 21;
+        word.label.front().fitToSymbols();
+        std::vector<PixelRect> ink = word.glyphs;
+        ink.insert(ink.end(), c.marks.begin(), c.marks.end());
+        PixelRect accent;
+        for (const auto& r : c.marks) accent = accent.united(r);
+        if (!accent.empty()) word.glyphs.push_back(accent);
+        // An alpha and an omicron after the word give the line's x-height.
+        auto m = markedLetters({"\u03B1", "\u03BF"}, {});
+        for (auto& s : m.label.front().symbols) s.box.x += 100;
+        for (auto& g : m.glyphs) g.x += 100, word.glyphs.push_back(g), ink.push_back(g);
+        if (c.closedLater) m.label.front().symbols.push_back({")", {140, 12, 6, 34}, 0.9f});
+        m.label.front().fitToSymbols();
+        word.label.push_back(m.label.front());
+        const auto gray = testing::inkBlocks(160, 48, ink);
+        AccentMarks::restoreTonos(word.label, word.glyphs, gray.get());
+        EXPECT_EQ(word.label.front().text, c.expected);
+    }
+}
+
 TEST(AccentMarksTest, TellsAccentedLettersAndTheSameLettersWithout) {
     EXPECT_EQ(AccentMarks::accentedLetters("Param\u00e8tres"), 1u);
     EXPECT_EQ(AccentMarks::accentedLetters("Parame\u0300tres"), 1u);  // decomposed

@@ -80,6 +80,8 @@ TEST(HryvniaSignInkTest, SmallLettersAsTallAsTheAmountsDigitsAreTheHryvniaSign) 
     const Case cases[] = {
         {"read as one letter", "25", {"\u0441"}, false, "25 \u20B4"},
         {"read as two letters", "1049,99", {"\u0441", "\u0435"}, false, "1049,99 \u20B4"},
+        {"read as a small ve", "25", {"\u0432"}, false, "25 \u20B4"},
+        {"a small ve stays", "25", {"\u0432"}, true, "25 \u0432"},
         {"a small letter stays", "25", {"\u0441"}, true, "25 \u0441"},
         {"after a word it stays", "\u0446\u0456\u043D\u0430", {"\u0441"}, false, "\u0446\u0456\u043D\u0430 \u0441"},
         {"other letters stay", "25", {"\u0431"}, false, "25 \u0431"},
@@ -132,6 +134,72 @@ TEST(HryvniaSignInkTest, ACapitalTheAtSignOrASixWithTheHryvniasBackAfterAnAmount
         }
         for (auto& w : words) w.fitToSymbols();
         const PixPtr gray = testing::inkBlocks(signX + 50, 60, marks);
+        HryvniaSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text + " " + words[1].text, c.expected);
+    }
+}
+
+TEST(HryvniaSignInkTest, TheSignRunIntoItsAmountIsToldAsAfterIt) {
+    struct Case {
+        const char* name;
+        const char* amount;                // the amount's symbols read before the sign's
+        std::vector<const char*> sign;     // the sign's symbols, run into the amount's word
+        bool hryvniaDrawn;                 // else a six's curve, its back at the left
+        bool apart;                        // the sign stands a word's space off the digits
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a letter and a two", "180", {"\u0435", "2"}, true, true, "180 \u20B4"},
+        {"a six a space off", "25", {"6"}, true, true, "25 \u20B4"},
+        {"a six set close is a digit", "25", {"6"}, true, false, "256"},
+        {"a six drawn as one stays", "25", {"6"}, false, true, "256"},
+    };
+    const std::vector<PixelRect> six = at({{4, 12, 16, 4}, {0, 12, 4, 28}, {4, 36, 16, 4}, {16, 26, 4, 12}, {4, 24, 14, 3}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = c.hryvniaDrawn ? hryvniaInk() : six;
+        std::vector<RecognizedWord> words(1);
+        place(words[0], marks, c.amount, c.apart ? signX - 22 : signX);
+        const int width = 20 / static_cast<int>(c.sign.size());
+        for (std::size_t k = 0; k < c.sign.size(); ++k)
+            words[0].symbols.push_back({c.sign[k], {signX + width * static_cast<int>(k), 12, width, 28}, 0.9f});
+        words[0].fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(signX + 40, 60, marks);
+        HryvniaSignInk::mend(words, gray.get());
+        std::string read;
+        for (const auto& w : words) read += (read.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
+TEST(HryvniaSignInkTest, AHookOverADotAfterTheSignIsAQuestionMark) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> read;  // after the sign, a symbol each
+        bool hook;                      // drawn as a hook over a dot, else a figure on the line and a dot
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"read as a two and a stop", {"2", "."}, true, "25 \u20B4?"},
+        {"read as a seven", {"7"}, true, "25 \u20B4?"},
+        {"a figure on the line stays", {"2", "."}, false, "25 \u20B42."},
+        {"other readings stay", {"?", "."}, true, "25 \u20B4?."},
+    };
+    const std::vector<PixelRect> hook = {{134, 12, 8, 4}, {140, 12, 4, 12}, {136, 22, 6, 8}};
+    const std::vector<PixelRect> two = {{134, 12, 8, 4}, {140, 12, 4, 14}, {134, 24, 4, 16}, {134, 36, 10, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marks = hryvniaInk();
+        const auto& upper = c.hook ? hook : two;
+        marks.insert(marks.end(), upper.begin(), upper.end());
+        marks.push_back({c.hook ? 136 : 147, 35, 5, 5});
+        std::vector<RecognizedWord> words(2);
+        place(words[0], marks, "25", signX - 22);
+        words[1].symbols.push_back({"\u20B4", {signX, 12, 20, 28}, 0.9f});
+        words[1].symbols.push_back({c.read[0], {134, 12, 10, 28}, 0.9f});
+        if (c.read.size() > 1) words[1].symbols.push_back({c.read[1], {c.hook ? 136 : 147, 35, 5, 5}, 0.9f});
+        for (auto& w : words) w.fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(signX + 60, 60, marks);
         HryvniaSignInk::mend(words, gray.get());
         EXPECT_EQ(words[0].text + " " + words[1].text, c.expected);
     }

@@ -169,6 +169,43 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
     return std::nullopt;
 }
 
+bool isGreekLetter(const std::string& symbol) {
+    const auto c = text::codePoints(symbol);
+    return c.size() == 1 && c[0] >= 0x0386 && c[0] <= 0x03CE;
+}
+
+// Whether a bracket closes in a word after the label's word `w`.
+bool closedAfter(const std::vector<RecognizedWord>& label, std::size_t w) {
+    for (std::size_t i = w + 1; i < label.size(); ++i)
+        if (label[i].text.find_first_of(")]") != std::string::npos) return true;
+    return false;
+}
+
+// Whether the word's last glyph of a letter's height, past which only dots stand, is an iota
+// under a tonos: a narrow stem on the baseline at the x-height, one small stroke over it rising
+// to the right. A bracket's ink reaches above and below the small letters. The engine's boxes
+// of the letters before may stand a glyph off ("ε[…" over "εί…"), so the ink is taken whole.
+bool stressedIotaEnds(const RecognizedWord& w, Pix* gray, const std::vector<PixelRect>& glyphs, int baseline, int xHeight) {
+    const PixelRect* stem = nullptr;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= w.box.x && g.x < w.box.right() + xHeight && g.height >= 0.6 * xHeight &&
+            g.bottom() > baseline - xHeight && (!stem || g.x > stem->x))
+            stem = &g;
+    if (!stem || stem->width > 0.6 * xHeight || stem->height > 1.2 * xHeight || stem->height < 0.8 * xHeight ||
+        std::abs(stem->bottom() - baseline) > std::max(2, xHeight / 6))
+        return false;
+    const PixelRect* tonos = nullptr;
+    for (const auto& g : glyphs)
+        if (g.bottom() <= stem->y + 2 && g.bottom() >= stem->y - xHeight / 2 && g.height <= 0.6 * xHeight &&
+            g.centerX() >= stem->x - xHeight / 2 && g.centerX() <= stem->right() + xHeight / 2) {
+            if (tonos) return false;
+            tonos = &g;
+        }
+    if (!tonos) return false;
+    const auto slant = strokeSlant(gray, {tonos->x - 2, tonos->y - 2, tonos->width + 4, tonos->height + 4});
+    return slant && *slant > 0;
+}
+
 // The window around the one small mark standing clear over the middle of letter `s` (an accent),
 // found whole in the ink over and beside it (`xHeight` the line's), down to the letter's top:
 // none where there are none or several. A mark nearer another of `word`'s letters is theirs (the
@@ -323,7 +360,20 @@ void AccentMarks::restoreTonos(std::vector<RecognizedWord>& label, const std::ve
     if (!gray) return;
     const auto line = baselineAndXHeight(label, glyphs, {"α", "ε", "κ", "ν", "ο", "π", "σ", "τ", "υ", "ω"});
     if (!line) return;
-    for (auto& w : label) {
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        // A stressed iota ending a word may read as an opening bracket ("πληκτρολογε(…"),
+        // closed by none.
+        for (std::size_t k = 1; k < w.symbols.size(); ++k) {
+            auto& s = w.symbols[k];
+            if ((s.text != "(" && s.text != "[") || !isGreekLetter(w.symbols[k - 1].text) ||
+                !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(k) + 1, w.symbols.end(),
+                             [](const RecognizedSymbol& x) { return x.text == "\u2026" || x.text == "."; }) ||
+                closedAfter(label, i))
+                continue;
+            if (stressedIotaEnds(w, gray, glyphs, line->first, line->second)) s.text = "\u03AF", w.rejoinText();
+            break;
+        }
         // One tonos a word: a word holding one already, or a single letter, takes none.
         if (w.symbols.size() < 2 ||
             std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isStressed(s.text); }))

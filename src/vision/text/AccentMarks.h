@@ -37,7 +37,9 @@ public:
 
     // A tonos the Greek line model left off a small vowel ("πληκτρολογει" for "πληκτρολογεί"):
     // one small stroke of its own over the letter's middle, rising to the right, in a word that
-    // holds no tonos yet.
+    // holds no tonos yet. A stressed iota ending a word may read as an opening bracket no bracket
+    // closes ("πληκτρολογε(…"): where the word's last glyph of a letter's height is a narrow stem
+    // at the x-height under such a stroke, it is the iota.
     static void restoreTonos(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
 
     // The word's letters in the monotonic script screens draw: the line model now and then

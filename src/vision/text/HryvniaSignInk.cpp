@@ -68,13 +68,13 @@ std::optional<Ink> inkUnder(Pix* gray, const PixelRect& box) {
 
 // The small letters whose curves the sign's are drawn like.
 bool isCurveLetter(const std::string& s) {
-    return s == "\u0441" || s == "\u0435" || s == "\u0454" || s == "c" || s == "e";
+    return s == "\u0441" || s == "\u0435" || s == "\u0454" || s == "\u0432" || s == "c" || s == "e";
 }
 
 // What else the line models read the sign as: capitals of its curve, the at sign, a six. Each
 // reaches the digits' height itself, so the sign's back must tell them apart.
 bool isTallStandIn(const std::string& s) {
-    return s == "\u0404" || s == "\u0421" || s == "\u0415" || s == "C" || s == "E" || s == "@" || s == "6";
+    return s == "\u0404" || s == "\u0421" || s == "\u0415" || s == "C" || s == "E" || s == "G" || s == "@" || s == "6";
 }
 
 bool isClosingMark(const std::string& s) {
@@ -89,13 +89,16 @@ bool signReadAsLetters(Pix* gray, const RecognizedWord& amount, const Recognized
     while (letters < w.symbols.size() &&
            (isCurveLetter(w.symbols[letters].text) || isTallStandIn(w.symbols[letters].text)))
         ++letters;
+    // Its lower curve and foot read as a two after a letter of its upper curve ("180 е2").
+    const bool lowerTwo = letters == 1 && isCurveLetter(w.symbols[0].text) && w.symbols.size() > 1 && w.symbols[1].text == "2";
+    if (lowerTwo) letters = 2;
     if (letters == 0 || letters > 2 ||
         !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(letters), w.symbols.end(),
                      [](const RecognizedSymbol& s) { return isClosingMark(s.text); }))
         return false;
-    const bool tall = std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(letters),
-                                  [](const RecognizedSymbol& s) { return isTallStandIn(s.text); });
-    if (tall && letters > 1) return false;
+    const bool tall = lowerTwo || std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(letters),
+                                              [](const RecognizedSymbol& s) { return isTallStandIn(s.text); });
+    if (tall && letters > 1 && !lowerTwo) return false;
     PixelRect box;
     for (std::size_t k = 0; k < letters; ++k) box = box.united(w.symbols[k].box);
     std::vector<int> heights, bottoms;
@@ -123,6 +126,31 @@ bool besideFigure(const std::vector<RecognizedWord>& label, std::size_t w, std::
            DigitRuns::isDigit(label[w + 1].symbols.front().text);
 }
 
+// The question mark closing a sentence after the sign, read as figures ("₴2.", "₴7"): its
+// ink is a hook whose foot stands well above the sign's, over a small dot apart on the line.
+bool questionMarkAfter(Pix* gray, const RecognizedSymbol& sign, const std::vector<RecognizedSymbol>& after) {
+    const std::string read = symbolsText(after, 0, after.size());
+    if (read != "2." && read != "7" && read != "2") return false;
+    PixelRect box;
+    for (const auto& s : after) box = box.united(s.box);
+    const int h = sign.box.height, pad = std::max(2, h / 4);
+    const InkWindow window(gray, {box.x - 1, sign.box.y - pad, box.width + pad, sign.box.height + 2 * pad});
+    const auto signInk = inkUnder(gray, sign.box);
+    if (window.empty() || !signInk) return false;
+    std::vector<PixelRect> pieces;
+    for (const auto& m : window.marks())
+        if (const PixelRect b = boxOfPoints(m); b.centerX() >= box.x) pieces.push_back(b);
+    if (pieces.size() != 2) return false;
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
+    const PixelRect& hook = pieces[0];
+    const PixelRect& dot = pieces[1];
+    const int foot = signInk->box.bottom(), height = signInk->box.height;
+    return hook.x > window.rect().x && hook.right() < window.rect().right() && hook.height >= 0.4 * height &&
+           hook.bottom() <= foot - 0.15 * height && dot.y >= hook.bottom() && dot.height <= 0.3 * height &&
+           dot.width <= 0.4 * height && std::abs(dot.bottom() - foot) <= std::max(2, height / 8) &&
+           dot.centerX() >= hook.x && dot.centerX() < hook.right();
+}
+
 } // namespace hryvniaSignInk
 } // namespace
 
@@ -130,6 +158,20 @@ void HryvniaSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace hryvniaSignInk;
     if (!gray) return;
     for (std::size_t w = 0; w < label.size(); ++w) {
+        // The sign run into its amount ("180е2"): told as after the amount's word.
+        for (std::size_t s = 1; s < label[w].symbols.size(); ++s) {
+            const auto& symbols = label[w].symbols;
+            if (!DigitRuns::isDigit(symbols[s - 1].text)) continue;
+            // A last six stands apart from the digits before it by a word's space.
+            const bool sixApart = s + 1 == symbols.size() && symbols[s].text == "6" &&
+                                  symbols[s].box.x - symbols[s - 1].box.right() > 0.3 * symbols[s].box.height;
+            if (DigitRuns::isDigit(symbols[s].text) && !sixApart) continue;
+            if (!isCurveLetter(symbols[s].text) && !sixApart) break;
+            std::vector<RecognizedWord> apart{label[w]};
+            splitWordAt(apart, 0, s);
+            if (signReadAsLetters(gray, apart[0], apart[1])) splitWordAt(label, w, s);
+            break;
+        }
         if (w > 0 && signReadAsLetters(gray, label[w - 1], label[w])) {
             auto& symbols = label[w].symbols;
             std::size_t letters = 0;
@@ -143,6 +185,19 @@ void HryvniaSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             continue;
         }
         bool changed = false;
+        if (w + 1 == label.size())
+            for (std::size_t s = 0; s + 1 < label[w].symbols.size(); ++s) {
+                auto& symbols = label[w].symbols;
+                if (symbols[s].text != hryvnia) continue;
+                const std::vector<RecognizedSymbol> after(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1, symbols.end());
+                if (!questionMarkAfter(gray, symbols[s], after)) break;
+                PixelRect box;
+                for (const auto& a : after) box = box.united(a.box);
+                symbols.resize(s + 1);
+                symbols.emplace_back("?", box, after.front().confidence);
+                changed = true;
+                break;
+            }
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
             auto& sign = label[w].symbols[s];
             if ((sign.text != euro && sign.text != hryvnia) || !besideFigure(label, w, s)) continue;

@@ -16,7 +16,10 @@ namespace kelvora {
 // its curves look like ("25 с", "1 049,99 се"): one mark after the amount as tall as its digits
 // on their baseline, which no small letter reaches, is the sign. Other faces read it as a capital
 // of its curve, the at sign or a six ("25 Є?", "2 160 @?"): those reach the digits' height too,
-// and only the hryvnia's back tells it.
+// and only the hryvnia's back tells it. Run into the amount's word ("180е2", "256"), the sign
+// is told the same way from the symbols after the digits: letters of its curve, or a last six a
+// word's space off the digit before it. The question mark closing a sentence after the sign
+// may read as figures ("₴2.", "₴7"), where its ink is a hook standing above the line over a dot.
 class HryvniaSignInk {
 public:
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);

@@ -930,6 +930,19 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
                 dot = found;
         }
         if (!dot) continue;
+        // The Greek and Cyrillic models read such a dot as a colon run into the word before
+        // ("Οκτ: ·"): a colon past a letter there with no two marks stacked under its place is none.
+        if (auto& before = words[k - 1].symbols; gray && before.size() >= 2 && before.back().text == ":" &&
+                                                  (ScriptText::isLetterOf(before[before.size() - 2].text, USCRIPT_GREEK) ||
+                                                   ScriptText::isLetterOf(before[before.size() - 2].text, USCRIPT_CYRILLIC))) {
+            const auto marks = marksBetween(before[before.size() - 2].box.centerX(), dot->x);
+            const bool colon = std::any_of(marks.begin(), marks.end(), [&](const InkMark& a) {
+                return a.box.height <= 0.35 * cap && std::any_of(marks.begin(), marks.end(), [&](const InkMark& b) {
+                           return b.box != a.box && b.box.height <= 0.35 * cap && shareColumns(a.box, b.box);
+                       });
+            });
+            if (!colon) before.pop_back(), words[k - 1].fitToSymbols();
+        }
         const RecognizedSymbol mark("\u00B7", *dot, std::min(words[k - 1].confidence, words[k].confidence));
         const int leftInk = words[k - 1].symbols.empty() ? left.right() : inkOf(words[k - 1].symbols.back().box).right();
         const int rightInk = words[k].symbols.empty() ? right.x : inkOf(words[k].symbols.front().box).x;

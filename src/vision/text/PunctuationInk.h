@@ -29,8 +29,10 @@ void restoreFigureRangeDashes(std::vector<RecognizedWord>& words, Pix* gray);
 // apostrophe, or is left out. Its ink is one small round mark halfway up the label's digits and
 // capitals, with no twin over or under it as a colon has, round where a hyphen is flat. Set apart
 // from its neighbours, it is a word of its own; left out between two words, a space off both, it
-// is put back as one. With the screenshot (`gray`, 8 bits per pixel) the dot is looked for in its
-// ink, which the detector's marks may join to a letter or leave out.
+// is put back as one, and a colon the Greek or Cyrillic model ran into the word before it for
+// that dot ("Οκτ: ·") goes where its place shows no colon's ink. With the screenshot (`gray`, 8
+// bits per pixel) the dot is looked for in its ink, which the detector's marks may join to a
+// letter or leave out.
 void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
 
 // A dash standing a word space off the glyphs on both sides (nearly so on one) is a word of its
