@@ -215,6 +215,7 @@
 #include "vision/text/ThaiStopMarks.h"
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
+#include "vision/text/ThaiUnreadTones.h"
 #include "vision/text/UnitStops.h"
 #include "vision/text/WonSignInk.h"
 #include "vision/text/WordsReadJoined.h"
@@ -3515,6 +3516,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiStackedTones::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiDoubtedTones::mend(label, gray);
+            if (!key && profile.thaiWords) ThaiUnreadTones::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key && languages.starts_with("kor")) HangulFigureStops::mend(label, gray);
