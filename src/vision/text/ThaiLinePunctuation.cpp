@@ -304,10 +304,12 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     if (baseline == INT_MAX) return;
     const double body = baseline - above.topLine;
     if (body < 8) return;
-    int readRight = INT_MIN;
-    for (const auto& s : last->symbols) readRight = std::max(readRight, s.box.right());
+    // The engine's box of the last letter may run on over the dot; a symbol boxed on the dot
+    // itself is the dot read.
+    const auto lastRead = std::max_element(last->symbols.begin(), last->symbols.end(),
+                                           [](const RecognizedSymbol& a, const RecognizedSymbol& b) { return a.box.right() < b.box.right(); });
     const PixelRect* dot = trailingStopPiece(pieces, body, baseline);
-    if (!dot || dot->height < 0.08 * body || dot->centerX() <= readRight) return;
+    if (!dot || dot->height < 0.08 * body || (dot->centerX() <= lastRead->box.right() && lastRead->box.centerX() >= dot->x)) return;
     // Close after the letters.
     int before = INT_MIN;
     for (const auto& p : pieces)
