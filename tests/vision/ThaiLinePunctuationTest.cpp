@@ -45,6 +45,9 @@ TEST(ThaiLinePunctuationTest, EndsALabelWithTheStopItsInkShowsOnTheLine) {
         // Or it runs on over the stop: the stop is still there, unless the box is the dot's own.
         {"after a box run on over it", {first, second, {58, 64, 6, 6}}, {{po, first}, {no, {34, 40, 32, 30}}}, po + no + "."},
         {"the dot read as a letter", {first, second, {58, 64, 6, 6}}, {{po, first}, {no, {57, 63, 8, 8}}}, po + no},
+        // A sign's ring at the letters' top ("80%") does not raise the line the stop stands on.
+        {"after a sign's ring", {{2, 40, 6, 18}, first, second, {58, 64, 6, 6}}, {{"%", {2, 40, 6, 18}}, {po, first}, {no, second}},
+         "%" + po + no + "."},
         {"a dot at the letters' middle", {first, second, {58, 52, 6, 6}}, {{po, first}, {no, second}}, po + no},
         // Sara a's two loops stand one over the other.
         {"the lower loop of sara a", {first, second, {58, 64, 6, 6}, {58, 44, 6, 6}}, {{po, first}, {no, second}}, po + no},

@@ -297,10 +297,11 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     const double h = above.letterHeight;
     if (h < 8) return;
     // The line the letters stand on: where those starting at the letters' top end highest, as
-    // a letter reaching below it (ฤ, ญ) is rarer than one that does not.
+    // a letter reaching below it (ฤ, ญ) is rarer than one that does not. A sign's upper part
+    // (the ring of "%") starts there too, but ends well above the line.
     int baseline = INT_MAX;
     for (const auto& p : pieces)
-        if (std::abs(p.y - above.topLine) <= 0.2 * h && p.height >= 0.5 * h) baseline = std::min(baseline, p.bottom());
+        if (std::abs(p.y - above.topLine) <= 0.2 * h && p.height >= 0.75 * h) baseline = std::min(baseline, p.bottom());
     if (baseline == INT_MAX) return;
     const double body = baseline - above.topLine;
     if (body < 8) return;
