@@ -213,9 +213,9 @@
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/ThaiStackedTones.h"
 #include "vision/text/ThaiStopMarks.h"
+#include "vision/text/ThaiToneInk.h"
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
-#include "vision/text/ThaiUnreadTones.h"
 #include "vision/text/UnitStops.h"
 #include "vision/text/WonSignInk.h"
 #include "vision/text/WordsReadJoined.h"
@@ -3516,7 +3516,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiStackedTones::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiDoubtedTones::mend(label, gray);
-            if (!key && profile.thaiWords) ThaiUnreadTones::restore(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiToneInk::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key && languages.starts_with("kor")) HangulFigureStops::mend(label, gray);
