@@ -42,6 +42,12 @@ TEST(ThaiLinePunctuationTest, EndsALabelWithTheStopItsInkShowsOnTheLine) {
         {"after a letter with a tail", {first, tailed, {58, 64, 6, 6}}, {{po, first}, {rue, tailed}}, po + rue + "."},
         // The engine's box falls short of the letter's ink: the stop is still the piece after it.
         {"after a box short of its letter", {first, second, {58, 64, 6, 6}}, {{po, first}, {no, {34, 40, 12, 30}}}, po + no + "."},
+        // Or it runs on over the stop: the stop is still there, unless the box is the dot's own.
+        {"after a box run on over it", {first, second, {58, 64, 6, 6}}, {{po, first}, {no, {34, 40, 32, 30}}}, po + no + "."},
+        {"the dot read as a letter", {first, second, {58, 64, 6, 6}}, {{po, first}, {no, {57, 63, 8, 8}}}, po + no},
+        // A sign's ring at the letters' top ("80%") does not raise the line the stop stands on.
+        {"after a sign's ring", {{2, 40, 6, 18}, first, second, {58, 64, 6, 6}}, {{"%", {2, 40, 6, 18}}, {po, first}, {no, second}},
+         "%" + po + no + "."},
         {"a dot at the letters' middle", {first, second, {58, 52, 6, 6}}, {{po, first}, {no, second}}, po + no},
         // Sara a's two loops stand one over the other.
         {"the lower loop of sara a", {first, second, {58, 64, 6, 6}, {58, 44, 6, 6}}, {{po, first}, {no, second}}, po + no},

@@ -15,7 +15,7 @@ namespace lookalikes {
 const std::string to = "\u0E15", ko = "\u0E01", lo = "\u0E25", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0E42",
                   oAng = "\u0E2D", no = "\u0E19", saraE = "\u0E40", saraI = "\u0E34", saraAa = "\u0E32", maiTho = "\u0E49",
                   maiEk = "\u0E48", moMa = "\u0E21", wo = "\u0E27", ro = "\u0E23", bo = "\u0E1A", saraIi = "\u0E35",
-                  yo = "\u0E22";
+                  yo = "\u0E22", saraAiMaiMuan = "\u0E43", choChang = "\u0E0A", soSo = "\u0E0B", maiHanAkat = "\u0E31";
 
 using testing::knowing;
 
@@ -45,6 +45,12 @@ TEST(ThaiLookalikeLettersTest, TakesTheOtherOfAPairOfLookalikeLettersWhereTheLab
         {"a word as read", {ro, saraAa, no, no, saraIi, maiTho}, {yesterday, ro + saraAa + no + no + saraIi + maiTho},
          ro + saraAa + no + no + saraIi + maiTho},
         {"no word either way", {ro, saraAa, no, no, saraIi, maiTho}, {saysNo}, ro + saraAa + no + no + saraIi + maiTho},
+        // One character more in words, but then wholly words ("ซ้" alone is one).
+        {"so so's short stroke", {saraAiMaiMuan, soSo, maiTho}, {saraAiMaiMuan + choChang + maiTho, soSo + maiTho},
+         saraAiMaiMuan + choChang + maiTho},
+        // A vowel the dictionary stage would swap reads the label as well: the letter is in doubt.
+        {"a vowel's swap reads as well", {soSo, saraIi, soSo, saraI, no},
+         {soSo + saraIi, choChang + saraI + no, soSo + maiHanAkat + no}, soSo + saraIi + soSo + saraI + no},
     };
     testing::expectCellMends(cases, ThaiLookalikeLetters::mend);
 }

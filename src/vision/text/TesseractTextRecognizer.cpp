@@ -217,6 +217,7 @@
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/ThaiStackedTones.h"
 #include "vision/text/ThaiStopMarks.h"
+#include "vision/text/ThaiToneInk.h"
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
 #include "vision/text/UnitStops.h"
@@ -3527,6 +3528,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiStackedTones::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiDoubtedTones::mend(label, gray);
+            if (!key && profile.thaiWords) ThaiToneInk::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key && languages.starts_with("kor")) HangulFigureStops::mend(label, gray);

@@ -297,17 +297,20 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     const double h = above.letterHeight;
     if (h < 8) return;
     // The line the letters stand on: where those starting at the letters' top end highest, as
-    // a letter reaching below it (ฤ, ญ) is rarer than one that does not.
+    // a letter reaching below it (ฤ, ญ) is rarer than one that does not. A sign's upper part
+    // (the ring of "%") starts there too, but ends well above the line.
     int baseline = INT_MAX;
     for (const auto& p : pieces)
-        if (std::abs(p.y - above.topLine) <= 0.2 * h && p.height >= 0.5 * h) baseline = std::min(baseline, p.bottom());
+        if (std::abs(p.y - above.topLine) <= 0.2 * h && p.height >= 0.75 * h) baseline = std::min(baseline, p.bottom());
     if (baseline == INT_MAX) return;
     const double body = baseline - above.topLine;
     if (body < 8) return;
-    int readRight = INT_MIN;
-    for (const auto& s : last->symbols) readRight = std::max(readRight, s.box.right());
+    // The engine's box of the last letter may run on over the dot; a symbol boxed on the dot
+    // itself is the dot read.
+    const auto lastRead = std::max_element(last->symbols.begin(), last->symbols.end(),
+                                           [](const RecognizedSymbol& a, const RecognizedSymbol& b) { return a.box.right() < b.box.right(); });
     const PixelRect* dot = trailingStopPiece(pieces, body, baseline);
-    if (!dot || dot->height < 0.08 * body || dot->centerX() <= readRight) return;
+    if (!dot || dot->height < 0.08 * body || (dot->centerX() <= lastRead->box.right() && lastRead->box.centerX() >= dot->x)) return;
     // Close after the letters.
     int before = INT_MIN;
     for (const auto& p : pieces)

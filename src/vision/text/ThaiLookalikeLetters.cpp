@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -16,6 +17,7 @@ constexpr std::pair<char32_t, char32_t> kLookalikeThaiPairs[] = {
     {0x0E08, 0x0E07},  // cho chan, ngo ngu (a loopless face's flat top)
     {0x0E27, 0x0E23},  // wo waen, ro ruea (ro's flag)
     {0x0E25, 0x0E2A},  // lo ling, so suea (so's flag)
+    {0x0E0A, 0x0E0B},  // cho chang, so so (so so's short stroke over its loop)
 };
 
 std::optional<char32_t> lookalikeOfThaiLetter(char32_t c) {
@@ -57,7 +59,21 @@ void ThaiLookalikeLetters::mend(std::vector<RecognizedWord>& label, const Marked
         if (!best.empty() && fit.first == bestOutside) tied = true;
         if (best.empty() || fit.first < bestOutside) best = std::move(changed), bestOutside = fit.first, tied = false;
     }
-    if (!best.empty() && !tied) label = std::move(best);
+    if (best.empty() || tied) return;
+    // A vowel over the line that the dictionary stage would swap for another (a hook for an
+    // arc) where the label then reads as well leaves the letter in doubt.
+    for (std::size_t w = 0; w < label.size(); ++w)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const auto cps = text::codePoints(label[w].symbols[s].text);
+            if (cps.size() != 1 || !thai::isVowelAbove(cps[0])) continue;
+            for (const char32_t other : MarkedScriptWords::lookAlikesOf(cps[0])) {
+                auto changed = label;
+                changed[w].symbols[s].text = text::fromCodePoints(std::u32string(1, other));
+                changed[w].rejoinText();
+                if (MarkedScriptWords::dictionaryFit(changed, isWord).first <= bestOutside) return;
+            }
+        }
+    label = std::move(best);
 }
 
 } // namespace kelvora

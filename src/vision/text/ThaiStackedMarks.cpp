@@ -32,10 +32,9 @@ std::optional<char32_t> toneOverSaraAmDrawnAs(const PixelRect& lower, const Pixe
 
 bool isVowelAboveOfStack(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
 
-// `label` with code point `c` put at `p` (before the one there), or put in its place. A symbol
-// of one code point stays so: a new mark is a symbol of its own, as the engine gives it.
-std::vector<RecognizedWord> changedOfStack(std::vector<RecognizedWord> label, const ThaiStackedMarks::Place& p, char32_t c,
-                                           bool replace) {
+} // namespace
+
+std::vector<RecognizedWord> ThaiStackedMarks::withCodePoint(std::vector<RecognizedWord> label, const Place& p, char32_t c, bool replace) {
     auto& symbols = label[p.word].symbols;
     auto cps = text::codePoints(symbols[p.symbol].text);
     if (replace) {
@@ -53,8 +52,6 @@ std::vector<RecognizedWord> changedOfStack(std::vector<RecognizedWord> label, co
     label[p.word].rejoinText();
     return label;
 }
-
-} // namespace
 
 std::size_t ThaiStackedMarks::placeOfLetter(const std::vector<Place>& places, std::size_t letter) {
     std::size_t i = 0;
@@ -96,21 +93,21 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         if (above.empty() && j < places.size() && places[j].c == kSaraAmOfStack) {
             // Sara am's circle read, the tone mark over it lost ("น้ำ" as "นำ").
             toneOverSaraAm = places[j];
-            for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, places[j], tone, false));
+            for (const char32_t tone : kTonesOfStack) candidates.push_back(withCodePoint(label, places[j], tone, false));
         } else if (above.size() == 1 && places[above.front()].c == kNikhahitOfStack && j < places.size() && places[j].c == kSaraAaOfStack) {
             // The same, sara am read as its circle and sara aa.
             toneOverSaraAm = places[above.front()];
-            for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, places[above.front()], tone, false));
+            for (const char32_t tone : kTonesOfStack) candidates.push_back(withCodePoint(label, places[above.front()], tone, false));
         } else if (above.size() != 1) {
             continue;
         } else if (const ThaiStackedMarks::Place& mark = places[above.front()]; isVowelAboveOfStack(mark.c)) {
             ThaiStackedMarks::Place after = mark;
             ++after.at;
-            for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, after, tone, false));
+            for (const char32_t tone : kTonesOfStack) candidates.push_back(withCodePoint(label, after, tone, false));
         } else if (thai::isTone(mark.c) && j < places.size() && places[j].c == kSaraAaOfStack) {
-            candidates.push_back(changedOfStack(label, places[j], kSaraAmOfStack, true));
+            candidates.push_back(withCodePoint(label, places[j], kSaraAmOfStack, true));
         } else if (thai::isTone(mark.c)) {
-            for (const char32_t vowel : kVowelsAboveOfStack) candidates.push_back(changedOfStack(label, mark, vowel, false));
+            for (const char32_t vowel : kVowelsAboveOfStack) candidates.push_back(withCodePoint(label, mark, vowel, false));
         }
         const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
         std::optional<std::size_t> best;
@@ -124,7 +121,7 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         if (!best || tied || bestFit.first > read.first || (bestFit.first == read.first && bestFit.first > 0)) {
             // The dictionary seldom holds the words with sara am; the tone's stroke may tell.
             if (const auto tone = toneOverSaraAm ? toneOverSaraAmDrawnAs(twoMarks->first, twoMarks->second, piece) : std::nullopt)
-                label = changedOfStack(label, *toneOverSaraAm, *tone, false);
+                label = withCodePoint(label, *toneOverSaraAm, *tone, false);
             continue;
         }
         label = std::move(candidates[*best]);

@@ -51,6 +51,11 @@ public:
     // stays, however empty), and each word edited has its text joined again.
     static void applyEdits(std::vector<RecognizedWord>& label, const std::vector<Edit>& edits);
 
+    // `label` with code point `c` put at `place` (before the one there), or put in its place
+    // (`replace`). A symbol of one code point stays so: a new mark is a symbol of its own, as the
+    // engine gives it.
+    static std::vector<RecognizedWord> withCodePoint(std::vector<RecognizedWord> label, const Place& place, char32_t c, bool replace);
+
     // The index in `places` of the code point that is the label's `letter`-th letter on the line
     // (its pieces counted from 0); `places.size()` where the label has fewer.
     static std::size_t placeOfLetter(const std::vector<Place>& places, std::size_t letter);

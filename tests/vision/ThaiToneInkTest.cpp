@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/ThaiToneInk.h"
+
+namespace kelvora {
+namespace {
+namespace toneInk {
+
+const std::string khoKhai = "\u0E02", saraAa = "\u0E32", wo = "\u0E27", kho = "\u0E04", ro = "\u0E23", saraUu = "\u0E39",
+                  saraI = "\u0E34", maiEk = "\u0E48", soSo = "\u0E0B", maiHanAkat = "\u0E31", maiTho = "\u0E49",
+                  no = "\u0E19";
+const std::string white = khoKhai + saraAa + wo, news = khoKhai + maiEk + saraAa + wo;
+const std::string teacher = kho + ro + saraUu, moment = kho + ro + saraUu + maiEk;
+const std::string season = soSo + maiHanAkat + no, stair = soSo + maiHanAkat + maiTho + no;
+
+// Letters 30 px tall from y = 40; over the first an upright stroke (mai ek), a hook, or a
+// button's edge.
+const PixelRect first{10, 40, 20, 30}, second{40, 40, 20, 30}, third{70, 40, 20, 30};
+const PixelRect stroke{22, 24, 4, 10}, overSecond{52, 24, 4, 10}, hook{14, 26, 12, 7}, tall{22, 10, 4, 25};
+// Mai han-akat alone, flat over the first letter; a tone stacked over it; the two run together.
+const PixelRect flat{12, 31, 16, 6}, overFlat{20, 20, 4, 9}, joined{12, 20, 14, 17};
+
+using testing::knowing;
+
+RecognizedWord wordOf(const std::vector<std::string>& symbols) {
+    std::vector<std::pair<std::string, PixelRect>> boxed;
+    const std::vector<PixelRect> places{first, second, third};
+    std::size_t at = 0;
+    for (const auto& s : symbols) {
+        const bool onLine = s != saraUu && s != saraI && s != maiEk && s != maiHanAkat && s != maiTho;
+        boxed.emplace_back(s, places[std::min(onLine ? at++ : at - 1, places.size() - 1)]);
+    }
+    return testing::engineWord(boxed, 0.9f);
+}
+
+TEST(ThaiToneInkTest, PutsMaiEkUnderAnUprightStrokeOverALetterReadBare) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        std::vector<PixelRect> letters;
+        std::vector<PixelRect> marks;
+        std::set<std::string> words;
+        std::string expected;
+    };
+    const std::vector<PixelRect> three{first, second, third}, two{first, second};
+    const std::vector<Case> cases = {
+        // Both readings are words: the ink tells.
+        {"over a bare letter", {khoKhai, saraAa, wo}, three, {stroke}, {white, news}, news},
+        {"after the vowel under the letter", {kho, ro, saraUu}, two, {overSecond}, {teacher, moment}, moment},
+        {"no word without it", {khoKhai, saraAa, wo}, three, {stroke}, {news}, news},
+        {"the words then read worse", {khoKhai, saraAa, wo}, three, {stroke}, {white}, white},
+        // A hook is mai tho's, mai han-akat's or a vowel's alike; a tall stroke is no tone.
+        {"a hook", {khoKhai, saraAa, wo}, three, {hook}, {white, news}, white},
+        {"a stroke taller than a mark", {khoKhai, saraAa, wo}, three, {tall}, {white, news}, white},
+        // The marks read and drawn must agree elsewhere: the stroke may be one read at another letter.
+        {"a mark read over the letter", {khoKhai, saraI, saraAa, wo}, three, {stroke}, {white, news}, khoKhai + saraI + saraAa + wo},
+        {"a mark read over another letter", {kho, ro, saraI}, two, {stroke}, {teacher, moment, kho + ro + saraI}, kho + ro + saraI},
+        {"two letters bare under strokes", {khoKhai, saraAa, wo}, three, {stroke, {82, 24, 4, 10}}, {white, news}, white},
+        {"a letter more than the ink shows", {khoKhai, saraAa, wo}, two, {stroke}, {white, news}, white},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{wordOf(c.read)};
+        ThaiToneInk::mend(label, c.letters, c.marks, knowing(c.words));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+TEST(ThaiToneInkTest, DropsAToneReadOverAVowelWhereTheInkHoldsOneMark) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> marks;
+        std::set<std::string> words;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"one flat mark", {flat}, {season, stair}, season},
+        {"the words then read worse", {flat}, {stair}, stair},
+        {"a tone stacked over the vowel", {flat, overFlat}, {season, stair}, stair},
+        // Run together, the two marks stand about as tall as wide.
+        {"vowel and tone run together", {joined}, {season, stair}, stair},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{wordOf({soSo, maiHanAkat, maiTho, no})};
+        ThaiToneInk::mend(label, {first, second}, c.marks, knowing(c.words));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+    // The tone stands high, past the line's marks; the screenshot shows it.
+    const PixPtr high = testing::inkBlocks(120, 90, {first, second, flat, {20, 14, 4, 9}});
+    std::vector<RecognizedWord> label{wordOf({soSo, maiHanAkat, maiTho, no})};
+    ThaiToneInk::mend(label, {first, second}, {flat}, knowing({season, stair}),
+                             [&](const PixelRect& box) { return !InkWindow(high.get(), box).empty(); });
+    EXPECT_EQ(label[0].text, stair);
+    const PixPtr bare = testing::inkBlocks(120, 90, {first, second, flat});
+    std::vector<RecognizedWord> read{wordOf({soSo, maiHanAkat, maiTho, no})};
+    ThaiToneInk::mend(read, bare.get(), knowing({season, stair}));
+    EXPECT_EQ(read[0].text, season);
+}
+
+TEST(ThaiToneInkTest, FindsTheStrokeInTheInk) {
+    const PixPtr gray = testing::inkBlocks(120, 90, {first, second, third, stroke});
+    std::vector<RecognizedWord> label{wordOf({khoKhai, saraAa, wo})};
+    ThaiToneInk::mend(label, gray.get(), knowing({white, news}));
+    EXPECT_EQ(label[0].text, news);
+    ASSERT_EQ(label[0].symbols.size(), 4u);
+    EXPECT_EQ(label[0].symbols[1].text, maiEk);
+    const PixPtr bare = testing::inkBlocks(120, 90, {first, second, third});
+    std::vector<RecognizedWord> read{wordOf({khoKhai, saraAa, wo})};
+    ThaiToneInk::mend(read, bare.get(), knowing({white, news}));
+    EXPECT_EQ(read[0].text, white);
+}
+
+} // namespace toneInk
+} // namespace
+} // namespace kelvora
