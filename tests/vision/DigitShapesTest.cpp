@@ -73,6 +73,18 @@ Glyph serifThree(int x) {
     g.ink.push_back({x, top, 5, 9});
     return g;
 }
+// A question mark: a hook the figures' height, a dot under it below the baseline, out of the box.
+Glyph questionMark(int x) {
+    return {{{x, top, wide, stroke}, {x + wide - stroke, top, stroke, 16}, {x + 6, top + 14, wide - 6, stroke}, {x + 6, top + 14, stroke, 16},
+             {x + 6, top + tall + 3, 5, 5}},
+            x};
+}
+// A "9" over such a dot: its counter closes its top.
+Glyph nineOverDot(int x) {
+    Glyph g = nine(x);
+    g.ink.push_back({x + 6, top + tall + 3, 5, 5});
+    return g;
+}
 // A light "5" whose thin stem broke off the bar: two pieces.
 Glyph brokenFive(int x) {
     return {{{x, top, wide, 3}, {x, top + 5, 2, 10}, {x, top + 13, wide, stroke}, {x + wide - stroke, top + 13, stroke, 17},
@@ -175,6 +187,10 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a nine stays", {nine(10), five(30)}, "95", "95"},
         {"a letter F read as a nine stays", {capitalF(10)}, "9", "9"},
         {"a nine broken open on its left stays", {brokenNine(10)}, "9", "9"},
+        // A hook over a dot of its own, clear of it below: a question mark read on its hook.
+        {"a question mark read as a nine", {questionMark(10)}, "9", "?"},
+        {"a question mark after figures", {nine(10), questionMark(30)}, "99", "9?"},
+        {"a nine over a dot stays", {nineOverDot(10)}, "9", "9"},
         {"a three read as a nine stays", {three(10)}, "9", "9"},
         {"boxes off the glyphs tell nothing", {one(10), eight(30)}, "13", "13", 9},
     };

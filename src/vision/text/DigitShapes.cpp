@@ -160,6 +160,18 @@ bool hasFiveStem(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return false;
 }
 
+// A question mark read as a "9" on its hook alone: under the hook, clear of it, a dot of its own
+// (out of the symbol's box), where a "9" is one piece whose counter closes its top.
+bool hasQuestionMarkShape(Pix* gray, const PixelRect& read, double digitHeight) {
+    const auto ink = DigitRuns::cells(gray, {read.x, read.y, read.width, read.height + read.height / 2});
+    const auto cell = DigitRuns::cellAt(ink, read.centerX());
+    if (cell == ink.end() || cell->pieces.size() != 2 || !cell->holes.empty()) return false;
+    const auto [hook, dot] = cell->pieces[0].y < cell->pieces[1].y ? std::pair{cell->pieces[0], cell->pieces[1]}
+                                                                   : std::pair{cell->pieces[1], cell->pieces[0]};
+    return ofFigureSize(hook, digitHeight) && dot.y > hook.bottom() && dot.height <= 0.4 * hook.height &&
+           dot.width <= 0.6 * hook.width && dot.width <= 2 * dot.height && dot.height <= 2 * dot.width;
+}
+
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
 // ring right after it hangs from its top, clear of its lower half, where a letter after a "g"
 // stands on the baseline.
@@ -267,6 +279,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "3", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
+            else if (t == "9" && hasQuestionMarkShape(gray, symbols[read[c].front()].box, digitHeight))
+                t = "?", changed = true;
             else if (t == "9" && hasFiveShape(gray, ink[c], digitHeight))
                 t = "5", changed = true;
             else if (t == "3" && hasFiveStem(gray, ink[c], digitHeight))
