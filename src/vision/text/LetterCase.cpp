@@ -425,9 +425,11 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             for (const auto& m : letters)
                 if (m.opens && u_isupper(static_cast<UChar32>(m.letter))) allTalls.push_back(m.ink.y);
     }
-    // Whether every other letter of the label is a capital.
+    // Whether every other letter of the Latin label is a capital, two of them at least of flat top
+    // (a sign drawn over a letter, as the baht's over a "B", stands taller).
     const auto amongCapitals = [&](const Measured& m) {
-        return std::all_of(letters.begin(), letters.end(),
+        return (!lineScript || *lineScript == ScriptPreference::Script::latin) && allTalls.size() >= 2 &&
+               std::all_of(letters.begin(), letters.end(),
                            [&](const Measured& o) { return &o == &m || u_isupper(static_cast<UChar32>(o.letter)); });
     };
     std::vector<const RecognizedSymbol*> lookAlikes;
