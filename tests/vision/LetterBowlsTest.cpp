@@ -31,17 +31,17 @@ std::vector<PixelRect> letterO(int x) {
 TEST(LetterBowlsTest, AnHWhoseGlyphClosesABowlIsAB) {
     struct Case {
         const char* name;
+        const char* expected;
         std::vector<PixelRect> drawn;
         std::vector<testing::SymbolAt> read;
-        const char* expected;
     };
     const std::vector<Case> cases = {
-        {"a b read as an h", letterB(10), {{"h", 10, wide}}, "b"},
-        {"an h stays", letterH(10), {{"h", 10, wide}}, "h"},
-        {"a b read so stays", letterB(10), {{"b", 10, wide}}, "b"},
+        {"a b read as an h", "b", letterB(10), {{"h", 10, wide}}},
+        {"an h stays", "h", letterH(10), {{"h", 10, wide}}},
+        {"a b read so stays", "b", letterB(10), {{"b", 10, wide}}},
         // Run into the "o" after it by a serif, the glyph's counter is the "o"'s.
-        {"an h run into an o stays", letterH(10) + letterO(26), {{"h", 10, wide}, {"o", 26, wide}}, "ho"},
-        {"an h beside an o stays", letterH(10) + letterO(30), {{"h", 10, wide}, {"o", 30, wide}}, "ho"},
+        {"an h run into an o stays", "ho", letterH(10) + letterO(26), {{"h", 10, wide}, {"o", 26, wide}}},
+        {"an h beside an o stays", "ho", letterH(10) + letterO(30), {{"h", 10, wide}, {"o", 30, wide}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

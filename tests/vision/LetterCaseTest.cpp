@@ -82,6 +82,7 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         // taller than capitals, it is not.
         {"a high small letter among capitals", {{"V", T}, {"O", H}, {"L", T}, {"T", T}, {"E", T}}, "VoLTE"},
         {"a capital a little short of ascenders stays", {{"k", T}, {"W", H}, {"h", T}}, "kWh"},
+        {"a capital a little short of one other stays", {{"B", T}, {"O", H}}, "BO"},
         {"a capital beside an ascender only", {{"\u0441", T}, {"\u0431", T}}, "\u0421\u0431"},
         {"an opening capital beside an ascender only stays", {{"\u0421", S}, {"\u0431", T}}, "\u0421\u0431"},
         {"a capital read as a descending small letter", {{"\u0443", T}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}},
