@@ -61,6 +61,30 @@ Glyph seven(int x) {
 Glyph nine(int x) {
     return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top, stroke, 17}, {x + wide - stroke, top, stroke, tall}}, x};
 }
+// A serif "5": a serif hangs from the right end of its bar.
+Glyph serifFive(int x) {
+    Glyph g = five(x);
+    g.ink.push_back({x + wide - stroke, top, stroke, 8});
+    return g;
+}
+// A serif "3": a ball end hangs from the left end of its top arm.
+Glyph serifThree(int x) {
+    Glyph g = three(x);
+    g.ink.push_back({x, top, 5, 9});
+    return g;
+}
+// A question mark: a hook the figures' height, a dot under it below the baseline, out of the box.
+Glyph questionMark(int x) {
+    return {{{x, top, wide, stroke}, {x + wide - stroke, top, stroke, 16}, {x + 6, top + 14, wide - 6, stroke}, {x + 6, top + 14, stroke, 16},
+             {x + 6, top + tall + 3, 5, 5}},
+            x};
+}
+// A "9" over such a dot: its counter closes its top.
+Glyph nineOverDot(int x) {
+    Glyph g = nine(x);
+    g.ink.push_back({x + 6, top + tall + 3, 5, 5});
+    return g;
+}
 // A light "5" whose thin stem broke off the bar: two pieces.
 Glyph brokenFive(int x) {
     return {{{x, top, wide, 3}, {x, top + 5, 2, 10}, {x, top + 13, wide, stroke}, {x + wide - stroke, top + 13, stroke, 17},
@@ -147,6 +171,10 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a five stays", {three(10), five(30)}, "35", "35"},
         {"a lone five stays", {five(10)}, "5", "5"},
         {"a five whose bowl starts high stays", {highFive(10)}, "5", "5"},
+        // A "5"'s stem alone inks rows under its bar, even under a serif at the bar's right end.
+        {"a five read as a three", {five(10), one(30)}, "31", "51"},
+        {"a serif five read as a three", {serifFive(10)}, "3", "5"},
+        {"a serif three stays", {serifThree(10), one(30)}, "31", "31"},
         {"an eight broken open at its waist stays", {brokenEight(10)}, "8", "8"},
         // One counter: where it stands tells a "9" and a "6" from a "0".
         {"a lone nine read as a zero", {nine(10)}, "0", "9"},
@@ -159,6 +187,10 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a nine stays", {nine(10), five(30)}, "95", "95"},
         {"a letter F read as a nine stays", {capitalF(10)}, "9", "9"},
         {"a nine broken open on its left stays", {brokenNine(10)}, "9", "9"},
+        // A hook over a dot of its own, clear of it below: a question mark read on its hook.
+        {"a question mark read as a nine", {questionMark(10)}, "9", "?"},
+        {"a question mark after figures", {nine(10), questionMark(30)}, "99", "9?"},
+        {"a nine over a dot stays", {nineOverDot(10)}, "9", "9"},
         {"a three read as a nine stays", {three(10)}, "9", "9"},
         {"boxes off the glyphs tell nothing", {one(10), eight(30)}, "13", "13", 9},
     };

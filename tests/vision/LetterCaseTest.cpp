@@ -18,8 +18,9 @@ namespace letterCaseTest {
 // A line on the baseline y = 40: small letters 20 px tall, capitals and ascenders 28.
 constexpr int baseline = 40;
 
-// `round`: a small letter of a face whose x-height stands near its capitals (22 px), with overshoot.
-enum class Height { small, round, tall, descending };
+// `round`: a small letter of a face whose x-height stands near its capitals (22 px), with overshoot;
+// `high`: one of a face whose x-height stands nearer still, blurred (25 px).
+enum class Height { small, round, high, tall, descending };
 
 struct Drawn {
     const char* text;  // one letter as read
@@ -38,7 +39,10 @@ Line line(const std::vector<Drawn>& letters, bool joined = false) {
     PixelRect all;
     int x = 0;
     for (const auto& d : letters) {
-        const int top = d.height == Height::tall ? baseline - 28 : d.height == Height::round ? baseline - 22 : baseline - 20;
+        const int top = d.height == Height::tall    ? baseline - 28
+                        : d.height == Height::round ? baseline - 22
+                        : d.height == Height::high  ? baseline - 25
+                                                    : baseline - 20;
         const int bottom = d.height == Height::descending ? baseline + 8 : baseline;
         const PixelRect ink{x, top, 16, bottom - top};
         w.symbols.push_back({d.text, ink, 0.9f});
@@ -52,7 +56,7 @@ Line line(const std::vector<Drawn>& letters, bool joined = false) {
     return l;
 }
 
-constexpr Height S = Height::small, R = Height::round, T = Height::tall, D = Height::descending;
+constexpr Height S = Height::small, R = Height::round, H = Height::high, T = Height::tall, D = Height::descending;
 
 TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
     struct Case {
@@ -74,6 +78,11 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         {"no x-height to measure", {{"O", T}, {"K", T}}, "OK"},
         {"a small letter among capitals, short of them", {{"V", T}, {"O", R}, {"L", T}, {"T", T}, {"E", T}}, "VoLTE"},
         {"a capital among capitals stays", {{"V", T}, {"O", T}, {"L", T}, {"T", T}, {"E", T}}, "VOLTE"},
+        // Among capitals alone a tenth short of them is small; beside ascenders, which stand
+        // taller than capitals, it is not.
+        {"a high small letter among capitals", {{"V", T}, {"O", H}, {"L", T}, {"T", T}, {"E", T}}, "VoLTE"},
+        {"a capital a little short of ascenders stays", {{"k", T}, {"W", H}, {"h", T}}, "kWh"},
+        {"a capital a little short of one other stays", {{"B", T}, {"O", H}}, "BO"},
         {"a capital beside an ascender only", {{"\u0441", T}, {"\u0431", T}}, "\u0421\u0431"},
         {"an opening capital beside an ascender only stays", {{"\u0421", S}, {"\u0431", T}}, "\u0421\u0431"},
         {"a capital read as a descending small letter", {{"\u0443", T}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}},

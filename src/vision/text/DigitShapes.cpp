@@ -138,6 +138,40 @@ bool hasThreeTop(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return open;
 }
 
+// A "5" read as a "3": a bar across its top, then its stem alone inks the left side of rows whose
+// right side is bare, where a "3"'s upper bowl keeps the right side inked down to its waist (a
+// serif's ball end leaves it inked too); the bowl's right side below. A serif "5" hangs a serif
+// from its bar's right end, so the stem's rows are sought down to the waist.
+bool hasFiveStem(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    if (!isOpenFigure(cell, digitHeight)) return false;
+    const PixelRect& box = cell.box;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    int bar = 0;
+    for (int y = box.y; y < box.y + std::max(2, box.height / 6); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
+    if (bar < 0.6 * box.width) return false;
+    const int side = static_cast<int>(0.4 * box.width);
+    int stem = 0;
+    for (int y = box.y + static_cast<int>(0.15 * box.height); y <= box.y + static_cast<int>(0.45 * box.height); ++y)
+        if (rowInked(ink, y, box.x, box.x + side) && !rowInked(ink, y, box.right() - side, box.right())) ++stem;
+    if (stem < 2) return false;
+    for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
+        if (rowInked(ink, y, box.x + box.width / 2, box.right())) return true;
+    return false;
+}
+
+// A question mark read as a "9" on its hook alone: under the hook, clear of it, a dot of its own
+// (out of the symbol's box), where a "9" is one piece whose counter closes its top.
+bool hasQuestionMarkShape(Pix* gray, const PixelRect& read, double digitHeight) {
+    const auto ink = DigitRuns::cells(gray, {read.x, read.y, read.width, read.height + read.height / 2});
+    const auto cell = DigitRuns::cellAt(ink, read.centerX());
+    if (cell == ink.end() || cell->pieces.size() != 2 || !cell->holes.empty()) return false;
+    const auto [hook, dot] = cell->pieces[0].y < cell->pieces[1].y ? std::pair{cell->pieces[0], cell->pieces[1]}
+                                                                   : std::pair{cell->pieces[1], cell->pieces[0]};
+    return ofFigureSize(hook, digitHeight) && dot.y > hook.bottom() && dot.height <= 0.4 * hook.height &&
+           dot.width <= 0.6 * hook.width && dot.width <= 2 * dot.height && dot.height <= 2 * dot.width;
+}
+
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
 // ring right after it hangs from its top, clear of its lower half, where a letter after a "g"
 // stands on the baseline.
@@ -245,7 +279,11 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "3", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
+            else if (t == "9" && hasQuestionMarkShape(gray, symbols[read[c].front()].box, digitHeight))
+                t = "?", changed = true;
             else if (t == "9" && hasFiveShape(gray, ink[c], digitHeight))
+                t = "5", changed = true;
+            else if (t == "3" && hasFiveStem(gray, ink[c], digitHeight))
                 t = "5", changed = true;
             else if (t == "4" && isLoneSignedFigure(symbols, read[c].front()) && hasOneShape(gray, ink[c], digitHeight))
                 t = "1", changed = true;

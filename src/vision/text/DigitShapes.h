@@ -19,11 +19,12 @@ namespace kelvora::DigitShapes {
 // signed figure alone draws its bar across the lower half where a "1"'s narrow stem stands alone
 // ("+1" read as "+4"); a "0"'s one counter runs most of its height, where a "9"'s stays in the
 // upper part and a "6"'s in the lower; a "5" has no counter, only a stem on the left under the bar
-// across its top, where a "9" keeps its counter's right side (a serif "5G" read as "9G"). Each
-// digit read alone on a glyph whose ink shows the other figure's shape is read as that figure, in
-// any label. A degree sign's ring after an "8" or a "9" makes the pair look like a word ("go",
-// "g°"): a "g" read with the ring hanging after it is the figure its counters show. `gray`: the
-// screenshot, 8 bits per pixel.
+// across its top, where a "9" keeps its counter's right side (a serif "5G" read as "9G") and a "3"
+// its upper bowl's ("5G" read as "3G"). Each digit read alone on a glyph whose ink shows the other
+// figure's shape is read as that figure, in any label. A question mark read as a "9" on its hook
+// alone has no counter, and a dot of its own clear of it below. A degree sign's ring after an "8"
+// or a "9" makes the pair look like a word ("go", "g°"): a "g" read with the ring hanging after it
+// is the figure its counters show. `gray`: the screenshot, 8 bits per pixel.
 void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
 } // namespace kelvora::DigitShapes

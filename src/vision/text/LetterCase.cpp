@@ -425,6 +425,13 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             for (const auto& m : letters)
                 if (m.opens && u_isupper(static_cast<UChar32>(m.letter))) allTalls.push_back(m.ink.y);
     }
+    // Whether every other letter of the Latin label is a capital, two of them at least of flat top
+    // (a sign drawn over a letter, as the baht's over a "B", stands taller).
+    const auto amongCapitals = [&](const Measured& m) {
+        return (!lineScript || *lineScript == ScriptPreference::Script::latin) && allTalls.size() >= 2 &&
+               std::all_of(letters.begin(), letters.end(),
+                           [&](const Measured& o) { return &o == &m || u_isupper(static_cast<UChar32>(o.letter)); });
+    };
     std::vector<const RecognizedSymbol*> lookAlikes;
     for (auto& m : letters) {
         const bool capital = u_isupper(static_cast<UChar32>(m.letter));
@@ -472,9 +479,12 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             }
         }
         // With the x-height guessed from capitals, a letter well short of them is small ("VoLTE").
+        // Among capitals alone, whose flat tops give their height, one of a round top is drawn
+        // no shorter than they: a tenth short is small, whatever the face's x-height.
         else if (capital && !m.opens &&
                  (fall <= 0.2 * step ||
-                  (tops.empty() && baseline - std::min(m.ink.y, m.symbol->box.y) <= 0.85 * (baseline - tallTop))))
+                  (tops.empty() && baseline - std::min(m.ink.y, m.symbol->box.y) <=
+                                       (amongCapitals(m) ? 0.9 : 0.85) * (baseline - tallTop))))
             m.symbol->text = letterText(lower(m.letter));
         // Opening a word amid a sentence, one at the x-height measured on small letters is small
         // too ("бронь на 12"); a pixel or two above it is nearer it than the capitals' height in

@@ -154,6 +154,7 @@
 #include "vision/text/LatinRunSigns.h"
 #include "vision/text/LatinUnits.h"
 #include "vision/text/LettersAfterDigits.h"
+#include "vision/text/LetterBowls.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/LookalikeAlphabets.h"
 #include "vision/text/LoneHanGlyphs.h"
@@ -3490,6 +3491,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray, dictionaryOf(pass.api));
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) SmallLetterK::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) LetterBowls::mend(label, gray);
             if (!key) CelsiusSigns::restore(label);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::latin)
