@@ -341,6 +341,37 @@ TEST(LetterCaseTest, LettersJoinedBySerifsAreMeasuredOnTheScreenshot) {
     }
 }
 
+// "Ні" in a bold serif, whose serifs join the two letters into one mark: the ink down the "і"'s
+// middle stops at the x-height under its dot, and measures the letter before it.
+TEST(LetterCaseTest, ADottedStemUnderItsDotGivesTheXHeight) {
+    struct Case {
+        const char* name;
+        int top;  // of the first letter's ink
+        bool dot;  // the "і"'s dot stands apart over its stem
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a capital read small", baseline - 28, true, "\u041D\u0456"},
+        {"a small letter stays", baseline - 20, true, "\u043D\u0456"},
+        {"a stem without a dot measures nothing", baseline - 28, false, "\u043D\u0456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecognizedWord w;
+        w.symbols.push_back({"\u043D", {0, baseline - 28, 20, 28}, 0.9f});
+        w.symbols.push_back({"\u0456", {20, baseline - 28, 12, 28}, 0.9f});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label{w};
+        const std::vector<PixelRect> glyphs{{0, baseline - 28, 32, 28}};  // serifs join the two into one mark
+        std::vector<PixelRect> blocks{{0, c.top, 16, baseline - c.top}, {16, baseline - 2, 6, 2}, {23, baseline - 20, 6, 20}};
+        if (c.dot) blocks.push_back({23, baseline - 28, 6, 5});
+        else blocks.push_back({23, baseline - 28, 6, 8});  // a stem as tall as the capital's
+        const PixPtr gray = testing::inkBlocks(80, 80, blocks);
+        LetterCase::mend(label, glyphs, ScriptPreference::Script::cyrillic, gray.get());
+        EXPECT_EQ(label.front().text, c.expected);
+    }
+}
+
 // "now ch" in a serif face: the engine's box of the "c" stretches over the flag and stem of the
 // "h" after it, which a window down the box's middle takes for a capital's height.
 TEST(LetterCaseTest, ANeighboursStemUnderAStretchedBoxLendsNoCapitalsHeight) {

@@ -35,6 +35,9 @@ constexpr std::u32string_view xHeightLetters =
     U"\u0445\u0446\u0447\u0448\u0449\u044A\u044B\u044C\u044D\u044E\u044F\u0454"
     U"\u03B1\u03B3\u03B5\u03B7\u03B9\u03BA\u03BC\u03BD\u03BF\u03C0\u03C1\u03C2\u03C3\u03C4\u03C5\u03C7\u03C9";
 
+// The Cyrillic small letter whose stem stops at the x-height under a dot.
+constexpr char32_t dottedStem = U'\u0456';
+
 // Small letters that reach above the x-height to about the capitals' height.
 constexpr std::u32string_view ascenders = U"bdfhkl\u0431\u03B2\u03B4\u03B8\u03BB";
 
@@ -85,6 +88,29 @@ std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) 
         for (int x = from; x < to; ++x)
             if (window.ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
     if (top == INT_MAX || top == window.rect().y || bottom == window.rect().bottom() - 1) return std::nullopt;
+    return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
+}
+
+// The stem of a dotted small letter ("і"), the dot shed: the rows inked without a break up from
+// the lowest down its box's middle in `gray`, where a gap parts them from ink above. None where
+// no dot stands apart.
+std::optional<PixelRect> stemUnderDot(const RecognizedSymbol& s, Pix* gray) {
+    const auto around = windowAround(s, gray);
+    if (!around) return std::nullopt;
+    const InkWindow& window = *around;
+    const int from = s.box.x + s.box.width / 4, to = s.box.right() - s.box.width / 4;
+    const auto inked = [&](int y) {
+        for (int x = from; x < to; ++x)
+            if (window.ink(x, y)) return true;
+        return false;
+    };
+    int bottom = window.rect().bottom() - 1;
+    while (bottom > window.rect().y && !inked(bottom)) --bottom;
+    int top = bottom;
+    while (top > window.rect().y && inked(top - 1)) --top;
+    int dot = top - 1;
+    while (dot > window.rect().y && !inked(dot)) --dot;
+    if (bottom == top || !inked(dot) || dot == window.rect().y) return std::nullopt;
     return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
 }
 
@@ -366,6 +392,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         bool opens;        // the word's first letter
         bool laterWord;    // opening a word after one that ends in a letter
         bool afterNumber;  // of a word after one ending in a digit: a unit, whose case the digits tell
+        bool stem = false;  // a dotted letter's stem measured without its dot
     };
     // A box the engine stretched over its neighbour's ink ("Tu" in one mark) measures neither.
     auto overlapsNeighbour = [](const RecognizedWord& w, std::size_t k) {
@@ -393,9 +420,12 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             const auto c = letterOf(w.symbols[k].text);
             if (c && !overlapsNeighbour(w, k)) {
-                auto ink = ownMark(w.symbols[k], glyphs);
+                // A mark may hold a dot with its stem: the screenshot tells the stem alone.
+                auto ink = *c == dottedStem ? stemUnderDot(w.symbols[k], gray) : std::nullopt;
+                const bool stem = ink.has_value();
+                if (!ink) ink = ownMark(w.symbols[k], glyphs);
                 if (!ink) ink = inkDownTheMiddle(w.symbols[k], gray);
-                if (ink) letters.push_back({&w.symbols[k], *c, *ink, first, k == 0 && afterLetter, afterNumber});
+                if (ink) letters.push_back({&w.symbols[k], *c, *ink, first, k == 0 && afterLetter, afterNumber, stem});
             }
             first = first && !c;
         }
@@ -446,10 +476,11 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         std::vector<int> talls = allTalls;
         if (const auto own = std::find(talls.begin(), talls.end(), m.ink.y); !sizeAlone(m.symbol->text) && own != talls.end())
             talls.erase(own);
-        // The x-height from the other small letters that stop at it.
+        // The x-height from the other small letters that stop at it, or whose stem does under a dot.
         std::vector<int> tops;
         for (const auto& o : letters)
-            if (&o != &m && u_islower(static_cast<UChar32>(o.letter)) && in(xHeightLetters, o.letter)) tops.push_back(o.ink.y);
+            if (&o != &m && u_islower(static_cast<UChar32>(o.letter)) && (in(xHeightLetters, o.letter) || o.stem))
+                tops.push_back(o.ink.y);
         // With no such letter ("Сб"), an ascender or capital gives the x-height: about 0.7 of
         // its height in the faces of screens.
         if (tops.empty() && (talls.empty() || m.afterNumber)) continue;

@@ -24,7 +24,8 @@ public:
     // Each such letter of the label whose ink stands at the height of the other case: a small one
     // opening a word and reaching half-way or more from the x-height to the capitals' height
     // becomes a capital, a capital inside a word hardly taller than the x-height a small letter.
-    // The x-height is measured on the label's other small letters without ascenders, or, with none,
+    // The x-height is measured on the label's other small letters without ascenders (and the stem of
+    // an "і" under its dot, "ні" for "Ні"), or, with none,
     // taken from its ascenders and other capitals ("Сб"), or with neither, from a word's first
     // capital ("НД" for "Нд"), but in a unit after a number; a capital standing at the x-height
     // measures no capital's height ("Ha" for "на"); nothing changes where it cannot be. A capital
