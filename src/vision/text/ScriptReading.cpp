@@ -551,6 +551,12 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     };
     auto spaced = [&](const Place& a, const Place& b) {
         const double step = centre(b) - centre(a);
+        // After an upright stroke the margin the face leaves pushes the step past that bound
+        // ("시만" set as one word): short of a fifth over the pitch, the gap between the inks
+        // has to show a third of it.
+        if (pitchAlone && step >= 1.12 * pitch && step < 1.2 * pitch && endsInUprightStroke(a) && !a.ink.empty() &&
+            !b.ink.empty())
+            return b.ink.x - a.ink.right() >= 0.35 * pitch;
         if (step >= 1.12 * pitch) return true;
         if (pitchAlone) return spacedByInk(a, b, step);
         return step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch;
