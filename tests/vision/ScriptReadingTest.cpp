@@ -612,6 +612,40 @@ TEST(ScriptReadingTest, GivesASqueezedSyllableTheInkBetweenItsNeighbours) {
     EXPECT_EQ(words[0].symbols[3].box, (PixelRect{695, 0, 55, 40}));
 }
 
+// A syllable ending in its upright stroke ("시") leaves a wide margin: a step just over the pitch
+// after it is a space only where the gap between the inks shows one.
+TEST(ScriptReadingTest, TellsASpaceAfterAnUprightStrokeByTheGap) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<std::pair<int, int>> ink;  // x and width of each syllable's ink
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // "잠시만요" read as 잠시|만요: the step after "시" is 1.13 pitches, its gap a quarter.
+        {"margin",
+         {word({{"\uC7A0", 0, 36, .95f}, {"\uC2DC", 40, 32, .95f}}, .9f),
+          word({{"\uB9CC", 82, 34, .95f}, {"\uC694", 120, 35, .95f}}, .9f)},
+         {{0, 36}, {40, 32}, {82, 34}, {120, 35}},
+         {"\uC7A0\uC2DC\uB9CC\uC694"}},
+        // "다시 시도": as long a step, and a gap over a third of the pitch.
+        {"space",
+         {word({{"\uB2E4", 0, 34, .95f}, {"\uC2DC", 40, 32, .95f}}, .9f),
+          word({{"\uC2DC", 87, 30, .95f}, {"\uB3C4", 126, 34, .95f}}, .9f)},
+         {{0, 34}, {40, 32}, {87, 30}, {126, 34}},
+         {"\uB2E4\uC2DC", "\uC2DC\uB3C4"}},
+    };
+    for (const auto& c : cases) {
+        auto words = c.words;
+        std::vector<PixelRect> ink;
+        for (const auto& [x, width] : c.ink) ink.push_back({x, 1, width, 38});
+        ScriptReading::joinHangulWords(words, ink, true);
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
 // "탭|하여|변경" in faint small type, where "하여" is one mark of ink: the mark is halved between
 // its two syllables, and the word space stays after it.
 TEST(ScriptReadingTest, HalvesAMarkOfTwoSyllablesRunTogether) {

@@ -544,6 +544,12 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
         const auto letters = HangulSyllables::lettersOf(cps.front());
         return letters.tail == 0 && !HangulSyllables::isFlatVowel(letters.vowel);
     };
+    auto endsInBareStroke = [](const Place& p) {
+        const auto cps = text::codePoints(p.symbol->text);
+        if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) return false;
+        const auto letters = HangulSyllables::lettersOf(cps.front());
+        return letters.tail == 0 && letters.vowel == 20;
+    };
     auto spacedByInk = [&](const Place& a, const Place& b, double step) {
         if (a.ink.empty() || b.ink.empty() || step < 1.06 * pitch || endsInUprightStroke(a)) return false;
         if (3 * a.ink.width < pitch || 3 * b.ink.width < pitch) return false;
@@ -551,6 +557,12 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     };
     auto spaced = [&](const Place& a, const Place& b) {
         const double step = centre(b) - centre(a);
+        // After a bare "ㅣ" with no tick beside it the margin the face leaves pushes the step past
+        // that bound ("시만" set as one word): short of a fifth over the pitch, the gap between
+        // the inks has to show a third of it.
+        if (pitchAlone && step >= 1.12 * pitch && step < 1.2 * pitch && endsInBareStroke(a) && !a.ink.empty() &&
+            !b.ink.empty())
+            return b.ink.x - a.ink.right() >= 0.35 * pitch;
         if (step >= 1.12 * pitch) return true;
         if (pitchAlone) return spacedByInk(a, b, step);
         return step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch;
