@@ -58,6 +58,8 @@ TEST(ThaiStackedMarksTest, PutsBackTheMarkTheInkStacksOverTheLetter) {
          no + maiEk + saraAm},
         {"sara am, a hook over it, no word", {no, saraAm}, {first, second}, {{{14, 30, 10, 9}, {14, 20, 12, 7}}}, {no + saraAm},
          no + maiTho + saraAm},
+        {"sara am, a hook over a flattened ring", {no, nikhahit, saraAa}, {first, second}, {{{14, 30, 11, 7}, {14, 20, 12, 7}}}, {},
+         no + maiTho + nikhahit + saraAa},
         {"read as its circle and sara aa, a hook over it", {no, nikhahit, saraAa}, {first, second}, {{{14, 30, 10, 9}, {14, 20, 12, 7}}}, {},
          no + maiTho + nikhahit + saraAa},
         // A button's edge over the line is no tone mark.

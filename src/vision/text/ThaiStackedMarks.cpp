@@ -20,10 +20,11 @@ constexpr char32_t kVowelsAboveOfStack[] = {0x0E31, 0x0E34, 0x0E35, 0x0E36, 0x0E
 
 // Words with sara am take mai ek or mai tho over it, and the ink tells which: mai ek is a short
 // upright stroke, mai tho a hook wider than tall. Other marks, or strokes between, tell nothing;
-// nor does ink over the ring (`lower`) that is no mark of `letter`'s: a round ring, and over it a
-// mark narrower than the letter (not a button's edge running past it).
+// nor does ink over the ring (`lower`) that is no mark of `letter`'s: a ring about round (small
+// rings come out flattened, up to 5 by 3; flat vowels are wider), and over it a mark narrower
+// than the letter (not a button's edge running past it).
 std::optional<char32_t> toneOverSaraAmDrawnAs(const PixelRect& lower, const PixelRect& mark, const PixelRect& letter) {
-    const bool round = lower.width >= 0.6 * lower.height && lower.width <= 1.4 * lower.height;
+    const bool round = lower.width >= 0.6 * lower.height && lower.width <= 1.65 * lower.height;
     if (!round || mark.width > letter.width || std::abs(mark.centerX() - lower.centerX()) > lower.width) return std::nullopt;
     const std::u32string tones = ThaiStackedTones::drawnAs(mark);
     if (tones.empty()) return std::nullopt;
