@@ -798,6 +798,7 @@ TEST(ScriptReadingTest, TellsLatinRunTogetherFromAHanGlyphByTheInksWidth) {
         {"two symbols over one square glyph", word({{"7", 0, 30, .87f}, {"K", 30, 42, .99f}}, .87f), {{0, 0, 72, 72}}, true},
         {"a glyph cut into a wide top and bottom", word({{"a", 0, 50, .9f}}, .9f), {{0, 0, 50, 25}, {4, 31, 39, 21}}, true},
         {"a wide top over two legs apart", word({{"X", 0, 50, .9f}}, .9f), {{0, 0, 50, 20}, {0, 24, 18, 26}, {32, 24, 18, 26}}, true},
+        {"a capital over two square glyphs", word({{"A", 0, 90, .9f}}, .9f), {{0, 0, 48, 48}, {52, 0, 48, 48}}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptReading::mayBeMisreadHan({c.word}, c.glyphs), c.expected) << c.name;
 }

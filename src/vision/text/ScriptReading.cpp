@@ -732,17 +732,18 @@ bool ScriptReading::mayBeMisreadHan(const std::vector<RecognizedWord>& words, co
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
             if (!text::hasLetterOrDigit(s.text)) continue;
-            // The glyph under the symbol's middle, and all ink under the symbol.
-            PixelRect ink, column;
-            for (const auto& g : glyphs) {
+            // The glyph under the symbol's middle.
+            PixelRect ink;
+            for (const auto& g : glyphs)
                 if (s.box.centerX() >= g.x && s.box.centerX() < g.right()) ink = g;
-                if (g.x < s.box.right() && g.right() > s.box.x) column = column.united(g);
-            }
             // Latin capitals and figures stand narrower than tall, but for the widest few.
             if (ink.empty() || 10 * ink.width < 9 * ink.height) return false;
             // A Han glyph fills a square cell, whatever parts the mark finder cut it into ("六"):
-            // ink under the symbol far wider than tall is Latin run together ("4G" in small bold
-            // type).
+            // that glyph with the ink stacked over and under it far wider than tall is Latin run
+            // together ("4G" in small bold type).
+            PixelRect column = ink;
+            for (const auto& g : glyphs)
+                if (g.x < ink.right() && g.right() > ink.x) column = column.united(g);
             if (10 * column.width > 13 * column.height) return false;
             letters = true;
         }
