@@ -818,6 +818,25 @@ TEST(ScriptReadingTest, TellsALoneHanGlyphReadAsLatinByItsWidth) {
     for (const auto& c : cases) EXPECT_EQ(ScriptReading::mayBeMisreadHan(c.words, ink(c.words, c.widths)), c.expected) << c.name;
 }
 
+// A Han glyph fills a square cell; ink far wider than tall under the symbols is Latin run
+// together, while a glyph the mark finder cut into wide parts stands square as a whole.
+TEST(ScriptReadingTest, TellsLatinRunTogetherFromAHanGlyphByTheInksWidth) {
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        std::vector<PixelRect> glyphs;
+        bool expected;
+    };
+    const std::vector<Case> cases{
+        {"a figure and a capital in one wide mark", word({{"4", 0, 20, .99f}, {"G", 20, 22, .99f}}, .99f), {{0, 0, 42, 28}}, false},
+        {"two symbols over one square glyph", word({{"7", 0, 30, .87f}, {"K", 30, 42, .99f}}, .87f), {{0, 0, 72, 72}}, true},
+        {"a glyph cut into a wide top and bottom", word({{"a", 0, 50, .9f}}, .9f), {{0, 0, 50, 25}, {4, 31, 39, 21}}, true},
+        {"a wide top over two legs apart", word({{"X", 0, 50, .9f}}, .9f), {{0, 0, 50, 20}, {0, 24, 18, 26}, {32, 24, 18, 26}}, true},
+        {"a capital over two square glyphs", word({{"A", 0, 90, .9f}}, .9f), {{0, 0, 48, 48}, {52, 0, 48, 48}}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptReading::mayBeMisreadHan({c.word}, c.glyphs), c.expected) << c.name;
+}
+
 // A Han run and a number or Latin word, the engine's boxes straying: their facing edges go on
 // the ink, where the gap shows the space the screen sets or the lack of one.
 TEST(ScriptReadingTest, FitsTheEdgesWhereHanMeetsLatinToTheInk) {

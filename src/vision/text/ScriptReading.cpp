@@ -750,6 +750,13 @@ bool ScriptReading::mayBeMisreadHan(const std::vector<RecognizedWord>& words, co
                 if (s.box.centerX() >= g.x && s.box.centerX() < g.right()) ink = g;
             // Latin capitals and figures stand narrower than tall, but for the widest few.
             if (ink.empty() || 10 * ink.width < 9 * ink.height) return false;
+            // A Han glyph fills a square cell, whatever parts the mark finder cut it into ("六"):
+            // that glyph with the ink stacked over and under it far wider than tall is Latin run
+            // together ("4G" in small bold type).
+            PixelRect column = ink;
+            for (const auto& g : glyphs)
+                if (g.x < ink.right() && g.right() > ink.x) column = column.united(g);
+            if (10 * column.width > 13 * column.height) return false;
             letters = true;
         }
     return letters;
