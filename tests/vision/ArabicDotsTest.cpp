@@ -63,6 +63,7 @@ struct DotsMendCase {
     std::string drawnText;
     std::string read;
     std::string expected;
+    int cutRight = 0;  // pixels the engine's box stops short of the label's right end
 };
 
 void PrintTo(const DotsMendCase& c, std::ostream* os) { *os << c.name; }
@@ -84,7 +85,7 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     const auto& c = GetParam();
     const auto d = testing::drawnArabicLabel("dots", c.drawnText, c.face, c.size, 400);
     ASSERT_TRUE(d.gray);
-    auto label = dotsReading(c.read, d.box);
+    auto label = dotsReading(c.read, {d.box.x, d.box.y, d.box.width - c.cutRight, d.box.height});
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
                                       qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura,
                                       dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt, dotsYawman, dotsFb};
@@ -135,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Dots shifted along the teeth: the word whose dots over and under match.
                       DotsMendCase{"dotsShiftedAlongTeethKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
                       DotsMendCase{"dotsShiftedAlongTeethNaskh", "noto-naskh-arabic", 48, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
+                      // The first letter's dots stand past the engine's box for the word.
+                      DotsMendCase{"outerDotsPastTheBoxKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTabiaa, dotsTatabbaa, 3},
+                      DotsMendCase{"outerDotPastTheBoxSmall", "noto-kufi-arabic", 16, yasil, basil, yasil, 1},
                       DotsMendCase{"teethAsDrawn", "noto-kufi-arabic", 40, dotsTabiaa, dotsTabiaa, dotsTabiaa},
                       DotsMendCase{"finalLetterKept", "noto-kufi-arabic", 40, dotsAllati, dotsAllati, dotsAllati},
                       DotsMendCase{"yehDotsRunTogetherNaskh", "noto-naskh-arabic", 30, dotsYawman, dotsBawman, dotsYawman},

@@ -276,9 +276,12 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
     bool finalLetterChanged = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         // Columns another word's box takes in too are no one's: a neighbour's dots stand there.
-        int left = words[i].box.x, right = words[i].box.right();
+        // A word's outer dots may stand a little past the engine's box for it.
+        const int reach = std::max(2, static_cast<int>(glyphHeight / 8));
+        const PixelRect wide{words[i].box.x - reach, words[i].box.y, words[i].box.width + 2 * reach, words[i].box.height};
+        int left = wide.x, right = wide.right();
         for (std::size_t j = 0; j < words.size(); ++j) {
-            if (j == i || columnsShared(words[j].box, words[i].box) <= 0) continue;
+            if (j == i || columnsShared(words[j].box, wide) <= 0) continue;
             if (words[j].box.centerX() < words[i].box.centerX()) left = std::max(left, words[j].box.right());
             else right = std::min(right, words[j].box.x);
         }
