@@ -60,5 +60,28 @@ TEST(ArabicDoubtedRunsTest, FindsTheRunOfPiecesAroundADoubtedLatinWord) {
     }
 }
 
+// A reread of the run is taken only where it reads more Arabic letters than the run held and its
+// words stand over most of the run's ink: a reread that makes a mark of the Latin letters, or
+// reads one letter and leaves the figures beside it out, is not.
+TEST(ArabicDoubtedRunsTest, TakesARereadThatReadsTheRunsInk) {
+    const std::vector<RecognizedWord> words = {testing::spelledWord(tamma, 400, 0.9f), testing::spelledWord("Y-t", 300, 0.6f),
+                                               testing::spelledWord("م", 200, 0.6f)};
+    ArabicDoubtedRuns::Run run;
+    run.first = 1, run.last = 2;
+    run.part.glyphs = {words[1].box, words[2].box};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> reread;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"letters over the ink", {testing::spelledWord(tathbit, 200, 0.9f), testing::spelledWord(tamma, 300, 0.9f)}, true},
+        {"a mark made of the Latin", {testing::spelledWord("مَ", 200, 0.9f)}, false},
+        {"the figures left out", {testing::spelledWord(tathbit, 200, 0.9f)}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArabicDoubtedRuns::readsMoreLetters(words, run, c.reread), c.taken) << c.name;
+}
+
 } // namespace
 } // namespace kelvora

@@ -19,10 +19,23 @@ bool knownArabic(const RecognizedWord& w, const ArabicDoubtedRuns::Dictionary& i
 }
 
 // A word that may be a piece of Arabic ink misread: Latin letters, figures or marks, or Arabic
-// letters of no known word. Arabic-Indic figures are the line's own.
+// letters of no known word. Arabic-Indic figures, numbers of two figures or more and a lone
+// capital (a code's letter) are the line's own.
 bool mayBePiece(const RecognizedWord& w, const ArabicDoubtedRuns::Dictionary& isWord) {
     if (holds(w, [](char32_t c) { return c >= 0x0660 && c <= 0x0669; })) return false;
+    std::size_t figures = 0, capitals = 0, letters = 0;
+    for (char32_t c : text::codePoints(w.text)) {
+        if (c >= U'0' && c <= U'9') ++figures;
+        if (c >= U'A' && c <= U'Z') ++capitals;
+        if (ScriptText::isLatinLetter(c)) ++letters;
+    }
+    if (figures >= 2 || (capitals == 1 && letters == 1)) return false;
     return !knownArabic(w, isWord);
+}
+
+std::size_t arabicLetters(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
 }
 
 bool doubtedLatin(const RecognizedWord& w) {
@@ -65,6 +78,23 @@ std::optional<ArabicDoubtedRuns::Run> ArabicDoubtedRuns::doubtedRun(const TextRe
     if (best->part.glyphs.empty()) return std::nullopt;
     best->part.glyphHeight = region.glyphHeight;
     return best;
+}
+
+bool ArabicDoubtedRuns::readsMoreLetters(const std::vector<RecognizedWord>& words, const Run& run,
+                                         const std::vector<RecognizedWord>& reread) {
+    std::size_t before = 0, after = 0;
+    for (std::size_t k = run.first; k <= run.last && k < words.size(); ++k) before += arabicLetters(words[k]);
+    for (const auto& w : reread) after += arabicLetters(w);
+    if (after <= before) return false;
+    long ink = 0, unread = 0;
+    for (const auto& g : run.part.glyphs) {
+        ink += g.width;
+        if (std::none_of(reread.begin(), reread.end(), [&](const RecognizedWord& w) {
+                return std::min(g.right(), w.box.right()) > std::max(g.x, w.box.x);
+            }))
+            unread += g.width;
+    }
+    return 4 * unread <= ink;
 }
 
 } // namespace kelvora

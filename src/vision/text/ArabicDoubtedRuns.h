@@ -30,6 +30,12 @@ public:
     // has none, or where the run would take every word of the line.
     static std::optional<Run> doubtedRun(const TextRegion& region, const std::vector<RecognizedWord>& words,
                                          const Dictionary& isWord);
+
+    // Whether `reread` of the run holds more Arabic letters than the run's words did (its Latin
+    // letters came back as Arabic ones, not as a mark beside the letters read before) and its
+    // words stand over most of the run's ink (figures read as Latin are not left out).
+    static bool readsMoreLetters(const std::vector<RecognizedWord>& words, const Run& run,
+                                 const std::vector<RecognizedWord>& reread);
 };
 
 } // namespace kelvora

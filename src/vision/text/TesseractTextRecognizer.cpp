@@ -1688,7 +1688,8 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
 }
 
 // Pieces of Arabic words split around a doubted Latin word ("الأمتعة" as "VI" and "متعة"), read
-// again as one part of the line: kept when the dictionary knows every word read.
+// again as one part of the line: kept when the dictionary knows every word read and more
+// letters are read than before, over the run's ink.
 void rereadDoubtedRunAsArabic(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     const auto run = ArabicDoubtedRuns::doubtedRun(region, words, dictionaryOf(pass.api));
@@ -1696,7 +1697,7 @@ void rereadDoubtedRunAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
     const auto crop = prepareRegion(gray, run->part, profile);
     if (!crop || crop->singleGlyph) return;
     auto arabic = keptAsArabic(pass, gray, run->part, readBarringLatin(pass, *crop), false);
-    if (!arabic || arabic->empty()) return;
+    if (!arabic || !ArabicDoubtedRuns::readsMoreLetters(words, *run, *arabic)) return;
     fitToInk(*arabic, run->part.glyphs);
     const auto at = words.erase(words.begin() + static_cast<std::ptrdiff_t>(run->first),
                                 words.begin() + static_cast<std::ptrdiff_t>(run->last + 1));
