@@ -29,6 +29,7 @@
 #include "vision/text/ArabicColons.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
+#include "vision/text/ArabicDoubtedRuns.h"
 #include "vision/text/ArabicDoubtedWords.h"
 #include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
@@ -1693,6 +1694,23 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
     }
 }
 
+// Pieces of Arabic words split around a doubted Latin word ("الأمتعة" as "VI" and "متعة"), read
+// again as one part of the line: kept when the dictionary knows every word read and more
+// letters are read than before, over the run's ink.
+void rereadDoubtedRunAsArabic(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                              std::vector<Word>& words) {
+    const auto run = ArabicDoubtedRuns::doubtedRun(region, words, dictionaryOf(pass.api));
+    if (!run) return;
+    const auto crop = prepareRegion(gray, run->part, profile);
+    if (!crop || crop->singleGlyph) return;
+    auto arabic = keptAsArabic(pass, gray, run->part, readBarringLatin(pass, *crop), false);
+    if (!arabic || !ArabicDoubtedRuns::readsMoreLetters(words, *run, *arabic)) return;
+    fitToInk(*arabic, run->part.glyphs);
+    const auto at = words.erase(words.begin() + static_cast<std::ptrdiff_t>(run->first),
+                                words.begin() + static_cast<std::ptrdiff_t>(run->last + 1));
+    words.insert(at, arabic->begin(), arabic->end());
+}
+
 // A Thai or Arabic mark the region finder left out of its line (a vowel under it, a tone mark
 // over it) reads as a glyph of its own ("3" for sara u): it goes into the boxes of the line's
 // words above or below it and reads as nothing itself. With `wideMarks`, a mark wider than
@@ -3098,6 +3116,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ArabicAngleSigns::takeKnownWords(r.words, barred, dictionaryOf(pass.api));
     }
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
+    if (arabic && r.crop && !r.crop->singleGlyph) rereadDoubtedRunAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicWordScraps::readInto(r.region, r.words, dictionaryOf(pass.api), [&] {
             std::vector<PixelRect> boxes;

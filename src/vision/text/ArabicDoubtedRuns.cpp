@@ -1,0 +1,100 @@
+#include "vision/text/ArabicDoubtedRuns.h"
+
+#include <algorithm>
+
+#include "support/Text.h"
+#include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+namespace {
+
+bool holds(const RecognizedWord& w, bool (*test)(char32_t)) {
+    const auto cps = text::codePoints(w.text);
+    return std::any_of(cps.begin(), cps.end(), test);
+}
+
+bool knownArabic(const RecognizedWord& w, const ArabicDoubtedRuns::Dictionary& isWord) {
+    return holds(w, ScriptText::isArabicLetter) && ArabicWords::allKnownArabic({w}, isWord);
+}
+
+// A word that may be a piece of Arabic ink misread: Latin letters, figures or marks, or Arabic
+// letters of no known word. Arabic-Indic figures, numbers of two figures or more and a lone
+// capital (a code's letter) are the line's own.
+bool mayBePiece(const RecognizedWord& w, const ArabicDoubtedRuns::Dictionary& isWord) {
+    if (holds(w, [](char32_t c) { return c >= 0x0660 && c <= 0x0669; })) return false;
+    std::size_t figures = 0, capitals = 0, letters = 0;
+    for (char32_t c : text::codePoints(w.text)) {
+        if (c >= U'0' && c <= U'9') ++figures;
+        if (c >= U'A' && c <= U'Z') ++capitals;
+        if (ScriptText::isLatinLetter(c)) ++letters;
+    }
+    if (figures >= 2 || (capitals == 1 && letters == 1)) return false;
+    return !knownArabic(w, isWord);
+}
+
+std::size_t arabicLetters(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
+}
+
+bool doubtedLatin(const RecognizedWord& w) {
+    return holds(w, ScriptText::isLatinLetter) && !holds(w, ScriptText::isArabicLetter) && w.confidence < 0.8f;
+}
+
+} // namespace
+
+std::optional<ArabicDoubtedRuns::Run> ArabicDoubtedRuns::doubtedRun(const TextRegion& region,
+                                                                   const std::vector<RecognizedWord>& words,
+                                                                   const Dictionary& isWord) {
+    if (std::none_of(words.begin(), words.end(), [&](const RecognizedWord& w) { return knownArabic(w, isWord); }))
+        return std::nullopt;
+    std::optional<Run> best;
+    for (std::size_t i = 0; i < words.size();) {
+        if (!mayBePiece(words[i], isWord)) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        bool latin = false;
+        while (j < words.size() && mayBePiece(words[j], isWord)) latin = latin || doubtedLatin(words[j]), ++j;
+        if (latin && j - i >= 2 && (!best || j - i > best->last + 1 - best->first)) {
+            Run run;
+            run.first = i, run.last = j - 1;
+            best = run;
+        }
+        i = j;
+    }
+    if (!best) return std::nullopt;
+    PixelRect span;
+    bool any = false;
+    for (std::size_t k = best->first; k <= best->last; ++k)
+        if (words[k].box.width > 0) span = any ? span.united(words[k].box) : words[k].box, any = true;
+    if (!any) return std::nullopt;
+    for (const auto& g : region.glyphs) {
+        const int shared = std::min(g.right(), span.right()) - std::max(g.x, span.x);
+        if (2 * shared >= g.width) best->part.glyphs.push_back(g), best->part.box = best->part.box.united(g);
+    }
+    if (best->part.glyphs.empty()) return std::nullopt;
+    best->part.glyphHeight = region.glyphHeight;
+    return best;
+}
+
+bool ArabicDoubtedRuns::readsMoreLetters(const std::vector<RecognizedWord>& words, const Run& run,
+                                         const std::vector<RecognizedWord>& reread) {
+    std::size_t before = 0, after = 0;
+    for (std::size_t k = run.first; k <= run.last && k < words.size(); ++k) before += arabicLetters(words[k]);
+    for (const auto& w : reread) after += arabicLetters(w);
+    if (after <= before) return false;
+    long ink = 0, unread = 0;
+    for (const auto& g : run.part.glyphs) {
+        ink += g.width;
+        if (std::none_of(reread.begin(), reread.end(), [&](const RecognizedWord& w) {
+                return std::min(g.right(), w.box.right()) > std::max(g.x, w.box.x);
+            }))
+            unread += g.width;
+    }
+    return 4 * unread <= ink;
+}
+
+} // namespace kelvora
