@@ -11,18 +11,20 @@ namespace kelvora {
 namespace {
 
 // A line of Han cells 40 px tall from y = 10, one mark per cell, with `mark` set in the fourth
-// cell after a space ("3号厅 F排"): the engine read it as the Han glyph `read`.
+// cell after a space and `after` in the fifth ("3号厅 F排"): the engine read it as the Han glyph
+// `read`.
 struct CapitalLine {
     std::vector<RecognizedWord> words;
     std::vector<PixelRect> glyphs;
 };
 
-CapitalLine capitalLineWith(const PixelRect& mark, const std::string& read) {
+CapitalLine capitalLineWith(const PixelRect& mark, const std::string& read, const std::vector<std::string>& before = {"号", "厅"},
+                            const std::string& after = "排") {
     CapitalLine line;
     const auto symbol = [](const std::string& text, const PixelRect& box) { return RecognizedSymbol(text, box, 0.9f); };
     RecognizedWord w;
     int x = 10;
-    for (const char* glyph : {"号", "厅"}) {
+    for (const auto& glyph : before) {
         line.glyphs.push_back({x, 10, 38, 40});
         w.symbols.push_back(symbol(glyph, {x - 1, 8, 40, 44}));
         x += 42;
@@ -30,8 +32,10 @@ CapitalLine capitalLineWith(const PixelRect& mark, const std::string& read) {
     // The space, then the mark in doubt and a Han glyph after it.
     line.glyphs.push_back(mark);
     w.symbols.push_back(symbol(read, {mark.x - 2, 8, mark.width + 4, 44}));
-    line.glyphs.push_back({mark.right() + 4, 10, 38, 40});
-    w.symbols.push_back(symbol("排", {mark.right() + 3, 8, 40, 44}));
+    if (!after.empty()) {
+        line.glyphs.push_back({mark.right() + 4, 10, 38, 40});
+        w.symbols.push_back(symbol(after, {mark.right() + 3, 8, 40, 44}));
+    }
     w.fitToSymbols();
     w.confidence = 0.9f;
     line.words = {w};
@@ -64,6 +68,12 @@ TEST(HanLatinCapitalsTest, DoubtsOnlyAHanGlyphOfACapitalsInk) {
             EXPECT_EQ(doubts[0].ink.x, c.mark.x) << c.name;
         }
     }
+}
+
+// A glyph of that ink ending a Han run before a space or a code ("登机口 C7") is the run's own.
+TEST(HanLatinCapitalsTest, LeavesAGlyphEndingTheHanRun) {
+    const CapitalLine line = capitalLineWith(kCapitalInk, "口", {"登", "机"}, "");
+    EXPECT_TRUE(HanLatinCapitals::doubts(line.words, line.glyphs).empty());
 }
 
 TEST(HanLatinCapitalsTest, NeedsHanCellsToMeasureAgainst) {

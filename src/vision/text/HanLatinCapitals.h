@@ -16,8 +16,9 @@ namespace kelvora {
 // Han glyphs' tops, where the Han glyphs it is taken for reach the cell's top.
 class HanLatinCapitals {
 public:
-    // The ink of each Han glyph of the line whose cell holds one mark of a capital's shape, by
-    // place (word, symbol); empty for most lines, so that no read is spent on them.
+    // The ink of each Han glyph of the line whose cell holds one mark of a capital's shape and
+    // that a Han glyph of its word follows, by place (word, symbol); empty for most lines, so
+    // that no read is spent on them.
     struct Doubt {
         std::size_t word = 0, symbol = 0;
         PixelRect ink;
