@@ -71,12 +71,14 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
     const int top = lineMiddleOf(tops), foot = lineMiddleOf(bottoms), height = foot - top;
     if (height <= 0) return {};
     std::vector<Doubt> out;
-    for (std::size_t h = 0; h < han.size(); ++h) {
-        const Doubt& d = han[h];
-        // A capital among Han glyphs opens a code of theirs ("F排", "B区"); one before a space or
-        // a Latin word is likelier a glyph ending a Han word ("登机口 C7").
-        const Doubt* next = h + 1 < han.size() ? &han[h + 1] : nullptr;
-        if (!next || next->word != d.word || next->symbol != d.symbol + 1) continue;
+    for (const auto& d : han) {
+        // A capital among Han glyphs opens a code of theirs ("F排", "B区"); one before a Latin
+        // word is likelier a glyph ending a Han word ("登机口 C7").
+        const bool lastOfWord = d.symbol + 1 == words[d.word].symbols.size();
+        if (lastOfWord ? d.word + 1 == words.size() || words[d.word + 1].symbols.empty() ||
+                             !isHanCapitalLookAlike(words[d.word + 1].symbols.front().text)
+                       : !isHanCapitalLookAlike(words[d.word].symbols[d.symbol + 1].text))
+            continue;
         const int c = capitalColumnOf(d.ink, columns);
         if (columns[static_cast<std::size_t>(c)].marks != 1) continue;
         const PixelRect& ink = d.ink;
