@@ -100,6 +100,7 @@
 #include "vision/text/HanEndGlyphs.h"
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
+#include "vision/text/HanLatinCapitals.h"
 #include "vision/text/HanLatinCodes.h"
 #include "vision/text/HanLatinSpaces.h"
 #include "vision/text/HanLineSigns.h"
@@ -3087,6 +3088,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
+    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
+        HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
+            const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+            const auto read = readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
+            if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.7f) return std::nullopt;
+            return read[0].symbols[0];
+        });
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanFigureUnits::mend(r.region, r.words, [&](const PixelRect& ink) {
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;

@@ -1,0 +1,130 @@
+#include "vision/text/HanLatinCapitals.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "support/Text.h"
+#include "vision/text/InkGaps.h"
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+namespace {
+
+bool isHanCapitalLookAlike(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && ScriptText::scriptOf(cps[0]) == USCRIPT_HAN && !u_ispunct(static_cast<UChar32>(cps[0]));
+}
+
+struct CapitalColumn {
+    PixelRect ink;
+    std::size_t marks = 0;
+};
+
+std::vector<CapitalColumn> capitalColumns(const std::vector<PixelRect>& glyphs) {
+    std::vector<CapitalColumn> out;
+    for (const auto& [from, to] : InkGaps::columns(glyphs)) {
+        CapitalColumn c;
+        for (const auto& g : glyphs)
+            if (g.x >= from && g.right() <= to) c.ink = c.ink.united(g), ++c.marks;
+        if (c.marks > 0) out.push_back(c);
+    }
+    return out;
+}
+
+// The column the symbol's box overlaps the most; -1 where it overlaps none.
+int capitalColumnOf(const PixelRect& box, const std::vector<CapitalColumn>& columns) {
+    int best = -1, most = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int overlap = std::min(box.right(), columns[i].ink.right()) - std::max(box.x, columns[i].ink.x);
+        if (overlap > most) most = overlap, best = static_cast<int>(i);
+    }
+    return best;
+}
+
+int lineMiddleOf(std::vector<int> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<RecognizedWord>& words,
+                                                              const std::vector<PixelRect>& glyphs) {
+    const auto columns = capitalColumns(glyphs);
+    std::vector<Doubt> han;
+    std::vector<int> tops, bottoms;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& s = words[k].symbols[i];
+            if (!isHanCapitalLookAlike(s.text)) continue;
+            const int c = capitalColumnOf(s.box, columns);
+            if (c < 0) continue;
+            han.push_back({k, i, columns[static_cast<std::size_t>(c)].ink});
+            tops.push_back(han.back().ink.y);
+            bottoms.push_back(han.back().ink.bottom());
+        }
+    // The Han cells' top and foot, from the glyphs about the one in doubt.
+    if (han.size() < 3) return {};
+    const int top = lineMiddleOf(tops), foot = lineMiddleOf(bottoms), height = foot - top;
+    if (height <= 0) return {};
+    std::vector<Doubt> out;
+    for (const auto& d : han) {
+        // A capital among Han glyphs opens a code of theirs ("F排", "B区"); one before a Latin
+        // word is likelier a glyph ending a Han word ("登机口 C7").
+        const bool lastOfWord = d.symbol + 1 == words[d.word].symbols.size();
+        if (lastOfWord ? d.word + 1 == words.size() || words[d.word + 1].symbols.empty() ||
+                             !isHanCapitalLookAlike(words[d.word + 1].symbols.front().text)
+                       : !isHanCapitalLookAlike(words[d.word].symbols[d.symbol + 1].text))
+            continue;
+        const int c = capitalColumnOf(d.ink, columns);
+        if (columns[static_cast<std::size_t>(c)].marks != 1) continue;
+        const PixelRect& ink = d.ink;
+        const bool capitalHeight = ink.y - top >= 0.08 * height && ink.height <= 0.82 * height;
+        const bool onFoot = std::abs(ink.bottom() - foot) <= 0.12 * height;
+        const bool capitalWidth = ink.width >= 0.3 * height && ink.width <= 0.8 * height;
+        if (capitalHeight && onFoot && capitalWidth) out.push_back(d);
+    }
+    return out;
+}
+
+bool HanLatinCapitals::mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                            const std::function<std::optional<RecognizedSymbol>(const PixelRect&)>& readCapital) {
+    auto found = doubts(words, glyphs);
+    // Right to left, so that a word split leaves the places before it as they were.
+    std::reverse(found.begin(), found.end());
+    bool mended = false;
+    for (const auto& d : found) {
+        const auto capital = readCapital(d.ink);
+        if (!capital) continue;
+        auto& word = words[d.word];
+        auto& symbol = word.symbols[d.symbol];
+        symbol.text = capital->text;
+        symbol.box = d.ink;
+        symbol.confidence = std::min(symbol.confidence, capital->confidence);
+        mended = true;
+        // Set apart from the glyph before it by a space's gap, the capital opens a word.
+        if (d.symbol == 0) {
+            word.fitToSymbols();
+            continue;
+        }
+        const auto gap = InkGaps::widestGap(glyphs, word.symbols[d.symbol - 1].box.x, d.ink.x);
+        if (!gap || *gap < 0.25 * d.ink.height) {
+            word.fitToSymbols();
+            continue;
+        }
+        RecognizedWord rest = word;
+        rest.symbols.erase(rest.symbols.begin(), rest.symbols.begin() + static_cast<std::ptrdiff_t>(d.symbol));
+        word.symbols.resize(d.symbol);
+        word.fitToSymbols();
+        rest.fitToSymbols();
+        rest.inkLeft = rest.inkRight = 0;
+        word.inkLeft = word.inkRight = 0;
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(d.word) + 1, std::move(rest));
+    }
+    return mended;
+}
+
+} // namespace kelvora

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/HanLatinCapitals.h"
+
+namespace kelvora {
+namespace {
+
+// A line of Han cells 40 px tall from y = 10, one mark per cell, with `mark` set in the fourth
+// cell after a space and `after` in the fifth ("3号厅 F排"): the engine read it as the Han glyph
+// `read`.
+struct CapitalLine {
+    std::vector<RecognizedWord> words;
+    std::vector<PixelRect> glyphs;
+};
+
+CapitalLine capitalLineWith(const PixelRect& mark, const std::string& read, const std::vector<std::string>& before = {"号", "厅"},
+                            const std::string& after = "排") {
+    CapitalLine line;
+    const auto symbol = [](const std::string& text, const PixelRect& box) { return RecognizedSymbol(text, box, 0.9f); };
+    RecognizedWord w;
+    int x = 10;
+    for (const auto& glyph : before) {
+        line.glyphs.push_back({x, 10, 38, 40});
+        w.symbols.push_back(symbol(glyph, {x - 1, 8, 40, 44}));
+        x += 42;
+    }
+    // The space, then the mark in doubt and a Han glyph after it.
+    line.glyphs.push_back(mark);
+    w.symbols.push_back(symbol(read, {mark.x - 2, 8, mark.width + 4, 44}));
+    if (!after.empty()) {
+        line.glyphs.push_back({mark.right() + 4, 10, 38, 40});
+        w.symbols.push_back(symbol(after, {mark.right() + 3, 8, 40, 44}));
+    }
+    w.fitToSymbols();
+    w.confidence = 0.9f;
+    line.words = {w};
+    return line;
+}
+
+constexpr PixelRect kCapitalInk{110, 17, 24, 32};  // a capital's ink: narrow, on the foot, short of the top
+
+TEST(HanLatinCapitalsTest, DoubtsOnlyAHanGlyphOfACapitalsInk) {
+    struct Case {
+        const char* name;
+        PixelRect mark;
+        std::string read;
+        bool doubted;
+    };
+    const Case cases[] = {
+        {"capital read as Han", kCapitalInk, "了", true},
+        {"narrow Han glyph reaching the cell's top", {110, 10, 24, 40}, "日", false},
+        {"mark as wide as a cell", {110, 17, 38, 32}, "口", false},
+        {"mark standing above the foot", {110, 12, 24, 28}, "了", false},
+        {"read as kana", kCapitalInk, "ア", false},
+        {"read as a capital already", kCapitalInk, "F", false},
+    };
+    for (const auto& c : cases) {
+        const CapitalLine line = capitalLineWith(c.mark, c.read);
+        const auto doubts = HanLatinCapitals::doubts(line.words, line.glyphs);
+        ASSERT_EQ(doubts.size(), c.doubted ? 1u : 0u) << c.name;
+        if (c.doubted) {
+            EXPECT_EQ(doubts[0].symbol, 2u) << c.name;
+            EXPECT_EQ(doubts[0].ink.x, c.mark.x) << c.name;
+        }
+    }
+}
+
+// A glyph of that ink ending a Han run before a space or a code ("登机口 C7") is the run's own.
+TEST(HanLatinCapitalsTest, LeavesAGlyphEndingTheHanRun) {
+    const CapitalLine line = capitalLineWith(kCapitalInk, "口", {"登", "机"}, "");
+    EXPECT_TRUE(HanLatinCapitals::doubts(line.words, line.glyphs).empty());
+}
+
+TEST(HanLatinCapitalsTest, NeedsHanCellsToMeasureAgainst) {
+    CapitalLine line = capitalLineWith(kCapitalInk, "了");
+    line.words[0].symbols[0].text = "3";
+    line.words[0].symbols[1].text = "4";
+    EXPECT_TRUE(HanLatinCapitals::doubts(line.words, line.glyphs).empty());
+}
+
+TEST(HanLatinCapitalsTest, TakesTheCapitalReadAloneAsAWordOfItsOwn) {
+    CapitalLine line = capitalLineWith(kCapitalInk, "了");
+    std::vector<PixelRect> asked;
+    const bool mended = HanLatinCapitals::mend(line.words, line.glyphs, [&](const PixelRect& ink) {
+        asked.push_back(ink);
+        return std::optional<RecognizedSymbol>(RecognizedSymbol("F", ink, 0.8f));
+    });
+    EXPECT_TRUE(mended);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].x, kCapitalInk.x);
+    ASSERT_EQ(line.words.size(), 2u);
+    EXPECT_EQ(line.words[0].text, "号厅");
+    EXPECT_EQ(line.words[1].text, "F排");
+    EXPECT_FLOAT_EQ(line.words[1].symbols[0].confidence, 0.8f);
+}
+
+TEST(HanLatinCapitalsTest, KeepsTheGlyphWhereNoSureCapitalReads) {
+    CapitalLine line = capitalLineWith(kCapitalInk, "了");
+    EXPECT_FALSE(HanLatinCapitals::mend(line.words, line.glyphs, [](const PixelRect&) { return std::nullopt; }));
+    ASSERT_EQ(line.words.size(), 1u);
+    EXPECT_EQ(line.words[0].text, "号厅了排");
+}
+
+} // namespace
+} // namespace kelvora
