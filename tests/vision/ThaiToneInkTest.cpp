@@ -8,7 +8,6 @@
 #include "testing/VisionFixtures.h"
 #include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
-#include "vision/text/InkWindow.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ThaiToneInk.h"
 
@@ -94,29 +93,30 @@ TEST(ThaiToneInkTest, DropsAToneReadOverAVowelWhereTheInkHoldsOneMark) {
         ThaiToneInk::mend(label, {first, second}, c.marks, knowing(c.words));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
-    // The tone stands high, past the line's marks; the screenshot shows it.
-    const PixPtr high = testing::inkBlocks(120, 90, {first, second, flat, {20, 14, 4, 9}});
-    std::vector<RecognizedWord> label{wordOf({soSo, maiHanAkat, maiTho, no})};
-    ThaiToneInk::mend(label, {first, second}, {flat}, knowing({season, stair}),
-                             [&](const PixelRect& box) { return !InkWindow(high.get(), box).empty(); });
-    EXPECT_EQ(label[0].text, stair);
-    const PixPtr bare = testing::inkBlocks(120, 90, {first, second, flat});
-    std::vector<RecognizedWord> read{wordOf({soSo, maiHanAkat, maiTho, no})};
-    ThaiToneInk::mend(read, bare.get(), knowing({season, stair}));
-    EXPECT_EQ(read[0].text, season);
 }
 
-TEST(ThaiToneInkTest, FindsTheStrokeInTheInk) {
-    const PixPtr gray = testing::inkBlocks(120, 90, {first, second, third, stroke});
-    std::vector<RecognizedWord> label{wordOf({khoKhai, saraAa, wo})};
-    ThaiToneInk::mend(label, gray.get(), knowing({white, news}));
-    EXPECT_EQ(label[0].text, news);
-    ASSERT_EQ(label[0].symbols.size(), 4u);
-    EXPECT_EQ(label[0].symbols[1].text, maiEk);
-    const PixPtr bare = testing::inkBlocks(120, 90, {first, second, third});
-    std::vector<RecognizedWord> read{wordOf({khoKhai, saraAa, wo})};
-    ThaiToneInk::mend(read, bare.get(), knowing({white, news}));
-    EXPECT_EQ(read[0].text, white);
+TEST(ThaiToneInkTest, FindsTheMarksInTheInk) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::vector<std::string> read;
+        std::vector<std::string> expected;  // the symbols after
+    };
+    const std::vector<Case> cases = {
+        {"an upright stroke over a bare letter", {first, second, third, stroke}, {khoKhai, saraAa, wo}, {khoKhai, maiEk, saraAa, wo}},
+        {"no stroke", {first, second, third}, {khoKhai, saraAa, wo}, {khoKhai, saraAa, wo}},
+        // The tone stands high, past the line's marks; the screenshot shows it.
+        {"a tone high over the flat mark", {first, second, flat, {20, 14, 4, 9}}, {soSo, maiHanAkat, maiTho, no}, {soSo, maiHanAkat, maiTho, no}},
+        {"one flat mark", {first, second, flat}, {soSo, maiHanAkat, maiTho, no}, {soSo, maiHanAkat, no}},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(120, 90, c.ink);
+        std::vector<RecognizedWord> label{wordOf(c.read)};
+        ThaiToneInk::mend(label, gray.get(), knowing({white, news, season, stair}));
+        std::vector<std::string> symbols;
+        for (const auto& s : label[0].symbols) symbols.push_back(s.text);
+        EXPECT_EQ(symbols, c.expected) << c.name;
+    }
 }
 
 } // namespace toneInk

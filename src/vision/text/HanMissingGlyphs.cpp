@@ -5,22 +5,24 @@
 #include <utility>
 
 #include "vision/text/HanDictionaryGlyphs.h"
-#include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSurplusGlyphs.h"
 
 namespace kelvora {
 namespace {
 
-struct Place {
-    std::size_t word, symbol;
-};
+using Place = HanSurplusGlyphs::Place;
 
-// The line with `glyph` over `ink` coming in before the symbol at `at` of `places` (after the
-// last one where `at` is past them).
+// Where a glyph coming in before the symbol at `at` of `places` goes (after the last one where
+// `at` is past them).
+Place placeAt(const std::vector<Place>& places, std::size_t at) {
+    return at < places.size() ? places[at] : Place{places.back().word, places.back().symbol + 1};
+}
+
+// The line with `glyph` over `ink` coming in at `placeAt(places, at)`.
 std::vector<RecognizedWord> withGlyph(const std::vector<RecognizedWord>& words, const std::vector<Place>& places,
                                       std::size_t at, const std::string& glyph, const PixelRect& ink) {
     auto with = words;
-    const Place p = at < places.size() ? places[at] : Place{places.back().word, places.back().symbol + 1};
+    const Place p = placeAt(places, at);
     auto& word = with[p.word];
     word.symbols.insert(word.symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol), RecognizedSymbol(glyph, ink, 0));
     return with;
@@ -40,12 +42,9 @@ PixelRect inkWithin(const std::vector<PixelRect>& glyphs, const PixelRect& cell)
 
 bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
-    std::vector<Place> places;
-    for (std::size_t k = 0; k < words.size(); ++k)
-        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
-            if (!HanLineSigns::isHanOrKana(words[k].symbols[i].text)) return false;
-            places.push_back({k, i});
-        }
+    const auto han = HanSurplusGlyphs::hanPlaces(words);
+    if (!han) return false;
+    const std::vector<Place>& places = *han;
     const std::size_t count = HanSurplusGlyphs::cellCount(glyphs);
     if (count < 2 || places.empty() || places.size() + 1 != count) return false;
     const auto inks = HanSurplusGlyphs::cellInks(glyphs, count);
@@ -86,7 +85,7 @@ bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::ve
     float confidence = 1;
     for (const auto& w : words) confidence = std::min(confidence, w.confidence);
     words = withGlyph(words, places, best, alone[best], inks[best]);
-    const Place p = best < places.size() ? places[best] : Place{places.back().word, places.back().symbol + 1};
+    const Place p = placeAt(places, best);
     auto& word = words[p.word];
     word.symbols[p.symbol].confidence = confidence;
     word.fitToSymbols();

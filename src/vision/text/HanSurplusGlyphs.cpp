@@ -55,17 +55,21 @@ std::vector<std::string> HanSurplusGlyphs::readCellsAlone(const std::vector<Pixe
     return alone;
 }
 
-bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                            const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
-    struct Place {
-        std::size_t word, symbol;
-    };
+std::optional<std::vector<HanSurplusGlyphs::Place>> HanSurplusGlyphs::hanPlaces(const std::vector<RecognizedWord>& words) {
     std::vector<Place> places;
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
-            if (!HanLineSigns::isHanOrKana(words[k].symbols[i].text)) return false;
+            if (!HanLineSigns::isHanOrKana(words[k].symbols[i].text)) return std::nullopt;
             places.push_back({k, i});
         }
+    return places;
+}
+
+bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                            const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+    const auto han = hanPlaces(words);
+    if (!han) return false;
+    const std::vector<Place>& places = *han;
     const std::size_t count = cellCount(glyphs);
     if (count < 2 || places.size() != count + 1) return false;
     const std::vector<std::string> alone = readCellsAlone(cellInks(glyphs, count), readCell);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace kelvora {
 // to tell which glyph is the surplus, the cells read alone do.
 class HanSurplusGlyphs {
 public:
+    // A glyph's place on the line: its word and its symbol in that word.
+    struct Place {
+        std::size_t word, symbol;
+    };
+
+    // The places of the line's glyphs, left to right; none where a symbol is not Han or kana.
+    static std::optional<std::vector<Place>> hanPlaces(const std::vector<RecognizedWord>& words);
+
     // The cells the line's ink (`glyphs`) fills, counted alike from the step of its columns'
     // left edges and from its width; 0 where the two disagree. Where the ink shows no pitch,
     // its width over its height (0 where it has no height).

@@ -1,6 +1,7 @@
 #include "vision/text/ThaiToneInk.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "vision/text/InkWindow.h"
@@ -70,7 +71,7 @@ void ThaiToneInk::mend(std::vector<RecognizedWord>& label, const std::vector<Pix
     const PixelRect& mark = *differing->drawn.front();
     const PixelRect& piece = letters[differing->letter];
     std::vector<RecognizedWord> changed;
-    if (differing->read.empty() && ThaiStackedTones::drawnAs(mark) == U"\u0E48" && mark.height <= 0.6 * piece.height &&
+    if (differing->read.empty() && ThaiStackedTones::drawnAs(mark) == std::u32string(1, kMaiEk) && mark.height <= 0.6 * piece.height &&
         mark.height >= 0.2 * piece.height) {
         // Mai ek goes after the letter and any vowel under it.
         std::size_t last = differing->consonant;
