@@ -101,7 +101,7 @@ TEST(ArabicLoneCapitalTest, LeavesALineWithoutArabicWords) {
     ASSERT_TRUE(d.gray);
     std::vector<RecognizedWord> words{engineWord({{"3", {d.box.x, d.box.y, d.box.width / 3, d.box.height}}}),
                                       engineWord({{"3", {d.box.x + d.box.width / 2, d.box.y, d.box.width / 2, d.box.height}}})};
-    ArabicCodeLetters::readLoneCapitals(words, d.gray.get(), [](const PixelRect&) { return std::optional<std::string>("F"); });
+    ArabicCodeLetters::readLoneCapitals(words, d.gray.get(), [](const PixelRect&) { return std::optional<std::string>("F"); }, {});
     EXPECT_EQ(words[0].text, "3");
     EXPECT_EQ(words[1].text, "3");
 }

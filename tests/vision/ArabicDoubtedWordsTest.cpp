@@ -37,7 +37,8 @@ struct DoubtedCase {
     std::string first;   // the line as read, junk dropped
     std::string raw;     // the engine's doubted raw reading
     float confidence;
-    std::string expected;  // empty: none
+    std::string expected;          // empty: none
+    std::optional<float> glyphs{};  // the raw reading's glyphs' confidence, if not the word's
 };
 
 void PrintTo(const DoubtedCase& c, std::ostream* os) { *os << c.name; }
@@ -47,7 +48,9 @@ class ArabicDoubtedWordsTest : public ::testing::TestWithParam<DoubtedCase> {};
 // A line read as nothing or as unknown letters takes the doubted raw reading the dictionary
 // knows, a stray mark at its end shed, where its dots are the ink's (a dot under the line
 // mended to the ink's); readings of unknown words, of other dots over the line, or below the
-// engine's floor for noise give none.
+// engine's floor for noise give none. The engine rates a word its dictionary lacks at nothing
+// however sure each glyph: such a reading stands by its glyphs, and one of doubted glyphs
+// stays noise.
 TEST_P(ArabicDoubtedWordsTest, TakesTheKnownDoubtedReading) {
     const auto& c = GetParam();
     const auto d = testing::drawnArabicLabel("doubted", jumua, c.face, c.size, 400);
@@ -58,8 +61,10 @@ TEST_P(ArabicDoubtedWordsTest, TakesTheKnownDoubtedReading) {
     region.glyphHeight = static_cast<int>(0.8 * d.box.height);
     const auto isWord = testing::knowing({jumua, humua, jumuah});
     const auto first = readingOf(c.first, d.box, 0.8f);
+    auto raw = readingOf(c.raw, d.box, c.glyphs.value_or(c.confidence));
+    for (auto& w : raw) w.confidence = c.confidence;
     const auto known = ArabicDoubtedWords::knownReading(first, region, d.gray.get(), isWord, [&] {
-        return std::vector<std::vector<RecognizedWord>>{readingOf(waw + waw, d.box, 0.3f), readingOf(c.raw, d.box, c.confidence)};
+        return std::vector<std::vector<RecognizedWord>>{readingOf(waw + waw, d.box, 0.3f), raw};
     });
     std::string out;
     if (known)
@@ -75,35 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubtedCase{"dotUnderMended", "noto-naskh-arabic", 56, "", humua, 0.3f, jumua},
                       DoubtedCase{"otherDotsOver", "noto-sans-arabic", 48, "", jumuah, 0.3f, ""},
                       DoubtedCase{"unknownReading", "noto-kufi-arabic", 40, "", waw, 0.5f, ""},
-                      DoubtedCase{"noise", "noto-sans-arabic", 48, "", jumua, 0.05f, ""}),
+                      DoubtedCase{"noise", "noto-sans-arabic", 48, "", jumua, 0.05f, ""},
+                      DoubtedCase{"sureGlyphByGlyph", "noto-sans-arabic", 48, "", jumua + "/", 0.0f, jumua, 0.85f},
+                      DoubtedCase{"doubtedGlyphs", "noto-sans-arabic", 48, "", jumua + "/", 0.0f, "", 0.6f}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The engine rates a word its dictionary lacks at nothing however sure each glyph: such a
-// reading stands by its glyphs, and one of doubted glyphs stays noise.
-TEST(ArabicDoubtedWords, JudgesAWordDoubtedWholeByItsGlyphs) {
-    const auto d = testing::drawnArabicLabel("doubted", jumua, "noto-sans-arabic", 48, 400);
-    ASSERT_TRUE(d.gray);
-    TextRegion region;
-    region.box = d.box;
-    region.glyphs = {d.box};
-    region.glyphHeight = static_cast<int>(0.8 * d.box.height);
-    struct Case {
-        const char* name;
-        float glyphs;
-        bool taken;
-    };
-    for (const Case c : {Case{"sure glyph by glyph", 0.85f, true}, Case{"doubted glyphs", 0.6f, false}}) {
-        auto raw = readingOf(jumua + "/", d.box, c.glyphs);
-        raw[0].confidence = 0.0f;
-        const auto known = ArabicDoubtedWords::knownReading({}, region, d.gray.get(), testing::knowing({jumua}), [&] {
-            return std::vector<std::vector<RecognizedWord>>{raw};
-        });
-        ASSERT_EQ(known.has_value(), c.taken) << c.name;
-        if (!known) continue;
-        ASSERT_EQ(known->size(), 1u) << c.name;
-        EXPECT_EQ((*known)[0].text, jumua) << c.name;
-    }
-}
 
 // Arabic-Indic figures are the digit reading's, whatever letters a raw reading makes of them.
 TEST(ArabicDoubtedWords, LeavesArabicIndicFiguresToTheDigits) {

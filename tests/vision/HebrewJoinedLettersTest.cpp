@@ -50,44 +50,28 @@ TEST(HebrewJoinedLettersTest, AKnownPairReadAsAWordStands) {
     const std::vector<RecognizedWord> before{wordOf({alef}, 1.0f)};
     struct Case {
         const char* name;
-        std::vector<RecognizedWord> again;
-        const char* taken;  // nullptr: none
+        std::vector<RecognizedWord> own, other;  // read at the mark's own size, and at another
+        const char* taken;                       // nullptr: none
+    };
+    const auto pair = [](const std::vector<std::string>& letters, float confidence) {
+        return std::vector<RecognizedWord>{wordOf(letters, confidence)};
     };
     const std::vector<Case> cases = {
-        {"known pair, sure", {wordOf({lamed, alef}, 0.93f)}, "\u05DC\u05D0"},
-        {"known pair, doubted", {wordOf({lamed, alef}, 0.1f)}, nullptr},
-        {"unknown pair", {wordOf({alef, lamed}, 0.93f)}, nullptr},
-        {"without the letter read first", {wordOf({shin, lamed}, 0.93f)}, nullptr},
-        {"the letter alone again", {wordOf({alef}, 0.99f)}, nullptr},
+        {"known pair, sure", pair({lamed, alef}, 0.93f), pair({lamed, alef}, 0.93f), "\u05DC\u05D0"},
+        {"known pair, doubted", pair({lamed, alef}, 0.1f), pair({lamed, alef}, 0.1f), nullptr},
+        {"unknown pair", pair({alef, lamed}, 0.93f), pair({alef, lamed}, 0.93f), nullptr},
+        {"without the letter read first", pair({shin, lamed}, 0.93f), pair({shin, lamed}, 0.93f), nullptr},
+        {"the letter alone again", pair({alef}, 0.99f), pair({alef}, 0.99f), nullptr},
         // A geresh joined to its letter ("ב׳") reads as a yod.
-        {"a yod beside it", {wordOf({alef, yod}, 0.93f)}, nullptr},
-        {"a figure in it", {wordOf({"7", alef}, 0.93f)}, nullptr},
-        {"two words", {wordOf({lamed}, 0.93f), wordOf({alef}, 0.93f)}, nullptr},
-        {"nothing", {}, nullptr},
-    };
-    for (const auto& c : cases) {
-        const auto w = HebrewJoinedLetters::read(before, wideMark, [&](double) { return c.again; }, known);
-        ASSERT_EQ(w.has_value(), c.taken != nullptr) << c.name;
-        if (!w) continue;
-        EXPECT_EQ(w->text, c.taken) << c.name;
-        EXPECT_EQ(w->line, 3) << c.name;
-        EXPECT_EQ(w->box.width, wideMark.width) << c.name;
-    }
-}
-
-// A bold serif "לא" reads as its alef alone, or as nothing, at its own size.
-TEST(HebrewJoinedLettersTest, ThePairMayReadOnlyAtAnotherSize) {
-    const std::vector<RecognizedWord> before{wordOf({alef}, 1.0f)};
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> own, other;
-        const char* taken;  // nullptr: none
-    };
-    const std::vector<Case> cases = {
-        {"the alef alone at its size", {wordOf({alef}, 0.54f)}, {wordOf({lamed, alef}, 0.57f)}, "\u05DC\u05D0"},
-        {"nothing at its size", {}, {wordOf({lamed, alef}, 0.56f)}, "\u05DC\u05D0"},
-        {"the pair at its size", {wordOf({lamed, alef}, 0.6f)}, {wordOf({shin, lamed}, 0.9f)}, "\u05DC\u05D0"},
-        {"no size reads a known pair", {wordOf({alef}, 0.54f)}, {wordOf({alef, lamed}, 0.9f)}, nullptr},
+        {"a yod beside it", pair({alef, yod}, 0.93f), pair({alef, yod}, 0.93f), nullptr},
+        {"a figure in it", pair({"7", alef}, 0.93f), pair({"7", alef}, 0.93f), nullptr},
+        {"two words", {wordOf({lamed}, 0.93f), wordOf({alef}, 0.93f)}, {wordOf({lamed}, 0.93f), wordOf({alef}, 0.93f)}, nullptr},
+        {"nothing", {}, {}, nullptr},
+        // A bold serif "לא" reads as its alef alone, or as nothing, at its own size.
+        {"the alef alone at its size", pair({alef}, 0.54f), pair({lamed, alef}, 0.57f), "\u05DC\u05D0"},
+        {"nothing at its size", {}, pair({lamed, alef}, 0.56f), "\u05DC\u05D0"},
+        {"the pair at its size", pair({lamed, alef}, 0.6f), pair({shin, lamed}, 0.9f), "\u05DC\u05D0"},
+        {"no size reads a known pair", pair({alef}, 0.54f), pair({alef, lamed}, 0.9f), nullptr},
     };
     for (const auto& c : cases) {
         std::vector<double> asked;
@@ -100,6 +84,8 @@ TEST(HebrewJoinedLettersTest, ThePairMayReadOnlyAtAnotherSize) {
         EXPECT_EQ(asked.front(), 1.0) << c.name;
         if (!w) continue;
         EXPECT_EQ(w->text, c.taken) << c.name;
+        EXPECT_EQ(w->line, 3) << c.name;
+        EXPECT_EQ(w->box.width, wideMark.width) << c.name;
     }
 }
 

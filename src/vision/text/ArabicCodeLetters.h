@@ -25,6 +25,6 @@ using LatinGlyphReader = std::function<std::optional<std::string>(const PixelRec
 // whose pieces past the words' ends (a capital and comma the engine dropped at the line's end)
 // are the line's too where they stand a word space off (under 0.6 of its height).
 void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const LatinGlyphReader& readLatin,
-                      const std::vector<PixelRect>& glyphs = {});
+                      const std::vector<PixelRect>& glyphs);
 
 } // namespace kelvora::ArabicCodeLetters

@@ -6,6 +6,7 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -37,8 +38,7 @@ std::optional<RecognizedWord> shornOfStrayMarks(RecognizedWord w) {
 // The engine doubts a word it reads surely glyph by glyph where its dictionary lacks it
 // ("حجوزاتي" at 0.00, every letter at 0.8 or more): such a word is as sure as its least glyph.
 float sureGlyphByGlyph(const RecognizedWord& w) {
-    float least = 1;
-    for (const auto& s : w.symbols) least = std::min(least, s.confidence);
+    const float least = ScriptReading::leastSymbolConfidence(w);
     return w.symbols.empty() || least < 0.8f ? 0.0f : least;
 }
 

@@ -940,6 +940,11 @@ std::optional<ArabicIndicDigits::Mark> strokeOf(Pix* gray, const ArabicIndicDigi
     return whole;
 }
 
+// Whether a number's glyph reads as a digit one to nine.
+bool isFullDigitGlyph(const RecognizedSymbol& g) {
+    return ArabicIndicDigits::isFullDigit(icu::UnicodeString::fromUTF8(g.text).char32At(0));
+}
+
 } // namespace
 
 std::optional<std::string> ArabicIndicDigits::classify(const Mark& mark, const std::optional<Band>& band) {
@@ -1237,7 +1242,7 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
     auto smallBesideLetters = [&](const Number& n) {
         std::vector<int> digits;
         for (const auto& g : n.glyphs)
-            if (isFullDigit(icu::UnicodeString::fromUTF8(g.text).char32At(0))) digits.push_back(g.box.height);
+            if (isFullDigitGlyph(g)) digits.push_back(g.box.height);
         const double tall = 1.8 * median(digits);
         return !digits.empty() && std::any_of(strokes.begin(), strokes.end(), [&](int h) { return h >= tall; });
     };
@@ -1393,9 +1398,7 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         });
         // One letter the engine read over two digits one to nine or more is none of them ("١٤"
         // as "ل"): a letter's ink is one piece, its dots aside.
-        const auto fullDigits = std::count_if(n.glyphs.begin(), n.glyphs.end(), [](const RecognizedSymbol& g) {
-            return isFullDigit(icu::UnicodeString::fromUTF8(g.text).char32At(0));
-        });
+        const auto fullDigits = std::count_if(n.glyphs.begin(), n.glyphs.end(), isFullDigitGlyph);
         const bool letterOverFigures = fullDigits >= 2 && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
             const bool over = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
                 return inColumns(s.box) && hasArabicLetter(s.text);

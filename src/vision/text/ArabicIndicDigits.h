@@ -104,9 +104,9 @@ public:
 
     // The boxes of words the engine read alone where a five's oval may stand (`numbers`'
     // `readAsHeh`): the heh it looks like, or a Latin zero between Arabic words ("قبل 0
-    // دقائق") or beside one in a line of Arabic-Indic figures ("الموسم ٢، الحلقة 0"), the
-    // words' or those `figuresFound` on its ink, as these lines write Latin figures in codes and
-    // amounts only.
+    // دقائق"), or beside one where the line has Arabic-Indic figures ("الموسم ٢، الحلقة 0"):
+    // any Arabic-Indic digit in the words, or `figuresFound` (figures found on its ink). These
+    // lines write Latin figures in codes and amounts only.
     static std::vector<PixelRect> readAsFive(const std::vector<RecognizedWord>& words, bool figuresFound = false);
 
     // True for a number made only of glyphs that, alone, look like letters: one, four, five

@@ -8,26 +8,24 @@
 namespace kelvora {
 
 namespace {
-namespace hebrewUnreadLines {
 
 // The line's own words as surely read as this are left alone.
 constexpr float kSureLine = 0.75f;
 // A reading of Hebrew letters alone the engine doubts some, of a word the dictionary knows.
 constexpr float kKnownWord = 0.4f;
 
-} // namespace hebrewUnreadLines
 } // namespace
 
 bool HebrewUnreadLines::worthReading(const std::vector<RecognizedWord>& words) {
     return !HebrewMarks::holdsLetter(words) &&
-           std::all_of(words.begin(), words.end(), [](const RecognizedWord& w) { return w.confidence < hebrewUnreadLines::kSureLine; });
+           std::all_of(words.begin(), words.end(), [](const RecognizedWord& w) { return w.confidence < kSureLine; });
 }
 
 std::optional<RecognizedWord> HebrewUnreadLines::read(const std::vector<RecognizedWord>& words, Pix* gray,
                                                       const Reader& readHebrewOnly, const Dictionary& isWord) {
     if (!isWord || !worthReading(words)) return std::nullopt;
     auto again = readHebrewOnly();
-    if (again.size() != 1 || again[0].confidence < hebrewUnreadLines::kKnownWord || again[0].symbols.size() < 3 ||
+    if (again.size() != 1 || again[0].confidence < kKnownWord || again[0].symbols.size() < 3 ||
         !std::all_of(again[0].symbols.begin(), again[0].symbols.end(),
                      [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); }))
         return std::nullopt;

@@ -13,8 +13,9 @@ namespace kelvora {
 
 // A short serif Hebrew word in white on a filled button ("כיבוי") may come out of the line model
 // as nothing at all or as doubted figures and quotes ("“273"), while the same ink read with
-// Hebrew letters only spells the word, a vav taken for a final nun aside. That reading, its
-// final forms mended by the ink (HebrewFinalForms), stands where the dictionary knows it.
+// Hebrew letters only spells the word, but for a vav whose stem it reads as a final nun. That
+// reading stands where the dictionary knows it once its final forms are mended by the ink,
+// which gives the vav back.
 class HebrewUnreadLines {
 public:
     using Dictionary = std::function<bool(const std::string&)>;

@@ -323,11 +323,16 @@ void ScriptReading::trustSureSymbols(std::vector<RecognizedWord>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         auto& w = words[i];
         if (w.confidence >= trusted || w.symbols.empty() || !text::hasLetterOrDigit(w.text)) continue;
-        float least = 1;
-        for (const auto& s : w.symbols) least = std::min(least, s.confidence);
+        const float least = leastSymbolConfidence(w);
         if (least < sure) continue;
         if ((i > 0 && touchesSure(i, i - 1)) || (i + 1 < words.size() && touchesSure(i, i + 1))) w.confidence = least;
     }
+}
+
+float ScriptReading::leastSymbolConfidence(const RecognizedWord& w) {
+    float least = 1;
+    for (const auto& s : w.symbols) least = std::min(least, s.confidence);
+    return least;
 }
 
 double ScriptReading::coverage(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {

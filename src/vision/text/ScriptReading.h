@@ -42,6 +42,8 @@ public:
     // of the word's symbols is sure: such a word, touching a sure word, takes the confidence of
     // its least sure symbol.
     static void trustSureSymbols(std::vector<RecognizedWord>& words);
+    // The confidence of the word's least sure symbol; 1 for a word with none.
+    static float leastSymbolConfidence(const RecognizedWord& w);
 
     // The share of the line's ink (its glyph boxes, by width) under the words, a word below 0.7
     // confidence counting for its confidence: 1 for a sure reading of the whole line.
