@@ -13,6 +13,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -167,11 +168,6 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
     if (leans(m, 1, least, 0.2)) return 1;
     if (leans(m, -1, least, 0.2)) return -1;
     return std::nullopt;
-}
-
-bool isGreekLetter(const std::string& symbol) {
-    const auto c = text::codePoints(symbol);
-    return c.size() == 1 && c[0] >= 0x0386 && c[0] <= 0x03CE;
 }
 
 // Whether a bracket closes in a word after the label's word `w`.
@@ -366,7 +362,7 @@ void AccentMarks::restoreTonos(std::vector<RecognizedWord>& label, const std::ve
         // closed by none.
         for (std::size_t k = 1; k < w.symbols.size(); ++k) {
             auto& s = w.symbols[k];
-            if ((s.text != "(" && s.text != "[") || !isGreekLetter(w.symbols[k - 1].text) ||
+            if ((s.text != "(" && s.text != "[") || !ScriptText::isLetterOf(w.symbols[k - 1].text, USCRIPT_GREEK) ||
                 !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(k) + 1, w.symbols.end(),
                              [](const RecognizedSymbol& x) { return x.text == "\u2026" || x.text == "."; }) ||
                 closedAfter(label, i))

@@ -96,9 +96,10 @@ bool signReadAsLetters(Pix* gray, const RecognizedWord& amount, const Recognized
         !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(letters), w.symbols.end(),
                      [](const RecognizedSymbol& s) { return isClosingMark(s.text); }))
         return false;
-    const bool tall = lowerTwo || std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(letters),
-                                              [](const RecognizedSymbol& s) { return isTallStandIn(s.text); });
-    if (tall && letters > 1 && !lowerTwo) return false;
+    // A tall stand-in is the whole sign, read alone.
+    const bool tallStandIn = std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(letters),
+                                         [](const RecognizedSymbol& s) { return isTallStandIn(s.text); });
+    if (tallStandIn && letters > 1) return false;
     PixelRect box;
     for (std::size_t k = 0; k < letters; ++k) box = box.united(w.symbols[k].box);
     std::vector<int> heights, bottoms;
@@ -112,7 +113,8 @@ bool signReadAsLetters(Pix* gray, const RecognizedWord& amount, const Recognized
     if (digitHeight < 8 || sign->box.height < 0.85 * digitHeight || sign->box.height > 1.3 * digitHeight ||
         std::abs(sign->box.bottom() - baseline) > std::max(1, digitHeight / 8))
         return false;
-    if (!tall) return true;
+    // Stand-ins and a letter over a two reach the digits' height too: only the back tells.
+    if (!tallStandIn && !lowerTwo) return true;
     const auto back = backAcross(gray, sign->box);
     return back && *back > 0.5;
 }
@@ -128,27 +130,30 @@ bool besideFigure(const std::vector<RecognizedWord>& label, std::size_t w, std::
 
 // The question mark closing a sentence after the sign, read as figures ("₴2.", "₴7"): its
 // ink is a hook whose foot stands well above the sign's, over a small dot apart on the line.
-bool questionMarkAfter(Pix* gray, const RecognizedSymbol& sign, const std::vector<RecognizedSymbol>& after) {
+// The box of `after`, where it is one.
+std::optional<PixelRect> questionMarkAfter(Pix* gray, const RecognizedSymbol& sign, const std::vector<RecognizedSymbol>& after) {
     const std::string read = symbolsText(after, 0, after.size());
-    if (read != "2." && read != "7" && read != "2") return false;
+    if (read != "2." && read != "7" && read != "2") return std::nullopt;
     PixelRect box;
     for (const auto& s : after) box = box.united(s.box);
     const int h = sign.box.height, pad = std::max(2, h / 4);
     const InkWindow window(gray, {box.x - 1, sign.box.y - pad, box.width + pad, sign.box.height + 2 * pad});
     const auto signInk = inkUnder(gray, sign.box);
-    if (window.empty() || !signInk) return false;
+    if (window.empty() || !signInk) return std::nullopt;
     std::vector<PixelRect> pieces;
     for (const auto& m : window.marks())
         if (const PixelRect b = boxOfPoints(m); b.centerX() >= box.x) pieces.push_back(b);
-    if (pieces.size() != 2) return false;
+    if (pieces.size() != 2) return std::nullopt;
     std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
     const PixelRect& hook = pieces[0];
     const PixelRect& dot = pieces[1];
     const int foot = signInk->box.bottom(), height = signInk->box.height;
-    return hook.x > window.rect().x && hook.right() < window.rect().right() && hook.height >= 0.4 * height &&
-           hook.bottom() <= foot - 0.15 * height && dot.y >= hook.bottom() && dot.height <= 0.3 * height &&
-           dot.width <= 0.4 * height && std::abs(dot.bottom() - foot) <= std::max(2, height / 8) &&
-           dot.centerX() >= hook.x && dot.centerX() < hook.right();
+    const bool question = hook.x > window.rect().x && hook.right() < window.rect().right() && hook.height >= 0.4 * height &&
+                          hook.bottom() <= foot - 0.15 * height && dot.y >= hook.bottom() && dot.height <= 0.3 * height &&
+                          dot.width <= 0.4 * height && std::abs(dot.bottom() - foot) <= std::max(2, height / 8) &&
+                          dot.centerX() >= hook.x && dot.centerX() < hook.right();
+    if (!question) return std::nullopt;
+    return box;
 }
 
 } // namespace hryvniaSignInk
@@ -190,11 +195,10 @@ void HryvniaSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 auto& symbols = label[w].symbols;
                 if (symbols[s].text != hryvnia) continue;
                 const std::vector<RecognizedSymbol> after(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1, symbols.end());
-                if (!questionMarkAfter(gray, symbols[s], after)) break;
-                PixelRect box;
-                for (const auto& a : after) box = box.united(a.box);
+                const auto box = questionMarkAfter(gray, symbols[s], after);
+                if (!box) break;
                 symbols.resize(s + 1);
-                symbols.emplace_back("?", box, after.front().confidence);
+                symbols.emplace_back("?", *box, after.front().confidence);
                 changed = true;
                 break;
             }
