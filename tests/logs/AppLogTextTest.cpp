@@ -19,7 +19,8 @@ TEST(AppLogTextTest, KeepsTheRunningTestsLinesWhenTheLogTurnsOver) {
     log.write("the line before the turn", "INFO", "AppLogTextTest");
     const int first = log.currentIndex();
     const std::string filler(16 * 1024, 'x');
-    for (int i = 0; log.currentIndex() == first && i < 100; ++i) log.write(filler, "DEBUG", "AppLogTextTest");
+    const auto most = 2 * FileLogManager::maxFileSize / filler.size();
+    for (std::size_t i = 0; log.currentIndex() == first && i < most; ++i) log.write(filler, "DEBUG", "AppLogTextTest");
     ASSERT_NE(log.currentIndex(), first);
     log.write("the line after the turn", "INFO", "AppLogTextTest");
     for (const auto& text : {testing::appLogText(), mark.since()}) {

@@ -19,7 +19,7 @@ class TestStartWatch final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { testStartSlot = FileLogManager::shared().currentIndex(); }
 };
 
-// Every binary that reads the log links this file: the watch comes with it.
+// The watch is set up with this file, so a binary that never reads the log has none.
 [[maybe_unused]] const bool watching = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestStartWatch);
     return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
 
@@ -15,14 +17,14 @@ bool holds(const RecognizedWord& w, bool (*test)(char32_t)) {
 }
 
 bool knownArabic(const RecognizedWord& w, const ArabicDoubtedRuns::Dictionary& isWord) {
-    return holds(w, ScriptText::isArabicLetter) && ArabicWords::allKnownArabic({w}, isWord);
+    return ArabicWords::allKnownArabic({w}, isWord);
 }
 
 // A word that may be a piece of Arabic ink misread: Latin letters, figures or marks, or Arabic
 // letters of no known word. Arabic-Indic figures, numbers of two figures or more and a lone
 // capital (a code's letter) are the line's own.
 bool mayBePiece(const RecognizedWord& w, const ArabicDoubtedRuns::Dictionary& isWord) {
-    if (holds(w, [](char32_t c) { return c >= 0x0660 && c <= 0x0669; })) return false;
+    if (holds(w, ArabicIndicDigits::isDigit)) return false;
     std::size_t figures = 0, capitals = 0, letters = 0;
     for (char32_t c : text::codePoints(w.text)) {
         if (c >= U'0' && c <= U'9') ++figures;
@@ -39,7 +41,7 @@ std::size_t arabicLetters(const RecognizedWord& w) {
 }
 
 bool doubtedLatin(const RecognizedWord& w) {
-    return holds(w, ScriptText::isLatinLetter) && !holds(w, ScriptText::isArabicLetter) && w.confidence < 0.8f;
+    return holds(w, ScriptText::isLatinLetter) && !ArabicLinePunctuation::holdsArabicLetter(w) && w.confidence < 0.8f;
 }
 
 } // namespace
@@ -67,14 +69,10 @@ std::optional<ArabicDoubtedRuns::Run> ArabicDoubtedRuns::doubtedRun(const TextRe
     }
     if (!best) return std::nullopt;
     PixelRect span;
-    bool any = false;
-    for (std::size_t k = best->first; k <= best->last; ++k)
-        if (words[k].box.width > 0) span = any ? span.united(words[k].box) : words[k].box, any = true;
-    if (!any) return std::nullopt;
-    for (const auto& g : region.glyphs) {
-        const int shared = std::min(g.right(), span.right()) - std::max(g.x, span.x);
-        if (2 * shared >= g.width) best->part.glyphs.push_back(g), best->part.box = best->part.box.united(g);
-    }
+    for (std::size_t k = best->first; k <= best->last; ++k) span = span.united(words[k].box);
+    if (span.empty()) return std::nullopt;
+    for (const auto& g : region.glyphs)
+        if (2 * g.columnsShared(span) >= g.width) best->part.glyphs.push_back(g), best->part.box = best->part.box.united(g);
     if (best->part.glyphs.empty()) return std::nullopt;
     best->part.glyphHeight = region.glyphHeight;
     return best;
@@ -90,7 +88,7 @@ bool ArabicDoubtedRuns::readsMoreLetters(const std::vector<RecognizedWord>& word
     for (const auto& g : run.part.glyphs) {
         ink += g.width;
         if (std::none_of(reread.begin(), reread.end(), [&](const RecognizedWord& w) {
-                return std::min(g.right(), w.box.right()) > std::max(g.x, w.box.x);
+                return g.columnsShared(w.box) > 0;
             }))
             unread += g.width;
     }

@@ -38,7 +38,7 @@ std::vector<CapitalColumn> capitalColumns(const std::vector<PixelRect>& glyphs) 
 int capitalColumnOf(const PixelRect& box, const std::vector<CapitalColumn>& columns) {
     int best = -1, most = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int overlap = std::min(box.right(), columns[i].ink.right()) - std::max(box.x, columns[i].ink.x);
+        const int overlap = box.columnsShared(columns[i].ink);
         if (overlap > most) most = overlap, best = static_cast<int>(i);
     }
     return best;
@@ -80,7 +80,7 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
                        : !isHanCapitalLookAlike(words[d.word].symbols[d.symbol + 1].text))
             continue;
         const int c = capitalColumnOf(d.ink, columns);
-        if (columns[static_cast<std::size_t>(c)].marks != 1) continue;
+        if (c < 0 || columns[static_cast<std::size_t>(c)].marks != 1) continue;
         const PixelRect& ink = d.ink;
         const bool capitalHeight = ink.y - top >= 0.08 * height && ink.height <= 0.82 * height;
         const bool onFoot = std::abs(ink.bottom() - foot) <= 0.12 * height;
