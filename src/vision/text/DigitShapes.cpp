@@ -101,6 +101,20 @@ bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return true;
 }
 
+// A "5"'s bar: a run of ink across most of the box in its top sixth.
+bool barAcrossTop(const InkWindow& ink, const PixelRect& box) {
+    int bar = 0;
+    for (int y = box.y; y < box.y + std::max(2, box.height / 6); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
+    return bar >= 0.6 * box.width;
+}
+
+// A "5"'s bowl: its right side inked low in the box.
+bool bowlRightBelow(const InkWindow& ink, const PixelRect& box) {
+    for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
+        if (rowInked(ink, y, box.x + box.width / 2, box.right())) return true;
+    return false;
+}
+
 // A "5": no counter, a bar across its top, the rows under it hold ink in the left half alone
 // (the stem down to the bowl), where a "9"'s counter keeps its right side there, even one whose
 // thin strokes broke open; and the bowl's right side below. A light face's thin stem may break
@@ -110,14 +124,10 @@ bool hasFiveShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     if (cell.pieces.size() > 2 || !cell.holes.empty() || !ofFigureSize(box, digitHeight)) return false;
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
     if (ink.empty()) return false;
-    int bar = 0;
-    for (int y = box.y; y < box.y + std::max(2, box.height / 6); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
-    if (bar < 0.6 * box.width) return false;
+    if (!barAcrossTop(ink, box)) return false;
     for (int y = box.y + static_cast<int>(0.22 * box.height); y <= box.y + static_cast<int>(0.38 * box.height); ++y)
         if (rowInked(ink, y, box.x + box.width / 2, box.right())) return false;
-    for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
-        if (rowInked(ink, y, box.x + box.width / 2, box.right())) return true;
-    return false;
+    return bowlRightBelow(ink, box);
 }
 
 // A "3" read as a "5": under its top a "5"'s stem inks the left side of rows whose right side is
@@ -147,17 +157,13 @@ bool hasFiveStem(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     const PixelRect& box = cell.box;
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
     if (ink.empty()) return false;
-    int bar = 0;
-    for (int y = box.y; y < box.y + std::max(2, box.height / 6); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
-    if (bar < 0.6 * box.width) return false;
+    if (!barAcrossTop(ink, box)) return false;
     const int side = static_cast<int>(0.4 * box.width);
     int stem = 0;
     for (int y = box.y + static_cast<int>(0.15 * box.height); y <= box.y + static_cast<int>(0.45 * box.height); ++y)
         if (rowInked(ink, y, box.x, box.x + side) && !rowInked(ink, y, box.right() - side, box.right())) ++stem;
     if (stem < 2) return false;
-    for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
-        if (rowInked(ink, y, box.x + box.width / 2, box.right())) return true;
-    return false;
+    return bowlRightBelow(ink, box);
 }
 
 // A question mark read as a "9" on its hook alone: under the hook, clear of it, a dot of its own

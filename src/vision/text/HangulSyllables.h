@@ -33,6 +33,8 @@ public:
         const int s = static_cast<int>(syllable - 0xAC00);
         return {s / (21 * 28), s / 28 % 21, s % 28};
     }
+    // ㅣ, the bare upright stroke.
+    static constexpr int vowelI = 20;
     // ㅗ ㅛ ㅜ ㅠ ㅡ lie flat under the lead; every other vowel stands upright beside it.
     static constexpr bool isFlatVowel(int vowel) {
         return vowel == 8 || vowel == 12 || vowel == 13 || vowel == 17 || vowel == 18;

@@ -543,18 +543,18 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     // word. Not after a syllable that ends in its vowel's upright stroke ("시", "취"): the face
     // leaves it a wide margin, and its neighbour stands as far off without a space. Marks much
     // narrower than a syllable (a middle dot read "ㆍ", a syllable's cut-off stroke) tell neither.
-    auto endsInUprightStroke = [](const Place& p) {
+    // The vowel of a syllable that ends in it (no tail); -1 for anything else.
+    auto endingVowel = [](const Place& p) {
         const auto cps = text::codePoints(p.symbol->text);
-        if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) return false;
+        if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) return -1;
         const auto letters = HangulSyllables::lettersOf(cps.front());
-        return letters.tail == 0 && !HangulSyllables::isFlatVowel(letters.vowel);
+        return letters.tail == 0 ? letters.vowel : -1;
     };
-    auto endsInBareStroke = [](const Place& p) {
-        const auto cps = text::codePoints(p.symbol->text);
-        if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) return false;
-        const auto letters = HangulSyllables::lettersOf(cps.front());
-        return letters.tail == 0 && letters.vowel == 20;
+    auto endsInUprightStroke = [&](const Place& p) {
+        const int vowel = endingVowel(p);
+        return vowel >= 0 && !HangulSyllables::isFlatVowel(vowel);
     };
+    auto endsInBareStroke = [&](const Place& p) { return endingVowel(p) == HangulSyllables::vowelI; };
     auto spacedByInk = [&](const Place& a, const Place& b, double step) {
         if (a.ink.empty() || b.ink.empty() || step < 1.06 * pitch || endsInUprightStroke(a)) return false;
         if (3 * a.ink.width < pitch || 3 * b.ink.width < pitch) return false;
