@@ -366,6 +366,36 @@ TEST(HanWordSpacesTest, AWholeNumberRunIntoOneColumnKeepsItsSpaceFromTheHanBefor
     EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"订单", "号", " 48213"}));
 }
 
+TEST(HanWordSpacesTest, AFigureOrADashSetTightTellsNothingOfTheHanMarginBesideIt) {
+    // "48回 残": "回" (21 px of ink on an em of 25) set 1 px after the figures, "残" (23 px) 6 px
+    // after it; after a glyph set as close, the 1 px would be its own margin there and "回" would
+    // lean left.
+    const auto figures = hanGlyphsAt({{0, 10}, {11, 10}, {22, 21}, {49, 23}});
+    const auto glyph = hanGlyphsAt({{0, 21}, {22, 21}, {49, 23}});
+    // "%— 残り": the dash's ink (17 px, flat) fills its cell; "残" 7 px after it, or 2 px.
+    const auto dashLine = [](int gap) {
+        std::vector<PixelRect> ink{{0, 100, 12, 23}, {13, 110, 17, 2}};
+        for (const auto& g : hanGlyphsAt({{30 + gap, 23}, {57 + gap, 15}})) ink.push_back(g);
+        return ink;
+    };
+    const auto dashed = dashLine(7), dashedClose = dashLine(2);
+    expectSpaced({
+        {"Han a space after Han set tight to figures",
+         {hanWordOver({"4", "8"}, figures, 0), hanWordOver({"回"}, figures, 2), hanWordOver({"残"}, figures, 3)},
+         figures,
+         {"48", "回 ", "残"}},
+        {"Han set tight to Han, then close to Han",
+         {hanWordOver({"今"}, glyph, 0), hanWordOver({"回"}, glyph, 1), hanWordOver({"残"}, glyph, 2)},
+         glyph,
+         {"今", "回", "残"}},
+        {"Han a space after a dash", {hanWordOver({"%", "—"}, dashed, 0), hanWordOver({"残", "り"}, dashed, 2)}, dashed, {"%— ", "残り"}},
+        {"Han set close to a dash",
+         {hanWordOver({"%", "—"}, dashedClose, 0), hanWordOver({"残", "り"}, dashedClose, 2)},
+         dashedClose,
+         {"%—", "残り"}},
+    });
+}
+
 TEST(HanWordSpacesTest, AFlatGlyphReadAloneLeavesTheEmToTheTallerOne) {
     // "周五" on an em of 50 px, each glyph a word of its own: "周" 44 px tall, "五" flat (38 px).
     // Their ink nearly fills the cells, 7 px apart; a space would move "五" 10 px further.

@@ -70,9 +70,20 @@ bool isProportional(char32_t c) {
            (u_isalpha(static_cast<UChar32>(c)) && (s == USCRIPT_LATIN || s == USCRIPT_GREEK || s == USCRIPT_CYRILLIC));
 }
 
+// An en or em dash, or a horizontal bar: its ink runs across its whole cell.
+bool isRuleDash(char32_t c) { return c == 0x2013 || c == 0x2014 || c == 0x2015; }
+
+bool ruleDashAtEnd(const std::string& s, bool last) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && isRuleDash(last ? cps.back() : cps.front());
+}
+
+// A dash keeps no margin beside its ink, as a figure keeps little.
 bool proportionalAtEnd(const std::string& s, bool last) {
     const auto cps = text::codePoints(s);
-    return !cps.empty() && isProportional(last ? cps.back() : cps.front());
+    if (cps.empty()) return false;
+    const char32_t c = last ? cps.back() : cps.front();
+    return isProportional(c) || isRuleDash(c);
 }
 
 bool hasKnownInk(const RecognizedWord& w) { return w.inkRight > w.inkLeft; }
@@ -166,6 +177,13 @@ public:
         for (const auto& c : columns_) heights_.push_back(glyphsInColumn(ink, c).height);
     }
 
+    // The columns whose ink a figure or a Latin letter ends (by their right edges) or starts (by
+    // their left edges): a glyph's gap to such a neighbour tells nothing of its own margin there,
+    // set tight as figures are beside Han.
+    void setProportionalEdges(std::vector<int> ends, std::vector<int> starts) {
+        proportionalEnds_ = std::move(ends), proportionalStarts_ = std::move(starts);
+    }
+
     // The free runs between the columns inside [left, right].
     std::vector<CellGap> runsWithin(int left, int right) const {
         std::vector<CellGap> runs;
@@ -208,8 +226,10 @@ public:
         // The free run on the far side of a glyph's ink, from its neighbour there.
         std::optional<int> farLeft, farRight;
         for (std::size_t k = 0; k < columns_.size(); ++k) {
-            if (k > 0 && columns_[k].first == leftInk) farLeft = leftInk - columns_[k - 1].second;
-            if (k + 1 < columns_.size() && columns_[k].second == rightInk) farRight = columns_[k + 1].first - rightInk;
+            if (k > 0 && columns_[k].first == leftInk && !holds(proportionalEnds_, columns_[k - 1].second))
+                farLeft = leftInk - columns_[k - 1].second;
+            if (k + 1 < columns_.size() && columns_[k].second == rightInk && !holds(proportionalStarts_, columns_[k + 1].first))
+                farRight = columns_[k + 1].first - rightInk;
         }
         const auto margin = [&](int span, std::pair<int, int> column, Cell cell, std::optional<int> far) {
             if (cell == Cell::bracket) {
@@ -235,9 +255,18 @@ public:
     }
 
 private:
+    static bool holds(const std::vector<int>& edges, int edge) { return std::find(edges.begin(), edges.end(), edge) != edges.end(); }
+
     std::vector<std::pair<int, int>> columns_;
+    std::vector<int> proportionalEnds_, proportionalStarts_;
     std::vector<int> heights_;  // of each column's ink
     double em_;
+};
+
+// The ink columns [from, to) laid under one symbol of a word.
+struct SymbolInk {
+    std::size_t word = 0, symbol = 0;
+    int from = 0, to = 0;
 };
 
 // How wide a character's ink stands, in ems.
@@ -263,10 +292,13 @@ double outsideBand(const InkBand& band, double width) {
 // the count of what it read hold: each word's ink is found again by laying its characters over
 // the line's ink columns in order, a character over one column or a few close ones (a glyph of
 // parts), or a few over one (glyphs set touching). Words keep their ink where no such laying fits.
-// Returns the columns that such a few share with a Han glyph before the rest.
-SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em) {
+// Returns the columns that such a few share with a Han glyph before the rest; `symbolInk` takes
+// the ink laid under each symbol.
+SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em,
+                                 std::vector<SymbolInk>& symbolInk) {
     struct Char {
         std::size_t word;
+        std::size_t symbol;
         InkBand band;
         double centre;
         bool figure;
@@ -276,8 +308,9 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
     std::vector<Char> chars;
     int left = 0, right = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
-        for (const auto& s : words[k].symbols)
-            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text), allHanGlyphs(s.text),
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i)
+            if (const auto& s = words[k].symbols[i]; s.text != " " && !s.text.empty())
+                chars.push_back({k, i, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text), allHanGlyphs(s.text),
                                  bandOf(s.text).low >= 0.3});
         left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
         right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
@@ -349,8 +382,25 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         if (!seen[chars[i].word]) w.inkLeft = inkOf[i].first;
         w.inkRight = inkOf[i].second;
         seen[chars[i].word] = true;
+        symbolInk.push_back({chars[i].word, chars[i].symbol, inkOf[i].first, inkOf[i].second});
     }
     return shared;
+}
+
+// Tells `cells` the edges of the columns a figure or a Latin letter ends or starts, by the ink
+// laid under each symbol (in the line's order).
+void setProportionalEdges(GlyphCells& cells, const std::vector<RecognizedWord>& words, const std::vector<SymbolInk>& symbolInk) {
+    std::vector<int> ends, starts;
+    std::optional<int> lastStart;
+    for (std::size_t k = 0; k < symbolInk.size(); ++k) {
+        const SymbolInk& si = symbolInk[k];
+        const bool proportional = proportionalAtEnd(words[si.word].symbols[si.symbol].text, false);
+        const bool lastOfColumn = k + 1 == symbolInk.size() || symbolInk[k + 1].to != si.to;
+        if (proportional && lastOfColumn) ends.push_back(si.to);
+        if (proportional && lastStart != si.from) starts.push_back(si.from);
+        lastStart = si.from;
+    }
+    cells.setProportionalEdges(std::move(ends), std::move(starts));
 }
 
 // The step between the middles of neighbouring glyphs of the words of Han alone, which stand in
@@ -482,7 +532,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     const double em = hanHeight / kInkPerEm;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
     const GlyphCells cells(ink, em);
-    const GlyphCells hanCells(ink, hanWords ? std::max(em, upperHanHeight / kInkPerEm) : em);
+    GlyphCells hanCells(ink, hanWords ? std::max(em, upperHanHeight / kInkPerEm) : em);
     // Glyphs set tighter than their em stand a cell pitch apart: a figure's space moves the Han
     // cell on from there. The pitch is told by whole glyphs alone, not by figures (shorter) or
     // narrow glyphs. (Between two Han glyphs both margins count, and the em tells them better.)
@@ -504,7 +554,9 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         const auto cps = text::codePoints(w.text);
         return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
     });
-    const SharedHanColumns shared = hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em);
+    std::vector<SymbolInk> symbolInk;
+    const SharedHanColumns shared = hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em, symbolInk);
+    setProportionalEdges(hanCells, words, symbolInk);
     joinLoneBrackets(words);
     const int centrePitch = hanWords && !hangul ? hanCellPitch(ink, words, em) : 0;
     double figureEm = pitch > 0 ? std::min<double>(em, pitch) : em;
@@ -539,7 +591,10 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         // one its marks ("で") and its lean tell its margin less surely.
         const bool leftCell = left == Cell::han || left == Cell::bracket || left == Cell::kana,
                    rightCell = right == Cell::han || right == Cell::bracket;
-        const bool pair = (hanWords || left == Cell::bracket || right == Cell::bracket) &&
+        // A bracket's or a dash's ink tells its side of the gap whatever the em.
+        const bool filled = left == Cell::bracket || right == Cell::bracket || ruleDashAtEnd(before.text, true) ||
+                            ruleDashAtEnd(after.text, false);
+        const bool pair = (hanWords || filled) &&
                           (glyphs || (leftCell && rightProportional) || (rightCell && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};
         const auto inside = cells.runsWithin(run.from, run.to);
