@@ -1,0 +1,51 @@
+#include "vision/text/ArabicWordEnds.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#include "support/Text.h"
+#include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
+
+namespace kelvora::ArabicWordEnds {
+namespace {
+
+std::size_t arabicLetters(const std::vector<RecognizedWord>& words) {
+    std::size_t n = 0;
+    for (const auto& w : words) {
+        const auto cps = text::codePoints(w.text);
+        n += static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
+    }
+    return n;
+}
+
+} // namespace
+
+bool mend(const TextRegion& region, const TextRegion& run, const std::vector<RecognizedWord>& runRead,
+          std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord) {
+    const int h = region.glyphHeight;
+    if (h <= 0 || run.glyphs.empty()) return false;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const RecognizedWord& word = words[k];
+        // Right to left, the word goes on into the run from its left end.
+        if (word.box.empty() || word.box.x <= run.box.x || std::abs(word.box.x - run.box.right()) > h / 2) continue;
+        const std::size_t apart = arabicLetters({word}) + arabicLetters(runRead);
+        if (arabicLetters({word}) == 0) continue;
+        TextRegion whole = run;
+        for (const auto& g : region.glyphs)
+            if (g.centerX() >= run.box.right() && g.centerX() < word.box.right()) whole.glyphs.push_back(g), whole.box = whole.box.united(g);
+        std::sort(whole.glyphs.begin(), whole.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        // The dots over and under the word lie in the line's height.
+        whole.box = {whole.box.x, region.box.y, whole.box.width, region.box.height};
+        auto again = read(whole);
+        if (again.empty() || !ArabicWords::allKnownArabic(again, isWord) || arabicLetters(again) < apart) continue;
+        for (auto& w : again) w.line = word.line;
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+        words.insert(words.end(), again.begin(), again.end());
+        return true;
+    }
+    return false;
+}
+
+} // namespace kelvora::ArabicWordEnds
