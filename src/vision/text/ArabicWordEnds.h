@@ -20,8 +20,10 @@ using Reader = std::function<std::vector<RecognizedWord>(const TextRegion&)>;
 
 // `run`: glyphs of `region` no word covers, which read alone as `runRead`, words the dictionary
 // does not know. Where a word of `words` ends within half a letter's height of the run's right
-// edge, the run and that word's ink are read as one; a reading all known that holds as many
-// letters as the word and the run read apart takes the word's place. True where it did.
+// edge, the run and that word's ink are read as one; a reading of Arabic words, all known, that
+// holds as many letters as the word and the run read apart (and more than the word, where the
+// dictionary knows it) takes the word's place. A run of dots alone, no glyph half a letter's
+// height, is left alone. True where it did.
 bool mend(const TextRegion& region, const TextRegion& run, const std::vector<RecognizedWord>& runRead,
           std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord);
 
