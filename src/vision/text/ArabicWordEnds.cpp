@@ -8,6 +8,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ArabicWordsAtSizes.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicWordEnds {
@@ -22,15 +23,6 @@ bool arabicWordsOnly(const std::vector<RecognizedWord>& read) {
     });
 }
 
-std::size_t arabicLetters(const std::vector<RecognizedWord>& words) {
-    std::size_t n = 0;
-    for (const auto& w : words) {
-        const auto cps = text::codePoints(w.text);
-        n += static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
-    }
-    return n;
-}
-
 } // namespace
 
 bool mend(const TextRegion& region, const TextRegion& run, const std::vector<RecognizedWord>& runRead,
@@ -43,11 +35,11 @@ bool mend(const TextRegion& region, const TextRegion& run, const std::vector<Rec
         const RecognizedWord& word = words[k];
         // Right to left, the word goes on into the run from its left end.
         if (word.box.empty() || word.box.x <= run.box.x || std::abs(word.box.x - run.box.right()) > h / 2) continue;
-        const std::size_t own = arabicLetters({word});
+        const std::size_t own = ArabicWordsAtSizes::arabicLetters({word});
         if (own == 0) continue;
         // A word the dictionary knows gives way only to a reading of more letters; one it does
         // not know, misread, to a known one as long as the two read apart.
-        const std::size_t apart = own + arabicLetters(runRead);
+        const std::size_t apart = own + ArabicWordsAtSizes::arabicLetters(runRead);
         const std::size_t least = ArabicWords::allKnownArabic({word}, isWord) ? std::max(own + 1, apart) : apart;
         TextRegion whole = run;
         for (const auto& g : region.glyphs)
@@ -56,7 +48,9 @@ bool mend(const TextRegion& region, const TextRegion& run, const std::vector<Rec
         // The dots over and under the word lie in the line's height.
         whole.box = {whole.box.x, region.box.y, whole.box.width, region.box.height};
         auto again = read(whole);
-        if (!arabicWordsOnly(again) || !ArabicWords::allKnownArabic(again, isWord) || arabicLetters(again) < least) continue;
+        if (!arabicWordsOnly(again) || !ArabicWords::allKnownArabic(again, isWord) ||
+            ArabicWordsAtSizes::arabicLetters(again) < least)
+            continue;
         for (auto& w : again) w.line = word.line;
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
         words.insert(words.end(), again.begin(), again.end());

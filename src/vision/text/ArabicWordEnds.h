@@ -10,9 +10,9 @@
 namespace kelvora {
 
 // The engine may read the first letters of an Arabic word and drop the rest of its ink ("الا"
-// for "الأمتعة»"): the ink left unread on the word's left then reads alone as letters no word
-// starts with ("تعة»"), its first letter lost at the cut. Read again with the word's own ink as
-// one, the whole word comes back.
+// for "الأمتعة»"), or misread them ("درقاء" for "«قائمة"): the ink left unread on the word's
+// left then reads alone as letters no word starts with ("تعة»", its first letter lost at the
+// cut) or as Latin. Read again with the word's own ink as one, the whole word comes back.
 namespace ArabicWordEnds {
 
 using Dictionary = std::function<bool(const std::string&)>;
