@@ -84,6 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"readBesideTheNumber", unitInk, {arabicWord, timeOfDay},
                  {{}, {engineWord({{"\u0645", unitInk}, {"\u0628\u0628", timeBox}})}},
                  {"\u062D\u062A\u0649", "\u0645", "\u0666:\u0664\u0660"}, 2},
+        // A Latin figure the line model reads over a lone ghain, or over a meem on a degree sign,
+        // gives way to the unit; over ink that reads as no unit it stays.
+        UnitCase{"figureOverGhain", unitInk, {arabicWord, engineWord({{"3", unitInk}}), timeOfDay}, {{ain}},
+                 {"\u062D\u062A\u0649", "\u063A", "\u0666:\u0664\u0660"}, 1, false, {dotAbove}},
+        UnitCase{"figureOnTheSign", touchingInk, {arabicWord, engineWord({{"2", touchingInk}}), degrees}, {{meemOnSign}},
+                 {"\u062D\u062A\u0649", "\u0663\u0668\u00B0\u0645"}, 1},
+        UnitCase{"figureOverNoUnit", unitInk, {arabicWord, engineWord({{"4", unitInk}}), timeOfDay},
+                 {{engineWord({{"\u0645\u0646", unitInk}})}, {engineWord({{"\u0645\u0646", unitInk}})}},
+                 {"\u062D\u062A\u0649", "4", "\u0666:\u0664\u0660"}, 2},
         // A display-size unit taken for an icon.
         UnitCase{"peeledAsIcon", unitInk, {arabicWord, timeOfDay}, {{engineWord({{"\u0643\u0645", unitInk}})}},
                  {"\u062D\u062A\u0649", "\u0643\u0645", "\u0666:\u0664\u0660"}, 1, true},

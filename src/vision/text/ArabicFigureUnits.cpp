@@ -36,6 +36,14 @@ bool isLatinStandIn(const RecognizedWord& w) {
     return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), ScriptText::isLatinLetter);
 }
 
+// One or two Latin figures: the line model's reading of a lone ghain ("3") or of a meem
+// after a degree sign ("2"), shapes its Latin digits come near. Beside Arabic-Indic figures a
+// Latin figure is no part of the number.
+bool isFigureStandIn(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+}
+
 // No letter or digit of any script the unit could be: junk the line model reads over a letter
 // it cannot place ("&", "é").
 bool isSignStandIn(const RecognizedWord& w) {
@@ -193,7 +201,7 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
             if (k == n) continue;
             const bool over = std::any_of(unit.glyphs.begin(), unit.glyphs.end(), [&](const PixelRect& g) { return covers(words[k], g); });
             if (!over) continue;
-            const bool standIn = isLatinStandIn(words[k]) || isSignStandIn(words[k]) ||
+            const bool standIn = isLatinStandIn(words[k]) || isSignStandIn(words[k]) || isFigureStandIn(words[k]) ||
                                  isUnit(withDotsShown(words[k].text, unit.glyphs, h));
             if (standIn && words[k].box.x >= unit.box.x - h / 3 && words[k].box.right() <= number.x + h / 3)
                 standIns.push_back(k);

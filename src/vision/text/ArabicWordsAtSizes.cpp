@@ -6,9 +6,8 @@
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
-namespace {
 
-std::size_t arabicLetters(const std::vector<RecognizedWord>& words) {
+std::size_t ArabicWordsAtSizes::arabicLetters(const std::vector<RecognizedWord>& words) {
     std::size_t n = 0;
     for (const auto& w : words) {
         const auto cps = text::codePoints(w.text);
@@ -16,8 +15,6 @@ std::size_t arabicLetters(const std::vector<RecognizedWord>& words) {
     }
     return n;
 }
-
-} // namespace
 
 bool ArabicWordsAtSizes::worthOtherSizes(const RecognizedWord& doubted) {
     const auto cps = text::codePoints(doubted.text);

@@ -63,6 +63,7 @@
 #include "vision/text/ArabicUnreadInk.h"
 #include "vision/text/ArabicUnreadWords.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ArabicWordEnds.h"
 #include "vision/text/ArabicWordScraps.h"
 #include "vision/text/ArabicWordsAtSizes.h"
 #include "vision/text/ArabicYehDots.h"
@@ -3198,6 +3199,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
                 letters = readPart(tall);
             }
+            if (!ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)) &&
+                ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api)))
+                continue;
             if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)) && !ArabicWords::readAgain(part, r.words, letters)) {
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
                 r.words.insert(r.words.end(), letters.begin(), letters.end());

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/EngineWords.h"
+#include "vision/text/ArabicWordEnds.h"
+
+namespace kelvora {
+namespace {
+
+using testing::engineWord;
+
+// A line of letters 20 px tall, right to left: "«قائمة" and the word "الأمتعة»" whose first
+// letters alone were read ("الا"), the ink left of them unread.
+const PixelRect quoteInk{806, 739, 88, 20};
+const PixelRect alifLamInk{764, 725, 28, 33};
+const std::vector<PixelRect> unreadInk{{689, 740, 16, 16}, {706, 739, 58, 20}};
+const std::string cut = "\u0627\u0644\u0627";                                // "الا"
+const std::string whole = "\u0627\u0644\u0623\u0645\u062A\u0639\u0629\u00BB";  // "الأمتعة»"
+const std::string wholeWord = "\u0627\u0644\u0623\u0645\u062A\u0639\u0629";
+const std::string mother = "\u0627\u0644\u0623\u0645";                          // "الأم"
+const std::string list = "\u0642\u0627\u0626\u0645\u0629";                      // "قائمة"
+const std::string quote = "\u00AB\u0642\u0627\u0626\u0645\u0629";             // "«قائمة"
+
+// A word as the engine gives it, a symbol per letter, across `box`.
+RecognizedWord letters(const std::string& text, const PixelRect& box) {
+    const auto cps = text::codePoints(text);
+    std::vector<std::pair<std::string, PixelRect>> symbols;
+    const int w = box.width / static_cast<int>(cps.size());
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        symbols.emplace_back(text::fromCodePoints(std::u32string(1, cps[i])), PixelRect{box.right() - (static_cast<int>(i) + 1) * w, box.y, w, box.height});
+    return engineWord(symbols);
+}
+
+struct WordEndCase {
+    const char* name;
+    PixelRect wordInk;                  // the word the run may go on from
+    std::vector<std::string> readWhole; // what the run and the word read as one give
+    std::vector<std::string> expected;  // the line's words after
+    bool asked;                         // whether the run was read with the word
+    std::string runRead = "\u062A\u0639\u0629\u00BB";  // the run read alone: "تعة»"
+    std::vector<PixelRect> runInk = unreadInk;
+    std::string wordRead = cut;  // the word as first read
+};
+
+TEST(ArabicWordEnds, ReadsTheRunWithTheWordItEnds) {
+    const std::vector<WordEndCase> cases{
+        // Read as one, the whole word comes back and takes the cut word's place.
+        {"wordBack", alifLamInk, {whole}, {quote, whole}, true},
+        // A reading the dictionary does not know, or one short of the letters read apart, is no mend.
+        {"unknown", alifLamInk, {"\u0627\u0644\u0627\u062A\u0639\u0629"}, {quote, cut}, true},
+        {"fewerLetters", alifLamInk, {mother}, {quote, cut}, true},
+        // Known Arabic words may be two; Latin read over the ink, in a word or beside, is none.
+        {"twoWords", alifLamInk, {list, wholeWord}, {quote, list, wholeWord}, true},
+        {"latinWord", alifLamInk, {wholeWord, "Logs"}, {quote, cut}, true},
+        {"latinInTheWord", alifLamInk, {"Logs" + wholeWord}, {quote, cut}, true},
+        // A word whose left end stands off the run, or lies left of it, is none the run goes on from.
+        {"wordApart", {780, 725, 12, 33}, {whole}, {quote, cut}, false},
+        {"wordLeftOfTheRun", {650, 725, 28, 33}, {whole}, {quote, cut}, false},
+        // Read alone as no letter, the run may still be the word's end. The whole must then hold
+        // more letters than a word the dictionary knows; a misread word, unknown, gives way to a
+        // known reading of as many letters.
+        {"runReadAsJunk", alifLamInk, {whole}, {quote, whole}, true, "KaRio"},
+        {"noMoreLetters", alifLamInk, {mother}, {quote, mother}, true, "KaRio", unreadInk, mother},
+        {"misreadWord", alifLamInk, {"\u00AB" + list}, {quote, "\u00AB" + list}, true, "KaRio", unreadInk, "\u062F\u0631\u0642\u0627\u0621"},
+        // Dots alone, no glyph half a letter's height, are none of a word's end.
+        {"dotsAlone", alifLamInk, {whole}, {quote, cut}, false, "050", {{740, 728, 9, 5}, {752, 728, 9, 5}}},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = c.runInk;
+        region.glyphs.push_back(c.wordInk);
+        region.glyphs.push_back(quoteInk);
+        for (const auto& g : region.glyphs) region.box = region.box.united(g);
+        region.glyphHeight = 20;
+        TextRegion run;
+        run.glyphs = c.runInk;
+        run.box = c.runInk[0].united(c.runInk[1]);
+        run.glyphHeight = 20;
+        std::vector<RecognizedWord> words{engineWord({{quote, quoteInk}}), letters(c.wordRead, c.wordInk)};
+        bool asked = false;
+        const bool mended = ArabicWordEnds::mend(region, run, {engineWord({{c.runRead, run.box}})}, words,
+            [&](const TextRegion& part) {
+                asked = true;
+                // The word's ink and the run's, over the line's height for the dots.
+                EXPECT_EQ(part.glyphs.size(), c.runInk.size() + 1) << c.name;
+                EXPECT_EQ(part.box.x, run.box.x) << c.name;
+                EXPECT_EQ(part.box.right(), c.wordInk.right()) << c.name;
+                EXPECT_EQ(part.box.height, region.box.height) << c.name;
+                std::vector<RecognizedWord> read;
+                for (const auto& t : c.readWhole) read.push_back(letters(t, part.box));
+                return read;
+            },
+            testing::knowing({wholeWord, mother, list}));
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+        EXPECT_EQ(mended, c.expected.back() != c.wordRead) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
