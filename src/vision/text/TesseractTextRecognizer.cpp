@@ -119,6 +119,7 @@
 #include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulLeadBars.h"
+#include "vision/text/HangulLeadCaps.h"
 #include "vision/text/HangulLeadTicks.h"
 #include "vision/text/HangulTails.h"
 #include "vision/text/HangulVowelTicks.h"
@@ -3434,6 +3435,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             if (!key && languages.starts_with("kor")) HangulLeadTicks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && languages.starts_with("kor")) HangulLeadBars::restore(label, gray);
+            if (!key && languages.starts_with("kor")) HangulLeadCaps::restore(label, gray);
             if (!key && languages.starts_with("kor")) HangulVowelTicks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && languages.starts_with("kor")) HangulTails::restore(label, gray);
             if (!key && languages.starts_with("kor")) HangulDashBars::restore(label, gray);
