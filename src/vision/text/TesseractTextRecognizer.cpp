@@ -3393,6 +3393,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (!profile.compoundGlyphs && !profile.thaiWords && !alphabet)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
+    if (languages.starts_with("kor")) regions = HangulStackedWords::outlineCounters(gray, std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulDetachedVowels::join(std::move(regions));
     if (languages.starts_with("kor")) regions = MinusJoints::cutLeadingBars(gray, std::move(regions));
