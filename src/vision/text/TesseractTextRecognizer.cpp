@@ -2742,19 +2742,34 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
     for (const auto& w : r.words)
         for (char32_t c : text::codePoints(w.text))
             if (u_isalpha(static_cast<UChar32>(c)) && !lineScript) lineScript = ScriptText::scriptOf(c);
-    std::vector<Word> own;
-    for (const auto& w : words) {
+    const auto markUnder = [&](const Word& w) -> const PixelRect* {
         const PixelRect* under = nullptr;
         for (const auto& m : wide)
             if (w.box.centerX() >= m.x && w.box.centerX() < m.right()) under = &m;
+        return under;
+    };
+    // A capital set tight before a Hangul syllable ("F열") reads as an opening bracket, a word of
+    // its own on the syllable's mark: the two are judged as one word, and the capital read again
+    // from the bracket's ink later.
+    const auto opensSyllable = [&](std::size_t k) {
+        if (lineScript != USCRIPT_HANGUL || k + 1 >= words.size() || markUnder(words[k]) != markUnder(words[k + 1])) return false;
+        const auto next = text::codePoints(words[k + 1].text);
+        return !next.empty() && ScriptText::scriptOf(next.front()) == USCRIPT_HANGUL &&
+               everyCharacter(words[k].text, [](UChar32 c) { return u_charType(c) == U_START_PUNCTUATION; });
+    };
+    std::vector<Word> own;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const Word& w = words[k];
+        const PixelRect* under = markUnder(w);
         if (!under) {
             own.push_back(w);
             continue;
         }
+        if (opensSyllable(k)) continue;
         const bool letters = everyCharacter(w.text, [](UChar32 c) { return u_isalpha(c) != 0; });
         // Bold syllables that touch make one wide mark ("좌석"): two of them are a word too when
         // they fill the mark at about one a square, as these glyphs stand.
-        const std::size_t glyphs = text::graphemeCount(w.text);
+        const std::size_t glyphs = text::graphemeCount(w.text) + (k > 0 && opensSyllable(k - 1) ? 1 : 0);
         const bool cells = profile.compoundGlyphs && glyphs >= 2 && ScriptReading::isCompoundWord(w.text) &&
                            std::any_of(wide.begin(), wide.end(), [&](const PixelRect& m) {
                                return std::abs(static_cast<double>(m.width) / m.height - static_cast<double>(glyphs)) < 0.6;
