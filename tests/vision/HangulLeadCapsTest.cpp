@@ -10,9 +10,6 @@
 namespace kelvora {
 namespace {
 
-using testing::engineWord;
-using testing::wordTexts;
-
 // A lone syllable at x = 18 to 50, y = 10 to 40: a ring (rows 18 to 27) over a flat vowel ("ㅜ":
 // a long bar and a stem under it).
 std::vector<PixelRect> ringOverFlatVowel() {
@@ -22,13 +19,7 @@ std::vector<PixelRect> ringOverFlatVowel() {
 const std::vector<PixelRect> kCap{{33, 10, 3, 3}, {26, 13, 16, 3}};  // a tick on a bar
 
 TEST(HangulLeadCapsTest, ReadsTheCapOverARing) {
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> extra;  // ink drawn into the syllable
-        const char* read;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const std::vector<testing::DrawnSyllableCase> cases = {
         // "후" read as "우": a bar and a tick over the ring, ground between.
         {"capped", kCap, "\uC6B0", "\uD6C4"},
         {"bareRing", {}, "\uC6B0", "\uC6B0"},
@@ -42,14 +33,7 @@ TEST(HangulLeadCapsTest, ReadsTheCapOverARing) {
         {"otherLead", kCap, "\uAD6C", "\uAD6C"},
         {"uprightVowel", kCap, "\uC544", "\uC544"},
     };
-    for (const auto& c : cases) {
-        auto marks = ringOverFlatVowel();
-        marks.insert(marks.end(), c.extra.begin(), c.extra.end());
-        const auto gray = testing::inkBlocks(80, 50, marks);
-        std::vector<RecognizedWord> label{engineWord({{c.read, 18, 32}})};
-        HangulLeadCaps::restore(label, gray.get());
-        EXPECT_EQ(wordTexts(label), (std::vector<std::string>{c.expected})) << c.name;
-    }
+    testing::expectDrawnSyllableMends(ringOverFlatVowel(), cases, HangulLeadCaps::restore);
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "support/Text.h"
-#include "vision/text/HangulSyllables.h"
-#include "vision/text/HangulWordSpaces.h"
+#include "vision/text/HangulLeadBars.h"
 #include "vision/text/InkWindow.h"
 
 namespace kelvora {
@@ -73,30 +71,11 @@ bool HangulLeadCaps::hasCappedRing(Pix* gray, const PixelRect& box) {
 }
 
 void HangulLeadCaps::restore(std::vector<RecognizedWord>& label, Pix* gray) {
-    if (!gray) return;
-    std::vector<std::vector<PixelRect>> ink;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        auto& w = label[i];
-        bool changed = false;
-        for (std::size_t k = 0; k < w.symbols.size(); ++k) {
-            auto& s = w.symbols[k];
-            if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
-            auto letters = HangulSyllables::lettersOf(text::codePoints(s.text).front());
-            if (letters.lead != kLeadIeung || !HangulSyllables::isFlatVowel(letters.vowel)) continue;
-            // The syllable's own ink where the line's pieces tell it, with room over it: the
-            // engine's box of an "ㅇ" may stop at the ring.
-            if (ink.empty()) ink = HangulWordSpaces::symbolInk(label, gray);
-            PixelRect box = !ink[i].empty() ? ink[i][k] : s.box;
-            if (ink[i].empty() && (label.size() != 1 || w.symbols.size() != 1)) continue;
-            const int room = box.height / 6;
-            box = {box.x - 2, box.y - room, box.width + 4, box.height + room + 2};
-            if (!hasCappedRing(gray, box)) continue;
-            letters.lead = kLeadHieut;
-            s.text = HangulSyllables::symbolOf(letters);
-            changed = true;
-        }
-        if (changed) w.rejoinText();
-    }
+    // Room over the syllable's ink: the engine's box of an "ㅇ" may stop at the ring.
+    HangulLeadBars::swapLeadsOverFlatVowels(label, gray, kLeadIeung, kLeadHieut, false, [&](const PixelRect& box) {
+        const int room = box.height / 6;
+        return hasCappedRing(gray, {box.x - 2, box.y - room, box.width + 4, box.height + room + 2});
+    });
 }
 
 }  // namespace kelvora
