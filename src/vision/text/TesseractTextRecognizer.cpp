@@ -120,6 +120,7 @@
 #include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulLeadBars.h"
 #include "vision/text/HangulLeadCaps.h"
+#include "vision/text/HangulLineCommas.h"
 #include "vision/text/HangulLeadTicks.h"
 #include "vision/text/HangulTails.h"
 #include "vision/text/HangulVowelTicks.h"
@@ -3511,6 +3512,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
+            if (!key && languages.starts_with("kor")) HangulLineCommas::restore(label, read[i].region.glyphs);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSmallLetterDigits::mend(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
