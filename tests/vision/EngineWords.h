@@ -307,6 +307,29 @@ inline std::vector<std::string> wordTexts(const std::vector<RecognizedWord>& wor
     return out;
 }
 
+// A case of the mends that change a lone syllable's letters from its ink: the ink drawn into the
+// syllable over the marks every case shares, the syllable read and the one the mend leaves.
+struct DrawnSyllableCase {
+    const char* name;
+    std::vector<PixelRect> extra;
+    const char* read;
+    const char* expected;
+};
+
+// Each case's syllable read over x = 18 to 50 (`engineWord`'s rows) on an 80 x 50 screenshot of
+// `marks` and the case's ink, and mended by `mend(label, gray)`.
+template <typename Mend>
+void expectDrawnSyllableMends(const std::vector<PixelRect>& marks, const std::vector<DrawnSyllableCase>& cases, Mend mend) {
+    for (const auto& c : cases) {
+        auto ink = marks;
+        ink.insert(ink.end(), c.extra.begin(), c.extra.end());
+        const auto gray = inkBlocks(80, 50, ink);
+        std::vector<RecognizedWord> label{engineWord({{c.read, 18, 32}})};
+        mend(label, gray.get());
+        EXPECT_EQ(wordTexts(label), (std::vector<std::string>{c.expected})) << c.name;
+    }
+}
+
 // A case of a word's marks as drawn and its symbols as the engine read them.
 struct ReadOverInk {
     const char* name;

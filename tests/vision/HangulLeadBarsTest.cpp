@@ -10,9 +10,6 @@
 namespace kelvora {
 namespace {
 
-using testing::engineWord;
-using testing::wordTexts;
-
 // A lone syllable at x = 18 to 50, y = 10 to 36: "ㄷ" (a top bar, its stem, a bottom bar) over a
 // flat vowel ("ㅗ": a short stem on a long bar).
 std::vector<PixelRect> digeutOverFlatVowel() {
@@ -20,13 +17,7 @@ std::vector<PixelRect> digeutOverFlatVowel() {
 }
 
 TEST(HangulLeadBarsTest, ReadsTheMiddleBarOfALeadOverAFlatVowel) {
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> extra;  // ink drawn into the syllable
-        const char* read;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const std::vector<testing::DrawnSyllableCase> cases = {
         // "토" read as "도": a third bar between the lead's two.
         {"middleBar", {{24, 18, 20, 3}}, "\uB3C4", "\uD1A0"},
         {"noMiddleBar", {}, "\uB3C4", "\uB3C4"},
@@ -38,14 +29,7 @@ TEST(HangulLeadBarsTest, ReadsTheMiddleBarOfALeadOverAFlatVowel) {
         {"otherLead", {{24, 18, 20, 3}}, "\uACE0", "\uACE0"},
         {"uprightVowel", {{24, 18, 20, 3}}, "\uB2E4", "\uB2E4"},
     };
-    for (const auto& c : cases) {
-        auto marks = digeutOverFlatVowel();
-        marks.insert(marks.end(), c.extra.begin(), c.extra.end());
-        const auto gray = testing::inkBlocks(80, 50, marks);
-        std::vector<RecognizedWord> label{engineWord({{c.read, 18, 32}})};
-        HangulLeadBars::restore(label, gray.get());
-        EXPECT_EQ(wordTexts(label), (std::vector<std::string>{c.expected})) << c.name;
-    }
+    testing::expectDrawnSyllableMends(digeutOverFlatVowel(), cases, HangulLeadBars::restore);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include "DrawnScreens.h"
 #include "EngineWords.h"
+#include "InkBlocks.h"
 #include "vision/text/HangulStackedWords.h"
 
 namespace kelvora {
 namespace {
 
+using testing::operator+;
 using testing::regionOfGlyphs;
 
 TEST(HangulStackedWordsTest, JoinsTheRowsOfADisplayWordFoundApart) {
@@ -63,6 +65,33 @@ TEST(HangulStackedWordsTest, JoinedWordKeepsItsGlyphsInReadingOrderAtTheCellsHei
     for (const auto& g : joined[0].glyphs) xs.push_back(g.x);
     EXPECT_EQ(xs, (std::vector<int>{62, 70, 131, 133}));
     EXPECT_EQ(joined[0].glyphHeight, 70);
+}
+
+// "금" in bold at a large size: "ㄱ" over "ㅡ", and under them the tail "ㅁ", whose outline the
+// region finder dropped as a frame, found as the edge of its counter alone.
+TEST(HangulStackedWordsTest, TakesACounterFoundUnderASyllableForItsTail) {
+    const std::vector<PixelRect> leadAndVowel{{51, 10, 60, 12}, {97, 10, 14, 30}, {42, 40, 78, 12}};
+    const std::vector<PixelRect> outline{{51, 60, 60, 10}, {51, 82, 60, 10}, {51, 60, 14, 32}, {97, 60, 14, 32}};
+    const TextRegion upper = regionOfGlyphs({{41, 9, 80, 44}}), counter = regionOfGlyphs({{64, 69, 34, 14}});
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::vector<TextRegion> found;
+        std::vector<PixelRect> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"counterUnderSyllable", leadAndVowel + outline, {upper, counter}, {{41, 9, 80, 84}}},
+        // Nothing over the outline for it to be a tail of.
+        {"counterAlone", outline, {counter}, {{64, 69, 34, 14}}},
+        // Ink, not ground, under the small region: no counter.
+        {"filledOutline", leadAndVowel + std::vector<PixelRect>{{51, 60, 60, 32}}, {upper, counter}, {{41, 9, 80, 44}, {64, 69, 34, 14}}},
+    };
+    for (const auto& c : cases) {
+        const auto gray = testing::inkBlocks(160, 130, c.ink);
+        std::vector<PixelRect> boxes;
+        for (const auto& r : HangulStackedWords::join(HangulStackedWords::outlineCounters(gray.get(), c.found))) boxes.push_back(r.box);
+        EXPECT_EQ(boxes, c.boxes) << c.name;
+    }
 }
 
 // Display words of leads over flat vowels and of a tail under the line, in both faces, at the

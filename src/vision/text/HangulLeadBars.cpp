@@ -40,7 +40,8 @@ std::vector<int> barsAcrossRight(Pix* gray, const PixelRect& box) {
 
 }  // namespace
 
-void HangulLeadBars::restore(std::vector<RecognizedWord>& label, Pix* gray) {
+void HangulLeadBars::swapLeadsOverFlatVowels(std::vector<RecognizedWord>& label, Pix* gray, int from, int to, bool tailless,
+                                             const std::function<bool(const PixelRect&)>& drawsOther) {
     if (!gray) return;
     std::vector<std::vector<PixelRect>> ink;
     for (std::size_t i = 0; i < label.size(); ++i) {
@@ -50,23 +51,24 @@ void HangulLeadBars::restore(std::vector<RecognizedWord>& label, Pix* gray) {
             auto& s = w.symbols[k];
             if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
             auto letters = HangulSyllables::lettersOf(text::codePoints(s.text).front());
-            if (letters.lead != kLeadDigeut || letters.tail != 0 || !HangulSyllables::isFlatVowel(letters.vowel)) continue;
-            // The syllable's own ink where the line's pieces tell it; a lone syllable's box holds
-            // nothing else.
+            if (letters.lead != from || (tailless && letters.tail != 0) || !HangulSyllables::isFlatVowel(letters.vowel)) continue;
             if (ink.empty()) ink = HangulWordSpaces::symbolInk(label, gray);
-            PixelRect box = !ink[i].empty() ? ink[i][k] : s.box;
             if (ink[i].empty() && (label.size() != 1 || w.symbols.size() != 1)) continue;
-            box = {box.x - 2, box.y - 2, box.width + 4, box.height + 4};
-            const auto bars = barsAcrossRight(gray, box);
-            if (bars.empty() || std::count(bars.begin(), bars.end(), 4) < 2 ||
-                std::any_of(bars.begin(), bars.end(), [](int n) { return n > 4; }))
-                continue;
-            letters.lead = kLeadTieut;
+            if (!drawsOther(!ink[i].empty() ? ink[i][k] : s.box)) continue;
+            letters.lead = to;
             s.text = HangulSyllables::symbolOf(letters);
             changed = true;
         }
         if (changed) w.rejoinText();
     }
+}
+
+void HangulLeadBars::restore(std::vector<RecognizedWord>& label, Pix* gray) {
+    swapLeadsOverFlatVowels(label, gray, kLeadDigeut, kLeadTieut, true, [&](const PixelRect& box) {
+        const auto bars = barsAcrossRight(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+        return !bars.empty() && std::count(bars.begin(), bars.end(), 4) >= 2 &&
+               std::none_of(bars.begin(), bars.end(), [](int n) { return n > 4; });
+    });
 }
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -18,6 +19,12 @@ public:
     // (8 bits per pixel, the screenshot) crosses three bars over the vowel's in the columns of
     // the lead's right part becomes the syllable led by "ㅌ".
     static void restore(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // Each syllable of `label` led by `from` over a flat vowel (with no tail where `tailless`)
+    // whose own ink, where the line's pieces tell it (a lone syllable's box holds nothing else),
+    // `drawsOther` finds to draw another lead takes the lead `to`.
+    static void swapLeadsOverFlatVowels(std::vector<RecognizedWord>& label, Pix* gray, int from, int to, bool tailless,
+                                        const std::function<bool(const PixelRect&)>& drawsOther);
 };
 
 }  // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vision/text/InkWindow.h"
 #include "vision/text/StackedRegions.h"
 
 namespace kelvora {
@@ -36,7 +37,41 @@ bool tailUnderSyllable(const TextRegion& upper, const TextRegion& lower) {
            4 * both.width <= 5 * both.height;
 }
 
+// The box of the ink of `gray` that encloses `box` as a counter: one mark round it, ground at
+// its middle, a stroke's width clear of the window looked in. Empty where there is none.
+PixelRect enclosingOutline(Pix* gray, const PixelRect& box) {
+    const int room = box.height + box.width / 2;
+    const InkWindow ink(gray, {box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room});
+    if (ink.empty() || ink.ink(box.x + box.width / 2, box.y + box.height / 2)) return {};
+    const PixelRect& r = ink.rect();
+    for (const auto& points : ink.marks()) {
+        const PixelRect mark = boxOfPoints(points);
+        if (mark.x < box.x && mark.right() > box.right() && mark.y < box.y && mark.bottom() > box.bottom() && mark.x > r.x &&
+            mark.y > r.y && mark.right() < r.right() && mark.bottom() < r.bottom())
+            return {mark.x - 1, mark.y - 1, mark.width + 2, mark.height + 2};  // as the detector grows its marks
+    }
+    return {};
+}
+
 }  // namespace
+
+std::vector<TextRegion> HangulStackedWords::outlineCounters(Pix* gray, std::vector<TextRegion> regions) {
+    if (!gray) return regions;
+    for (auto& lower : regions) {
+        if (lower.glyphs.size() != 1) continue;
+        const PixelRect outline = enclosingOutline(gray, lower.box);
+        if (outline.empty()) continue;
+        TextRegion grown = lower;
+        grown.box = outline;
+        grown.glyphs = {outline};
+        grown.glyphHeight = outline.height;
+        const bool under = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& upper) {
+            return &upper != &lower && tailUnderSyllable(upper, grown);
+        });
+        if (under) lower = std::move(grown);
+    }
+    return regions;
+}
 
 std::vector<TextRegion> HangulStackedWords::join(std::vector<TextRegion> regions) {
     return StackedRegions::joinPairs(std::move(regions), [](const TextRegion& upper, const TextRegion& lower) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+struct Pix;
+
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -15,6 +17,12 @@ public:
     // touching, whose lower row is the flat vowels' bars, joined into one region; so is a lone
     // syllable's tail found apart under the row of its lead and flat vowel ("금").
     static std::vector<TextRegion> join(std::vector<TextRegion> regions);
+
+    // The region finder drops a closed tail's outline at a large size as a frame ("금": "ㅁ"), and
+    // keeps only the edge of its counter. `regions` with each region of one small mark that ink
+    // in `gray` (8 bits per pixel, the screenshot) encloses as a counter, under another region
+    // as a tail stands, grown to that ink, which `join` then takes for the tail.
+    static std::vector<TextRegion> outlineCounters(Pix* gray, std::vector<TextRegion> regions);
 };
 
 }  // namespace kelvora

@@ -120,6 +120,8 @@
 #include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulLeadBars.h"
+#include "vision/text/HangulLeadCaps.h"
+#include "vision/text/HangulLineCommas.h"
 #include "vision/text/HangulLeadTicks.h"
 #include "vision/text/HangulTails.h"
 #include "vision/text/HangulVowelTicks.h"
@@ -2742,19 +2744,34 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
     for (const auto& w : r.words)
         for (char32_t c : text::codePoints(w.text))
             if (u_isalpha(static_cast<UChar32>(c)) && !lineScript) lineScript = ScriptText::scriptOf(c);
-    std::vector<Word> own;
-    for (const auto& w : words) {
+    const auto markUnder = [&](const Word& w) -> const PixelRect* {
         const PixelRect* under = nullptr;
         for (const auto& m : wide)
             if (w.box.centerX() >= m.x && w.box.centerX() < m.right()) under = &m;
+        return under;
+    };
+    // A capital set tight before a Hangul syllable ("F열") reads as an opening bracket, a word of
+    // its own on the syllable's mark: the two are judged as one word, and the capital read again
+    // from the bracket's ink later.
+    const auto opensSyllable = [&](std::size_t k) {
+        if (lineScript != USCRIPT_HANGUL || k + 1 >= words.size() || markUnder(words[k]) != markUnder(words[k + 1])) return false;
+        const auto next = text::codePoints(words[k + 1].text);
+        return !next.empty() && ScriptText::scriptOf(next.front()) == USCRIPT_HANGUL &&
+               everyCharacter(words[k].text, [](UChar32 c) { return u_charType(c) == U_START_PUNCTUATION; });
+    };
+    std::vector<Word> own;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const Word& w = words[k];
+        const PixelRect* under = markUnder(w);
         if (!under) {
             own.push_back(w);
             continue;
         }
+        if (opensSyllable(k)) continue;
         const bool letters = everyCharacter(w.text, [](UChar32 c) { return u_isalpha(c) != 0; });
         // Bold syllables that touch make one wide mark ("좌석"): two of them are a word too when
         // they fill the mark at about one a square, as these glyphs stand.
-        const std::size_t glyphs = text::graphemeCount(w.text);
+        const std::size_t glyphs = text::graphemeCount(w.text) + (k > 0 && opensSyllable(k - 1) ? 1 : 0);
         const bool cells = profile.compoundGlyphs && glyphs >= 2 && ScriptReading::isCompoundWord(w.text) &&
                            std::any_of(wide.begin(), wide.end(), [&](const PixelRect& m) {
                                return std::abs(static_cast<double>(m.width) / m.height - static_cast<double>(glyphs)) < 0.6;
@@ -3396,6 +3413,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (!profile.compoundGlyphs && !profile.thaiWords && !alphabet)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
+    if (languages.starts_with("kor")) regions = HangulStackedWords::outlineCounters(gray, std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulDetachedVowels::join(std::move(regions));
     if (languages.starts_with("kor")) regions = MinusJoints::cutLeadingBars(gray, std::move(regions));
@@ -3438,6 +3456,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             if (!key && languages.starts_with("kor")) HangulLeadTicks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && languages.starts_with("kor")) HangulLeadBars::restore(label, gray);
+            if (!key && languages.starts_with("kor")) HangulLeadCaps::restore(label, gray);
             if (!key && languages.starts_with("kor")) HangulVowelTicks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && languages.starts_with("kor")) HangulTails::restore(label, gray);
             if (!key && languages.starts_with("kor")) HangulDashBars::restore(label, gray);
@@ -3497,6 +3516,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
+            if (!key && languages.starts_with("kor")) HangulLineCommas::restore(label, read[i].region.glyphs);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSmallLetterDigits::mend(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);

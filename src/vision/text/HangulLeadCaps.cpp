@@ -1,0 +1,81 @@
+#include "vision/text/HangulLeadCaps.h"
+
+#include <algorithm>
+
+#include "vision/text/HangulLeadBars.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kLeadIeung = 11, kLeadHieut = 18;
+
+// A band of rows with ink, between rows of ground: its rows [top, bottom), its widest row run
+// and whether its ink closes a counter.
+struct Band {
+    int top = 0, bottom = 0;
+    std::pair<int, int> widest;
+    bool counter = false;
+};
+
+std::vector<Band> bandsOf(const InkWindow& ink, const PixelRect& inked) {
+    std::vector<Band> bands;
+    for (int y = inked.y; y < inked.bottom();) {
+        if (!ink.rowHasInk(y)) {
+            ++y;
+            continue;
+        }
+        Band band;
+        band.top = y;
+        for (; y < inked.bottom() && ink.rowHasInk(y); ++y) {
+            const auto run = ink.longestRowRun(y, inked.x, inked.right());
+            if (run.second - run.first > band.widest.second - band.widest.first) band.widest = run;
+        }
+        band.bottom = y;
+        std::vector<std::vector<bool>> rows;
+        for (int by = band.top; by < band.bottom; ++by) {
+            rows.emplace_back();
+            for (int x = inked.x; x < inked.right(); ++x) rows.back().push_back(ink.ink(x, by));
+        }
+        band.counter = enclosedGround(rows).pieces > 0;
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+int widthOf(const std::pair<int, int>& run) { return run.second - run.first; }
+
+}  // namespace
+
+bool HangulLeadCaps::hasCappedRing(Pix* gray, const PixelRect& box) {
+    if (!gray || box.height < 8) return false;
+    const InkWindow ink(gray, box);
+    if (ink.empty()) return false;
+    const PixelRect inked = ink.inkBox(ink.rect().x, ink.rect().right());
+    if (inked.height < 8 || 3 * inked.width > 4 * inked.height) return false;
+    const auto bands = bandsOf(ink, inked);
+    std::size_t ring = 0;
+    while (ring < bands.size() && !bands[ring].counter) ++ring;
+    // An "ㅇ" lead's ring is the syllable's top; a cap stands over a "ㅎ"'s, and the flat vowel
+    // under it.
+    if (ring == 0 || ring + 1 >= bands.size()) return false;
+    const Band& r = bands[ring];
+    const Band& cap = bands[ring - 1];
+    const Band& vowel = bands[ring + 1];
+    const int ringWidth = widthOf(r.widest), ringHeight = r.bottom - r.top;
+    const int capMiddle = (cap.widest.first + cap.widest.second) / 2;
+    return 2 * widthOf(cap.widest) >= ringWidth && widthOf(cap.widest) <= 2 * ringWidth &&
+           capMiddle > r.widest.first && capMiddle < r.widest.second &&
+           r.top - bands.front().top <= ringHeight && 2 * (r.top - cap.bottom) <= ringHeight &&
+           widthOf(vowel.widest) > ringWidth && !vowel.counter;
+}
+
+void HangulLeadCaps::restore(std::vector<RecognizedWord>& label, Pix* gray) {
+    // Room over the syllable's ink: the engine's box of an "ㅇ" may stop at the ring.
+    HangulLeadBars::swapLeadsOverFlatVowels(label, gray, kLeadIeung, kLeadHieut, false, [&](const PixelRect& box) {
+        const int room = box.height / 6;
+        return hasCappedRing(gray, {box.x - 2, box.y - room, box.width + 4, box.height + room + 2});
+    });
+}
+
+}  // namespace kelvora
