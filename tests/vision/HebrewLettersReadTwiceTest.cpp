@@ -26,8 +26,9 @@ struct Case {
 TEST(HebrewLettersReadTwiceTest, OneLetterReadAsTwoIsReadAloneOnItsInk) {
     const RecognizedSymbol sureShin{shin, shinInk, 0.82f};
     const std::vector<Case> cases = {
-        {"shin read as ayin and zayin", testing::wordOnInk({{ayin, {101, 20, 39, 40}}, {zayin, {100, 20, 20, 40}}, {geresh, gereshInk}}),
-         {shinInk, gereshInk}, sureShin, shin + geresh},
+        {"shin read as ayin and zayin",
+         testing::wordOnInk({{ayin, {101, 20, 39, 40}}, {zayin, {100, 20, 20, 40}}, {geresh, gereshInk}}), {shinInk, gereshInk},
+         sureShin, shin + geresh},
         {"letters side by side", testing::wordOnInk({{ayin, {101, 20, 39, 40}}, {zayin, {80, 20, 20, 40}}}),
          {shinInk, {80, 20, 20, 40}}, sureShin, ayin + zayin},
         {"a glyph for each symbol", testing::wordOnInk({{ayin, {101, 20, 39, 40}}, {zayin, {100, 20, 20, 40}}}),

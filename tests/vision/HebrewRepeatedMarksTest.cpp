@@ -34,7 +34,8 @@ TEST(HebrewRepeatedMarksTest, AYodWithNoInkOfItsOwnAfterAGereshGoes) {
         {"geresh on the letter, yod on the geresh", {wordOf({{bet, betInk}, {geresh, {112, 20, 10, 40}}, {yod, gereshInk}})},
          {betInk, gereshInk}, bet + geresh},
         // The yod boxed on the stroke of the letter after the geresh.
-        {"yod on the next letter", {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {92, 20, 10, 40}}, {pe, {60, 20, 32, 40}}})},
+        {"yod on the next letter",
+         {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {92, 20, 10, 40}}, {pe, {60, 20, 32, 40}}})},
          {betInk, gereshInk, {60, 20, 38, 40}}, bet + geresh + pe},
         // A lamed rising above the letters leaves the real yod's depth as it is.
         {"real yod beside a lamed",

@@ -18,8 +18,9 @@ std::vector<HebrewLettersReadTwice::Pair> HebrewLettersReadTwice::find(const std
         if (static_cast<long>(symbols.size()) <= glyphsUnder) continue;
         // Within a word a narrow letter touching the next one (a yod) is one glyph with it and
         // its box may lie in the other's: only a lone letter is told.
-        if (std::count_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); }) != 2)
-            continue;
+        const auto letters = std::count_if(symbols.begin(), symbols.end(),
+                                           [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); });
+        if (letters != 2) continue;
         for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
             const auto &a = symbols[i], &b = symbols[i + 1];
             if (!HebrewMarks::isLetter(a.text) || !HebrewMarks::isLetter(b.text)) continue;
