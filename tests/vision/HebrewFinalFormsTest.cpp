@@ -35,6 +35,12 @@ TEST(HebrewFinalFormsTest, AFinalFormWhoseTailDoesNotShowIsTheLetterWithout) {
         {"resh read as final kaf", {kaf, bet, stem}, {{k, kaf}, {b, bet}, {"\u05DA", stem}}, k + b + "\u05E8"},
         // A thin tail broken from the letter's ink still lies in the engine's box.
         {"final kaf with a broken tail", {kaf, bet, stem, {88, 64, 2, 8}}, {{k, kaf}, {b, bet}, {"\u05DA", tail}}, k + b + "\u05DA"},
+        // A final form boxed over the letter before with no ink of its own is that letter read
+        // again; the letter after it stands on the final form's ink.
+        {"final kaf read on the letter before", {kaf, bet, tail},
+         {{k, kaf}, {b, bet}, {"\u05DA", {96, 20, 14, 40}}, {"\u05E8", tail}}, k + b + "\u05E8"},
+        {"final kaf on blank ground", {kaf, bet, lastYod}, {{k, kaf}, {b, bet}, {"\u05DA", {88, 20, 8, 40}}, {y, lastYod}},
+         k + b + "\u05DA" + y},
         {"resh before a closing quote", {kaf, bet, stem, quote}, {{k, kaf}, {b, bet}, {"\u05DA", stem}, {"\u201D", quote}},
          k + b + "\u05E8\u201D"},
     };

@@ -341,8 +341,11 @@ TEST(HebrewMarksTest, AClosingQuoteReadAsAnotherMarkOrLeftOutComesBackFromItsInk
         {"read as an asterisk", twin, open, {{resh, last}, {"*", markBox}}, pe + resh + close},
         {"read as a gershayim", twin, open, {{resh, last}, {"\u05F4", markBox}}, pe + resh + close},
         {"left out", twin, open, {{resh, last}}, pe + resh + close},
+        {"read as a geresh", twin, open, {{resh, last}, {"\u05F3", markBox}}, pe + resh + close},
+        {"read as a straight quote", twin, open, {{resh, last}, {"\"", markBox}}, pe + resh + close},
         {"already closed", twin, open, {{resh, last}, {close, markBox}}, pe + resh + close},
-        // One piece of ink is an asterisk, or nothing is there.
+        // One piece of ink is an asterisk or a geresh, or nothing is there.
+        {"a real geresh", one, open, {{resh, last}, {"\u05F3", markBox}}, pe + resh + "\u05F3"},
         {"a real asterisk", one, open, {{resh, last}, {"*", markBox}}, pe + resh + "*"},
         {"no ink", none, open, {{resh, last}}, pe + resh},
         // Without an opening quote nothing is closed.

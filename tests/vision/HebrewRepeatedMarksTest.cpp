@@ -14,7 +14,7 @@ namespace {
 
 RecognizedWord wordOf(const std::vector<std::pair<std::string, PixelRect>>& symbols) { return testing::wordOnInk(symbols, 0.95f); }
 
-const std::string bet = "\u05D1", geresh = "\u05F3", yod = "\u05D9", pe = "\u05E4";
+const std::string bet = "\u05D1", geresh = "\u05F3", yod = "\u05D9", pe = "\u05E4", lamed = "\u05DC";
 // Letters 40 px tall from y = 20, right to left; a geresh stroke after the bet.
 const PixelRect betInk{120, 20, 30, 40}, gereshInk{104, 20, 8, 16}, yodInk{86, 20, 10, 20}, peInk{50, 20, 30, 40};
 
@@ -30,6 +30,17 @@ TEST(HebrewRepeatedMarksTest, AYodWithNoInkOfItsOwnAfterAGereshGoes) {
         {"real yod", {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, yodInk}, {pe, peInk}})}, {betInk, gereshInk, yodInk, peInk},
          bet + geresh + yod + pe},
         {"yod after a letter", {wordOf({{bet, betInk}, {yod, {100, 20, 6, 10}}})}, {betInk, {104, 20, 10, 20}}, bet + yod},
+        // The geresh boxed on its letter's stroke, the yod on the geresh.
+        {"geresh on the letter, yod on the geresh", {wordOf({{bet, betInk}, {geresh, {112, 20, 10, 40}}, {yod, gereshInk}})},
+         {betInk, gereshInk}, bet + geresh},
+        // The yod boxed on the stroke of the letter after the geresh.
+        {"yod on the next letter",
+         {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {92, 20, 10, 40}}, {pe, {60, 20, 32, 40}}})},
+         {betInk, gereshInk, {60, 20, 38, 40}}, bet + geresh + pe},
+        // A lamed rising above the letters leaves the real yod's depth as it is.
+        {"real yod beside a lamed",
+         {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {86, 20, 10, 20}}, {lamed, {50, 4, 30, 56}}})},
+         {betInk, gereshInk, yodInk, {50, 4, 30, 56}}, bet + geresh + yod + lamed},
     };
     testing::expectInkedLabels(cases, 200, 90, HebrewRepeatedMarks::mend);
     std::vector<RecognizedWord> label{wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {94, 20, 6, 10}}})};

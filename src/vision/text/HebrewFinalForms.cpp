@@ -58,12 +58,19 @@ void HebrewFinalForms::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         const int line = lowerMedian(bottoms);
         const double h = upperMedian(heights);
         bool changed = false;
+        std::vector<std::size_t> readTwice;
         for (std::size_t i = 0; i < symbols.size(); ++i) {
             if (!medial(i)) continue;
             const auto& box = symbols[i].box;
             int lowest = 0, under = 0;
             for (const auto& p : pieces)
                 if (p.centerX() >= box.x && p.centerX() < box.right()) lowest = std::max(lowest, p.bottom()), ++under;
+            // No ink of its own, its box over the letter before: that letter read again
+            // ("המשךר" for "המשך", the final form's ink read as the letter after).
+            if (under == 0 && i > 0 && i + 1 < symbols.size() && 2 * box.columnsShared(symbols[i - 1].box) >= box.width) {
+                readTwice.push_back(i);
+                continue;
+            }
             if (under == 0 || lowest > line + 0.12 * h) continue;
             // A thin tail may break from the letter's ink; the engine's box of a final kaf ending
             // the word takes it in, below the boxes of the letters before it.
@@ -72,7 +79,10 @@ void HebrewFinalForms::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             symbols[i].text = withoutTail(symbols[i].text);
             changed = true;
         }
-        if (changed) w.rejoinText();
+        for (auto it = readTwice.rbegin(); it != readTwice.rend(); ++it)
+            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(*it));
+        if (!readTwice.empty()) w.fitToSymbols();
+        else if (changed) w.rejoinText();
     }
 }
 

@@ -419,7 +419,9 @@ void HebrewMarks::restoreClosingQuotes(std::vector<RecognizedWord>& label, Pix* 
         if (!open || symbols.empty()) continue;
         // The quote may close the word it opens, but not before its letters.
         if (!wasOpen && symbols.size() < 3) continue;
-        const bool misread = symbols.back().text == "*" || symbols.back().text == "\u05F4";
+        // A geresh is one stroke and a straight quote is not drawn here: of two strokes, either is the quote.
+        const bool misread = symbols.back().text == "*" || symbols.back().text == "\u05F4" || symbols.back().text == "\u05F3" ||
+                             symbols.back().text == "\"";
         if (misread && symbols.size() < 2) continue;
         const RecognizedSymbol& letter = symbols[symbols.size() - (misread ? 2 : 1)];
         if (!isLetter(letter.text)) continue;

@@ -61,10 +61,10 @@ public:
     // screenshot, 8 bits per pixel.
     static void restoreOpeningQuotes(std::vector<RecognizedWord>& label, Pix* gray);
 
-    // The quote's closing mark, which the line model reads as an asterisk or a gershayim after a
-    // word's last letter ("בוקר*", "בוקר״") or leaves out: after an opening quote that nothing
-    // closes, the first word on whose end, left of its last letter, two short strokes stand at the
-    // top of the line ends with the closing quote.
+    // The quote's closing mark, which the line model reads as an asterisk, a gershayim, a geresh
+    // or a straight quote after a word's last letter ("בוקר*", "בוקר״", "בוקר׳") or leaves out:
+    // after an opening quote that nothing closes, the first word on whose end, left of its last
+    // letter, two short strokes stand at the top of the line ends with the closing quote.
     static void restoreClosingQuotes(std::vector<RecognizedWord>& label, Pix* gray);
 
     // Whether `s` is one Hebrew letter, alef to tav.

@@ -1,10 +1,13 @@
 #include "vision/text/HebrewRepeatedMarks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
@@ -17,7 +20,28 @@ bool isGeresh(const std::string& s) { return s == "\u05F3" || s == "'" || s == "
 
 long inkShared(const PixelRect& a, const PixelRect& b) { return a.intersected(b).area(); }
 
+// The top and height of the word's letters but yod, the middle ones, of two the lower top and
+// the shorter height (a lamed rises above the letters, a final letter hangs below them); the
+// word's own without such letters.
+std::pair<int, double> lettersOf(const RecognizedWord& w) {
+    std::vector<int> tops, heights;
+    for (const auto& s : w.symbols)
+        if (HebrewMarks::isLetter(s.text) && s.text != yodLetter) tops.push_back(s.box.y), heights.push_back(s.box.height);
+    if (heights.empty()) return {w.box.y, w.box.height};
+    return {upperMedian(tops), lowerMedian(heights)};
+}
+
 } // namespace
+
+std::vector<PixelRect> HebrewRepeatedMarks::marksWithin(const PixelRect& pair, const std::vector<PixelRect>& pieces, int top,
+                                                         double letterHeight) {
+    std::vector<PixelRect> out;
+    for (const auto& p : pieces)
+        if (p.x >= pair.x - 2 && p.right() <= pair.right() + 2 && 2 * (p.y - top) < letterHeight &&
+            p.bottom() <= top + 0.75 * letterHeight)
+            out.push_back(p);
+    return out;
+}
 
 bool HebrewRepeatedMarks::yodHasInkOfItsOwn(const PixelRect& gereshBox, const PixelRect& yodBox, const std::vector<PixelRect>& pieces) {
     const auto gereshPiece = std::max_element(pieces.begin(), pieces.end(), [&](const PixelRect& a, const PixelRect& b) {
@@ -42,7 +66,17 @@ void HebrewRepeatedMarks::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             const PixelRect& y = w.symbols[i].box;
             const PixelRect both = g.united(y);
             const PixelRect area{both.x - 2, both.y - 2, both.width + 4, both.height + 4};
-            if (yodHasInkOfItsOwn(g, y, HebrewMarks::inkPieces(gray, area, w.box.height))) continue;
+            if (yodHasInkOfItsOwn(g, y, HebrewMarks::inkPieces(gray, area, w.box.height))) {
+                // Pieces cut by the pair's own area cannot be told from marks: look a letter's
+                // width further on each side, and down through the letters.
+                const auto [top, h] = lettersOf(w);
+                const int reach = static_cast<int>(std::lround(h));
+                const PixelRect wide = PixelRect{area.x - reach, area.y, area.width + 2 * reach, area.height}.united(
+                    {area.x - reach, top - 2, area.width + 2 * reach, reach + 4});
+                const auto marks = marksWithin(both, HebrewMarks::inkPieces(gray, wide, w.box.height), top, h);
+                if (marks.size() > 1) continue;
+                if (marks.size() == 1) w.symbols[i - 1].box = g.united(marks.front());
+            }
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             changed = true;
             --i;

@@ -143,6 +143,7 @@
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewLoneLetters.h"
 #include "vision/text/HebrewWordEnds.h"
+#include "vision/text/HebrewLettersReadTwice.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewPrefixes.h"
@@ -2706,6 +2707,20 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     return taken;
 }
 
+// One letter of a Hebrew line read alone on its ink, with Hebrew letters only.
+std::optional<RecognizedSymbol> readHebrewGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int glyphHeight,
+                                                const ScriptProfile& profile) {
+    TextRegion glyph;
+    glyph.box = ink, glyph.glyphs = {ink}, glyph.glyphHeight = glyphHeight;
+    const auto crop = prepareRegion(gray, glyph, profile);
+    if (!crop) return std::nullopt;
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
+    if (!pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_CHAR)) return std::nullopt;
+    const auto read = readWords(pass.api, crop->placement);
+    if (read.size() != 1 || read[0].symbols.size() != 1) return std::nullopt;
+    return RecognizedSymbol{read[0].text, ink, read[0].confidence};
+}
+
 // One glyph of an Arabic line read alone, with Latin capitals and digits only.
 std::optional<std::string> readLatinGlyph(Pass& pass, Pix* gray, const PixelRect& ink) {
     TextRegion glyph;
@@ -3031,6 +3046,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
+    if (hebrew && r.crop)
+        HebrewLettersReadTwice::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) {
+            return readHebrewGlyph(pass, gray, ink, r.region.glyphHeight, profile);
+        });
     if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
