@@ -3641,6 +3641,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             if (!key && profile.thaiWords) ThaiLeadingVowels::mend(label, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiLeadingVowels::readExclamationMarks(label, dictionaryOf(pass.api));
             if (!key) HebrewPrefixes::joinRuns(label);
             if (!key && languages.starts_with("kor")) keepWordsInRegionBand(label, read[i].region);
             labels.push_back(std::move(label));
