@@ -48,9 +48,9 @@ TEST(ThaiLeadingVowelsTest, AnExclamationMarkBeforeAConsonantIsMaiMalai) {
         {"before a figure", {"!", "4"}, {fire}, "!4"},
     };
     testing::expectCellMends(cases, ThaiLeadingVowels::readExclamationMarks);
-    // Read as words of their own: the consonant close after the mark is its word's, a word
-    // space after it is not.
-    for (const auto& [x, expected] : {std::pair{32, fire}, std::pair{50, std::string("!")}}) {
+    // The mark read as a word of its own: the vowel where the consonant stands close after it,
+    // not a word space away.
+    for (const auto& [x, expected] : {std::pair{32, saraAiMaimalai}, std::pair{50, std::string("!")}}) {
         std::vector<RecognizedWord> label{testing::cellWord({"!"}), testing::cellWord({fo}, x)};
         ThaiLeadingVowels::readExclamationMarks(label, knowing({fire}));
         EXPECT_EQ(label[0].text, expected) << x;
