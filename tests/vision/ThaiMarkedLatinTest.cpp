@@ -51,6 +51,38 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinB
         std::vector<PixelRect> ink{first, second};
         ink.insert(ink.end(), c.marks.begin(), c.marks.end());
         const PixPtr gray = testing::inkBlocks(80, 90, ink);
+        // A figure after it: the word is not the line's only one.
+        std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f),
+                                          testing::engineWord({{"4", {60, 40, 10, 20}}}, 0.95f)};
+        bool read = false;
+        ThaiMarkedLatin::readInto(words, gray.get(), [&] {
+            read = true;
+            return std::vector<RecognizedWord>{thaiWord("ได้", c.thaiConfidence)};
+        });
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(read, c.readAgain) << c.name;
+    }
+}
+
+TEST(ThaiMarkedLatinTest, ReadsAShortLatinWordAloneOnTheLineWithLatinBarred) {
+    struct Case {
+        const char* name;
+        std::string latin;
+        float thaiConfidence;
+        std::string expected;
+        bool readAgain;
+    };
+    // No mark apart: the word's marks ran into its letters.
+    const std::vector<Case> cases = {
+        {"two letters", "Ja", 0.9f, "ได้", true},
+        {"small letters", "da", 0.9f, "ได้", true},
+        {"unsure", "da", 0.5f, "da", true},
+        {"capitals", "OK", 0.9f, "OK", false},
+        {"a longer word", "Wifi", 0.9f, "Wifi", false},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(80, 90, {first, second});
         std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f)};
         bool read = false;
         ThaiMarkedLatin::readInto(words, gray.get(), [&] {

@@ -23,6 +23,15 @@ bool allLatinLetters(const std::string& t) {
     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return ScriptText::isLatinLetter(static_cast<unsigned char>(c)); });
 }
 
+// A line of two or three Latin letters alone, a small one among them: no code nor unit of a
+// Thai screen, but a short Thai word whose marks run into its letters in a small face ("ปิด"
+// as "Ja").
+bool loneShortWord(const std::vector<RecognizedWord>& words) {
+    if (words.size() != 1) return false;
+    const std::string& t = words[0].text;
+    return t.size() >= 2 && t.size() <= 3 && std::any_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // The pieces of ink about `w` in `gray`, whole inside the window looked at.
 std::vector<PixelRect> piecesAbout(const RecognizedWord& w, Pix* gray) {
     const int h = w.box.height;
@@ -83,7 +92,8 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
     if (!gray) return;
     std::vector<bool> marked(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i)
-        marked[i] = markedlatin::allLatinLetters(words[i].text) && marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
+        marked[i] = markedlatin::allLatinLetters(words[i].text) &&
+                    (markedlatin::loneShortWord(words) || marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0);
     if (std::none_of(marked.begin(), marked.end(), [](bool m) { return m; })) return;
     const auto again = readThai();
     std::vector<std::vector<RecognizedWord>> replaced(words.size());

@@ -28,7 +28,8 @@ public:
     static bool takes(const std::vector<RecognizedWord>& read);
 
     // `words`: one Thai line's words, their ink in `gray` (8 bits per pixel, the screenshot);
-    // the line is read again only where a word of Latin letters stands over marks apart.
+    // the line is read again only where a word of Latin letters stands over marks apart, or is
+    // the line's only word, two or three letters with a small one among them.
     static void readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai);
 };
 
