@@ -68,18 +68,19 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinB
 TEST(ThaiMarkedLatinTest, ReadsAShortLatinWordAloneOnTheLineWithLatinBarred) {
     struct Case {
         const char* name;
-        std::string latin;
+        std::string latin, thai;
         float thaiConfidence;
         std::string expected;
         bool readAgain;
     };
-    // No mark apart: the word's marks ran into its letters.
+    // No mark apart: the word's marks ran into its letters, and the Thai read holds one over them.
     const std::vector<Case> cases = {
-        {"two letters", "Ja", 0.9f, "ได้", true},
-        {"small letters", "da", 0.9f, "ได้", true},
-        {"unsure", "da", 0.5f, "da", true},
-        {"capitals", "OK", 0.9f, "OK", false},
-        {"a longer word", "Wifi", 0.9f, "Wifi", false},
+        {"two letters", "Ja", "ปิด", 0.9f, "ปิด", true},
+        {"small letters", "da", "ปิด", 0.9f, "ปิด", true},
+        {"unsure", "da", "ปิด", 0.5f, "da", true},
+        {"no mark read over the letters", "bpm", "วอทา", 0.9f, "bpm", true},
+        {"capitals", "OK", "ปิด", 0.9f, "OK", false},
+        {"a longer word", "Wifi", "ปิด", 0.9f, "Wifi", false},
     };
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(80, 90, {first, second});
@@ -87,7 +88,7 @@ TEST(ThaiMarkedLatinTest, ReadsAShortLatinWordAloneOnTheLineWithLatinBarred) {
         bool read = false;
         ThaiMarkedLatin::readInto(words, gray.get(), [&] {
             read = true;
-            return std::vector<RecognizedWord>{thaiWord("ได้", c.thaiConfidence)};
+            return std::vector<RecognizedWord>{thaiWord(c.thai, c.thaiConfidence)};
         });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
@@ -123,6 +124,8 @@ TEST(ThaiMarkedLatinTest, TakesThaiLettersAndFiguresReadSurely) {
     };
     const std::vector<Case> cases = {
         {"a Thai word and a figure", {{"ที่", 0.9f}, {"1", 0.8f}}, true},
+        // A letter read as a Thai digit, which the digits' own mend tells later ("โน้ต" as "โน๊๓").
+        {"a Thai digit among the letters", {{"โน๊๓", 0.9f}}, true},
         {"a figure alone", {{"1", 0.9f}}, false},
         {"a stop among them", {{"ได้.", 0.9f}}, false},
         {"unsure on the whole", {{"ที่", 0.9f}, {"1", 0.4f}}, false},

@@ -32,6 +32,13 @@ bool loneShortWord(const std::vector<RecognizedWord>& words) {
     return t.size() >= 2 && t.size() <= 3 && std::any_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+bool holdsMarkAbove(const std::vector<RecognizedWord>& read) {
+    return std::any_of(read.begin(), read.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), thai::isMarkAbove);
+    });
+}
+
 // The pieces of ink about `w` in `gray`, whole inside the window looked at.
 std::vector<PixelRect> piecesAbout(const RecognizedWord& w, Pix* gray) {
     const int h = w.box.height;
@@ -81,7 +88,7 @@ bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read) {
     for (const auto& w : read) {
         for (const char32_t c : text::codePoints(w.text)) {
             if (thai::isConsonant(c)) anyThai = true;
-            else if (!(c >= 0x0E30 && c <= 0x0E4E) && !(c >= '0' && c <= '9')) return false;
+            else if (!(c >= 0x0E30 && c <= 0x0E4E) && !thai::isDigit(c) && !(c >= '0' && c <= '9')) return false;
         }
         confidence += w.confidence / static_cast<float>(read.size());
     }
@@ -90,10 +97,12 @@ bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read) {
 
 void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai) {
     if (!gray) return;
-    std::vector<bool> marked(words.size(), false);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        marked[i] = markedlatin::allLatinLetters(words[i].text) &&
-                    (markedlatin::loneShortWord(words) || marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0);
+    std::vector<bool> marked(words.size(), false), apart(words.size(), false);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!markedlatin::allLatinLetters(words[i].text)) continue;
+        apart[i] = marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
+        marked[i] = apart[i] || markedlatin::loneShortWord(words);
+    }
     if (std::none_of(marked.begin(), marked.end(), [](bool m) { return m; })) return;
     const auto again = readThai();
     std::vector<std::vector<RecognizedWord>> replaced(words.size());
@@ -104,6 +113,8 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
         for (const auto& r : again)
             if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
         if (!takes(over)) continue;
+        // With no mark apart in the ink, a mark read over the letters tells it ran into them.
+        if (!apart[i] && !markedlatin::holdsMarkAbove(over)) continue;
         // The Thai letters in one word, and a figure after them in another: the line model cuts
         // Thai read this way into a word per glyph, marks apart. Each is boxed on its ink, the
         // reading's boxes stray past it.
