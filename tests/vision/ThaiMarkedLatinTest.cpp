@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ThaiMarkedLatin.h"
@@ -120,21 +122,25 @@ TEST(ThaiMarkedLatinTest, TakesThaiLettersAndFiguresReadSurely) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, float>> read;
+        std::set<std::string> words;
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"a Thai word and a figure", {{"ที่", 0.9f}, {"1", 0.8f}}, true},
+        {"a Thai word and a figure", {{"ที่", 0.9f}, {"1", 0.8f}}, {}, true},
         // A letter read as a Thai digit, which the digits' own mend tells later ("โน้ต" as "โน๊๓").
-        {"a Thai digit among the letters", {{"โน๊๓", 0.9f}}, true},
-        {"a figure alone", {{"1", 0.9f}}, false},
-        {"a stop among them", {{"ได้.", 0.9f}}, false},
-        {"unsure on the whole", {{"ที่", 0.9f}, {"1", 0.4f}}, false},
-        {"nothing read", {}, false},
+        {"a Thai digit among the letters", {{"โน๊๓", 0.9f}}, {}, true},
+        {"a figure alone", {{"1", 0.9f}}, {}, false},
+        {"a stop among them", {{"ได้.", 0.9f}}, {}, false},
+        {"unsure on the whole", {{"ที่", 0.9f}, {"1", 0.4f}}, {}, false},
+        {"a known word less sure", {{"ได", 0.7f}, {"้", 0.6f}}, {"ได้"}, true},
+        {"an unknown word less sure", {{"ได้", 0.65f}}, {"ไป"}, false},
+        {"a known word unsure", {{"ได้", 0.5f}}, {"ได้"}, false},
+        {"nothing read", {}, {}, false},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> read;
         for (const auto& [t, confidence] : c.read) read.push_back(thaiWord(t, confidence));
-        EXPECT_EQ(ThaiMarkedLatin::takes(read), c.taken) << c.name;
+        EXPECT_EQ(ThaiMarkedLatin::takes(read, testing::knowing(c.words)), c.taken) << c.name;
     }
 }
 

@@ -2976,7 +2976,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return *barredLine;
         };
         ThaiAbbreviations::readInto(r.words, readLatinBarred);
-        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred);
+        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api));
         ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred);
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));

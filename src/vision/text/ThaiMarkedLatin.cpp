@@ -15,6 +15,8 @@ namespace {
 
 // Read with Latin barred, Latin ink comes back as some Thai too, but unsure.
 constexpr float sureThai = 0.75f;
+// A dictionary word is taken less sure.
+constexpr float sureWord = 0.6f;
 // An i's dot is no wider nor taller than this share of the letters' height.
 constexpr double dotShare = 0.4;
 
@@ -81,21 +83,24 @@ int ThaiMarkedLatin::marksApart(const RecognizedWord& w, const std::vector<Pixel
     return apart;
 }
 
-bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read) {
+bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read, const MarkedScriptWords::Dictionary& isWord) {
     if (read.empty()) return false;
     bool anyThai = false;
     float confidence = 0;
+    std::string spelt;
     for (const auto& w : read) {
+        spelt += w.text;
         for (const char32_t c : text::codePoints(w.text)) {
             if (thai::isConsonant(c)) anyThai = true;
             else if (!(c >= 0x0E30 && c <= 0x0E4E) && !thai::isDigit(c) && !(c >= '0' && c <= '9')) return false;
         }
         confidence += w.confidence / static_cast<float>(read.size());
     }
-    return anyThai && confidence >= markedlatin::sureThai;
+    return anyThai && (confidence >= markedlatin::sureThai || (confidence >= markedlatin::sureWord && isWord && isWord(spelt)));
 }
 
-void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai) {
+void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai,
+                               const MarkedScriptWords::Dictionary& isWord) {
     if (!gray) return;
     std::vector<bool> marked(words.size(), false), apart(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -112,7 +117,7 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
         std::vector<RecognizedWord> over;
         for (const auto& r : again)
             if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
-        if (!takes(over)) continue;
+        if (!takes(over, isWord)) continue;
         // With no mark apart in the ink, a mark read over the letters tells it ran into them.
         if (!apart[i] && !markedlatin::holdsMarkAbove(over)) continue;
         // The Thai letters in one word, and a figure after them in another: the line model cuts
