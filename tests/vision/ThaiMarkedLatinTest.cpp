@@ -27,6 +27,16 @@ RecognizedWord thaiWord(const std::string& text, float confidence) {
     return w;
 }
 
+// Mends `words` on `gray` where the line reads with Latin barred as `thai`; whether it was read so.
+bool readWithLatinBarred(std::vector<RecognizedWord>& words, Pix* gray, const std::string& thai, float confidence) {
+    bool read = false;
+    ThaiMarkedLatin::readInto(words, gray, [&] {
+        read = true;
+        return std::vector<RecognizedWord>{thaiWord(thai, confidence)};
+    });
+    return read;
+}
+
 TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinBarred) {
     struct Case {
         const char* name;
@@ -56,11 +66,7 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinB
         // A figure after it: the word is not the line's only one.
         std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f),
                                           testing::engineWord({{"4", {60, 40, 10, 20}}}, 0.95f)};
-        bool read = false;
-        ThaiMarkedLatin::readInto(words, gray.get(), [&] {
-            read = true;
-            return std::vector<RecognizedWord>{thaiWord("ได้", c.thaiConfidence)};
-        });
+        const bool read = readWithLatinBarred(words, gray.get(), "ได้", c.thaiConfidence);
         ASSERT_EQ(words.size(), 2u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(read, c.readAgain) << c.name;
@@ -87,11 +93,7 @@ TEST(ThaiMarkedLatinTest, ReadsAShortLatinWordAloneOnTheLineWithLatinBarred) {
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(80, 90, {first, second});
         std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f)};
-        bool read = false;
-        ThaiMarkedLatin::readInto(words, gray.get(), [&] {
-            read = true;
-            return std::vector<RecognizedWord>{thaiWord(c.thai, c.thaiConfidence)};
-        });
+        const bool read = readWithLatinBarred(words, gray.get(), c.thai, c.thaiConfidence);
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(read, c.readAgain) << c.name;
