@@ -24,7 +24,6 @@ constexpr std::size_t mostFigures = 4;
 // What a middle dot standing close after a code is read as.
 bool isMiddleDotReading(const std::string& s) { return s == "\u00B7" || s == "'" || s == ":" || s == "."; }
 
-
 } // namespace
 
 bool ThaiLatinWords::mayBeLetters(const RecognizedWord& w) {

@@ -34,6 +34,7 @@ bool loneShortWord(const std::vector<RecognizedWord>& words) {
     return t.size() >= 2 && t.size() <= 3 && std::any_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+// Whether a vowel or a tone over the letters was read.
 bool holdsMarkAbove(const std::vector<RecognizedWord>& read) {
     return std::any_of(read.begin(), read.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
