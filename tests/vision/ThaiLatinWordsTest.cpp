@@ -116,11 +116,16 @@ TEST(ThaiLatinWordsTest, AFirstFigureWithNoCounterIsACapital) {
         {"a zero has its counter", ringZero(100), "07", "07"},
         {"a seven first", openC(100), "77", "77"},
         {"a long number", openC(100), "07777", "07777"},
+        // The middle dot after the code read onto its end, as a colon or a quote.
+        {"a dot read as a colon", openC(100), "07:", "C7:"},
+        {"a dot read as a quote", openC(100), "67'", "C7'"},
+        {"a letter after the figures", openC(100), "07A", "07A"},
     };
     for (const auto& c : cases) {
         auto ink = c.ink;
-        for (int x = 120; x < 100 + 20 * static_cast<int>(c.read.size()); x += 20) {
-            const auto seven = barSeven(x);
+        for (std::size_t i = 1; i < c.read.size(); ++i) {
+            if (c.read[i] < '0' || c.read[i] > '9') continue;
+            const auto seven = barSeven(100 + 20 * static_cast<int>(i));
             ink.insert(ink.end(), seven.begin(), seven.end());
         }
         const PixPtr gray = testing::inkBlocks(220, 70, ink);

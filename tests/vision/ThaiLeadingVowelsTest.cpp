@@ -37,6 +37,26 @@ TEST(ThaiLeadingVowelsTest, DropsOneOfTwoLeadingVowelsReadInARow) {
     EXPECT_EQ(alone[0].text, go);
 }
 
+TEST(ThaiLeadingVowelsTest, AnExclamationMarkBeforeAConsonantIsMaiMalai) {
+    // "ใช้ไฟ" read as "ใช้!ฟ".
+    const std::string fo = "\u0E1F", use = saraAiMaimuan + chai, fire = saraAiMaimalai + fo;
+    const std::vector<testing::CellMendCase> cases = {
+        {"inside a word", {saraAiMaimuan, chai, "!", fo}, {use, fire}, use + fire},
+        {"first in the word", {"!", fo}, {fire}, fire},
+        {"the words do not tell", {saraAiMaimuan, chai, "!", fo}, {}, use + "!" + fo},
+        {"at the word's end", {saraAiMaimuan, chai, "!"}, {use}, use + "!"},
+        {"before a figure", {"!", "4"}, {fire}, "!4"},
+    };
+    testing::expectCellMends(cases, ThaiLeadingVowels::readExclamationMarks);
+    // The mark read as a word of its own: the vowel where the consonant stands close after it,
+    // not a word space away.
+    for (const auto& [x, expected] : {std::pair{32, saraAiMaimalai}, std::pair{50, std::string("!")}}) {
+        std::vector<RecognizedWord> label{testing::cellWord({"!"}), testing::cellWord({fo}, x)};
+        ThaiLeadingVowels::readExclamationMarks(label, knowing({fire}));
+        EXPECT_EQ(label[0].text, expected) << x;
+    }
+}
+
 TEST(ThaiLeadingVowelsTest, TellsTheVowelsWrittenBeforeTheConsonant) {
     for (const char32_t c : {0x0E40, 0x0E41, 0x0E42, 0x0E43, 0x0E44}) EXPECT_TRUE(ThaiLeadingVowels::isLeadingVowel(c)) << static_cast<unsigned>(c);
     for (const char32_t c : {0x0E01, 0x0E30, 0x0E32, 0x0E45, 0x0E49}) EXPECT_FALSE(ThaiLeadingVowels::isLeadingVowel(c)) << static_cast<unsigned>(c);

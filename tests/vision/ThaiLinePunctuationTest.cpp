@@ -311,7 +311,7 @@ std::string joinedText(const std::vector<RecognizedWord>& label) {
 }
 
 TEST(ThaiLinePunctuationTest, PairsAStraightQuoteWithTheCurlyOneOnTheOtherSide) {
-    const std::string run = "\u0E27\u0E34\u0E48\u0E07", mor = "\u0E21", open = "\u201C", close = "\u201D";
+    const std::string run = "\u0E27\u0E34\u0E48\u0E07", mor = "\u0E21", open = "\u201C", close = "\u201D", low = "\u201E";
     struct Case {
         const char* name;
         std::vector<std::vector<std::string>> read;
@@ -326,6 +326,12 @@ TEST(ThaiLinePunctuationTest, PairsAStraightQuoteWithTheCurlyOneOnTheOtherSide) 
         // The straight quote then closes a quote of its own.
         {"an opening quote between", {{"\"", run, open, mor, close}}, "\"" + run + open + mor + close},
         {"curly quotes stay", {{open, run, close}}, open + run + close},
+        // A closing quote read low, as German opens a quote.
+        {"closing read low", {{open, run, mor, low}, {mor}}, open + run + mor + close + " " + mor},
+        {"both read apart", {{"\"", run, mor, low}}, open + run + mor + close},
+        {"low with no opening quote before", {{run, mor, low}}, run + mor + low},
+        {"low after a closing quote", {{open, run, close, mor, low}}, open + run + close + mor + low},
+        {"low opening a Thai word", {{open, run, close}, {low, mor}}, open + run + close + " " + low + mor},
     };
     for (const auto& c : cases) {
         auto label = labelOf(c.read);

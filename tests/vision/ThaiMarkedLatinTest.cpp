@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ThaiMarkedLatin.h"
@@ -23,6 +25,16 @@ RecognizedWord thaiWord(const std::string& text, float confidence) {
     w.confidence = confidence;
     w.symbols.push_back({text, w.box, confidence});
     return w;
+}
+
+// Mends `words` on `gray` where the line reads with Latin barred as `thai`; whether it was read so.
+bool readWithLatinBarred(std::vector<RecognizedWord>& words, Pix* gray, const std::string& thai, float confidence) {
+    bool read = false;
+    ThaiMarkedLatin::readInto(words, gray, [&] {
+        read = true;
+        return std::vector<RecognizedWord>{thaiWord(thai, confidence)};
+    });
+    return read;
 }
 
 TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinBarred) {
@@ -51,12 +63,37 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinB
         std::vector<PixelRect> ink{first, second};
         ink.insert(ink.end(), c.marks.begin(), c.marks.end());
         const PixPtr gray = testing::inkBlocks(80, 90, ink);
+        // A figure after it: the word is not the line's only one.
+        std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f),
+                                          testing::engineWord({{"4", {60, 40, 10, 20}}}, 0.95f)};
+        const bool read = readWithLatinBarred(words, gray.get(), "ได้", c.thaiConfidence);
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(read, c.readAgain) << c.name;
+    }
+}
+
+TEST(ThaiMarkedLatinTest, ReadsAShortLatinWordAloneOnTheLineWithLatinBarred) {
+    struct Case {
+        const char* name;
+        std::string latin, thai;
+        float thaiConfidence;
+        std::string expected;
+        bool readAgain;
+    };
+    // No mark apart: the word's marks ran into its letters, and the Thai read holds one over them.
+    const std::vector<Case> cases = {
+        {"two letters", "Ja", "ปิด", 0.9f, "ปิด", true},
+        {"small letters", "da", "ปิด", 0.9f, "ปิด", true},
+        {"unsure", "da", "ปิด", 0.5f, "da", true},
+        {"no mark read over the letters", "bpm", "วอทา", 0.9f, "bpm", true},
+        {"capitals", "OK", "ปิด", 0.9f, "OK", false},
+        {"a longer word", "Wifi", "ปิด", 0.9f, "Wifi", false},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(80, 90, {first, second});
         std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f)};
-        bool read = false;
-        ThaiMarkedLatin::readInto(words, gray.get(), [&] {
-            read = true;
-            return std::vector<RecognizedWord>{thaiWord("ได้", c.thaiConfidence)};
-        });
+        const bool read = readWithLatinBarred(words, gray.get(), c.thai, c.thaiConfidence);
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(read, c.readAgain) << c.name;
@@ -87,19 +124,25 @@ TEST(ThaiMarkedLatinTest, TakesThaiLettersAndFiguresReadSurely) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, float>> read;
+        std::set<std::string> words;
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"a Thai word and a figure", {{"ที่", 0.9f}, {"1", 0.8f}}, true},
-        {"a figure alone", {{"1", 0.9f}}, false},
-        {"a stop among them", {{"ได้.", 0.9f}}, false},
-        {"unsure on the whole", {{"ที่", 0.9f}, {"1", 0.4f}}, false},
-        {"nothing read", {}, false},
+        {"a Thai word and a figure", {{"ที่", 0.9f}, {"1", 0.8f}}, {}, true},
+        // A letter read as a Thai digit, which the digits' own mend tells later ("โน้ต" as "โน๊๓").
+        {"a Thai digit among the letters", {{"โน๊๓", 0.9f}}, {}, true},
+        {"a figure alone", {{"1", 0.9f}}, {}, false},
+        {"a stop among them", {{"ได้.", 0.9f}}, {}, false},
+        {"unsure on the whole", {{"ที่", 0.9f}, {"1", 0.4f}}, {}, false},
+        {"a known word less sure", {{"ได", 0.7f}, {"้", 0.6f}}, {"ได้"}, true},
+        {"an unknown word less sure", {{"ได้", 0.65f}}, {"ไป"}, false},
+        {"a known word unsure", {{"ได้", 0.5f}}, {"ได้"}, false},
+        {"nothing read", {}, {}, false},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> read;
         for (const auto& [t, confidence] : c.read) read.push_back(thaiWord(t, confidence));
-        EXPECT_EQ(ThaiMarkedLatin::takes(read), c.taken) << c.name;
+        EXPECT_EQ(ThaiMarkedLatin::takes(read, testing::knowing(c.words)), c.taken) << c.name;
     }
 }
 

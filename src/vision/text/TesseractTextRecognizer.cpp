@@ -3009,7 +3009,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return *barredLine;
         };
         ThaiAbbreviations::readInto(r.words, readLatinBarred);
-        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred);
+        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api));
         ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred);
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
@@ -3684,6 +3684,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             if (!key && profile.thaiWords) ThaiLeadingVowels::mend(label, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiLeadingVowels::readExclamationMarks(label, dictionaryOf(pass.api));
             if (!key) HebrewPrefixes::joinRuns(label);
             if (!key && languages.starts_with("kor")) keepWordsInRegionBand(label, read[i].region);
             labels.push_back(std::move(label));

@@ -21,6 +21,8 @@ constexpr float sureLetters = 0.9f;
 // Codes and units run to a few letters; longer runs of figures are numbers.
 constexpr std::size_t mostFigures = 4;
 
+// What a middle dot standing close after a code is read as.
+bool isMiddleDotReading(const std::string& s) { return s == "\u00B7" || s == "'" || s == ":" || s == "."; }
 
 } // namespace
 
@@ -53,9 +55,14 @@ void ThaiLatinWords::readInto(std::vector<RecognizedWord>& words, const Reader& 
 
 void ThaiLatinWords::readOpenCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
     for (auto& w : words) {
-        const std::string& t = w.text;
-        if (t.size() < 2 || t.size() > mostFigures || !std::all_of(t.begin(), t.end(), thai::isCodeFigure) ||
-            (t[0] != '6' && t[0] != '0') || w.symbols.size() != t.size())
+        // The middle dot after the code ("C7 · ที่นั่ง") is now and then read onto its end.
+        std::size_t figures = 0;
+        while (figures < w.symbols.size() && w.symbols[figures].text.size() == 1 && thai::isCodeFigure(w.symbols[figures].text[0]))
+            ++figures;
+        const bool dotAfter = std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(figures), w.symbols.end(),
+                                          [](const RecognizedSymbol& s) { return isMiddleDotReading(s.text); });
+        if (figures < 2 || figures > mostFigures || figures + 1 < w.symbols.size() || !dotAfter ||
+            (w.symbols[0].text != "6" && w.symbols[0].text != "0"))
             continue;
         // Thin strokes of a light face fade under the halfway mark and break a ring open: the
         // glyph is a letter only where it stays open at the lighter threshold too.

@@ -23,8 +23,9 @@ public:
 
     // A code's capital before its figures ("ประตู C7") read as a figure ("67", "07"): a "6" and a
     // "0" enclose a counter, a "C" or a "G" none, and a "G" has a spur. Where the first glyph of
-    // a short run of figures shows one piece of ink and no counter, at the lighter threshold
-    // too, it is the capital its spur tells; `gray`: the screenshot, 8 bits per pixel.
+    // a short run of figures (the middle dot after it aside, where it was read onto the run)
+    // shows one piece of ink and no counter, at the lighter threshold too, it is the capital its
+    // spur tells; `gray`: the screenshot, 8 bits per pixel.
     static void readOpenCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
     // A "p" or a "q" among a unit's small letters ("bpm") comes back as an "o": its ink reaches

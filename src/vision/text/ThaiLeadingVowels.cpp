@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/ThaiLetters.h"
 #include "vision/text/ThaiStackedMarks.h"
 
 namespace kelvora {
@@ -51,6 +52,27 @@ void ThaiLeadingVowels::mend(std::vector<RecognizedWord>& label, const MarkedScr
             again = true;
             break;
         }
+    }
+}
+
+void ThaiLeadingVowels::readExclamationMarks(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord) {
+    if (!isWord) return;
+    const auto places = ThaiStackedMarks::placesLeftToRight(label);
+    for (std::size_t k = 0; k + 1 < places.size(); ++k) {
+        const auto& mark = places[k];
+        if (mark.c != '!' || !thai::isConsonant(places[k + 1].c)) continue;
+        // The engine may read each as a word of its own: the consonant's ink stands close after.
+        const PixelRect& box = label[mark.word].symbols[mark.symbol].box;
+        const PixelRect& next = label[places[k + 1].word].symbols[places[k + 1].symbol].box;
+        if (next.x - box.right() > box.height / 4) continue;
+        auto changed = label;
+        auto& symbol = changed[mark.word].symbols[mark.symbol];
+        auto cps = text::codePoints(symbol.text);
+        cps[mark.at] = 0x0E44;
+        symbol.text = text::fromCodePoints(cps);
+        changed[mark.word].rejoinText();
+        if (MarkedScriptWords::dictionaryFit(changed, isWord).first < MarkedScriptWords::dictionaryFit(label, isWord).first)
+            label = std::move(changed);
     }
 }
 

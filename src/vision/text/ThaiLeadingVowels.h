@@ -20,6 +20,12 @@ public:
     // the one whose loss leaves fewer characters outside the words `isWord` knows, the first
     // where the words do not tell.
     static void mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
+
+    // A looped face draws sara ai maimalai as a tall stroke with a loop at its foot, which the
+    // line model now and then takes for an exclamation mark ("ไฟ" as "!ฟ"). No such mark comes
+    // before a consonant inside a word: there it is the vowel, where the label then leaves fewer
+    // characters outside the words `isWord` knows.
+    static void readExclamationMarks(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
 };
 
 } // namespace kelvora

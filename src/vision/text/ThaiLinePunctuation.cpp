@@ -276,6 +276,7 @@ std::size_t signEndingWordBefore(const std::vector<RecognizedWord>& label, const
 constexpr const char* kStraightQuote = "\"";
 constexpr const char* kOpeningQuote = "\u201C";
 constexpr const char* kClosingQuote = "\u201D";
+constexpr const char* kLowQuote = "\u201E";
 
 struct QuoteAt {
     std::size_t word, symbol;
@@ -454,6 +455,15 @@ void ThaiLinePunctuation::pairStraightQuotes(std::vector<RecognizedWord>& label)
         return {};
     };
     bool changed = false;
+    // Thai sets no low quote: the marks of a closing one stand low in a band that the marks over
+    // the letters raise. One that closes a Thai word after an opening quote, straight or curly,
+    // with no closing one between, is the closing quote.
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (textAt(k) != kLowQuote || !hasThaiLetter(textAt(k - 1))) continue;
+        std::size_t j = k;
+        while (j > 0 && textAt(j - 1) != kOpeningQuote && textAt(j - 1) != kClosingQuote && textAt(j - 1) != kStraightQuote) --j;
+        if (j > 0 && textAt(j - 1) != kClosingQuote) textAt(k) = kClosingQuote, changed = true;
+    }
     for (std::size_t k = 0; k < order.size(); ++k) {
         if (textAt(k) != kStraightQuote) continue;
         const bool opensThai = k + 1 < order.size() && hasThaiLetter(textAt(k + 1));

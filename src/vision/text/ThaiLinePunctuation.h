@@ -48,7 +48,8 @@ public:
     // then ("“วิ่ง…”" as "\"วิ่ง…”"), and seldom both of a pair alike. A straight double quote of
     // `label` (its words left to right) that opens a Thai word, with a closing curly quote after
     // it and no opening one between, is the opening curly quote; one that closes a Thai word
-    // after an opening curly quote with no closing one between is the closing quote.
+    // after an opening curly quote with no closing one between is the closing quote. So is a
+    // low quote that closes a Thai word after an opening quote, straight or curly.
     static void pairStraightQuotes(std::vector<RecognizedWord>& label);
 };
 

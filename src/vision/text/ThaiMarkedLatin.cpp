@@ -15,12 +15,31 @@ namespace {
 
 // Read with Latin barred, Latin ink comes back as some Thai too, but unsure.
 constexpr float sureThai = 0.75f;
+// A dictionary word is taken less sure.
+constexpr float sureWord = 0.6f;
 // An i's dot is no wider nor taller than this share of the letters' height.
 constexpr double dotShare = 0.4;
 
 bool isFigures(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 bool allLatinLetters(const std::string& t) {
     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return ScriptText::isLatinLetter(static_cast<unsigned char>(c)); });
+}
+
+// A line of two or three Latin letters alone, a small one among them: no code nor unit of a
+// Thai screen, but a short Thai word whose marks run into its letters in a small face ("ปิด"
+// as "Ja").
+bool loneShortWord(const std::vector<RecognizedWord>& words) {
+    if (words.size() != 1) return false;
+    const std::string& t = words[0].text;
+    return t.size() >= 2 && t.size() <= 3 && std::any_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Whether a vowel or a tone over the letters was read.
+bool holdsMarkAbove(const std::vector<RecognizedWord>& read) {
+    return std::any_of(read.begin(), read.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), thai::isMarkAbove);
+    });
 }
 
 // The pieces of ink about `w` in `gray`, whole inside the window looked at.
@@ -65,25 +84,31 @@ int ThaiMarkedLatin::marksApart(const RecognizedWord& w, const std::vector<Pixel
     return apart;
 }
 
-bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read) {
+bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read, const MarkedScriptWords::Dictionary& isWord) {
     if (read.empty()) return false;
     bool anyThai = false;
     float confidence = 0;
+    std::string spelt;
     for (const auto& w : read) {
+        spelt += w.text;
         for (const char32_t c : text::codePoints(w.text)) {
             if (thai::isConsonant(c)) anyThai = true;
-            else if (!(c >= 0x0E30 && c <= 0x0E4E) && !(c >= '0' && c <= '9')) return false;
+            else if (!(c >= 0x0E30 && c <= 0x0E4E) && !thai::isDigit(c) && !(c >= '0' && c <= '9')) return false;
         }
         confidence += w.confidence / static_cast<float>(read.size());
     }
-    return anyThai && confidence >= markedlatin::sureThai;
+    return anyThai && (confidence >= markedlatin::sureThai || (confidence >= markedlatin::sureWord && isWord && isWord(spelt)));
 }
 
-void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai) {
+void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai,
+                               const MarkedScriptWords::Dictionary& isWord) {
     if (!gray) return;
-    std::vector<bool> marked(words.size(), false);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        marked[i] = markedlatin::allLatinLetters(words[i].text) && marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
+    std::vector<bool> marked(words.size(), false), apart(words.size(), false);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!markedlatin::allLatinLetters(words[i].text)) continue;
+        apart[i] = marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
+        marked[i] = apart[i] || markedlatin::loneShortWord(words);
+    }
     if (std::none_of(marked.begin(), marked.end(), [](bool m) { return m; })) return;
     const auto again = readThai();
     std::vector<std::vector<RecognizedWord>> replaced(words.size());
@@ -93,7 +118,9 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
         std::vector<RecognizedWord> over;
         for (const auto& r : again)
             if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
-        if (!takes(over)) continue;
+        if (!takes(over, isWord)) continue;
+        // With no mark apart in the ink, a mark read over the letters tells it ran into them.
+        if (!apart[i] && !markedlatin::holdsMarkAbove(over)) continue;
         // The Thai letters in one word, and a figure after them in another: the line model cuts
         // Thai read this way into a word per glyph, marks apart. Each is boxed on its ink, the
         // reading's boxes stray past it.

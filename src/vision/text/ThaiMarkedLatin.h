@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
@@ -24,12 +25,15 @@ public:
     static int marksApart(const RecognizedWord& w, const std::vector<PixelRect>& pieces);
 
     // Whether `read`, the words read with Latin barred over a word, is to stand for it: Thai
-    // letters, and figures, alone, read surely.
-    static bool takes(const std::vector<RecognizedWord>& read);
+    // letters, and figures, alone, read surely; less surely where they spell a word `isWord`
+    // knows (the Latin beside it, read with Latin barred too, makes the line model doubt it all).
+    static bool takes(const std::vector<RecognizedWord>& read, const MarkedScriptWords::Dictionary& isWord = {});
 
     // `words`: one Thai line's words, their ink in `gray` (8 bits per pixel, the screenshot);
-    // the line is read again only where a word of Latin letters stands over marks apart.
-    static void readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai);
+    // the line is read again only where a word of Latin letters stands over marks apart, or is
+    // the line's only word, two or three letters with a small one among them.
+    static void readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai,
+                         const MarkedScriptWords::Dictionary& isWord = {});
 };
 
 } // namespace kelvora
