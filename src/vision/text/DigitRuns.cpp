@@ -961,6 +961,16 @@ bool figureMeetsLetter(const std::vector<RecognizedSymbol>& symbols, std::size_t
     return before == ":" && (k == 1 || ScriptText::isSpacedScriptLetter(symbols[k - 2].text));
 }
 
+// A number and an ordinal's ending, English or French ("1st", "2nd", "1er"): one word, however
+// wide the gap a lone "1" leaves beside it in large type.
+bool isOrdinal(const std::vector<RecognizedSymbol>& symbols) {
+    std::size_t d = 0;
+    while (d < symbols.size() && DigitRuns::isDigit(symbols[d].text)) ++d;
+    if (d == 0) return false;
+    const std::string ending = symbolsText(symbols, d, symbols.size());
+    return ending == "st" || ending == "nd" || ending == "rd" || ending == "th" || ending == "er" || ending == "re";
+}
+
 } // namespace
 
 void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -968,7 +978,7 @@ void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray)
     for (std::size_t w = label.size(); w-- > 0;) {
         const auto& symbols = label[w].symbols;
         const std::size_t n = symbols.size();
-        if (n < 2) continue;
+        if (n < 2 || isOrdinal(symbols)) continue;
         std::vector<std::size_t> at;
         for (std::size_t k = 1; k < n; ++k)
             if (figureMeetsLetter(symbols, k)) at.push_back(k);
