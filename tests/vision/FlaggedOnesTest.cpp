@@ -16,26 +16,18 @@ namespace flaggedOnesTest {
 using Marks = std::vector<PixelRect>;
 
 Marks stem() { return {{30, 10, 6, 30}}; }
-// A flag leaving the stem's top and falling left over eight rows.
-Marks flag() {
+// A flag leaving the stem's top and falling left over `rows` rows, `reach` px out at its tip.
+Marks flag(int rows = 8, int reach = 12) {
     Marks m;
-    for (int y = 10; y <= 18; ++y) m.push_back({30 - (y - 10) * 3 / 2, y, 4, 1});
+    for (int y = 10; y <= 10 + rows; ++y) m.push_back({30 - (y - 10) * reach / rows, y, 4, 1});
     return m;
 }
 // A bold stem whose flag falls left over six rows, reaching out two thirds of the stroke.
 Marks boldStem() { return {{30, 10, 9, 30}}; }
-Marks shortFlag() {
-    Marks m;
-    for (int y = 10; y <= 16; ++y) m.push_back({30 - (y - 10), y, 4, 1});
-    return m;
-}
+Marks shortFlag() { return flag(6, 6); }
 // A light stem whose flag falls only three rows but reaches out twice the stroke.
 Marks lightStem() { return {{30, 10, 4, 30}}; }
-Marks lightFlag() {
-    Marks m;
-    for (int y = 10; y <= 13; ++y) m.push_back({30 - (y - 10) * 8 / 3, y, 4, 1});
-    return m;
-}
+Marks lightFlag() { return flag(3, 8); }
 // A "t": its bar crosses the stem below its top.
 Marks bar() { return {{22, 18, 20, 3}}; }
 Marks letters() { return {{44, 20, 12, 20}, {62, 20, 8, 20}}; }

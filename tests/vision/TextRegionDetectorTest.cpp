@@ -724,6 +724,20 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// The label drawn alone in either ink is one region over its whole width.
+void expectFoundWhole(const testing::LabelSpec& spec, const char* name, const TextRegionDetector::Options& options,
+                      const std::vector<std::string>& languages) {
+    for (const char* theme : {"light", "dark"}) {
+        const auto drawn = detectDrawnLabel(spec, name, theme, options, languages);
+        ASSERT_TRUE(drawn);
+        const PixelRect& label = drawn->label;
+        const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+            return r.box.intersected(label).width >= 0.95 * label.width;
+        });
+        EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
+    }
+}
+
 // Latin short items found in part: the "a" after a "J" reaching below the line stands a letter
 // space off it with a pinhole counter, as an icon would; the heavy "x" closing "sex" fills its
 // middle and touches the "e". Each is a letter of its word, found whole in either ink.
@@ -738,16 +752,7 @@ TEST(TextRegionDetectorTest, ALatinLetterThatLooksLikeAnIconBesideItsWordIsFound
     TextRegionDetector::Options options;
     options.wordGap = 1.0;  // as for every spaced script
     options.latinLetters = true;
-    for (const auto& spec : cases)
-        for (const char* theme : {"light", "dark"}) {
-            const auto drawn = detectDrawnLabel(spec, "item", theme, options, {"de-DE", "pt-BR"});
-            ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).width >= 0.95 * label.width;
-            });
-            EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
-        }
+    for (const auto& spec : cases) expectFoundWhole(spec, "item", options, {"de-DE", "pt-BR"});
 
     // Painted: a tall stem reaching below the line and a shape with a pinhole after it, a letter
     // space off (a letter) or a word space off (an icon).
@@ -769,16 +774,7 @@ TEST(TextRegionDetectorTest, AFigureAfterADecimalMarkIsNoIcon) {
     };
     TextRegionDetector::Options options;
     options.wordGap = 1.0;  // as for every spaced script
-    for (const auto& spec : cases)
-        for (const char* theme : {"light", "dark"}) {
-            const auto drawn = detectDrawnLabel(spec, "amount", theme, options, {"de-DE", "en-US"});
-            ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).width >= 0.95 * label.width;
-            });
-            EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
-        }
+    for (const auto& spec : cases) expectFoundWhole(spec, "amount", options, {"de-DE", "en-US"});
 
     // Painted: a figure, a point or a tall comma (of a face like Cantarell) and the figure with a
     // pinhole; the same shape as far off the figure with no mark between them is an icon.
