@@ -416,8 +416,9 @@ bool spansLettersOnBothSides(const std::vector<Mark>& marks, std::size_t i) {
 
 // The pieces of a joined Arabic word touch ("منز" against the "لي" of "منزلي", taller for its
 // lam): a piece with a pinhole counter abutting a taller glyph whose rows hold it is a letter of
-// that word. An icon stands apart from the text beside it. `reach`: the widest gap, in the
-// piece's heights.
+// that word; so is a Latin small letter a letter space after a capital reaching below the line
+// ("Ja"). An icon stands apart from the text beside it. `reach`: the widest gap, in the piece's
+// heights.
 bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i, double reach = 0.05) {
     const PixelRect& d = marks[i].box;
     return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
@@ -859,8 +860,8 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
         for (std::size_t j = 0; j < marks.size(); ++j) {
             const PixelRect& g = marks[j].box;
             const int gap = d.x - g.right();
-            if (!solid[j] && (gap > 0 || (touching && gap == 0)) && gap <= 0.6 * g.height && std::abs(g.y - d.y) <= 0.08 * g.height + 1 &&
-                std::abs(g.height - d.height) <= 0.08 * g.height + 1)
+            if (!solid[j] && (gap > 0 || (touching && gap == 0)) && gap <= 0.6 * g.height &&
+                std::abs(g.y - d.y) <= 0.08 * g.height + 1 && std::abs(g.height - d.height) <= 0.08 * g.height + 1)
                 return true;
         }
         return false;
@@ -1141,7 +1142,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         if (!isFrameOrLine(m, options_.maxGlyphHeight)) marks.push_back(m);
     std::vector<PixelRect> frames;
     marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
-    dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes, options_.latinLetters);
+    dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes,
+                    options_.latinLetters);
     if (options_.compoundGlyphs) marks = joinStackedParts(std::move(marks));
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
