@@ -430,6 +430,13 @@ TEST(DigitRunsTest, RestoresAnOrdinalIndicatorAfterAFigure) {
         {"in a label of another script it is a degree sign", drawn({bar(10), stop, ring(26, top, 10, 10), {{54, top, 12, tall}}}),
          {word({{"1", 12}, {".", 20}}), word({{"\u5EA6", 60}})}, {"1.", "\u5EA6"}},
         {"a stop with nothing after it stays", drawn({bar(10), stop}), {word({{"1", 12}, {".", 20}})}, {"1."}},
+        // The stop may come back as a comma, the ring as a digit or as nothing.
+        {"read as a comma and a digit", drawn({bar(10), stop, ring(26, top, 10, 10)}), {word({{"1", 12}, {",", 20}, {"2", 31}})},
+         {"1.\u00BA"}},
+        {"read as a comma, the ring left out", drawn({bar(10), stop, ring(26, top, 10, 10)}), {word({{"1", 12}, {",", 20}})},
+         {"1.\u00BA"}},
+        {"a decimal comma before a figure stays", drawn({bar(10), stop, bar(26)}), {word({{"1", 12}, {",", 20}, {"1", 28}})},
+         {"1,1"}},
         {"a ring on the baseline after a stop is a letter", drawn({bar(10), stop, ring(26, top + 16, 12, 14)}),
          {word({{"1", 12}, {".", 20}})}, {"1."}},
     };

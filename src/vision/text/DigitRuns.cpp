@@ -882,7 +882,8 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         std::size_t d = 0;
         while (d < symbols.size() && isDigit(symbols[d].text)) ++d;
         if (d == 0) continue;
-        const bool afterStop = d < symbols.size() && symbols[d].text == ".";
+        // The stop low between them may come back as a comma ("1,2" for "1.º"): the ring's ink tells.
+        const bool afterStop = d < symbols.size() && (symbols[d].text == "." || symbols[d].text == ",");
         std::size_t at = d + (afterStop ? 1 : 0);
         // An underlined ring may be read as a last digit ("12"): the ink alone tells.
         const bool asDigit = at == symbols.size() && !afterStop && d >= 2;
@@ -907,6 +908,7 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
             const double read = symbols[at].box.centerX();
             if (read < ring->box.x - 1 || read > ring->box.right() + 1) continue;
         }
+        if (afterStop) symbols[d].text = ".";
         if (at < symbols.size()) {
             symbols[at].text = "\u00BA";
             w.rejoinText();
