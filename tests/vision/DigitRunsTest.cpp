@@ -430,6 +430,13 @@ TEST(DigitRunsTest, RestoresAnOrdinalIndicatorAfterAFigure) {
         {"in a label of another script it is a degree sign", drawn({bar(10), stop, ring(26, top, 10, 10), {{54, top, 12, tall}}}),
          {word({{"1", 12}, {".", 20}}), word({{"\u5EA6", 60}})}, {"1.", "\u5EA6"}},
         {"a stop with nothing after it stays", drawn({bar(10), stop}), {word({{"1", 12}, {".", 20}})}, {"1."}},
+        // The stop may come back as a comma, the ring as a digit or as nothing.
+        {"read as a comma and a digit", drawn({bar(10), stop, ring(26, top, 10, 10)}), {word({{"1", 12}, {",", 20}, {"2", 31}})},
+         {"1.\u00BA"}},
+        {"read as a comma, the ring left out", drawn({bar(10), stop, ring(26, top, 10, 10)}), {word({{"1", 12}, {",", 20}})},
+         {"1.\u00BA"}},
+        {"a decimal comma before a figure stays", drawn({bar(10), stop, bar(26)}), {word({{"1", 12}, {",", 20}, {"1", 28}})},
+         {"1,1"}},
         {"a ring on the baseline after a stop is a letter", drawn({bar(10), stop, ring(26, top + 16, 12, 14)}),
          {word({{"1", 12}, {".", 20}})}, {"1."}},
     };
@@ -668,7 +675,11 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
         {"an ordinal after a narrow figure stays", drawn({bar(10), letterC(26), bar(46)}),
          {word({{"1", 12}, {"s", 34}, {"t", 48}})}, {"1st"}},
         {"a narrow figure a space before a word", drawn({bar(10), letterC(34), bar(54)}),
-         {word({{"1", 12}, {"s", 42}, {"t", 56}})}, {"1", "st"}},
+         {word({{"1", 12}, {"k", 42}, {"m", 56}})}, {"1", "km"}},
+        // Large type leaves a wide gap beside a lone "1"; an ordinal's ending is set tight all the same.
+        {"an ordinal's ending a gap after a lone figure stays", drawn({bar(10), letterC(34), bar(54)}),
+         {word({{"1", 12}, {"s", 42}, {"t", 56}})}, {"1st"}},
+        {"a French ordinal likewise", drawn({bar(10), letterC(34), bar(54)}), {word({{"1", 12}, {"e", 42}, {"r", 56}})}, {"1er"}},
         {"a code a space before its number", drawn({letterC(10), bar(42), bar(52)}),
          {word({{"C", 18}, {"1", 44}, {"2", 54}})}, {"C", "12"}},
         {"letters alone are no figure", drawn({letterC(10), letterC(42)}), {word({{"C", 18}, {"C", 50}})}, {"CC"}},

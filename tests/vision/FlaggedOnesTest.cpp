@@ -16,19 +16,20 @@ namespace flaggedOnesTest {
 using Marks = std::vector<PixelRect>;
 
 Marks stem() { return {{30, 10, 6, 30}}; }
-// A flag leaving the stem's top and falling left over eight rows.
-Marks flag() {
+// A flag leaving the stem's top and falling left over `rows` rows, `reach` px out at its tip.
+Marks flag(int rows = 8, int reach = 12) {
     Marks m;
-    for (int y = 10; y <= 18; ++y) m.push_back({30 - (y - 10) * 3 / 2, y, 4, 1});
+    for (int y = 10; y <= 10 + rows; ++y) m.push_back({30 - (y - 10) * reach / rows, y, 4, 1});
     return m;
 }
 // A bold stem whose flag falls left over six rows, reaching out two thirds of the stroke.
 Marks boldStem() { return {{30, 10, 9, 30}}; }
-Marks shortFlag() {
-    Marks m;
-    for (int y = 10; y <= 16; ++y) m.push_back({30 - (y - 10), y, 4, 1});
-    return m;
-}
+Marks shortFlag() { return flag(6, 6); }
+// A light stem whose flag falls only three rows but reaches out twice the stroke.
+Marks lightStem() { return {{30, 10, 4, 30}}; }
+Marks lightFlag() { return flag(3, 8); }
+// A "t": its bar crosses the stem below its top.
+Marks bar() { return {{22, 18, 20, 3}}; }
 Marks letters() { return {{44, 20, 12, 20}, {62, 20, 8, 20}}; }
 Marks joined(std::vector<Marks> parts) {
     Marks all;
@@ -55,6 +56,13 @@ TEST(FlaggedOnesTest, AStemFlaggedBelowItsTopBeforeAnOrdinalEndingIsAOne) {
         {"flag read as a circumflex", joined({stem(), flag(), letters()}), {{"\u00EE", 18, 18}, {"e", 44, 12}, {"r", 62, 8}}, "1er"},
         {"flag read as a dot", joined({stem(), flag(), letters()}), {{"i", 18, 18}, {"s", 44, 12}, {"t", 62, 8}}, "1st"},
         {"a dotted letter", joined({{{30, 10, 6, 5}, {30, 18, 6, 22}}, letters()}), {{"i", 30, 6}, {"s", 44, 12}, {"t", 62, 8}}, "ist"},
+        {"light, its flag falling a little and reaching far", joined({lightStem(), lightFlag(), letters()}),
+         {{"l", 22, 12}, {"e", 44, 12}, {"r", 62, 8}}, "1er"},
+        {"that short flag with a serif on the right", joined({lightStem(), lightFlag(), {{32, 10, 8, 3}}, letters()}),
+         {{"I", 22, 18}, {"s", 44, 12}, {"t", 62, 8}}, "Ist"},
+        {"flag read as a t's bar", joined({stem(), flag(), letters()}), {{"t", 18, 18}, {"e", 44, 12}, {"r", 62, 8}}, "1er"},
+        {"stem read as a j", joined({stem(), flag(), letters()}), {{"j", 18, 18}, {"e", 44, 12}, {"r", 62, 8}}, "1er"},
+        {"a t, its bar on both sides", joined({stem(), bar(), letters()}), {{"t", 22, 20}, {"e", 44, 12}, {"r", 62, 8}}, "ter"},
         {"no ordinal ending", joined({stem(), flag(), letters()}), {{"l", 18, 18}, {"e", 44, 12}, {"s", 62, 8}}, "les"},
     };
     for (const auto& c : cases) {

@@ -724,6 +724,45 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// The label drawn alone in either ink is one region over its whole width.
+void expectFoundWhole(const testing::LabelSpec& spec, const char* name, const TextRegionDetector::Options& options,
+                      const std::vector<std::string>& languages) {
+    for (const char* theme : {"light", "dark"}) {
+        const auto drawn = detectDrawnLabel(spec, name, theme, options, languages);
+        ASSERT_TRUE(drawn);
+        const PixelRect& label = drawn->label;
+        const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+            return r.box.intersected(label).width >= 0.95 * label.width;
+        });
+        EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
+    }
+}
+
+// Latin short items found in part: the "a" after a "J" reaching below the line stands a letter
+// space off it with a pinhole counter, as an icon would; the heavy "x" closing "sex" fills its
+// middle and touches the "e". Each is a letter of its word, found whole in either ink.
+TEST(TextRegionDetectorTest, ALatinLetterThatLooksLikeAnIconBesideItsWordIsFoundWithIt) {
+    const testing::LabelSpec cases[] = {
+        {"Ja", "short", "noto-sans", 500, 95, 6.7},
+        {"Ja", "short", "dejavu-sans", 900, 89, 9.9},
+        {"Ja", "short", "noto-serif", 900, 95, 18},
+        {"sex", "short", "noto-sans-display", 700, 51, 7.9},
+        {"sex", "short", "noto-sans", 700, 33, 10.5},
+    };
+    TextRegionDetector::Options options;
+    options.wordGap = 1.0;  // as for every spaced script
+    options.latinLetters = true;
+    for (const auto& spec : cases) expectFoundWhole(spec, "item", options, {"de-DE", "pt-BR"});
+
+    // Painted: a tall stem reaching below the line and a shape with a pinhole after it, a letter
+    // space off (a letter) or a word space off (an icon).
+    for (const auto& [gap, kept] : {std::pair{8, true}, std::pair{24, false}}) {
+        const int x = 76 + gap;
+        const auto gray = painted(200, 140, {{{60, 25, 16, 90}, 60}, {{x, 46, 40, 54}, 60}, {{x + 12, 70, 12, 16}, 235}});
+        EXPECT_EQ(glyphCovers(TextRegionDetector(options).detect(gray.get()), {x, 46, 40, 54}), kept) << gap;
+    }
+}
+
 // A figure of heavy type after a decimal mark ("4" of "2,4 km") stands off the figure before it
 // by the mark's advance and holds a small counter, as an icon with a pinhole does: the mark
 // between them makes it a figure, and the amount is found whole in either ink.
@@ -735,16 +774,7 @@ TEST(TextRegionDetectorTest, AFigureAfterADecimalMarkIsNoIcon) {
     };
     TextRegionDetector::Options options;
     options.wordGap = 1.0;  // as for every spaced script
-    for (const auto& spec : cases)
-        for (const char* theme : {"light", "dark"}) {
-            const auto drawn = detectDrawnLabel(spec, "amount", theme, options, {"de-DE", "en-US"});
-            ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).width >= 0.95 * label.width;
-            });
-            EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
-        }
+    for (const auto& spec : cases) expectFoundWhole(spec, "amount", options, {"de-DE", "en-US"});
 
     // Painted: a figure, a point or a tall comma (of a face like Cantarell) and the figure with a
     // pinhole; the same shape as far off the figure with no mark between them is an icon.

@@ -882,7 +882,8 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         std::size_t d = 0;
         while (d < symbols.size() && isDigit(symbols[d].text)) ++d;
         if (d == 0) continue;
-        const bool afterStop = d < symbols.size() && symbols[d].text == ".";
+        // The stop low between them may come back as a comma ("1,2" for "1.º"): the ring's ink tells.
+        const bool afterStop = d < symbols.size() && (symbols[d].text == "." || symbols[d].text == ",");
         std::size_t at = d + (afterStop ? 1 : 0);
         // An underlined ring may be read as a last digit ("12"): the ink alone tells.
         const bool asDigit = at == symbols.size() && !afterStop && d >= 2;
@@ -907,6 +908,7 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
             const double read = symbols[at].box.centerX();
             if (read < ring->box.x - 1 || read > ring->box.right() + 1) continue;
         }
+        if (afterStop) symbols[d].text = ".";
         if (at < symbols.size()) {
             symbols[at].text = "\u00BA";
             w.rejoinText();
@@ -961,6 +963,16 @@ bool figureMeetsLetter(const std::vector<RecognizedSymbol>& symbols, std::size_t
     return before == ":" && (k == 1 || ScriptText::isSpacedScriptLetter(symbols[k - 2].text));
 }
 
+// A number and an ordinal's ending, English or French ("1st", "2nd", "1er"): one word, however
+// wide the gap a lone "1" leaves beside it in large type.
+bool isOrdinal(const std::vector<RecognizedSymbol>& symbols) {
+    std::size_t d = 0;
+    while (d < symbols.size() && DigitRuns::isDigit(symbols[d].text)) ++d;
+    if (d == 0) return false;
+    const std::string ending = symbolsText(symbols, d, symbols.size());
+    return ending == "st" || ending == "nd" || ending == "rd" || ending == "th" || ending == "er" || ending == "re";
+}
+
 } // namespace
 
 void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -968,7 +980,7 @@ void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray)
     for (std::size_t w = label.size(); w-- > 0;) {
         const auto& symbols = label[w].symbols;
         const std::size_t n = symbols.size();
-        if (n < 2) continue;
+        if (n < 2 || isOrdinal(symbols)) continue;
         std::vector<std::size_t> at;
         for (std::size_t k = 1; k < n; ++k)
             if (figureMeetsLetter(symbols, k)) at.push_back(k);

@@ -110,10 +110,10 @@ public:
     // An ordinal indicator after a letter ("nº", "n.º") comes back as a degree sign or a digit
     // ("n°", "n.2"): a ring raised off the letter's baseline, underlined or not, closing a word
     // after a Latin letter (and a stop), is the indicator. After a number ("1.º", "1º") it comes
-    // back as a degree sign or is left out: in a label of no other script than Latin, a raised
-    // ring closing the number after its stop, underlined right after it, or drawn as a letter o
-    // (an outline or counter plainly taller than wide, or rising above the figures), is the
-    // indicator.
+    // back as a degree sign or a digit or is left out, its stop read as a comma or not ("1,2"): in
+    // a label of no other script than Latin, a raised ring closing the number after its stop,
+    // underlined right after it, or drawn as a letter o (an outline or counter plainly taller than
+    // wide, or rising above the figures), is the indicator.
     static void restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray);
     // As above, the indicator after a number only `afterNumbers`: a language that writes none
     // there draws a degree sign, whose ring some faces set taller than wide ("8°").

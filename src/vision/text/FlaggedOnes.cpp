@@ -12,8 +12,11 @@ namespace kelvora {
 namespace {
 
 // Letters the line model reads for a lone figure one, the flag taken for a dot or a circumflex
-// by some ("ist", "îer"); their ink is one piece where a letter's dot stands apart.
-bool looksLikeOne(const std::string& s) { return s == "l" || s == "I" || s == "|" || s == "i" || s == "\u00EE"; }
+// by some ("ist", "îer"), or the stem for a "j" or the flag for a "t"'s bar ("jer", "ter"); their
+// ink is one piece where a letter's dot stands apart.
+bool looksLikeOne(const std::string& s) {
+    return s == "l" || s == "I" || s == "|" || s == "i" || s == "\u00EE" || s == "j" || s == "t";
+}
 
 // The endings of the first in the languages read here: English, French.
 bool isOrdinalEnding(std::string_view s) {
@@ -26,48 +29,71 @@ int medianOf(std::vector<int> v) {
     return v[v.size() / 2];
 }
 
-} // namespace
+// What the top of a stem carries: a flag, a short one, ink right of the stem.
+struct StemTop {
+    bool flagged = false;
+    // A light face's short flag: it falls less far than `flagged` asks but reaches out further
+    // than a serif does.
+    bool shortFlag = false;
+    // Nothing stands right of the stem in the glyph's upper part, where a serif capital's top
+    // and a "t"'s bar do.
+    bool bareRight = false;
+};
 
-bool FlaggedOnes::hasFlag(Pix* gray, const PixelRect& box) {
+StemTop stemTopOf(Pix* gray, const PixelRect& box) {
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
-    if (ink.empty()) return false;
+    if (ink.empty()) return {};
     const PixelRect& r = ink.rect();
-    // Each row's leftmost ink and the run of ink from there.
-    std::vector<int> left(static_cast<std::size_t>(r.height), -1), run(static_cast<std::size_t>(r.height), 0);
+    // Each row's leftmost ink, the run of ink from there, and its rightmost ink.
+    std::vector<int> left(static_cast<std::size_t>(r.height), -1), run(static_cast<std::size_t>(r.height), 0),
+        right(static_cast<std::size_t>(r.height), -1);
     int top = -1, bottom = -1;
     for (int y = r.y; y < r.bottom(); ++y) {
         const auto k = static_cast<std::size_t>(y - r.y);
         for (int x = r.x; x < r.right(); ++x)
             if (ink.ink(x, y)) {
-                left[k] = x;
-                while (x < r.right() && ink.ink(x, y)) ++run[k], ++x;
-                break;
+                if (left[k] < 0) {
+                    left[k] = x;
+                    while (x + 1 < r.right() && ink.ink(x + 1, y)) ++run[k], ++x;
+                    ++run[k];
+                }
+                right[k] = x;
             }
         if (left[k] < 0) continue;
         if (top < 0) top = y;
         bottom = y;
     }
     const int h = bottom - top + 1;
-    if (top < 0 || h < 10) return false;
-    // The stem's left edge and width, low in the glyph, clear of a foot's serif.
+    if (top < 0 || h < 10) return {};
+    // The stem's edges and width, low in the glyph, clear of a foot's serif.
     std::vector<int> stemLeft, stemWidth;
     for (int y = top + h / 2; y <= top + h * 85 / 100; ++y) {
         const auto k = static_cast<std::size_t>(y - r.y);
         if (left[k] >= 0) stemLeft.push_back(left[k]), stemWidth.push_back(run[k]);
     }
-    if (stemLeft.empty()) return false;
+    if (stemLeft.empty()) return {};
     const int stem = medianOf(stemLeft), stroke = std::max(1, medianOf(stemWidth));
     // The leftmost ink of the glyph's upper part, and the lowest row it reaches there.
-    int leftmost = r.right(), row = top;
+    int leftmost = r.right(), row = top, rightmost = -1;
     for (int y = top; y <= top + h * 45 / 100; ++y) {
-        const int x = left[static_cast<std::size_t>(y - r.y)];
+        const auto k = static_cast<std::size_t>(y - r.y);
+        const int x = left[k];
         if (x < 0) continue;
+        rightmost = std::max(rightmost, right[k]);
         if (x < leftmost) leftmost = x, row = y;
         else if (x == leftmost) row = y;
     }
+    StemTop t;
     // A bold face's flag reaches out less than its stroke is wide, but two thirds of it.
-    return stem - leftmost >= 2 && 3 * (stem - leftmost) >= 2 * stroke && row - top >= 0.12 * h;
+    t.flagged = stem - leftmost >= 2 && 3 * (stem - leftmost) >= 2 * stroke && row - top >= 0.12 * h;
+    t.shortFlag = 2 * (stem - leftmost) >= 3 * stroke && row - top >= 0.08 * h;
+    t.bareRight = rightmost <= stem + stroke;
+    return t;
 }
+
+} // namespace
+
+bool FlaggedOnes::hasFlag(Pix* gray, const PixelRect& box) { return stemTopOf(gray, box).flagged; }
 
 void FlaggedOnes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
@@ -78,7 +104,11 @@ void FlaggedOnes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         const auto ink = DigitRuns::cells(gray, w.box);
         const double middle = w.symbols.front().box.centerX();
         const auto cell = DigitRuns::cellAt(ink, middle);
-        if (cell == ink.end() || cell->pieces.size() != 1 || !cell->holes.empty() || !hasFlag(gray, cell->box)) continue;
+        if (cell == ink.end() || cell->pieces.size() != 1 || !cell->holes.empty()) continue;
+        // A "t" has its bar on both sides of the stem; a short flag is told from a serif by that too.
+        const StemTop top = stemTopOf(gray, cell->box);
+        const bool bareAsked = w.symbols.front().text == "t" || !top.flagged;
+        if (!(top.flagged || top.shortFlag) || (bareAsked && !top.bareRight)) continue;
         w.symbols.front().text = "1";
         w.rejoinText();
     }

@@ -416,15 +416,17 @@ bool spansLettersOnBothSides(const std::vector<Mark>& marks, std::size_t i) {
 
 // The pieces of a joined Arabic word touch ("منز" against the "لي" of "منزلي", taller for its
 // lam): a piece with a pinhole counter abutting a taller glyph whose rows hold it is a letter of
-// that word. An icon stands apart from the text beside it.
-bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i) {
+// that word; so is a Latin small letter a letter space after a capital reaching below the line
+// ("Ja"). An icon stands apart from the text beside it. `reach`: the widest gap, in the piece's
+// heights.
+bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i, double reach = 0.05) {
     const PixelRect& d = marks[i].box;
     return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
         const PixelRect& g = m.box;
         const int gap = horizontalGap(g, d);
         const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
         return &m != &marks[i] && g.height > d.height && overlap >= 0.6 * d.height && gap >= -0.05 * d.height &&
-               gap <= 0.05 * d.height;
+               gap <= reach * d.height;
     });
 }
 
@@ -641,6 +643,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
                    !betweenLettersOfItsWord(marks, i) && !(options.markedGlyphs && abutsTallerGlyph(marks, i)) &&
+                   !(options.latinLetters && abutsTallerGlyph(marks, i, 0.25)) &&
                    !(!options.compoundGlyphs && !options.markedGlyphs && besideDecimalMark(marks, i)) &&
                    !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
@@ -780,7 +783,7 @@ bool isPlusBefore(Pix* gray, const PixelRect& d, const PixelRect& g, int thresho
 
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
-void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes) {
+void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes, bool touching) {
     std::vector<bool> solid(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
     auto isDot = [&](std::size_t i) {
@@ -848,16 +851,17 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
         });
     };
     // A heavy sign closing an amount fills its middle too ("−350 ₴"), and so does a heavy letter
-    // set a little apart from the one before it ("deux"): not much wider than tall, it stands up
-    // to a word space after a glyph of its line, sharing its top and height.
+    // set a little apart from the one before it ("deux"), or with `touching` right against it
+    // ("sex"): not much wider than tall, it stands up to a word space after a glyph of its line,
+    // sharing its top and height.
     auto followsGlyphOfItsHeight = [&](std::size_t i) {
         const PixelRect& d = marks[i].box;
         if (d.width > 1.2 * d.height) return false;
         for (std::size_t j = 0; j < marks.size(); ++j) {
             const PixelRect& g = marks[j].box;
             const int gap = d.x - g.right();
-            if (!solid[j] && gap > 0 && gap <= 0.6 * g.height && std::abs(g.y - d.y) <= 0.08 * g.height + 1 &&
-                std::abs(g.height - d.height) <= 0.08 * g.height + 1)
+            if (!solid[j] && (gap > 0 || (touching && gap == 0)) && gap <= 0.6 * g.height &&
+                std::abs(g.y - d.y) <= 0.08 * g.height + 1 && std::abs(g.height - d.height) <= 0.08 * g.height + 1)
                 return true;
         }
         return false;
@@ -1138,7 +1142,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         if (!isFrameOrLine(m, options_.maxGlyphHeight)) marks.push_back(m);
     std::vector<PixelRect> frames;
     marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
-    dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes);
+    dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes,
+                    options_.latinLetters);
     if (options_.compoundGlyphs) marks = joinStackedParts(std::move(marks));
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
