@@ -186,6 +186,7 @@
 #include "vision/text/SlashedRings.h"
 #include "vision/text/SignJoints.h"
 #include "vision/text/SmallLetterK.h"
+#include "vision/text/SpacedMinusSigns.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/StackedRegions.h"
 #include "vision/text/StrokeWeight.h"
@@ -3450,6 +3451,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && alphabet) SevenStems::mend(label, gray);
             if (!key && languages.starts_with("kor")) FiguresReadTwice::dropSlivers(label);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
+            if (!key && alphabet) SpacedMinusSigns::mend(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
             if (!key) restoreBarredSignsAmidWords(label, read[i].region.glyphs, gray, languages);
             if (!key) readEuroSignsFromInk(label, gray);
