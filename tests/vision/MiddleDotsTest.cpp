@@ -167,6 +167,11 @@ TEST(MiddleDotsTest, TellsADotOnACyrillicLineFromAnIReadOverIt) {
         {"a backtick", read("\u0457", "`"), yi + std::vector<PixelRect>{dot}, "4\u0457|\u00B7|35"},
         {"a capital's stem stays", read("\u0457", "I"), yi + std::vector<PixelRect>{{50, 10, 5, 30}}, "4\u0457|I|35"},
         {"on a Latin line", read("x", "I"), yi + std::vector<PixelRect>{dot}, "4x|I|35"},
+        // A figure's box over a colon's upper dot leaves the colon its two dots.
+        {"a colon between figures stays",
+         {word("\u0457", {letter}), word("6:45", {{40, 10, 26, 30}, {60, 12, 8, 26}, {72, 10, 18, 30}, {92, 10, 18, 30}})},
+         {{28, 18, 4, 22}, {23, 12, 3, 3}, {30, 12, 3, 3}, {40, 10, 18, 30}, {62, 14, 4, 4}, {62, 26, 5, 5}, {72, 10, 18, 30}, {92, 10, 18, 30}},
+         "\u0457|6:45"},
     };
     expectMended(cases, 140);
 }

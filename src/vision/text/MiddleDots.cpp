@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <unicode/uchar.h>
+
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/InkWindow.h"
@@ -201,12 +203,13 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
             static_cast<int>(std::lround(right ? std::max(right->box.centerX(), run.right() + 1.0) : run.right() + 0.5 * cap));
         auto marks = marksIn(gray, band, winLeft, winRight);
         // A letter beside with marks of its own ("ї" before "· 35") keeps them where they lie in
-        // its box and are no dot.
+        // its box and are no dot; a figure's box may stray over a colon's dot.
+        const auto letter = [](const RecognizedSymbol* s) { return s && !s->text.empty() && u_isalpha(static_cast<UChar32>(text::codePoints(s->text).front())); };
         if (alphabet)
             marks.erase(std::remove_if(marks.begin(), marks.end(),
                                        [&](const Mark& m) {
-                                           const bool inLeft = left && m.box.right() <= left->box.right();
-                                           const bool inRight = right && m.box.x >= right->box.x;
+                                           const bool inLeft = letter(left) && m.box.right() <= left->box.right();
+                                           const bool inRight = letter(right) && m.box.x >= right->box.x;
                                            return (inLeft || inRight) && !isMiddleDot(m, band);
                                        }),
                         marks.end());
