@@ -30,9 +30,9 @@ struct Glyph {
     const Shape* shape;
 };
 
-// A word of `glyphs` set 4 px apart; a glyph read twice (`twice` after the glyph at that place)
-// stands on the same ink, its box over the right half of it.
-std::string mended(const std::vector<Glyph>& glyphs, int twice = -1, const char* twiceRead = "/") {
+// A word of `glyphs` set 4 px apart; with `twice` (a place, or -1), a slash read again after the
+// glyph there, on the same ink, its box over the right half of it.
+std::string mended(const std::vector<Glyph>& glyphs, int twice) {
     std::vector<std::pair<std::string, const std::vector<PixelRect>*>> shaped;
     for (const auto& g : glyphs) shaped.emplace_back(g.read, g.shape);
     auto drawn = testing::shapedWord(shaped, 4);
@@ -40,7 +40,7 @@ std::string mended(const std::vector<Glyph>& glyphs, int twice = -1, const char*
         auto& symbols = drawn.word.symbols;
         PixelRect half = symbols[static_cast<std::size_t>(twice)].box;
         half.x += half.width / 2, half.width -= half.width / 2;
-        symbols.insert(symbols.begin() + twice + 1, RecognizedSymbol(twiceRead, half, 0.6f));
+        symbols.insert(symbols.begin() + twice + 1, RecognizedSymbol("/", half, 0.6f));
         drawn.word.rejoinText();
     }
     std::vector<RecognizedWord> label{drawn.word};
