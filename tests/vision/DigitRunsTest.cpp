@@ -265,8 +265,14 @@ TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
     RecognizedWord stretched = word({{"1", 32}, {"0", 53}});
     stretched.symbols.front().box = {12, top, 26, tall};
     stretched.fitToSymbols();
+    // Stretched from before the sign's middle over the digit's ink, the digit read once.
+    RecognizedWord overBoth = word({{"1", 32}, {"0", 53}});
+    overBoth.symbols.front().box = {8, top, 30, tall};
+    overBoth.fitToSymbols();
     const std::vector<MendCase> cases = {
         {"left out under the first digit", drawn({plus(10), bar(30), zero(45)}), {stretched}, {"+10"}},
+        {"left out under a box over the sign and the first digit", drawn({plus(10), bar(30), zero(45)}), {overBoth}, {"+10"}},
+        {"a digit under the box over both stays", drawn({bar(15), bar(30), zero(45)}), {overBoth}, {"10"}},
         {"a digit under the stretched box stays", drawn({bar(15), bar(30), zero(45)}), {stretched}, {"10"}},
         {"read as a one", drawn({plus(10), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"+10"}},
         {"read as two digits", drawn({plus(10), bar(30), zero(45), bar(90)}),

@@ -151,6 +151,31 @@ TEST(MiddleDotsTest, TellsADotOnAnArabicLineByItsOwnFigures) {
     expectMended(cases, 180);
 }
 
+// A Cyrillic line's dot after a letter with marks of its own ("4 порції · 35"), read as a capital
+// I or a backtick; on a Latin line those readings are left as they are.
+TEST(MiddleDotsTest, TellsADotOnACyrillicLineFromAnIReadOverIt) {
+    const PixelRect d1{0, 10, 18, 30}, letter{22, 10, 12, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
+    const PixelRect dot{50, 22, 6, 6}, over{48, 12, 10, 28};
+    // The "ї": a stem under two dots, the right one inside the window from the letter's middle.
+    const std::vector<PixelRect> yi = {d1, {28, 18, 4, 22}, {23, 12, 3, 3}, {30, 12, 3, 3}, d3, d4};
+    auto read = [&](const char* before, const char* middle) {
+        return std::vector<RecognizedWord>{word(std::string("4") + before, {d1, letter}), word(middle, {over}), word("35", {d3, d4})};
+    };
+    const std::vector<DotCase> cases = {
+        {"a Latin I", read("\u0457", "I"), yi + std::vector<PixelRect>{dot}, "4\u0457|\u00B7|35"},
+        {"a Cyrillic I", read("\u0457", "\u0406"), yi + std::vector<PixelRect>{dot}, "4\u0457|\u00B7|35"},
+        {"a backtick", read("\u0457", "`"), yi + std::vector<PixelRect>{dot}, "4\u0457|\u00B7|35"},
+        {"a capital's stem stays", read("\u0457", "I"), yi + std::vector<PixelRect>{{50, 10, 5, 30}}, "4\u0457|I|35"},
+        {"on a Latin line", read("x", "I"), yi + std::vector<PixelRect>{dot}, "4x|I|35"},
+        // A figure's box over a colon's upper dot leaves the colon its two dots.
+        {"a colon between figures stays",
+         {word("\u0457", {letter}), word("6:45", {{40, 10, 26, 30}, {60, 12, 8, 26}, {72, 10, 18, 30}, {92, 10, 18, 30}})},
+         {{28, 18, 4, 22}, {23, 12, 3, 3}, {30, 12, 3, 3}, {40, 10, 18, 30}, {62, 14, 4, 4}, {62, 26, 5, 5}, {72, 10, 18, 30}, {92, 10, 18, 30}},
+         "\u0457|6:45"},
+    };
+    expectMended(cases, 140);
+}
+
 TEST(MiddleDotsTest, LeavesALabelWithoutTheScreenshotOrDigitsAsItIs) {
     const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
     const std::vector<RecognizedWord> read = {word("14\u00B0", {d1, d2, {50, 23, 5, 5}}), word("83", {d3, d4})};

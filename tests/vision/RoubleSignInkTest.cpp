@@ -96,25 +96,28 @@ TEST(RoubleSignInkTest, AnErCrossedByABarOpeningALineIsTheRoubleSign) {
     }
 }
 
-TEST(RoubleSignInkTest, AQuestionMarkSetTightAfterAnAmountIsTheSignItsInkDraws) {
+TEST(RoubleSignInkTest, ASignSetTightAfterAnAmountIsTheSignItsInkDraws) {
     // A question mark's hook, ending above its dot.
     const std::vector<PixelRect> hook = {{80, 12, 14, 4}, {90, 12, 4, 12}, {84, 22, 10, 4}, {84, 22, 4, 8}, {84, 36, 4, 4}};
     struct Case {
         const char* name;
         std::vector<PixelRect> sign;
+        const char* read;
         const char* expected;
     };
     const Case cases[] = {
-        {"a barred Er", barredEr(), "57\u20BD"},
-        {"a plain Er", er(), "57?"},
-        {"a question mark", hook, "57?"},
+        {"a barred Er read as a question mark", barredEr(), "?", "57\u20BD"},
+        {"a plain Er read as a question mark", er(), "?", "57?"},
+        {"a question mark", hook, "?", "57?"},
+        {"a barred Er read as the Er", barredEr(), "\u0420", "57\u20BD"},
+        {"a plain Er", er(), "\u0420", "57\u0420"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto marks = c.sign;
         std::vector<RecognizedWord> words(1);
         addAmount(words[0], marks, "57", 40);
-        words[0].symbols.push_back({"?", {78, 12, 16, 28}, 0.9f});
+        words[0].symbols.push_back({c.read, {78, 12, 16, 28}, 0.9f});
         words[0].fitToSymbols();
         const PixPtr gray = testing::inkBlocks(160, 60, marks);
         RoubleSignInk::mend(words, gray.get());

@@ -640,8 +640,11 @@ void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray
     // The symbols read from the sign's glyph: digits, with one at least after them.
     std::size_t count = 0;
     while (count < symbols.size() && symbols[count].box.centerX() < box.right()) ++count;
-    // Or none: the first digit's box stretched over the sign's ink.
-    if (count == 0 && isDigit(symbols.front().text) && symbols.front().box.x < box.right()) {
+    // Or none: the first digit's box stretched over the sign's ink, or over it and the digit's own
+    // with no other symbol on that ("+12,4%" read as "12,4%" under a box from the sign on).
+    const bool stretched = count == 1 && ink.size() >= 2 && symbols.size() >= 2 &&
+                           symbols.front().box.right() >= ink[1].box.centerX() && symbols[1].box.centerX() >= ink[1].box.right();
+    if ((count == 0 || stretched) && isDigit(symbols.front().text) && symbols.front().box.x < box.right()) {
         symbols.front().box.width = symbols.front().box.right() - box.right();
         symbols.front().box.x = box.right();
         symbols.insert(symbols.begin(), RecognizedSymbol{"+", box, symbols.front().confidence});

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <unicode/uchar.h>
+
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/InkWindow.h"
@@ -29,6 +31,17 @@ bool mayBeDot(const std::string& s) {
         ":", ";", ".", ",", "'", "\"", "*", "+", "\u00B0", "\u00BA", "\u2018", "\u2019", "\u201C", "\u201D",
         "\u2022", "\u2219", "\u02D9", "\u318D", "\u3002", "\uFF0C", "\u3001", "\u00B7"};
     return std::find(alike.begin(), alike.end(), s) != alike.end();
+}
+
+// The Cyrillic line model reads the dot as a capital "I" too (Latin or Cyrillic), and as a
+// backtick, as the Greek one may: looked at only where the label holds letters of those scripts.
+bool mayBeDotInAlphabet(const std::string& s) { return s == "I" || s == "\u0406" || s == "`"; }
+
+bool hasGreekOrCyrillicLetter(const std::vector<RecognizedWord>& words) {
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (ScriptText::isLetterOf(s.text, USCRIPT_CYRILLIC) || ScriptText::isLetterOf(s.text, USCRIPT_GREEK)) return true;
+    return false;
 }
 
 // The Arabic-Indic digits one to nine (U+0661 to U+0669): as tall as the line's Latin figures.
@@ -139,7 +152,7 @@ struct Place {
 };
 
 // One pass over the label; true where a run of symbols was mended (the places change with it).
-bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
+bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bool alphabet) {
     std::vector<Place> flat;
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) flat.push_back({k, i});
@@ -155,7 +168,9 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         auto figure = [&](std::size_t g) { return isTall(sym(g).text) || sym(g).text == kArabicZero; };
         return !(f > 0 && figure(f - 1)) && !(f + 1 < flat.size() && figure(f + 1));
     };
-    auto dotLike = [&](std::size_t f) { return mayBeDot(sym(f).text) || isLoneZero(f); };
+    auto dotLike = [&](std::size_t f) {
+        return mayBeDot(sym(f).text) || (alphabet && mayBeDotInAlphabet(sym(f).text)) || isLoneZero(f);
+    };
     const double cap = band.cap();
     const double apart = 0.25 * cap;
     for (std::size_t a = 0; a < order.size(); ++a) {
@@ -186,7 +201,18 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         const int winLeft = static_cast<int>(std::lround(left ? std::min(left->box.centerX(), run.x - 1.0) : run.x - 0.5 * cap));
         const int winRight =
             static_cast<int>(std::lround(right ? std::max(right->box.centerX(), run.right() + 1.0) : run.right() + 0.5 * cap));
-        const auto marks = marksIn(gray, band, winLeft, winRight);
+        auto marks = marksIn(gray, band, winLeft, winRight);
+        // A letter beside with marks of its own ("ї" before "· 35") keeps them where they lie in
+        // its box and are no dot; a figure's box may stray over a colon's dot.
+        const auto letter = [](const RecognizedSymbol* s) { return s && !s->text.empty() && u_isalpha(static_cast<UChar32>(text::codePoints(s->text).front())); };
+        if (alphabet)
+            marks.erase(std::remove_if(marks.begin(), marks.end(),
+                                       [&](const Mark& m) {
+                                           const bool inLeft = letter(left) && m.box.right() <= left->box.right();
+                                           const bool inRight = letter(right) && m.box.x >= right->box.x;
+                                           return (inLeft || inRight) && !isMiddleDot(m, band);
+                                       }),
+                        marks.end());
         if (marks.size() != 1 || !isMiddleDot(marks.front(), band)) continue;
         const PixelRect dot = marks.front().box;
         if (dot.right() < run.x - 0.3 * cap || dot.x > run.right() + 0.3 * cap) continue;
@@ -342,7 +368,8 @@ void mend(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!band || band->cap() < 8) return;
     std::size_t symbols = 0;
     for (const auto& w : words) symbols += w.symbols.size();
-    for (std::size_t round = 0; round < symbols && mendOne(words, gray, *band); ++round) {
+    const bool alphabet = hasGreekOrCyrillicLetter(words);
+    for (std::size_t round = 0; round < symbols && mendOne(words, gray, *band, alphabet); ++round) {
     }
     restoreAtEnds(words, gray, *band);
 }

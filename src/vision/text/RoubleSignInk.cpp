@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 
@@ -15,6 +16,9 @@ namespace {
 namespace roubleSignInk {
 
 bool isEr(const std::string& s) { return s == "\u0420" || s == "P" || s == "\u0440" || s == "p"; }
+
+// A stop or a mark of ASCII punctuation, as may follow the sign.
+bool isStop(const RecognizedSymbol& s) { return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0])); }
 
 // Whether the mark under `box` is an Er crossed by a bar below its bowl; with `baseline`, one
 // standing on it (a question mark's hook ends above its dot).
@@ -51,11 +55,19 @@ bool isBarredEr(Pix* gray, const PixelRect& box, std::optional<int> baseline = s
 void RoubleSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace roubleSignInk;
     if (!gray) return;
-    // The sign set tight after an amount comes back as a question mark too ("57?"), which stands
-    // on no stem at the figures' foot.
+    // The sign set tight after an amount comes back in the amount's word, as the Er ("−4,75Р"),
+    // or as a question mark, which stands on no stem at the figures' foot ("57?").
     for (auto& w : label)
         for (std::size_t k = 1; k < w.symbols.size(); ++k) {
-            if (w.symbols[k].text != "?" || !DigitRuns::isDigit(w.symbols[k - 1].text)) continue;
+            if (!DigitRuns::isDigit(w.symbols[k - 1].text)) continue;
+            if (isEr(w.symbols[k].text)) {
+                const bool last = std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(k) + 1, w.symbols.end(), isStop);
+                if (!last || !isBarredEr(gray, w.symbols[k].box)) continue;
+                w.symbols[k].text = "\u20BD";
+                w.rejoinText();
+                continue;
+            }
+            if (w.symbols[k].text != "?") continue;
             const InkWindow digit(gray, {w.symbols[k - 1].box.x - 2, w.box.y - 2, w.symbols[k - 1].box.width + 4, w.box.height + 4});
             const PixelRect foot = digit.inkBox(w.symbols[k - 1].box.x, w.symbols[k - 1].box.right());
             if (foot.empty() || !isBarredEr(gray, w.symbols[k].box, foot.bottom())) continue;
@@ -68,9 +80,7 @@ void RoubleSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         // line, where a sentence wrapped after its amount ("… за 60" above "₽?").
         const bool afterAmount = w > 0 && !label[w - 1].symbols.empty() && DigitRuns::isDigit(label[w - 1].symbols.back().text);
         if (symbols.empty() || !isEr(symbols[0].text) || (w > 0 && !afterAmount)) continue;
-        const bool alone = std::all_of(symbols.begin() + 1, symbols.end(), [](const RecognizedSymbol& s) {
-            return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0]));
-        });
+        const bool alone = std::all_of(symbols.begin() + 1, symbols.end(), isStop);
         if (!alone || !isBarredEr(gray, symbols[0].box)) continue;
         symbols[0].text = "\u20BD";
         label[w].rejoinText();

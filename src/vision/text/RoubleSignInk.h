@@ -13,7 +13,8 @@ namespace kelvora {
 // cannot. The sign's bar crosses the Er's stem below its bowl, so its ink reaches left of the
 // stem there, where the letter has none (a serif's foot stands lower, at the baseline). So does
 // the sign opening a line, where a sentence wrapped after its amount. Set tight after the amount
-// ("57₽"), it may come back as a question mark, whose hook ends above the figures' foot.
+// ("57₽"), it may come back in the amount's word as the Er, or as a question mark, whose hook
+// ends above the figures' foot.
 // `gray`: the screenshot, 8 bits per pixel.
 class RoubleSignInk {
 public:

@@ -184,11 +184,13 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/ScriptWordsAlone.h"
+#include "vision/text/SevenStems.h"
 #include "vision/text/ShekelSignInk.h"
 #include "vision/text/ShortItems.h"
 #include "vision/text/SlashedRings.h"
 #include "vision/text/SignJoints.h"
 #include "vision/text/SmallLetterK.h"
+#include "vision/text/SpacedMinusSigns.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/StackedRegions.h"
 #include "vision/text/StrokeWeight.h"
@@ -3489,8 +3491,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
+            if (!key && alphabet) SevenStems::mend(label, gray);
             if (!key && languages.starts_with("kor")) FiguresReadTwice::dropSlivers(label);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
+            if (!key && alphabet) SpacedMinusSigns::mend(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
             if (!key) restoreBarredSignsAmidWords(label, read[i].region.glyphs, gray, languages);
             if (!key) readEuroSignsFromInk(label, gray);
