@@ -108,6 +108,33 @@ TEST(ThaiQuotedLinesTest, BoxesEachQuoteOnItsOwnInk) {
     EXPECT_EQ(symbols.back().box, (PixelRect{270, 40, 19, 12}));
 }
 
+TEST(ThaiQuotedLinesTest, ReadsALowQuoteStandingAtTheLettersTopAsAHighOne) {
+    const std::string kLow = "\u201E", kDone = "\u0E41\u0E25\u0E49\u0E27";  // แล้ว
+    const std::string kLast = "\u0E21";  // ม
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        PixelRect quoteInk;
+        std::string after;
+    };
+    // `wordOf` boxes the closing quote's symbol over [190, 220), the opening one's over [10, 40).
+    const std::vector<Case> cases = {
+        {"closing, before the next phrase", {wordOf(kAt + kLast + kLow, 70, 150), wordOf(kDone, 240, 80)}, {195, 40, 8, 12},
+         kAt + kLast + kClose + kDone},
+        {"opening a word", {wordOf(kLow + kAt, 10, 120)}, {20, 40, 8, 12}, kOpen + kAt},
+        {"on the letters' foot", {wordOf(kAt + kLast + kLow, 70, 150), wordOf(kDone, 240, 80)}, {195, 60, 8, 10},
+         kAt + kLast + kLow + kDone},
+        {"no ink under it", {wordOf(kAt + kLast + kLow, 70, 150), wordOf(kDone, 240, 80)}, {400, 40, 8, 12},
+         kAt + kLast + kLow + kDone},
+    };
+    for (const auto& c : cases) {
+        auto label = c.label;
+        const std::vector<PixelRect> glyphs = {letterAt(70, 25), letterAt(100, 25), letterAt(130, 25), letterAt(160, 25), c.quoteInk, letterAt(240, 80)};
+        ThaiQuotedLines::raiseLowQuotes(label, glyphs, kHeight);
+        EXPECT_EQ(testing::labelText(label, ""), c.after) << c.name;
+    }
+}
+
 } // namespace quotedlines
 } // namespace
 } // namespace kelvora

@@ -3566,6 +3566,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiDoubtedTones::mend(label, gray);
             if (!key && profile.thaiWords) ThaiToneInk::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords)
+                ThaiQuotedLines::raiseLowQuotes(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key && languages.starts_with("kor")) HangulFigureStops::mend(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <vector>
 
 #include "vision/text/MarkedScriptWords.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiOpeningQuotes.h"
 
@@ -55,6 +57,27 @@ void ThaiQuotedLines::mend(std::vector<RecognizedWord>& words, const std::vector
     if (ThaiGlyphShapes::lettersOnTheLine(read) + 1 < ThaiGlyphShapes::lettersOnTheLine(words)) return;
     if (MarkedScriptWords::dictionaryFit(read, isWord).first > MarkedScriptWords::dictionaryFit(words, isWord).first) return;
     words = std::move(read);
+}
+
+void ThaiQuotedLines::raiseLowQuotes(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    const auto middle = ThaiGlyphShapes::lettersMiddle(glyphs, glyphHeight);
+    if (!middle) return;
+    for (auto& w : label) {
+        bool changed = false;
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            auto& s = w.symbols[i];
+            if (s.text != "\u201E") continue;
+            std::size_t under = 0;
+            bool high = true;
+            for (const auto& g : glyphs)
+                if (g.centerX() >= s.box.x && g.centerX() < s.box.right()) ++under, high = high && g.bottom() <= *middle;
+            if (under == 0 || !high) continue;
+            const bool opens = i == 0 && i + 1 < w.symbols.size() && ScriptText::isLetterOf(w.symbols[i + 1].text, USCRIPT_THAI);
+            s.text = opens ? opening : closing;
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
 }
 
 } // namespace kelvora

@@ -32,6 +32,12 @@ public:
     // quote read as one) and leave no more Thai characters outside the words `isWord` knows.
     static void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int glyphHeight,
                      const Dictionary& isWord, const Reader& readBetween);
+
+    // Where a Thai line's words stand tall in the engine's boxes, its quotes may be taken for
+    // low ones ("เตรียม„"), which Thai does not use. A low quote of `label` whose ink in `glyphs`
+    // (the line's, `glyphHeight` its letters' height) lies wholly above the letters' middle is
+    // the high one: opening where it starts a word before a letter, closing elsewhere.
+    static void raiseLowQuotes(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight);
 };
 
 } // namespace kelvora
