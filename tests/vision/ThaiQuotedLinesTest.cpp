@@ -16,17 +16,7 @@ namespace quotedlines {
 constexpr int kHeight = 30, kBaseline = 70;
 
 // A word of one symbol per character over [x, x + width).
-RecognizedWord wordOf(const std::string& text, int x, int width) {
-    RecognizedWord w;
-    const auto cps = text::codePoints(text);
-    const int step = std::max<int>(1, width / static_cast<int>(cps.size()));
-    for (std::size_t i = 0; i < cps.size(); ++i)
-        w.symbols.push_back({text::fromCodePoints(std::u32string(1, cps[i])), {x + static_cast<int>(i) * step, 40, step, kHeight}, 0.9f});
-    w.confidence = 0.9f;
-    w.line = 3;
-    w.fitToSymbols();
-    return w;
-}
+RecognizedWord wordOf(const std::string& text, int x, int width) { return testing::spreadWord(text, x, width, 0.9f, 3); }
 
 PixelRect letterAt(int x, int width) { return {x, kBaseline - kHeight, width, kHeight}; }
 
