@@ -142,6 +142,20 @@ inline RecognizedWord spelledWord(const std::string& text, int x, float confiden
     return w;
 }
 
+// A word of one symbol per code point of `text`, spread evenly over [x, x + width), 30 px tall at
+// y = 40, on line `line`.
+inline RecognizedWord spreadWord(const std::string& text, int x, int width, float confidence, int line) {
+    RecognizedWord w;
+    const auto cps = text::codePoints(text);
+    const int step = std::max<int>(1, width / static_cast<int>(cps.size()));
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, cps[i])), {x + static_cast<int>(i) * step, 40, step, 30}, confidence});
+    w.confidence = confidence;
+    w.line = line;
+    w.fitToSymbols();
+    return w;
+}
+
 // A symbol as the engine read it in a box of its own.
 struct BoxedSymbol {
     const char* text;

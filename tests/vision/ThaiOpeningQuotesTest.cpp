@@ -18,15 +18,7 @@ constexpr int kHeight = 30, kBaseline = 70;
 
 // A word of one symbol per character over [x, x + width).
 RecognizedWord wordOf(const std::string& text, float confidence, int x, int width) {
-    RecognizedWord w;
-    const auto cps = text::codePoints(text);
-    const int step = std::max<int>(1, width / static_cast<int>(cps.size()));
-    for (std::size_t i = 0; i < cps.size(); ++i)
-        w.symbols.push_back({text::fromCodePoints(std::u32string(1, cps[i])), {x + static_cast<int>(i) * step, 40, step, kHeight}, confidence});
-    w.confidence = confidence;
-    w.line = 4;
-    w.fitToSymbols();
-    return w;
+    return testing::spreadWord(text, x, width, confidence, 4);
 }
 
 PixelRect letterAt(int x, int width) { return {x, kBaseline - kHeight, width, kHeight}; }

@@ -219,6 +219,7 @@
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiMonthAbbreviations.h"
 #include "vision/text/ThaiOpeningQuotes.h"
+#include "vision/text/ThaiQuotedLines.h"
 #include "vision/text/ThaiRepeatMarks.h"
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiScriptJoints.h"
@@ -2952,20 +2953,26 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    // The line's ink between x = `from` and x = `to` read alone; a piece a quote runs into keeps
+    // its part inside.
+    const auto readInkBetween = [&](int from, int to) {
+        TextRegion part;
+        part.glyphHeight = r.region.glyphHeight;
+        for (const auto& g : r.region.glyphs) {
+            const int left = std::max(g.x, from), right = std::min(g.right(), to);
+            if (left >= right) continue;
+            const PixelRect kept{left, g.y, right - left, g.height};
+            part.glyphs.push_back(kept);
+            part.box = part.box.united(kept);
+        }
+        const auto crop = prepareRegion(gray, part, profile);
+        return crop && !crop->singleGlyph ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
+    };
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
-        ThaiOpeningQuotes::mend(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), [&](int from) {
-            // The ink from the first letter on; a piece the quote runs into keeps its part past it.
-            TextRegion part;
-            part.glyphHeight = r.region.glyphHeight;
-            for (const auto& g : r.region.glyphs) {
-                if (g.right() <= from) continue;
-                const PixelRect kept = g.x < from ? PixelRect{from, g.y, g.right() - from, g.height} : g;
-                part.glyphs.push_back(kept);
-                part.box = part.box.united(kept);
-            }
-            const auto crop = prepareRegion(gray, part, profile);
-            return crop && !crop->singleGlyph ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
-        });
+        ThaiOpeningQuotes::mend(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api),
+                                [&](int from) { return readInkBetween(from, INT_MAX); });
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
+        ThaiQuotedLines::mend(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readInkBetween);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiLoneAbbreviations::readInto(r.words, [&](double height) {
             const double factor = height / std::max(1.0, r.region.glyphHeight * r.crop->placement.scale);
@@ -3607,6 +3614,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiDoubtedTones::mend(label, gray);
             if (!key && profile.thaiWords) ThaiToneInk::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords)
+                ThaiQuotedLines::raiseLowQuotes(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key && languages.starts_with("kor")) HangulFigureStops::mend(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);
