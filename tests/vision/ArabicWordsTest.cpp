@@ -532,7 +532,8 @@ TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
 }
 
 // Small Latin letters among Arabic words are Arabic ink however sure the engine ("جاهز" as "jal"
-// at 0.89); a unit of small letters, and one letter alone, are not.
+// at 0.89, "يومًا" as "Logs"); a unit of small letters, one letter alone, and a capital before
+// fewer small letters, are not.
 TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
     TextRegion region;
     region.glyphs = {{764, 1025, 20, 24}, {786, 1025, 19, 24}, {851, 1024, 28, 24}};
@@ -549,6 +550,9 @@ TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
         {"a unit", engineWord({{"k", {764, 1025, 20, 24}}, {"m", {786, 1025, 19, 24}}}, 0.93f), false},
         {"one letter", engineWord({{"i", {764, 1025, 20, 24}}}, 0.93f), false},
         {"a capital", engineWord({{"B", {764, 1025, 22, 24}}, {"i", {783, 1025, 4, 24}}, {"l", {791, 1025, 14, 24}}}, 0.93f), false},
+        {"a capital and three small letters",
+         engineWord({{"L", {764, 1025, 10, 24}}, {"o", {775, 1025, 10, 24}}, {"g", {786, 1025, 9, 24}}, {"s", {796, 1025, 9, 24}}}, 0.91f), true},
+        {"two capitals", engineWord({{"L", {764, 1025, 10, 24}}, {"O", {775, 1025, 10, 24}}, {"g", {786, 1025, 9, 24}}, {"s", {796, 1025, 9, 24}}}, 0.91f), false},
     };
     for (const auto& c : cases) {
         const auto found = ArabicWords::doubtedLatinWords(region, {arabic, c.word});

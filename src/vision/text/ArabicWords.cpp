@@ -23,14 +23,18 @@ namespace {
 constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625, lamLetter = 0x0644;
 
 
-// Lower-case Latin letters, two at least, with no capital or figure among them (signs aside).
+// Lower-case Latin letters, two at least, with no capital or figure among them (signs aside);
+// or a capital and three small letters or more: Arabic ink read as a word of Latin ("يومًا" as
+// "Logs") starts with one as often as not, and the lines' codes and units are shorter.
 bool smallLatinLettersOnly(const std::string& s) {
     std::size_t small = 0;
+    bool capital = false;
     for (char32_t c : text::codePoints(s)) {
         if (c >= U'a' && c <= U'z') ++small;
+        else if (c >= U'A' && c <= U'Z' && small == 0 && !capital) capital = true;
         else if (u_isalnum(static_cast<UChar32>(c))) return false;
     }
-    return small >= 2;
+    return small >= (capital ? 3u : 2u);
 }
 
 bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {

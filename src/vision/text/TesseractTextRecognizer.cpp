@@ -23,6 +23,7 @@
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
+#include "vision/text/ArabicAgreedWords.h"
 #include "vision/text/ArabicAngleSigns.h"
 #include "vision/text/ArabicBrackets.h"
 #include "vision/text/ArabicCodeLetters.h"
@@ -1681,14 +1682,19 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
         const auto own = readBarringLatin(pass, *crop);
         auto arabic = keptAsArabic(pass, gray, part, own);
         // Other sizes give sure known words only: the dots of a size that misread the word
-        // mend it into another.
-        if ((!arabic || arabic->empty()) && ArabicWordsAtSizes::worthOtherSizes(words[i]))
+        // mend it into another. Unsure, a size still confirms the reading of the line's.
+        std::vector<std::vector<Word>> atSizes;
+        if ((!arabic || arabic->empty()) && ArabicWordsAtSizes::worthOtherSizes(words[i])) {
             arabic = ArabicWordsAtSizes::atOtherSizes(own, otherArabicHeights(part, *crop), [&](double glyphHeight) {
                 ScriptProfile scaled = profile;
                 scaled.glyphHeight = glyphHeight;
                 const auto again = prepareRegion(gray, part, scaled);
-                return again ? keptAsArabic(pass, gray, part, readBarringLatin(pass, *again), false) : std::nullopt;
+                if (!again) return std::optional<std::vector<Word>>{};
+                atSizes.push_back(readBarringLatin(pass, *again));
+                return keptAsArabic(pass, gray, part, atSizes.back(), false);
             });
+            if (!arabic || arabic->empty()) arabic = ArabicAgreedWords::agreed(own, atSizes, dictionaryOf(pass.api));
+        }
         if (!arabic || arabic->empty()) continue;
         // A code's capital beside a mark ("F،" read as "«F") reads alone as a lone letter, which
         // no Arabic word is.
@@ -3227,12 +3233,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return std::vector<Word>{};
         }, [&](const PixelRect& ink) { return ArabicUnitLetters::read(gray, ink); });
         // Letters the engine left out beside what it read ("مارس" between a day and a year, a
-        // line's first word).
+        // line's first word), with a word of them taken for Latin read again as Arabic.
         auto readPart = [&](const TextRegion& part) {
             const auto crop = prepareRegion(gray, part, profile);
             if (!crop || crop->singleGlyph) return std::vector<Word>{};
             auto letters = readMarkedLine(pass, gray, part, *crop, profile);
             fitToInk(letters, part.glyphs);
+            rereadLatinWordsAsArabic(pass, gray, part, profile, letters);
             return letters;
         };
         for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
