@@ -108,6 +108,7 @@
 #include "vision/text/HanSignPlaces.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
+#include "vision/text/HanFigureOnes.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -3629,6 +3630,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
+            if (!key && han) HanFigureOnes::mend(label, gray);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
             if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
