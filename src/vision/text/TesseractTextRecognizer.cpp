@@ -98,17 +98,18 @@
 #include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanVariantForms.h"
 #include "vision/text/HanEndGlyphs.h"
+#include "vision/text/HanFigureOnes.h"
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCapitals.h"
 #include "vision/text/HanLatinCodes.h"
 #include "vision/text/HanLatinSpaces.h"
+#include "vision/text/HanLineEndDashes.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanMissingGlyphs.h"
 #include "vision/text/HanSignPlaces.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
-#include "vision/text/HanFigureOnes.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -3637,6 +3638,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
+            if (!key && han) HanLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && japanese) KanaSoundMarks::mend(label, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
