@@ -23,13 +23,7 @@ const std::vector<PixelRect> kGong = {{44, 12, 26, 3}, {55, 12, 4, 28}, {44, 37,
 const char* const kGongText = "\u5DE5";
 
 TEST(HanFigureOnesTest, TellsAOneFromGongByItsInk) {
-    struct Case {
-        const char* name;
-        std::vector<testing::SymbolAt> read;
-        std::vector<PixelRect> ink;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::InkReadCase> cases = {
         {"a one read as gong", {{"\u7528", 10, 26}, {kGongText, 50, 14}, {"\u5929", 80, 26}}, kHan + kOne, "\u75281\u5929"},
         {"a one read again as gong", {{"\u7528", 10, 26}, {"1", 48, 12}, {kGongText, 60, 18}, {"\u5929", 80, 26}}, kHan + kOne,
          "\u75281\u5929"},
@@ -40,13 +34,7 @@ TEST(HanFigureOnesTest, TellsAOneFromGongByItsInk) {
          {{"\u7528", 10, 26}, {kGongText, 50, 14}, {"\u5929", 80, 26}}, kHan + kOne + std::vector<PixelRect>{{62, 10, 12, 30}},
          "\u7528\u5DE5\u5929"},
     };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> words{testing::engineWord(c.read)};
-        const PixPtr gray = testing::inkBlocks(120, 50, c.ink);
-        HanFigureOnes::mend(words, gray.get());
-        ASSERT_EQ(words.size(), 1u) << c.name;
-        EXPECT_EQ(words[0].text, c.expected) << c.name;
-    }
+    testing::expectInkReads(cases, 120, 50, [](std::vector<RecognizedWord>& words, Pix* gray) { HanFigureOnes::mend(words, gray); });
 }
 
 TEST(HanFigureOnesTest, DropsAWordLeftEmptyAndKeepsTheLabelWithoutTheScreenshot) {

@@ -21,28 +21,20 @@ const std::vector<PixelRect> kLine = {{10, 10, 26, 30}, {40, 10, 3, 30}};
 const std::vector<testing::SymbolAt> kRead = {{"\u7528", 10, 26}, {"\uFF09", 40, 14}};
 
 TEST(HanLineEndDashesTest, RestoresAFlatStrokePastTheLineAsADash) {
-    struct Case {
-        const char* name;
-        std::vector<testing::SymbolAt> read;
-        std::vector<PixelRect> past;
-        const char* expected;
+    const auto past = [](const std::vector<PixelRect>& ink) { return kLine + ink; };
+    const std::vector<testing::InkReadCase> cases = {
+        {"a dash past the bracket", kRead, past({{66, 24, 26, 2}}), "\u7528\uFF09\u2014"},
+        {"a minus opening a figure", kRead, past({{66, 24, 26, 2}, {96, 14, 12, 22}}), "\u7528\uFF09"},
+        {"a hyphen's short stroke", kRead, past({{66, 24, 10, 2}}), "\u7528\uFF09"},
+        {"a rule running on", kRead, past({{66, 24, 80, 2}}), "\u7528\uFF09"},
+        {"a thick bar", kRead, past({{66, 18, 26, 12}}), "\u7528\uFF09"},
+        {"a stroke low on the line", kRead, past({{66, 37, 26, 2}}), "\u7528\uFF09"},
+        {"a line of Latin", {{"a", 10, 26}, {")", 40, 14}}, past({{66, 24, 26, 2}}), "a)"},
+        {"a dash read already", {{"\u7528", 10, 26}, {"\u2014", 40, 14}}, past({{66, 24, 26, 2}}), "\u7528\u2014"},
     };
-    const std::vector<Case> cases = {
-        {"a dash past the bracket", kRead, {{66, 24, 26, 2}}, "\u7528\uFF09\u2014"},
-        {"a minus opening a figure", kRead, {{66, 24, 26, 2}, {96, 14, 12, 22}}, "\u7528\uFF09"},
-        {"a hyphen's short stroke", kRead, {{66, 24, 10, 2}}, "\u7528\uFF09"},
-        {"a rule running on", kRead, {{66, 24, 80, 2}}, "\u7528\uFF09"},
-        {"a thick bar", kRead, {{66, 18, 26, 12}}, "\u7528\uFF09"},
-        {"a stroke low on the line", kRead, {{66, 37, 26, 2}}, "\u7528\uFF09"},
-        {"a line of Latin", {{"a", 10, 26}, {")", 40, 14}}, {{66, 24, 26, 2}}, "a)"},
-        {"a dash read already", {{"\u7528", 10, 26}, {"\u2014", 40, 14}}, {{66, 24, 26, 2}}, "\u7528\u2014"},
-    };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> words{testing::engineWord(c.read)};
-        const PixPtr gray = testing::inkBlocks(180, 50, kLine + c.past);
-        HanLineEndDashes::restore(words, 30, gray.get());
-        EXPECT_EQ(words[0].text, c.expected) << c.name;
-    }
+    testing::expectInkReads(cases, 180, 50, [](std::vector<RecognizedWord>& words, Pix* gray) {
+        HanLineEndDashes::restore(words, 30, gray);
+    });
 }
 
 } // namespace
