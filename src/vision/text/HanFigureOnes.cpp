@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
+#include <vector>
 #include <string>
 
 #include "vision/text/DigitRuns.h"

@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLinePunctuation.h"
