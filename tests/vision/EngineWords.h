@@ -130,6 +130,26 @@ inline RecognizedWord engineWord(const std::vector<SymbolAt>& symbols) {
     return w;
 }
 
+// A case of the mends that tell a glyph from the ink drawn under a one-word label: the symbols
+// read, the ink of the line and the text left.
+struct InkReadCase {
+    const char* name;
+    std::vector<SymbolAt> read;
+    std::vector<PixelRect> ink;
+    const char* expected;
+};
+
+template <typename Mend>
+void expectInkReads(const std::vector<InkReadCase>& cases, int width, int height, Mend mend) {
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{engineWord(c.read)};
+        const PixPtr gray = inkBlocks(width, height, c.ink);
+        mend(words, gray.get());
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
 // A word of one symbol per code point of `text`, each 14 px wide, 16 apart from `x`.
 inline RecognizedWord spelledWord(const std::string& text, int x, float confidence = 0.8f, float glyphConfidence = 0.95f) {
     RecognizedWord w;

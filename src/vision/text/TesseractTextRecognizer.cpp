@@ -100,11 +100,13 @@
 #include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanVariantForms.h"
 #include "vision/text/HanEndGlyphs.h"
+#include "vision/text/HanFigureOnes.h"
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCapitals.h"
 #include "vision/text/HanLatinCodes.h"
 #include "vision/text/HanLatinSpaces.h"
+#include "vision/text/HanLineEndDashes.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanMissingGlyphs.h"
 #include "vision/text/HanSignPlaces.h"
@@ -3693,12 +3695,14 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
+            if (!key && han) HanFigureOnes::mend(label, gray);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
             if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
+            if (!key && han) HanLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && japanese) KanaSoundMarks::mend(label, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
