@@ -78,8 +78,9 @@ void HebrewRepeatedMarks::mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 const PixelRect wide = PixelRect{area.x - reach, area.y, area.width + 2 * reach, area.height}.united(
                     {area.x - reach, top - 2, area.width + 2 * reach, reach + 4});
                 const auto marks = marksWithin(both, HebrewMarks::inkPieces(gray, wide, w.box.height), top, h);
-                if (marks.size() > 1) continue;
-                if (marks.size() == 1) w.symbols[i - 1].box = g.united(marks.front());
+                // No mark at all shows no lone geresh: the geresh and a real yod may each touch a letter.
+                if (marks.size() != 1) continue;
+                w.symbols[i - 1].box = g.united(marks.front());
             }
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             changed = true;
