@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ArabicUnreadInk.h"
 
 namespace kelvora {
@@ -38,22 +39,17 @@ TEST(ArabicUnreadInk, MeasuresTheGlyphsColumnsTheWordsSpan) {
     }
 }
 
-// Letters spread evenly over columns `x` to `x + width`.
-RecognizedWord lettersOver(const std::vector<std::string>& letters, int x, int width) {
-    std::vector<std::pair<std::string, PixelRect>> symbols;
-    const int each = width / static_cast<int>(letters.size());
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        symbols.push_back({letters[i], PixelRect{x + width - static_cast<int>(i + 1) * each, 10, each, 40}});
-    return testing::engineWord(symbols, 0.55f);
-}
-
 // "استئناف" on a faint key: a joined glyph, an alif and the final fa; the line read only the fa,
 // and another height the whole word.
 TEST(ArabicUnreadInk, TakesAKnownWordReadOverInkTheFirstReadingLeft) {
     const std::vector<PixelRect> glyphs{{100, 10, 40, 30}, {145, 10, 90, 40}, {240, 10, 8, 40}};
-    const std::vector<std::string> resume{"\u0627", "\u0633", "\u062A", "\u0626", "\u0646", "\u0627", "\u0641"};
-    const auto known = [](const std::string& w) { return w == "\u0627\u0633\u062A\u0626\u0646\u0627\u0641" || w == "\u0641\u0627"; };
-    const auto fa = lettersOver({"\u0641"}, 100, 40);
+    const std::string resume = "\u0627\u0633\u062A\u0626\u0646\u0627\u0641";
+    const auto known = [&](const std::string& w) { return w == resume || w == "\u0641\u0627"; };
+    // Letters spread evenly over columns `x` to `x + width`, read with doubt.
+    const auto lettersOver = [](const std::string& letters, int x, int width) {
+        return testing::lettersAcross(letters, {x, 10, width, 40}, 0.55f);
+    };
+    const auto fa = lettersOver("\u0641", 100, 40);
     struct Case {
         const char* name;
         std::vector<RecognizedWord> first, again;
@@ -62,8 +58,8 @@ TEST(ArabicUnreadInk, TakesAKnownWordReadOverInkTheFirstReadingLeft) {
     const std::vector<Case> cases{
         {"the whole word", {fa}, {lettersOver(resume, 100, 148)}, true},
         {"first read most", {lettersOver(resume, 100, 148)}, {lettersOver(resume, 100, 148)}, false},
-        {"unknown word", {fa}, {lettersOver({"\u0627", "\u0633", "\u062A", "\u0641"}, 100, 148)}, false},
-        {"two letters", {fa}, {lettersOver({"\u0641", "\u0627"}, 100, 148)}, false},
+        {"unknown word", {fa}, {lettersOver("\u0627\u0633\u062A\u0641", 100, 148)}, false},
+        {"two letters", {fa}, {lettersOver("\u0641\u0627", 100, 148)}, false},
         {"known word over little ink", {fa}, {lettersOver(resume, 100, 50)}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(ArabicUnreadInk::readsUnreadWord(c.first, c.again, glyphs, known), c.takes) << c.name;

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "support/Text.h"
 #include "vision/EngineWords.h"
 #include "vision/text/ArabicWordEnds.h"
 
@@ -25,16 +22,6 @@ const std::string wholeWord = "\u0627\u0644\u0623\u0645\u062A\u0639\u0629";
 const std::string mother = "\u0627\u0644\u0623\u0645";                          // "الأم"
 const std::string list = "\u0642\u0627\u0626\u0645\u0629";                      // "قائمة"
 const std::string quote = "\u00AB\u0642\u0627\u0626\u0645\u0629";             // "«قائمة"
-
-// A word as the engine gives it, a symbol per letter, across `box`.
-RecognizedWord letters(const std::string& text, const PixelRect& box) {
-    const auto cps = text::codePoints(text);
-    std::vector<std::pair<std::string, PixelRect>> symbols;
-    const int w = box.width / static_cast<int>(cps.size());
-    for (std::size_t i = 0; i < cps.size(); ++i)
-        symbols.emplace_back(text::fromCodePoints(std::u32string(1, cps[i])), PixelRect{box.right() - (static_cast<int>(i) + 1) * w, box.y, w, box.height});
-    return engineWord(symbols);
-}
 
 struct WordEndCase {
     const char* name;
@@ -81,7 +68,7 @@ TEST(ArabicWordEnds, ReadsTheRunWithTheWordItEnds) {
         run.glyphs = c.runInk;
         run.box = c.runInk[0].united(c.runInk[1]);
         run.glyphHeight = 20;
-        std::vector<RecognizedWord> words{engineWord({{quote, quoteInk}}), letters(c.wordRead, c.wordInk)};
+        std::vector<RecognizedWord> words{engineWord({{quote, quoteInk}}), testing::lettersAcross(c.wordRead, c.wordInk)};
         bool asked = false;
         const bool mended = ArabicWordEnds::mend(region, run, {engineWord({{c.runRead, run.box}})}, words,
             [&](const TextRegion& part) {
@@ -92,13 +79,11 @@ TEST(ArabicWordEnds, ReadsTheRunWithTheWordItEnds) {
                 EXPECT_EQ(part.box.right(), c.wordInk.right()) << c.name;
                 EXPECT_EQ(part.box.height, region.box.height) << c.name;
                 std::vector<RecognizedWord> read;
-                for (const auto& t : c.readWhole) read.push_back(letters(t, part.box));
+                for (const auto& t : c.readWhole) read.push_back(testing::lettersAcross(t, part.box));
                 return read;
             },
             testing::knowing({wholeWord, mother, list}));
-        std::vector<std::string> texts;
-        for (const auto& w : words) texts.push_back(w.text);
-        EXPECT_EQ(texts, c.expected) << c.name;
+        EXPECT_EQ(testing::wordTexts(words), c.expected) << c.name;
         EXPECT_EQ(mended, c.expected.back() != c.wordRead) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
     }

@@ -334,6 +334,18 @@ inline RecognizedWord pitchedWord(const std::string& text, int x, float confiden
     return w;
 }
 
+// A word read right to left as the engine gives it: a symbol per code point of `text`, spread
+// evenly across `box` from its right edge.
+inline RecognizedWord lettersAcross(const std::string& text, const PixelRect& box, float confidence = 0.8f) {
+    const auto cps = text::codePoints(text);
+    std::vector<std::pair<std::string, PixelRect>> symbols;
+    const int each = box.width / static_cast<int>(cps.size());
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        symbols.emplace_back(text::fromCodePoints(std::u32string(1, cps[i])),
+                             PixelRect{box.right() - (static_cast<int>(i) + 1) * each, box.y, each, box.height});
+    return engineWord(symbols, confidence);
+}
+
 // Each word's text.
 inline std::vector<std::string> wordTexts(const std::vector<RecognizedWord>& words) {
     std::vector<std::string> out;

@@ -41,6 +41,10 @@ TEST(HebrewRepeatedMarksTest, AYodWithNoInkOfItsOwnAfterAGereshGoes) {
         {"real yod beside a lamed",
          {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {86, 20, 10, 20}}, {lamed, {50, 4, 30, 56}}})},
          {betInk, gereshInk, yodInk, {50, 4, 30, 56}}, bet + geresh + yod + lamed},
+        // Set tight, the geresh touches its letter and the real yod the next one: no lone mark.
+        {"geresh and yod touching letters",
+         {wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, yodInk}, {pe, {50, 20, 36, 40}}})},
+         {betInk, {104, 20, 17, 16}, yodInk, {50, 20, 37, 40}}, bet + geresh + yod + pe},
     };
     testing::expectInkedLabels(cases, 200, 90, HebrewRepeatedMarks::mend);
     std::vector<RecognizedWord> label{wordOf({{bet, betInk}, {geresh, gereshInk}, {yod, {94, 20, 6, 10}}})};

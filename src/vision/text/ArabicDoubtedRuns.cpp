@@ -35,11 +35,6 @@ bool mayBePiece(const RecognizedWord& w, const ArabicDoubtedRuns::Dictionary& is
     return !knownArabic(w, isWord);
 }
 
-std::size_t arabicLetters(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
-}
-
 bool doubtedLatin(const RecognizedWord& w) {
     return holds(w, ScriptText::isLatinLetter) && !ArabicLinePunctuation::holdsArabicLetter(w) && w.confidence < 0.8f;
 }
@@ -71,19 +66,17 @@ std::optional<ArabicDoubtedRuns::Run> ArabicDoubtedRuns::doubtedRun(const TextRe
     PixelRect span;
     for (std::size_t k = best->first; k <= best->last; ++k) span = span.united(words[k].box);
     if (span.empty()) return std::nullopt;
-    for (const auto& g : region.glyphs)
-        if (2 * g.columnsShared(span) >= g.width) best->part.glyphs.push_back(g), best->part.box = best->part.box.united(g);
-    if (best->part.glyphs.empty()) return std::nullopt;
-    best->part.glyphHeight = region.glyphHeight;
+    auto part = ArabicWords::glyphsUnder(region, span);
+    if (!part) return std::nullopt;
+    best->part = std::move(*part);
     return best;
 }
 
 bool ArabicDoubtedRuns::readsMoreLetters(const std::vector<RecognizedWord>& words, const Run& run,
                                          const std::vector<RecognizedWord>& reread) {
-    std::size_t before = 0, after = 0;
-    for (std::size_t k = run.first; k <= run.last && k < words.size(); ++k) before += arabicLetters(words[k]);
-    for (const auto& w : reread) after += arabicLetters(w);
-    if (after <= before) return false;
+    std::size_t before = 0;
+    for (std::size_t k = run.first; k <= run.last && k < words.size(); ++k) before += ArabicWords::arabicLetters({words[k]});
+    if (ArabicWords::arabicLetters(reread) <= before) return false;
     long ink = 0, unread = 0;
     for (const auto& g : run.part.glyphs) {
         ink += g.width;

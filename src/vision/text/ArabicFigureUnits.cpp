@@ -30,34 +30,31 @@ bool isOpenNumber(const RecognizedWord& w) {
 
 bool covers(const RecognizedWord& w, const PixelRect& g) { return 2 * g.columnsShared(w.box) >= g.width; }
 
-// A short Latin reading the line model gives a unit's letters ("e" for meem).
-bool isLatinStandIn(const RecognizedWord& w) {
+// One or two code points, all passing `test`.
+template <typename Test>
+bool oneOrTwoOf(const RecognizedWord& w, Test test) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), ScriptText::isLatinLetter);
+    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), test);
 }
+
+// A short Latin reading the line model gives a unit's letters ("e" for meem).
+bool isLatinStandIn(const RecognizedWord& w) { return oneOrTwoOf(w, ScriptText::isLatinLetter); }
 
 // One or two Latin figures: the line model's reading of a lone ghain ("3") or of a meem
 // after a degree sign ("2"), shapes its Latin digits come near. Beside Arabic-Indic figures a
 // Latin figure is no part of the number.
 bool isFigureStandIn(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+    return oneOrTwoOf(w, [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
 // No letter or digit of any script the unit could be: junk the line model reads over a letter
 // it cannot place ("&", "é").
 bool isSignStandIn(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
-        return c == U'&' || (c >= 0x80 && !isArabicLetter(c) && !u_isdigit(static_cast<UChar32>(c)));
-    });
+    return oneOrTwoOf(w, [](char32_t c) { return c == U'&' || (c >= 0x80 && !isArabicLetter(c) && !u_isdigit(static_cast<UChar32>(c))); });
 }
 
 // A word of one or two Arabic letters: what the line model makes of a lone letter it misreads.
-bool isShortWord(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), isArabicLetter);
-}
+bool isShortWord(const RecognizedWord& w) { return oneOrTwoOf(w, isArabicLetter); }
 
 // The tallest of a letter's pieces: its body, the others its dots.
 std::vector<PixelRect>::const_iterator bodyOf(const std::vector<PixelRect>& glyphs) {

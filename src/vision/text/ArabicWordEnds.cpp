@@ -8,7 +8,6 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
-#include "vision/text/ArabicWordsAtSizes.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicWordEnds {
@@ -17,7 +16,7 @@ namespace {
 // Words of Arabic letters and marks of punctuation only: Latin read over Arabic ink ("Logs")
 // is no word the dictionary vouches for.
 bool arabicWordsOnly(const std::vector<RecognizedWord>& read) {
-    return !read.empty() && std::all_of(read.begin(), read.end(), [](const RecognizedWord& w) {
+    return std::all_of(read.begin(), read.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
         return std::none_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::isLatinLetter(c) || u_isdigit(static_cast<UChar32>(c)); });
     });
@@ -35,11 +34,11 @@ bool mend(const TextRegion& region, const TextRegion& run, const std::vector<Rec
         const RecognizedWord& word = words[k];
         // Right to left, the word goes on into the run from its left end.
         if (word.box.empty() || word.box.x <= run.box.x || std::abs(word.box.x - run.box.right()) > h / 2) continue;
-        const std::size_t own = ArabicWordsAtSizes::arabicLetters({word});
+        const std::size_t own = ArabicWords::arabicLetters({word});
         if (own == 0) continue;
         // A word the dictionary knows gives way only to a reading of more letters; one it does
         // not know, misread, to a known one as long as the two read apart.
-        const std::size_t apart = own + ArabicWordsAtSizes::arabicLetters(runRead);
+        const std::size_t apart = own + ArabicWords::arabicLetters(runRead);
         const std::size_t least = ArabicWords::allKnownArabic({word}, isWord) ? std::max(own + 1, apart) : apart;
         TextRegion whole = run;
         for (const auto& g : region.glyphs)
@@ -49,7 +48,7 @@ bool mend(const TextRegion& region, const TextRegion& run, const std::vector<Rec
         whole.box = {whole.box.x, region.box.y, whole.box.width, region.box.height};
         auto again = read(whole);
         if (!arabicWordsOnly(again) || !ArabicWords::allKnownArabic(again, isWord) ||
-            ArabicWordsAtSizes::arabicLetters(again) < least)
+            ArabicWords::arabicLetters(again) < least)
             continue;
         for (auto& w : again) w.line = word.line;
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));

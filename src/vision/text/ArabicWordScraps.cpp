@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "support/Text.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -116,12 +117,7 @@ bool ArabicWordScraps::readInto(const TextRegion& region, std::vector<Recognized
             }
         }
         // A short word comes as readily out of a Latin code's ink ("14C" as "عه").
-        std::size_t letters = 0;
-        for (const auto& w : again) {
-            const auto cps = text::codePoints(w.text);
-            letters += static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
-        }
-        if (letters < 3) continue;
+        if (ArabicWords::arabicLetters(again) < 3) continue;
         for (auto& w : again) w.line = words[r.words.front()].line;
         for (std::size_t i : r.words) gone[i] = true;
         taken.insert(taken.end(), again.begin(), again.end());

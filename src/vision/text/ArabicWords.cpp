@@ -547,14 +547,18 @@ std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(c
         // besides are Arabic ink, however sure the engine ("جاهز" as "jal").
         const bool small = smallLatinLettersOnly(words[i].text) && !LatinUnits::isUnit(words[i].text, true);
         if (!small && !mayBeMisreadArabic(one)) continue;
-        TextRegion part;
-        for (const auto& g : region.glyphs)
-            if (2 * columnsShared(g, words[i].box) >= g.width) part.glyphs.push_back(g), part.box = part.box.united(g);
-        if (part.glyphs.empty()) continue;
-        part.glyphHeight = region.glyphHeight;
-        out.emplace_back(i, std::move(part));
+        if (auto part = glyphsUnder(region, words[i].box)) out.emplace_back(i, std::move(*part));
     }
     return out;
+}
+
+std::optional<TextRegion> ArabicWords::glyphsUnder(const TextRegion& region, const PixelRect& columns) {
+    TextRegion part;
+    for (const auto& g : region.glyphs)
+        if (2 * g.columnsShared(columns) >= g.width) part.glyphs.push_back(g), part.box = part.box.united(g);
+    if (part.glyphs.empty()) return std::nullopt;
+    part.glyphHeight = region.glyphHeight;
+    return part;
 }
 
 void ArabicWords::keepToInk(const TextRegion& region, std::vector<RecognizedWord>& words) {
@@ -698,6 +702,15 @@ bool ArabicWords::joinsNoNext(char32_t c) {
 
 bool ArabicWords::lettersOnly(const std::u32string& cps, std::size_t least) {
     return cps.size() >= std::max<std::size_t>(least, 1) && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+}
+
+std::size_t ArabicWords::arabicLetters(const std::vector<RecognizedWord>& words) {
+    std::size_t n = 0;
+    for (const auto& w : words) {
+        const auto cps = text::codePoints(w.text);
+        n += static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
+    }
+    return n;
 }
 
 } // namespace kelvora

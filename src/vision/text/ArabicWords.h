@@ -85,6 +85,10 @@ public:
     // a scrap of the same ink ("جمعة" first read as "وو", its final letter's dots).
     static void dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord);
 
+    // The region's glyphs at least half under `columns`, with their joined box and the region's
+    // glyph height: the ink to read again there. None when no glyph is.
+    static std::optional<TextRegion> glyphsUnder(const TextRegion& region, const PixelRect& columns);
+
     // Words of an Arabic line the engine read as Latin letters it doubts ("دقائق" as "Bil"), or
     // as small Latin letters alone however sure ("جاهز" as "jal"; a unit, "km", stays), by their
     // index, each with the region's glyphs under it to read again alone. None where no other
@@ -121,6 +125,9 @@ public:
 
     // Whether `cps` is Arabic letters alone, `least` of them at least.
     static bool lettersOnly(const std::u32string& cps, std::size_t least = 1);
+
+    // The Arabic letters `words` hold: how much of the ink a reading shows.
+    static std::size_t arabicLetters(const std::vector<RecognizedWord>& words);
 };
 
 } // namespace kelvora

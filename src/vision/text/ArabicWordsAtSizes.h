@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,9 +27,6 @@ public:
     // its tanwin). None when no size does.
     static std::optional<std::vector<RecognizedWord>> atOtherSizes(const std::vector<RecognizedWord>& own,
                                                                    const std::vector<double>& heights, const Reader& read);
-
-    // The Arabic letters `words` hold: how much of the ink a reading shows.
-    static std::size_t arabicLetters(const std::vector<RecognizedWord>& words);
 };
 
 } // namespace kelvora

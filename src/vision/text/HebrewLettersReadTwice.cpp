@@ -1,13 +1,23 @@
 #include "vision/text/HebrewLettersReadTwice.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "vision/text/HebrewMarks.h"
 
 namespace kelvora {
+namespace {
 
-std::vector<HebrewLettersReadTwice::Pair> HebrewLettersReadTwice::find(const std::vector<RecognizedWord>& words,
-                                                                       const std::vector<PixelRect>& glyphs) {
+struct Pair {
+    std::size_t word = 0;    // its index in the line's words
+    std::size_t symbol = 0;  // the first of the two symbols
+    PixelRect ink;           // the glyphs under the wider one's box
+};
+
+// The two Hebrew letters of a word that has more symbols than `glyphs` under it,
+// the columns of the narrower within the wider's but a pixel and the wider half as wide again,
+// with their ink: the glyphs whose middles lie in the wider box, which spans most of it.
+std::vector<Pair> find(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     std::vector<Pair> out;
     for (std::size_t k = 0; k < words.size(); ++k) {
         const auto& symbols = words[k].symbols;
@@ -39,6 +49,8 @@ std::vector<HebrewLettersReadTwice::Pair> HebrewLettersReadTwice::find(const std
     }
     return out;
 }
+
+} // namespace
 
 bool HebrewLettersReadTwice::mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const Reader& read) {
     const auto pairs = find(words, glyphs);

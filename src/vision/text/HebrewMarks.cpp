@@ -324,6 +324,10 @@ std::optional<std::string> quoteOpening(const std::string& closing) {
 // What the line model reads for an opening quote it has no glyph for beside Hebrew letters.
 bool mayBeOpeningQuote(const std::string& s) { return s == "*" || s == "\u05F4" || s == "\"" || s == "\u201D"; }
 
+// What the line model reads for a closing quote after a word's last letter. A geresh is one
+// stroke and a straight quote is not drawn here: of two strokes, either is the quote.
+bool mayBeClosingQuote(const std::string& s) { return s == "*" || s == "\u05F4" || s == geresh || s == "\""; }
+
 // Letters that join a word as a prefix, before a quoted word too.
 bool isPrefixLetter(const std::string& s) {
     static const std::u32string prefixes = U"\u05D1\u05D4\u05D5\u05DB\u05DC\u05DE\u05E9";
@@ -419,9 +423,7 @@ void HebrewMarks::restoreClosingQuotes(std::vector<RecognizedWord>& label, Pix* 
         if (!open || symbols.empty()) continue;
         // The quote may close the word it opens, but not before its letters.
         if (!wasOpen && symbols.size() < 3) continue;
-        // A geresh is one stroke and a straight quote is not drawn here: of two strokes, either is the quote.
-        const bool misread = symbols.back().text == "*" || symbols.back().text == "\u05F4" || symbols.back().text == "\u05F3" ||
-                             symbols.back().text == "\"";
+        const bool misread = mayBeClosingQuote(symbols.back().text);
         if (misread && symbols.size() < 2) continue;
         const RecognizedSymbol& letter = symbols[symbols.size() - (misread ? 2 : 1)];
         if (!isLetter(letter.text)) continue;

@@ -31,10 +31,12 @@ std::pair<int, double> lettersOf(const RecognizedWord& w) {
     return {upperMedian(tops), lowerMedian(heights)};
 }
 
-} // namespace
-
-std::vector<PixelRect> HebrewRepeatedMarks::marksWithin(const PixelRect& pair, const std::vector<PixelRect>& pieces, int top,
-                                                         double letterHeight) {
+// The marks among `pieces` (the ink about a geresh and a yod after it) that stand wholly
+// within `pair`, the columns of the two boxes, from the top of the line at `top` down to no
+// more than a yod's depth of letters `letterHeight` tall. The engine may box the geresh on its
+// letter's stroke and the yod on the geresh: the letter's piece reaches past the pair, so that
+// a lone geresh leaves one such mark, a geresh and a real yod two.
+std::vector<PixelRect> marksWithin(const PixelRect& pair, const std::vector<PixelRect>& pieces, int top, double letterHeight) {
     std::vector<PixelRect> out;
     for (const auto& p : pieces)
         if (p.x >= pair.x - 2 && p.right() <= pair.right() + 2 && 2 * (p.y - top) < letterHeight &&
@@ -42,6 +44,8 @@ std::vector<PixelRect> HebrewRepeatedMarks::marksWithin(const PixelRect& pair, c
             out.push_back(p);
     return out;
 }
+
+} // namespace
 
 bool HebrewRepeatedMarks::yodHasInkOfItsOwn(const PixelRect& gereshBox, const PixelRect& yodBox, const std::vector<PixelRect>& pieces) {
     const auto gereshPiece = std::max_element(pieces.begin(), pieces.end(), [&](const PixelRect& a, const PixelRect& b) {
@@ -74,8 +78,9 @@ void HebrewRepeatedMarks::mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 const PixelRect wide = PixelRect{area.x - reach, area.y, area.width + 2 * reach, area.height}.united(
                     {area.x - reach, top - 2, area.width + 2 * reach, reach + 4});
                 const auto marks = marksWithin(both, HebrewMarks::inkPieces(gray, wide, w.box.height), top, h);
-                if (marks.size() > 1) continue;
-                if (marks.size() == 1) w.symbols[i - 1].box = g.united(marks.front());
+                // No mark at all shows no lone geresh: the geresh and a real yod may each touch a letter.
+                if (marks.size() != 1) continue;
+                w.symbols[i - 1].box = g.united(marks.front());
             }
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             changed = true;

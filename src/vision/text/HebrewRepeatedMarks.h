@@ -26,14 +26,6 @@ public:
     // hold a piece under the yod's box that is not the geresh's (the piece most under its box)
     // and starts in the geresh's upper half.
     static bool yodHasInkOfItsOwn(const PixelRect& geresh, const PixelRect& yod, const std::vector<PixelRect>& pieces);
-
-    // The marks among `pieces` (the ink about a geresh and a yod after it) that stand wholly
-    // within `pair`, the columns of the two boxes, from the top of the line at `top` down to no
-    // more than a yod's depth of letters `letterHeight` tall. The engine may box the geresh on its
-    // letter's stroke and the yod on the geresh: the letter's piece reaches past the pair, so that
-    // a lone geresh leaves one such mark, a geresh and a real yod two.
-    static std::vector<PixelRect> marksWithin(const PixelRect& pair, const std::vector<PixelRect>& pieces, int top,
-                                              double letterHeight);
 };
 
 } // namespace kelvora

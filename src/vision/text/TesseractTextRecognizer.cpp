@@ -2718,31 +2718,25 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     return taken;
 }
 
-// One letter of a Hebrew line read alone on its ink, with Hebrew letters only.
-std::optional<RecognizedSymbol> readHebrewGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int glyphHeight,
-                                                const ScriptProfile& profile) {
+// One glyph read alone on its ink with the characters of `whitelist` only: the one word read.
+std::optional<Word> readGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int glyphHeight, const ScriptProfile& profile,
+                              const char* whitelist) {
     TextRegion glyph;
     glyph.box = ink, glyph.glyphs = {ink}, glyph.glyphHeight = glyphHeight;
     const auto crop = prepareRegion(gray, glyph, profile);
     if (!crop) return std::nullopt;
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
+    const EngineSetting only(pass.api, "tessedit_char_whitelist", whitelist);
     if (!pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_CHAR)) return std::nullopt;
-    const auto read = readWords(pass.api, crop->placement);
-    if (read.size() != 1 || read[0].symbols.size() != 1) return std::nullopt;
-    return RecognizedSymbol{read[0].text, ink, read[0].confidence};
+    auto read = readWords(pass.api, crop->placement);
+    if (read.size() != 1) return std::nullopt;
+    return std::move(read[0]);
 }
 
 // One glyph of an Arabic line read alone, with Latin capitals and digits only.
 std::optional<std::string> readLatinGlyph(Pass& pass, Pix* gray, const PixelRect& ink) {
-    TextRegion glyph;
-    glyph.box = ink, glyph.glyphs = {ink}, glyph.glyphHeight = ink.height;
-    const auto crop = prepareRegion(gray, glyph, ScriptProfile{});
-    if (!crop) return std::nullopt;
-    const EngineSetting latin(pass.api, "tessedit_char_whitelist", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    if (!pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_CHAR)) return std::nullopt;
-    const auto read = readWords(pass.api, crop->placement);
-    if (read.size() != 1 || read[0].confidence < 0.6f) return std::nullopt;
-    return read[0].text;
+    const auto read = readGlyph(pass, gray, ink, ink.height, ScriptProfile{}, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    if (!read || read->confidence < 0.6f) return std::nullopt;
+    return read->text;
 }
 
 // Letters of small type run together into one wide mark ("retry" after "Tap to", a first "До")
@@ -3064,8 +3058,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop)
-        HebrewLettersReadTwice::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) {
-            return readHebrewGlyph(pass, gray, ink, r.region.glyphHeight, profile);
+        HebrewLettersReadTwice::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
+            const auto read = readGlyph(pass, gray, ink, r.region.glyphHeight, profile, hebrewLetters);
+            if (!read || read->symbols.size() != 1) return std::nullopt;
+            return RecognizedSymbol{read->text, ink, read->confidence};
         });
     if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
@@ -3253,10 +3249,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
                 letters = readPart(tall);
             }
-            if (!ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)) &&
-                ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api)))
-                continue;
-            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)) && !ArabicWords::readAgain(part, r.words, letters)) {
+            const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
+            if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
+            if (known && !ArabicWords::readAgain(part, r.words, letters)) {
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
             }
