@@ -50,6 +50,8 @@ TEST(HanLatinCapitalsTest, DoubtsOnlyAHanGlyphOfACapitalsInk) {
         PixelRect mark;
         std::string read;
         bool doubted;
+        std::vector<std::string> before = {"号", "厅"};
+        std::string after = "排";
     };
     const Case cases[] = {
         {"capital read as Han", kCapitalInk, "了", true},
@@ -58,9 +60,13 @@ TEST(HanLatinCapitalsTest, DoubtsOnlyAHanGlyphOfACapitalsInk) {
         {"mark standing above the foot", {110, 12, 24, 28}, "了", false},
         {"read as kana", kCapitalInk, "ア", false},
         {"read as a capital already", kCapitalInk, "F", false},
+        // A glyph of that ink ending a Han run before a space or a code ("登机口 C7") is the run's own.
+        {"glyph ending the Han run", kCapitalInk, "口", false, {"登", "机"}, ""},
+        // No Han cells to measure against.
+        {"figures before it", kCapitalInk, "了", false, {"3", "4"}},
     };
     for (const auto& c : cases) {
-        const CapitalLine line = capitalLineWith(c.mark, c.read);
+        const CapitalLine line = capitalLineWith(c.mark, c.read, c.before, c.after);
         const auto doubts = HanLatinCapitals::doubts(line.words, line.glyphs);
         ASSERT_EQ(doubts.size(), c.doubted ? 1u : 0u) << c.name;
         if (c.doubted) {
@@ -68,19 +74,6 @@ TEST(HanLatinCapitalsTest, DoubtsOnlyAHanGlyphOfACapitalsInk) {
             EXPECT_EQ(doubts[0].ink.x, c.mark.x) << c.name;
         }
     }
-}
-
-// A glyph of that ink ending a Han run before a space or a code ("登机口 C7") is the run's own.
-TEST(HanLatinCapitalsTest, LeavesAGlyphEndingTheHanRun) {
-    const CapitalLine line = capitalLineWith(kCapitalInk, "口", {"登", "机"}, "");
-    EXPECT_TRUE(HanLatinCapitals::doubts(line.words, line.glyphs).empty());
-}
-
-TEST(HanLatinCapitalsTest, NeedsHanCellsToMeasureAgainst) {
-    CapitalLine line = capitalLineWith(kCapitalInk, "了");
-    line.words[0].symbols[0].text = "3";
-    line.words[0].symbols[1].text = "4";
-    EXPECT_TRUE(HanLatinCapitals::doubts(line.words, line.glyphs).empty());
 }
 
 TEST(HanLatinCapitalsTest, TakesTheCapitalReadAloneAsAWordOfItsOwn) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "vision/EngineWords.h"
-#include "InkBlocks.h"
 #include "vision/text/HangulLeadCaps.h"
 
 namespace kelvora {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "DrawnScreens.h"
@@ -86,12 +87,14 @@ TEST(HangulStackedWordsTest, TakesACounterFoundUnderASyllableForItsTail) {
         // Ink, not ground, under the small region: no counter.
         {"filledOutline", leadAndVowel + std::vector<PixelRect>{{51, 60, 60, 32}}, {upper, counter}, {{41, 9, 80, 44}, {64, 69, 34, 14}}},
     };
-    for (const auto& c : cases) {
-        const auto gray = testing::inkBlocks(160, 130, c.ink);
-        std::vector<PixelRect> boxes;
-        for (const auto& r : HangulStackedWords::join(HangulStackedWords::outlineCounters(gray.get(), c.found))) boxes.push_back(r.box);
-        EXPECT_EQ(boxes, c.boxes) << c.name;
-    }
+    std::vector<testing::RowJoinCase> joins;
+    std::vector<PixPtr> grays;
+    for (const auto& c : cases) joins.push_back({c.name, c.found, c.boxes}), grays.push_back(testing::inkBlocks(160, 130, c.ink));
+    // The cases are joined in their order: the k-th call reads the k-th gray.
+    std::size_t k = 0;
+    testing::expectRowJoins(joins, [&](const std::vector<TextRegion>& found) {
+        return HangulStackedWords::join(HangulStackedWords::outlineCounters(grays[k++].get(), found));
+    });
 }
 
 // Display words of leads over flat vowels and of a tail under the line, in both faces, at the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,64 +38,47 @@ bool readWithLatinBarred(std::vector<RecognizedWord>& words, Pix* gray, const st
     return read;
 }
 
-TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinBarred) {
+TEST(ThaiMarkedLatinTest, ReadsLatinLettersAsTheThaiReadWithLatinBarred) {
     struct Case {
         const char* name;
+        bool figureBeside;  // a figure after the word: it is not the line's only one
         std::string latin;
         std::vector<PixelRect> marks;  // ink beside the two letters
-        float thaiConfidence;          // of "ได้" read with Latin barred
+        std::string thai;              // read with Latin barred
+        float thaiConfidence;
         std::string expected;
         bool readAgain;
     };
     const PixelRect above{28, 31, 6, 6}, below{14, 63, 6, 5};
     const std::vector<Case> cases = {
-        {"a mark above", "ta", {above}, 0.9f, "ได้", true},
-        {"a mark below", "Ing", {below}, 0.9f, "ได้", true},
-        {"unsure", "ta", {above}, 0.5f, "ta", true},
+        {"a mark above", true, "ta", {above}, "ได้", 0.9f, "ได้", true},
+        {"a mark below", true, "Ing", {below}, "ได้", 0.9f, "ได้", true},
+        {"unsure", true, "ta", {above}, "ได้", 0.5f, "ta", true},
         // The dot of an i is Latin's own.
-        {"an i's dot", "ti", {above}, 0.9f, "ti", false},
+        {"an i's dot", true, "ti", {above}, "ได้", 0.9f, "ti", false},
         // Over an i, a vowel wider than tall or a mark a good part of the letters' height is no dot.
-        {"a flat vowel over an i", "ti", {{26, 33, 12, 4}}, 0.9f, "ได้", true},
-        {"a tall mark over an i", "ti", {{28, 28, 9, 9}}, 0.9f, "ได้", true},
-        {"no mark", "ta", {}, 0.9f, "ta", false},
-        {"a mark over the word beside it", "ta", {{50, 31, 6, 6}}, 0.9f, "ta", false},
+        {"a flat vowel over an i", true, "ti", {{26, 33, 12, 4}}, "ได้", 0.9f, "ได้", true},
+        {"a tall mark over an i", true, "ti", {{28, 28, 9, 9}}, "ได้", 0.9f, "ได้", true},
+        {"no mark", true, "ta", {}, "ได้", 0.9f, "ta", false},
+        {"a mark over the word beside it", true, "ta", {{50, 31, 6, 6}}, "ได้", 0.9f, "ta", false},
+        // A short word alone on the line, no mark apart: the word's marks ran into its letters,
+        // and the Thai read holds one over them.
+        {"two letters alone", false, "Ja", {}, "ปิด", 0.9f, "ปิด", true},
+        {"small letters alone", false, "da", {}, "ปิด", 0.9f, "ปิด", true},
+        {"unsure alone", false, "da", {}, "ปิด", 0.5f, "da", true},
+        {"no mark read over the letters", false, "bpm", {}, "วอทา", 0.9f, "bpm", true},
+        {"capitals alone", false, "OK", {}, "ปิด", 0.9f, "OK", false},
+        {"a longer word alone", false, "Wifi", {}, "ปิด", 0.9f, "Wifi", false},
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> ink{first, second};
         ink.insert(ink.end(), c.marks.begin(), c.marks.end());
         const PixPtr gray = testing::inkBlocks(80, 90, ink);
-        // A figure after it: the word is not the line's only one.
-        std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f),
-                                          testing::engineWord({{"4", {60, 40, 10, 20}}}, 0.95f)};
-        const bool read = readWithLatinBarred(words, gray.get(), "ได้", c.thaiConfidence);
-        ASSERT_EQ(words.size(), 2u) << c.name;
-        EXPECT_EQ(words[0].text, c.expected) << c.name;
-        EXPECT_EQ(read, c.readAgain) << c.name;
-    }
-}
-
-TEST(ThaiMarkedLatinTest, ReadsAShortLatinWordAloneOnTheLineWithLatinBarred) {
-    struct Case {
-        const char* name;
-        std::string latin, thai;
-        float thaiConfidence;
-        std::string expected;
-        bool readAgain;
-    };
-    // No mark apart: the word's marks ran into its letters, and the Thai read holds one over them.
-    const std::vector<Case> cases = {
-        {"two letters", "Ja", "ปิด", 0.9f, "ปิด", true},
-        {"small letters", "da", "ปิด", 0.9f, "ปิด", true},
-        {"unsure", "da", "ปิด", 0.5f, "da", true},
-        {"no mark read over the letters", "bpm", "วอทา", 0.9f, "bpm", true},
-        {"capitals", "OK", "ปิด", 0.9f, "OK", false},
-        {"a longer word", "Wifi", "ปิด", 0.9f, "Wifi", false},
-    };
-    for (const auto& c : cases) {
-        const PixPtr gray = testing::inkBlocks(80, 90, {first, second});
         std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f)};
+        if (c.figureBeside) words.push_back(testing::engineWord({{"4", {60, 40, 10, 20}}}, 0.95f));
+        const std::size_t count = words.size();
         const bool read = readWithLatinBarred(words, gray.get(), c.thai, c.thaiConfidence);
-        ASSERT_EQ(words.size(), 1u) << c.name;
+        ASSERT_EQ(words.size(), count) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(read, c.readAgain) << c.name;
     }

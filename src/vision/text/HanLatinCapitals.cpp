@@ -1,22 +1,15 @@
 #include "vision/text/HanLatinCapitals.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-#include "support/Text.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
-
-bool isHanCapitalLookAlike(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return cps.size() == 1 && ScriptText::scriptOf(cps[0]) == USCRIPT_HAN && !u_ispunct(static_cast<UChar32>(cps[0]));
-}
 
 struct CapitalColumn {
     PixelRect ink;
@@ -44,11 +37,6 @@ int capitalColumnOf(const PixelRect& box, const std::vector<CapitalColumn>& colu
     return best;
 }
 
-int lineMiddleOf(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<RecognizedWord>& words,
@@ -59,7 +47,7 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& s = words[k].symbols[i];
-            if (!isHanCapitalLookAlike(s.text)) continue;
+            if (!ScriptText::isLetterOf(s.text, USCRIPT_HAN)) continue;
             const int c = capitalColumnOf(s.box, columns);
             if (c < 0) continue;
             han.push_back({k, i, columns[static_cast<std::size_t>(c)].ink});
@@ -68,7 +56,7 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         }
     // The Han cells' top and foot, from the glyphs about the one in doubt.
     if (han.size() < 3) return {};
-    const int top = lineMiddleOf(tops), foot = lineMiddleOf(bottoms), height = foot - top;
+    const int top = upperMedian(tops), foot = upperMedian(bottoms), height = foot - top;
     if (height <= 0) return {};
     std::vector<Doubt> out;
     for (const auto& d : han) {
@@ -76,8 +64,8 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         // word is likelier a glyph ending a Han word ("登机口 C7").
         const bool lastOfWord = d.symbol + 1 == words[d.word].symbols.size();
         if (lastOfWord ? d.word + 1 == words.size() || words[d.word + 1].symbols.empty() ||
-                             !isHanCapitalLookAlike(words[d.word + 1].symbols.front().text)
-                       : !isHanCapitalLookAlike(words[d.word].symbols[d.symbol + 1].text))
+                             !ScriptText::isLetterOf(words[d.word + 1].symbols.front().text, USCRIPT_HAN)
+                       : !ScriptText::isLetterOf(words[d.word].symbols[d.symbol + 1].text, USCRIPT_HAN))
             continue;
         const int c = capitalColumnOf(d.ink, columns);
         if (c < 0 || columns[static_cast<std::size_t>(c)].marks != 1) continue;

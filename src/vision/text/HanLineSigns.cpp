@@ -158,8 +158,7 @@ std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRe
 
 // An ideograph read over a flat mark is some other ink's reading: "一" alone is a bar.
 bool isIdeographOffFlatInk(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return cps.size() == 1 && ScriptText::scriptOf(cps[0]) == USCRIPT_HAN && HanLineSigns::isHanOrKana(s) && !isBarReading(s);
+    return ScriptText::isLetterOf(s, USCRIPT_HAN) && HanLineSigns::isHanOrKana(s) && !isBarReading(s);
 }
 
 // A wave dash the line model drops with the figures about it ("12日14日"): a flat wavy mark alone

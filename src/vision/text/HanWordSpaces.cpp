@@ -57,10 +57,11 @@ bool holdsKana(const std::string& s) {
     });
 }
 
-// Whether the text's last (or first) character is a Han glyph.
-bool hanAtEnd(const std::string& s, bool last) {
+// Whether the text's last (or first) character passes `pred`.
+template <typename Pred>
+bool atEnd(const std::string& s, bool last, Pred pred) {
     const auto cps = text::codePoints(s);
-    return !cps.empty() && isHanGlyph(last ? cps.back() : cps.front());
+    return !cps.empty() && pred(last ? cps.back() : cps.front());
 }
 
 // A Latin letter, a digit or an amount's sign (not kana, whose ink stands as loose as Han's).
@@ -73,18 +74,8 @@ bool isProportional(char32_t c) {
 // An en or em dash, or a horizontal bar: its ink runs across its whole cell.
 bool isRuleDash(char32_t c) { return c == 0x2013 || c == 0x2014 || c == 0x2015; }
 
-bool ruleDashAtEnd(const std::string& s, bool last) {
-    const auto cps = text::codePoints(s);
-    return !cps.empty() && isRuleDash(last ? cps.back() : cps.front());
-}
-
 // A dash keeps no margin beside its ink, as a figure keeps little.
-bool proportionalAtEnd(const std::string& s, bool last) {
-    const auto cps = text::codePoints(s);
-    if (cps.empty()) return false;
-    const char32_t c = last ? cps.back() : cps.front();
-    return isProportional(c) || isRuleDash(c);
-}
+bool isProportionalOrDash(char32_t c) { return isProportional(c) || isRuleDash(c); }
 
 bool hasKnownInk(const RecognizedWord& w) { return w.inkRight > w.inkLeft; }
 
@@ -150,7 +141,7 @@ enum class Cell {
 };
 
 Cell cellAtEnd(const std::string& s, bool last) {
-    if (hanAtEnd(s, last)) return Cell::han;
+    if (atEnd(s, last, isHanGlyph)) return Cell::han;
     if (hanOrKanaAtEnd(s, last)) return Cell::kana;
     return HanWordSpaces::fullWidthBracketAtEnd(s, last) ? Cell::bracket : Cell::proportional;
 }
@@ -177,9 +168,9 @@ public:
         for (const auto& c : columns_) heights_.push_back(glyphsInColumn(ink, c).height);
     }
 
-    // The columns whose ink a figure or a Latin letter ends (by their right edges) or starts (by
-    // their left edges): a glyph's gap to such a neighbour tells nothing of its own margin there,
-    // set tight as figures are beside Han.
+    // The columns whose ink a figure, a Latin letter, a dash or an amount's sign ends (by their
+    // right edges) or starts (by their left edges): a glyph's gap to such a neighbour tells
+    // nothing of its own margin there, set tight as figures are beside Han.
     void setProportionalEdges(std::vector<int> ends, std::vector<int> starts) {
         proportionalEnds_ = std::move(ends), proportionalStarts_ = std::move(starts);
     }
@@ -387,14 +378,14 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
     return shared;
 }
 
-// Tells `cells` the edges of the columns a figure or a Latin letter ends or starts, by the ink
-// laid under each symbol (in the line's order).
+// Tells `cells` the edges of the columns a figure, a Latin letter, a dash or an amount's sign
+// ends or starts, by the ink laid under each symbol (in the line's order).
 void setProportionalEdges(GlyphCells& cells, const std::vector<RecognizedWord>& words, const std::vector<SymbolInk>& symbolInk) {
     std::vector<int> ends, starts;
     std::optional<int> lastStart;
     for (std::size_t k = 0; k < symbolInk.size(); ++k) {
         const SymbolInk& si = symbolInk[k];
-        const bool proportional = proportionalAtEnd(words[si.word].symbols[si.symbol].text, false);
+        const bool proportional = atEnd(words[si.word].symbols[si.symbol].text, false, isProportionalOrDash);
         const bool lastOfColumn = k + 1 == symbolInk.size() || symbolInk[k + 1].to != si.to;
         if (proportional && lastOfColumn) ends.push_back(si.to);
         if (proportional && lastStart != si.from) starts.push_back(si.from);
@@ -586,14 +577,15 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         // Kana's cells tell a space beside Han's alone: beside kana their margins are too loose
         // to tell one.
         const bool glyphs = (leftHan && rightHan) || (leftHan && right == Cell::kana) || (left == Cell::kana && rightHan);
-        const bool leftProportional = proportionalAtEnd(before.text, true), rightProportional = proportionalAtEnd(after.text, false);
+        const bool leftProportional = atEnd(before.text, true, isProportionalOrDash),
+                   rightProportional = atEnd(after.text, false, isProportionalOrDash);
         // Kana before a figure or a Latin letter keeps its margin on that side as Han does; after
         // one its marks ("で") and its lean tell its margin less surely.
         const bool leftCell = left == Cell::han || left == Cell::bracket || left == Cell::kana,
                    rightCell = right == Cell::han || right == Cell::bracket;
         // A bracket's or a dash's ink tells its side of the gap whatever the em.
-        const bool filled = left == Cell::bracket || right == Cell::bracket || ruleDashAtEnd(before.text, true) ||
-                            ruleDashAtEnd(after.text, false);
+        const bool filled = left == Cell::bracket || right == Cell::bracket || atEnd(before.text, true, isRuleDash) ||
+                            atEnd(after.text, false, isRuleDash);
         const bool pair = (hanWords || filled) &&
                           (glyphs || (leftCell && rightProportional) || (rightCell && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};

@@ -1,6 +1,6 @@
 #include "vision/text/HangulLeadCaps.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "vision/text/HangulLeadBars.h"
 #include "vision/text/InkWindow.h"
@@ -18,6 +18,8 @@ struct Band {
     bool counter = false;
 };
 
+int widthOf(const std::pair<int, int>& run) { return run.second - run.first; }
+
 std::vector<Band> bandsOf(const InkWindow& ink, const PixelRect& inked) {
     std::vector<Band> bands;
     for (int y = inked.y; y < inked.bottom();) {
@@ -29,7 +31,7 @@ std::vector<Band> bandsOf(const InkWindow& ink, const PixelRect& inked) {
         band.top = y;
         for (; y < inked.bottom() && ink.rowHasInk(y); ++y) {
             const auto run = ink.longestRowRun(y, inked.x, inked.right());
-            if (run.second - run.first > band.widest.second - band.widest.first) band.widest = run;
+            if (widthOf(run) > widthOf(band.widest)) band.widest = run;
         }
         band.bottom = y;
         std::vector<std::vector<bool>> rows;
@@ -43,11 +45,10 @@ std::vector<Band> bandsOf(const InkWindow& ink, const PixelRect& inked) {
     return bands;
 }
 
-int widthOf(const std::pair<int, int>& run) { return run.second - run.first; }
-
-}  // namespace
-
-bool HangulLeadCaps::hasCappedRing(Pix* gray, const PixelRect& box) {
+// Whether the syllable whose ink is in `box` stands a capped ring over a flat vowel's bar:
+// from the top, ink with no counter whose widest row spans most of the ring, then the ring,
+// then a bar wider than the ring.
+bool hasCappedRing(Pix* gray, const PixelRect& box) {
     if (!gray || box.height < 8) return false;
     const InkWindow ink(gray, box);
     if (ink.empty()) return false;
@@ -69,6 +70,8 @@ bool HangulLeadCaps::hasCappedRing(Pix* gray, const PixelRect& box) {
            r.top - bands.front().top <= ringHeight && 2 * (r.top - cap.bottom) <= ringHeight &&
            widthOf(vowel.widest) > ringWidth && !vowel.counter;
 }
+
+}  // namespace
 
 void HangulLeadCaps::restore(std::vector<RecognizedWord>& label, Pix* gray) {
     // Room over the syllable's ink: the engine's box of an "ㅇ" may stop at the ring.

@@ -17,11 +17,6 @@ public:
     // pixel, the screenshot) caps the ring with a bar as wide as it becomes the syllable led by
     // "ㅎ".
     static void restore(std::vector<RecognizedWord>& label, Pix* gray);
-
-    // Whether the syllable whose ink is in `box` stands a capped ring over a flat vowel's bar:
-    // from the top, ink with no counter whose widest row spans most of the ring, then the ring,
-    // then a bar wider than the ring.
-    static bool hasCappedRing(Pix* gray, const PixelRect& box);
 };
 
 }  // namespace kelvora

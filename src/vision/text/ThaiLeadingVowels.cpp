@@ -66,11 +66,7 @@ void ThaiLeadingVowels::readExclamationMarks(std::vector<RecognizedWord>& label,
         const PixelRect& next = label[places[k + 1].word].symbols[places[k + 1].symbol].box;
         if (next.x - box.right() > box.height / 4) continue;
         auto changed = label;
-        auto& symbol = changed[mark.word].symbols[mark.symbol];
-        auto cps = text::codePoints(symbol.text);
-        cps[mark.at] = 0x0E44;
-        symbol.text = text::fromCodePoints(cps);
-        changed[mark.word].rejoinText();
+        ThaiStackedMarks::applyEdits(changed, {{mark, 0x0E44, std::nullopt}});
         if (MarkedScriptWords::dictionaryFit(changed, isWord).first < MarkedScriptWords::dictionaryFit(label, isWord).first)
             label = std::move(changed);
     }

@@ -446,11 +446,12 @@ void ThaiLinePunctuation::pairStraightQuotes(std::vector<RecognizedWord>& label)
     for (std::size_t w = 0; w < label.size(); ++w)
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) order.push_back({w, s});
     const auto textAt = [&](std::size_t k) -> std::string& { return label[order[k].word].symbols[order[k].symbol].text; };
-    // The curly quote nearest `k` that way, "" for none.
-    const auto nearestCurly = [&](std::size_t k, bool after) -> std::string {
+    // The curly quote (or, with `straight`, a straight one too) nearest `k` that way, "" for none.
+    const auto nearestQuote = [&](std::size_t k, bool after, bool straight) -> std::string {
         for (std::size_t j = k; after ? j + 1 < order.size() : j > 0;) {
             j = after ? j + 1 : j - 1;
-            if (textAt(j) == kOpeningQuote || textAt(j) == kClosingQuote) return textAt(j);
+            if (textAt(j) == kOpeningQuote || textAt(j) == kClosingQuote || (straight && textAt(j) == kStraightQuote))
+                return textAt(j);
         }
         return {};
     };
@@ -460,18 +461,17 @@ void ThaiLinePunctuation::pairStraightQuotes(std::vector<RecognizedWord>& label)
     // with no closing one between, is the closing quote.
     for (std::size_t k = 1; k < order.size(); ++k) {
         if (textAt(k) != kLowQuote || !hasThaiLetter(textAt(k - 1))) continue;
-        std::size_t j = k;
-        while (j > 0 && textAt(j - 1) != kOpeningQuote && textAt(j - 1) != kClosingQuote && textAt(j - 1) != kStraightQuote) --j;
-        if (j > 0 && textAt(j - 1) != kClosingQuote) textAt(k) = kClosingQuote, changed = true;
+        const std::string before = nearestQuote(k, false, true);
+        if (!before.empty() && before != kClosingQuote) textAt(k) = kClosingQuote, changed = true;
     }
     for (std::size_t k = 0; k < order.size(); ++k) {
         if (textAt(k) != kStraightQuote) continue;
         const bool opensThai = k + 1 < order.size() && hasThaiLetter(textAt(k + 1));
         const bool closesThai = k > 0 && hasThaiLetter(textAt(k - 1));
         // Where it stands between two Thai letters its side is the curly quotes' to tell.
-        if (opensThai && nearestCurly(k, true) == kClosingQuote && nearestCurly(k, false) != kOpeningQuote)
+        if (opensThai && nearestQuote(k, true, false) == kClosingQuote && nearestQuote(k, false, false) != kOpeningQuote)
             textAt(k) = kOpeningQuote, changed = true;
-        else if (closesThai && nearestCurly(k, false) == kOpeningQuote && nearestCurly(k, true) != kClosingQuote)
+        else if (closesThai && nearestQuote(k, false, false) == kOpeningQuote && nearestQuote(k, true, false) != kClosingQuote)
             textAt(k) = kClosingQuote, changed = true;
     }
     if (changed)

@@ -104,10 +104,11 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
                                const MarkedScriptWords::Dictionary& isWord) {
     if (!gray) return;
     std::vector<bool> marked(words.size(), false), apart(words.size(), false);
+    const bool lone = markedlatin::loneShortWord(words);
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (!markedlatin::allLatinLetters(words[i].text)) continue;
         apart[i] = marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
-        marked[i] = apart[i] || markedlatin::loneShortWord(words);
+        marked[i] = apart[i] || lone;
     }
     if (std::none_of(marked.begin(), marked.end(), [](bool m) { return m; })) return;
     const auto again = readThai();
