@@ -348,12 +348,15 @@ TEST(LetterCaseTest, ADottedStemUnderItsDotGivesTheXHeight) {
         const char* name;
         int top;  // of the first letter's ink
         bool dot;  // the "і"'s dot stands apart over its stem
+        int foot;  // of the "і"'s stem
         const char* expected;
     };
     const Case cases[] = {
-        {"a capital read small", baseline - 28, true, "\u041D\u0456"},
-        {"a small letter stays", baseline - 20, true, "\u043D\u0456"},
-        {"a stem without a dot measures nothing", baseline - 28, false, "\u043D\u0456"},
+        {"a capital read small", baseline - 28, true, baseline, "\u041D\u0456"},
+        {"a small letter stays", baseline - 20, true, baseline, "\u043D\u0456"},
+        {"a stem without a dot measures nothing", baseline - 28, false, baseline, "\u043D\u0456"},
+        // the window reaches half the box's height below it: the stem's foot is not in it
+        {"a stem running past the window measures nothing", baseline - 28, true, baseline + 20, "\u043D\u0456"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,7 +366,7 @@ TEST(LetterCaseTest, ADottedStemUnderItsDotGivesTheXHeight) {
         w.fitToSymbols();
         std::vector<RecognizedWord> label{w};
         const std::vector<PixelRect> glyphs{{0, baseline - 28, 32, 28}};  // serifs join the two into one mark
-        std::vector<PixelRect> blocks{{0, c.top, 16, baseline - c.top}, {16, baseline - 2, 6, 2}, {23, baseline - 20, 6, 20}};
+        std::vector<PixelRect> blocks{{0, c.top, 16, baseline - c.top}, {16, baseline - 2, 6, 2}, {23, baseline - 20, 6, c.foot - baseline + 20}};
         if (c.dot) blocks.push_back({23, baseline - 28, 6, 5});
         else blocks.push_back({23, baseline - 28, 6, 8});  // a stem as tall as the capital's
         const PixPtr gray = testing::inkBlocks(80, 80, blocks);

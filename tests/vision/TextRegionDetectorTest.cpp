@@ -673,6 +673,20 @@ TEST(TextRegionDetectorTest, AStemBetweenSlabSerifsIsAGlyph) {
     }
 }
 
+// The label drawn alone in either ink is one region over its whole width.
+void expectFoundWhole(const testing::LabelSpec& spec, const char* name, const TextRegionDetector::Options& options,
+                      const std::vector<std::string>& languages) {
+    for (const char* theme : {"light", "dark"}) {
+        const auto drawn = detectDrawnLabel(spec, name, theme, options, languages);
+        ASSERT_TRUE(drawn);
+        const PixelRect& label = drawn->label;
+        const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+            return r.box.intersected(label).width >= 0.95 * label.width;
+        });
+        EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
+    }
+}
+
 // Letters run into one mark around their counters stand tight in their word, each counter walled
 // in by ink, and the word is found whole. Heavy serif letters of display size set close ("gg" of
 // "Soggiorno") hold their four counters as a frame holds a line; a currency sign run into the
@@ -694,16 +708,7 @@ TEST(TextRegionDetectorTest, LettersRunTogetherAroundTheirCountersAreNoFrameNorI
     };
     TextRegionDetector::Options options;
     options.wordGap = 1.0;  // as for every spaced script
-    for (const Case& c : cases)
-        for (const char* theme : {"light", "dark"}) {
-            const auto drawn = detectDrawnLabel(c.spec, c.name, theme, options, c.languages);
-            ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).width >= 0.95 * label.width;
-            });
-            EXPECT_TRUE(whole) << c.spec.text << " " << c.spec.font << " " << theme;
-        }
+    for (const Case& c : cases) expectFoundWhole(c.spec, c.name, options, c.languages);
 }
 
 // A joined piece of a Naskh title with a pinhole counter ("منز" of "منزلي", its mim closed)
@@ -722,20 +727,6 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
             });
             EXPECT_TRUE(whole) << size << " " << theme;
         }
-}
-
-// The label drawn alone in either ink is one region over its whole width.
-void expectFoundWhole(const testing::LabelSpec& spec, const char* name, const TextRegionDetector::Options& options,
-                      const std::vector<std::string>& languages) {
-    for (const char* theme : {"light", "dark"}) {
-        const auto drawn = detectDrawnLabel(spec, name, theme, options, languages);
-        ASSERT_TRUE(drawn);
-        const PixelRect& label = drawn->label;
-        const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-            return r.box.intersected(label).width >= 0.95 * label.width;
-        });
-        EXPECT_TRUE(whole) << spec.text << " " << spec.font << " " << theme;
-    }
 }
 
 // Latin short items found in part: the "a" after a "J" reaching below the line stands a letter

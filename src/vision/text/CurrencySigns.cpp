@@ -119,14 +119,13 @@ std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<
     return under;
 }
 
-namespace {
-
-// The marks whose middle lies in the symbol's box, else the symbol's own box.
 PixelRect inkUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
     PixelRect ink;
     for (const auto& g : glyphsUnder(s, glyphs)) ink = ink.united(g);
     return ink.empty() ? s.box : ink;
 }
+
+namespace {
 
 // The rule of the engine's first language, if it has one.
 const CurrencySignRule* ruleOf(const std::string& languages) {

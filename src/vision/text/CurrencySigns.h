@@ -13,6 +13,8 @@ namespace kelvora {
 
 // The glyphs whose middle lies in the symbol's box, left to right.
 std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs);
+// The box of the glyphs whose middle lies in the symbol's box, else the symbol's own box.
+PixelRect inkUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs);
 
 // The lowest bottom and the greatest height of the ink under a word's digits (0 where none):
 // `combined` takes each digit's glyphs as one box (its own box where none lies under it),

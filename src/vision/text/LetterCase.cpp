@@ -4,11 +4,11 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
@@ -76,42 +76,54 @@ std::optional<InkWindow> windowAround(const RecognizedSymbol& s, Pix* gray) {
     return window;
 }
 
-// Where serifs join a letter to its neighbours, its ink is measured down the middle of its box:
-// the rows inked in its inner columns, from a window a box's height above and below it.
-std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) {
+// The rows of the window around a symbol, from its top row `top` down, and whether each holds ink
+// in the symbol's middle columns; none without a window, or where ink reaches the window's last
+// row: the window cuts the letter off above its foot.
+struct MiddleRows {
+    int top = 0;
+    std::vector<bool> inked;
+};
+std::optional<MiddleRows> inkedMiddleRows(const RecognizedSymbol& s, Pix* gray) {
     const auto around = windowAround(s, gray);
     if (!around) return std::nullopt;
     const InkWindow& window = *around;
     const int from = s.box.x + s.box.width / 4, to = s.box.right() - s.box.width / 4;
-    int top = INT_MAX, bottom = INT_MIN;
-    for (int y = window.rect().y; y < window.rect().bottom(); ++y)
-        for (int x = from; x < to; ++x)
-            if (window.ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
-    if (top == INT_MAX || top == window.rect().y || bottom == window.rect().bottom() - 1) return std::nullopt;
-    return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
+    MiddleRows rows{window.rect().y, std::vector<bool>(static_cast<std::size_t>(window.rect().height))};
+    for (std::size_t r = 0; r < rows.inked.size(); ++r)
+        for (int x = from; x < to && !rows.inked[r]; ++x) rows.inked[r] = window.ink(x, rows.top + static_cast<int>(r));
+    if (rows.inked.back()) return std::nullopt;
+    return rows;
+}
+
+// Where serifs join a letter to its neighbours, its ink is measured down the middle of its box:
+// the rows inked in its inner columns, from a window half a box's height above and below it.
+std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) {
+    const auto rows = inkedMiddleRows(s, gray);
+    if (!rows) return std::nullopt;
+    const std::vector<bool>& inked = rows->inked;
+    const auto first = std::find(inked.begin(), inked.end(), true);
+    if (first == inked.end() || first == inked.begin()) return std::nullopt;
+    const int top = static_cast<int>(first - inked.begin());
+    const int bottom = static_cast<int>(inked.rend() - std::find(inked.rbegin(), inked.rend(), true)) - 1;
+    return PixelRect{s.box.x, rows->top + top, s.box.width, bottom - top + 1};
 }
 
 // The stem of a dotted small letter ("і"), the dot shed: the rows inked without a break up from
 // the lowest down its box's middle in `gray`, where a gap parts them from ink above. None where
-// no dot stands apart.
+// no dot stands apart, or where the window cuts the stem off.
 std::optional<PixelRect> stemUnderDot(const RecognizedSymbol& s, Pix* gray) {
-    const auto around = windowAround(s, gray);
-    if (!around) return std::nullopt;
-    const InkWindow& window = *around;
-    const int from = s.box.x + s.box.width / 4, to = s.box.right() - s.box.width / 4;
-    const auto inked = [&](int y) {
-        for (int x = from; x < to; ++x)
-            if (window.ink(x, y)) return true;
-        return false;
-    };
-    int bottom = window.rect().bottom() - 1;
-    while (bottom > window.rect().y && !inked(bottom)) --bottom;
+    const auto rows = inkedMiddleRows(s, gray);
+    if (!rows) return std::nullopt;
+    const std::vector<bool>& inked = rows->inked;
+    const auto at = [&](int r) { return r >= 0 && inked[static_cast<std::size_t>(r)]; };
+    int bottom = static_cast<int>(inked.size()) - 1;
+    while (bottom > 0 && !at(bottom)) --bottom;
     int top = bottom;
-    while (top > window.rect().y && inked(top - 1)) --top;
+    while (top > 0 && at(top - 1)) --top;
     int dot = top - 1;
-    while (dot > window.rect().y && !inked(dot)) --dot;
-    if (bottom == top || !inked(dot) || dot == window.rect().y) return std::nullopt;
-    return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
+    while (dot > 0 && !at(dot)) --dot;
+    if (bottom == top || !at(dot) || dot == 0) return std::nullopt;
+    return PixelRect{s.box.x, rows->top + top, s.box.width, bottom - top + 1};
 }
 
 // Letters whose capital's ink runs across its top (an arc or a bar), so that nearly every column

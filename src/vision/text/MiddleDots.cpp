@@ -204,7 +204,11 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
         auto marks = marksIn(gray, band, winLeft, winRight);
         // A letter beside with marks of its own ("ї" before "· 35") keeps them where they lie in
         // its box and are no dot; a figure's box may stray over a colon's dot.
-        const auto letter = [](const RecognizedSymbol* s) { return s && !s->text.empty() && u_isalpha(static_cast<UChar32>(text::codePoints(s->text).front())); };
+        const auto letter = [](const RecognizedSymbol* s) {
+            if (!s) return false;
+            const std::u32string cps = text::codePoints(s->text);
+            return !cps.empty() && u_isalpha(static_cast<UChar32>(cps.front()));
+        };
         if (alphabet)
             marks.erase(std::remove_if(marks.begin(), marks.end(),
                                        [&](const Mark& m) {
