@@ -677,6 +677,13 @@ TEST(ScriptReadingTest, TellsASpaceByTheInkInTheGap) {
          {{64, 9, 25, 34}, {92, 0, 20, 60}, {125, 10, 30, 34}, {152, 0, 17, 60}, {185, 0, 42, 60}, {243, 0, 14, 60},
           {500, 0, 56, 60}, {558, 0, 56, 60}, {640, 0, 56, 60}, {698, 0, 56, 60}},
          {"\uBC30\uD130\uB9AC", "\uC0AC\uC6A9", "\uAC00\uB2A5"}},
+        // "루카 피자" with "카" boxed on its lead: the vowel left between is its own, and the gap
+        // after it a space.
+        {"own vowel left between",
+         {word({{"\uB8E8", 72, 42, .95f}, {"\uCE74", 121, 17, .95f}}, .95f),
+          word({{"\uD53C", 170, 38, .95f}, {"\uC790", 215, 40, .95f}}, .95f)},
+         {{72, 0, 42, 45}, {116, 5, 23, 35}, {145, 0, 14, 45}, {173, 0, 34, 45}, {215, 0, 40, 45}},
+         {"\uB8E8\uCE74", "\uD53C\uC790"}},
     };
     for (const auto& c : cases) {
         auto words = c.words;

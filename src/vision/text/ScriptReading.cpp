@@ -560,11 +560,12 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
         if (3 * a.ink.width < pitch || 3 * b.ink.width < pitch) return false;
         return step + (b.ink.x - a.ink.right()) >= 1.37 * pitch;
     };
-    // A tall mark between two syllables' inks that neither was given is a stroke of theirs the
-    // engine's boxes missed ("터" boxed on "리", its "ㅓ" left between): their centres are off
-    // and the gap is no space.
+    // A tall mark between two syllables' inks that neither was given, after ink wider than a
+    // syllable, is a stroke of the next one the engine's boxes missed ("터" boxed on "리", its
+    // lead given to "배" and its "ㅓ" left between): their centres are off and the gap is no space.
+    // After ink narrower it is the syllable's own vowel ("카" boxed on its "ㅋ").
     auto strokeBetween = [&](const Place& a, const Place& b) {
-        return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& mark) {
+        return a.ink.width >= 1.25 * pitch && std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& mark) {
             return mark.centerX() > a.ink.right() && mark.centerX() < b.ink.x && 3 * mark.height >= 2 * height &&
                    std::none_of(places.begin(), places.end(), [&](const Place& p) { return p.ink.contains(mark); });
         });
