@@ -646,6 +646,54 @@ TEST(ScriptReadingTest, TellsASpaceAfterAnUprightStrokeByTheGap) {
     }
 }
 
+// A step over the pitch is a space only where the gap between the inks shows one.
+TEST(ScriptReadingTest, TellsASpaceByTheInkInTheGap) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        std::vector<std::string> expected;
+    };
+    // "가나다" then a wide "라" 1.2 pitches on: joined while the inks all but touch, apart where
+    // the gap shows a space.
+    auto abcd = [](int x, int width) {
+        return std::vector<RecognizedWord>{
+            word({{"\uAC00", 80, 18, .95f}, {"\uB098", 100, 18, .95f}, {"\uB2E4", 120, 18, .95f}}, .95f),
+            word({{"\uB77C", x, width, .95f}}, .95f)};
+    };
+    auto abcdInk = [](int x, int width) {
+        return std::vector<PixelRect>{{80, 0, 18, 21}, {100, 0, 18, 21}, {120, 0, 18, 21}, {x, 0, width, 21}};
+    };
+    const Case cases[] = {
+        {"touching", abcd(141, 24), abcdInk(141, 24), {"\uAC00\uB098\uB2E4\uB77C"}},
+        {"gap", abcd(146, 18), abcdInk(146, 18), {"\uAC00\uB098\uB2E4", "\uB77C"}},
+        // "배|터리" where the engine boxed "터" on the "ㄹ" of "리" and "리" on its stroke: the
+        // lead of "터" falls to "배", its vowel to nobody, and the gap holding it is no space.
+        {"stroke left between",
+         {word({{"\uBC30", 64, 56, .95f}}, .95f),
+          word({{"\uD130", 185, 42, .95f}, {"\uB9AC", 243, 14, .95f}}, .95f),
+          word({{"\uC0AC", 500, 56, .95f}, {"\uC6A9", 558, 56, .95f}}, .95f),
+          word({{"\uAC00", 640, 56, .95f}, {"\uB2A5", 698, 56, .95f}}, .95f)},
+         {{64, 9, 25, 34}, {92, 0, 20, 60}, {125, 10, 30, 34}, {152, 0, 17, 60}, {185, 0, 42, 60}, {243, 0, 14, 60},
+          {500, 0, 56, 60}, {558, 0, 56, 60}, {640, 0, 56, 60}, {698, 0, 56, 60}},
+         {"\uBC30\uD130\uB9AC", "\uC0AC\uC6A9", "\uAC00\uB2A5"}},
+        // "루카 피자" with "카" boxed on its lead: the vowel left between is its own, and the gap
+        // after it a space.
+        {"own vowel left between",
+         {word({{"\uB8E8", 72, 42, .95f}, {"\uCE74", 121, 17, .95f}}, .95f),
+          word({{"\uD53C", 170, 38, .95f}, {"\uC790", 215, 40, .95f}}, .95f)},
+         {{72, 0, 42, 45}, {116, 5, 23, 35}, {145, 0, 14, 45}, {173, 0, 34, 45}, {215, 0, 40, 45}},
+         {"\uB8E8\uCE74", "\uD53C\uC790"}},
+    };
+    for (const auto& c : cases) {
+        auto words = c.words;
+        ScriptReading::joinHangulWords(words, c.ink, true);
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
 // "탭|하여|변경" in faint small type, where "하여" is one mark of ink: the mark is halved between
 // its two syllables, and the word space stays after it.
 TEST(ScriptReadingTest, HalvesAMarkOfTwoSyllablesRunTogether) {

@@ -560,8 +560,24 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
         if (3 * a.ink.width < pitch || 3 * b.ink.width < pitch) return false;
         return step + (b.ink.x - a.ink.right()) >= 1.37 * pitch;
     };
+    // A tall mark between two syllables' inks that neither was given, after ink wider than a
+    // syllable, is a stroke of the next one the engine's boxes missed ("터" boxed on "리", its
+    // lead given to "배" and its "ㅓ" left between): their centres are off and the gap is no space.
+    // After ink narrower it is the syllable's own vowel ("카" boxed on its "ㅋ").
+    auto strokeBetween = [&](const Place& a, const Place& b) {
+        return a.ink.width >= 1.25 * pitch && std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& mark) {
+            return mark.centerX() > a.ink.right() && mark.centerX() < b.ink.x && 3 * mark.height >= 2 * height &&
+                   std::none_of(places.begin(), places.end(), [&](const Place& p) { return p.ink.contains(mark); });
+        });
+    };
     auto spaced = [&](const Place& a, const Place& b) {
         const double step = centre(b) - centre(a);
+        if (pitchAlone && !a.ink.empty() && !b.ink.empty()) {
+            if (strokeBetween(a, b)) return false;
+            // A step somewhat over the pitch from wide syllables ("인분" in small type) is no space
+            // while their inks all but touch: a space shows in the gap.
+            if (step < 1.3 * pitch && b.ink.x - a.ink.right() < 0.2 * pitch) return false;
+        }
         // After a bare "ㅣ" with no tick beside it the margin the face leaves pushes the step past
         // that bound ("시만" set as one word): short of a fifth over the pitch, the gap between
         // the inks has to show a third of it.
