@@ -26,7 +26,6 @@ bool isOneStem(const DigitRuns::Cell& cell, double height) {
 
 // The cells of the label's band between columns `left` and `right`.
 std::vector<DigitRuns::Cell> cellsBetween(Pix* gray, int left, int right, int top, int bottom) {
-    if (right <= left || bottom <= top) return {};
     return DigitRuns::cells(gray, PixelRect{left, top, right - left, bottom - top});
 }
 
@@ -68,11 +67,17 @@ void HanFigureOnes::mend(std::vector<RecognizedWord>& words, Pix* gray) {
         if (stem + 1 != cells.end() && (stem + 1)->box.x < stem->box.x + 0.6 * height) continue;
         s.text = "1";
     }
+    std::vector<bool> shrunk(words.size(), false);
     for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
         auto& w = words[it->word];
         w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(it->symbol));
+        shrunk[it->word] = true;
     }
-    for (auto& w : words) w.rejoinText();
+    // A word that lost a symbol gives up its box over the one's ink: the spaces are marked from the boxes next.
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (shrunk[k]) words[k].fitToSymbols();
+        else words[k].rejoinText();
+    }
     words.erase(std::remove_if(words.begin(), words.end(), [](const RecognizedWord& w) { return w.symbols.empty(); }), words.end());
 }
 
