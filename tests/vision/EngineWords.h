@@ -130,26 +130,6 @@ inline RecognizedWord engineWord(const std::vector<SymbolAt>& symbols) {
     return w;
 }
 
-// A case of the mends that tell a glyph from the ink drawn under a one-word label: the symbols
-// read, the ink of the line and the text left.
-struct InkReadCase {
-    const char* name;
-    std::vector<SymbolAt> read;
-    std::vector<PixelRect> ink;
-    const char* expected;
-};
-
-template <typename Mend>
-void expectInkReads(const std::vector<InkReadCase>& cases, int width, int height, Mend mend) {
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> words{engineWord(c.read)};
-        const PixPtr gray = inkBlocks(width, height, c.ink);
-        mend(words, gray.get());
-        ASSERT_EQ(words.size(), 1u) << c.name;
-        EXPECT_EQ(words[0].text, c.expected) << c.name;
-    }
-}
-
 // A word of one symbol per code point of `text`, each 14 px wide, 16 apart from `x`.
 inline RecognizedWord spelledWord(const std::string& text, int x, float confidence = 0.8f, float glyphConfidence = 0.95f) {
     RecognizedWord w;
@@ -284,6 +264,22 @@ inline std::string labelText(const std::vector<RecognizedWord>& label, const cha
     for (const auto& w : label) s += (s.empty() ? "" : separator) + w.text;
     return s;
 }
+
+// Thai lines: letters 30 px tall standing on the line at y 70.
+namespace thai {
+
+inline constexpr int kHeight = 30, kBaseline = 70;
+
+inline PixelRect letterAt(int x, int width) { return {x, kBaseline - kHeight, width, kHeight}; }
+
+// A word of one symbol per character over [x, x + width).
+inline RecognizedWord wordOf(const std::string& text, int x, int width, float confidence = 0.9f, int line = 3) {
+    return spreadWord(text, x, width, confidence, line);
+}
+
+inline const std::string kRun = "\u0E27\u0E34\u0E48\u0E07";  // วิ่ง
+
+} // namespace thai
 
 // A case of the mends that read a label's marks from ink drawn as blocks: the words read, the
 // blocks, and the label's text after the mend.

@@ -13,17 +13,12 @@ namespace kelvora {
 namespace {
 namespace openingquotes {
 
-// Letters 30 px tall standing on the line at y 70.
-constexpr int kHeight = 30, kBaseline = 70;
+using testing::thai::kHeight;
+using testing::thai::kRun;
+using testing::thai::letterAt;
+using testing::thai::wordOf;
 
-// A word of one symbol per character over [x, x + width).
-RecognizedWord wordOf(const std::string& text, float confidence, int x, int width) {
-    return testing::spreadWord(text, x, width, confidence, 4);
-}
-
-PixelRect letterAt(int x, int width) { return {x, kBaseline - kHeight, width, kHeight}; }
-
-const std::string kRun = "\u0E27\u0E34\u0E48\u0E07", kMorning = "\u0E15\u0E2D\u0E19\u0E40\u0E0A\u0E49\u0E32";  // วิ่ง, ตอนเช้า
+const std::string kMorning = "\u0E15\u0E2D\u0E19\u0E40\u0E0A\u0E49\u0E32";  // ตอนเช้า
 const std::string kDazed = "\u0E07\u0E07", kEnterMorning = "\u0E15\u0E2D\u0E19\u0E40\u0E02\u0E49\u0E32";  // งง, ตอนเข้า
 const std::set<std::string> kKnown = {kRun, kDazed, "\u0E15\u0E2D\u0E19", "\u0E40\u0E0A\u0E49\u0E32", "\u0E40\u0E02\u0E49\u0E32"};
 
@@ -56,8 +51,8 @@ TEST(ThaiOpeningQuotesTest, PairsEachClosingQuote) {
 
 TEST(ThaiOpeningQuotesTest, LineReadFromTheFirstLetterTakesTheQuoteItPairs) {
     const std::vector<PixelRect> glyphs = {{10, 25, 50, 20}, letterAt(34, 25), letterAt(64, 25), letterAt(94, 200), {300, 40, 18, 12}};
-    const RecognizedWord close = wordOf("\u201D", 0.93f, 300, 18);
-    const RecognizedWord fromLetter = wordOf(kRun + kMorning, 0.9f, 34, 250);
+    const RecognizedWord close = wordOf("\u201D", 300, 18, 0.93f, 4);
+    const RecognizedWord fromLetter = wordOf(kRun + kMorning, 34, 250, 0.9f, 4);
     struct Case {
         const char* name;
         std::vector<RecognizedWord> words;
@@ -66,21 +61,21 @@ TEST(ThaiOpeningQuotesTest, LineReadFromTheFirstLetterTakesTheQuoteItPairs) {
     };
     const std::vector<Case> cases = {
         // "“วิ่งตอนเช้า”" read as "งงตอนเข้า”": known words too, but the quote left unpaired.
-        {"unpaired, as well known", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280), close}, {fromLetter, close},
+        {"unpaired, as well known", {wordOf(kDazed + kEnterMorning, 10, 280, 0.93f, 4), close}, {fromLetter, close},
          "\u201C" + kRun + kMorning + "\u201D"},
-        {"its closing quote kept from the first reading", {wordOf("\u0E01\u0E23" + kRun.substr(3) + kMorning, 0.9f, 10, 280), close},
+        {"its closing quote kept from the first reading", {wordOf("\u0E01\u0E23" + kRun.substr(3) + kMorning, 10, 280, 0.9f, 4), close},
          {fromLetter}, "\u201C" + kRun + kMorning + "\u201D"},
-        {"paired, and read no better", {wordOf("\u201C" + kDazed + kEnterMorning, 0.93f, 10, 280), close}, {fromLetter, close},
+        {"paired, and read no better", {wordOf("\u201C" + kDazed + kEnterMorning, 10, 280, 0.93f, 4), close}, {fromLetter, close},
          "\u201C" + kDazed + kEnterMorning + "\u201D"},
-        {"read worse", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280), close}, {wordOf(kRun + "\u0E15\u0E2D\u0E19\u0E32", 0.9f, 34, 250), close},
+        {"read worse", {wordOf(kDazed + kEnterMorning, 10, 280, 0.93f, 4), close}, {wordOf(kRun + "\u0E15\u0E2D\u0E19\u0E32", 34, 250, 0.9f, 4), close},
          kDazed + kEnterMorning + "\u201D"},
-        {"stopping short of the line's end", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280), close},
-         {wordOf(kRun + "\u0E15\u0E2D\u0E19", 0.9f, 34, 120), close}, kDazed + kEnterMorning + "\u201D"},
+        {"stopping short of the line's end", {wordOf(kDazed + kEnterMorning, 10, 280, 0.93f, 4), close},
+         {wordOf(kRun + "\u0E15\u0E2D\u0E19", 34, 120, 0.9f, 4), close}, kDazed + kEnterMorning + "\u201D"},
         // Its figures count as letters on the line too.
         {"leaving out the figures before the closing quote",
-         {wordOf(kDazed + kEnterMorning, 0.93f, 10, 200), wordOf("24", 0.93f, 220, 60), close}, {fromLetter, close},
+         {wordOf(kDazed + kEnterMorning, 10, 200, 0.93f, 4), wordOf("24", 220, 60, 0.93f, 4), close}, {fromLetter, close},
          kDazed + kEnterMorning + "24\u201D"},
-        {"no closing quote", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280)}, {fromLetter}, kDazed + kEnterMorning},
+        {"no closing quote", {wordOf(kDazed + kEnterMorning, 10, 280, 0.93f, 4)}, {fromLetter}, kDazed + kEnterMorning},
     };
     for (const auto& c : cases) {
         auto words = c.words;

@@ -12,15 +12,12 @@ namespace kelvora {
 namespace {
 namespace quotedlines {
 
-// Letters 30 px tall standing on the line at y 70.
-constexpr int kHeight = 30, kBaseline = 70;
+using testing::thai::kHeight;
+using testing::thai::kRun;
+using testing::thai::letterAt;
+using testing::thai::wordOf;
 
-// A word of one symbol per character over [x, x + width).
-RecognizedWord wordOf(const std::string& text, int x, int width) { return testing::spreadWord(text, x, width, 0.9f, 3); }
-
-PixelRect letterAt(int x, int width) { return {x, kBaseline - kHeight, width, kHeight}; }
-
-const std::string kRun = "\u0E27\u0E34\u0E48\u0E07", kAt = "\u0E15\u0E2D\u0E19", kMorning = "\u0E40\u0E0A\u0E49\u0E32";  // วิ่ง ตอน เช้า
+const std::string kAt = "\u0E15\u0E2D\u0E19", kMorning = "\u0E40\u0E0A\u0E49\u0E32";  // ตอน เช้า
 const std::string kBell = "\u0E01\u0E23\u0E34\u0E48\u0E07";  // กริ่ง, the opening quote read as a letter
 const std::string kOpen = "\u201C", kClose = "\u201D";
 
@@ -47,7 +44,9 @@ TEST(ThaiQuotedLinesTest, FindsTheClosingQuoteInkAfterTheLastLetter) {
 
 TEST(ThaiQuotedLinesTest, ReadsTheLettersBetweenTheQuotesAlone) {
     const auto known = testing::knowing({kRun, kAt, kMorning, kBell, "\u0E40\u0E02\u0E49\u0E32"});
-    const std::vector<RecognizedWord> between = {wordOf(kRun + kAt + kMorning, 34, 230)};
+    // The reader's words stand on another line: the mend puts them on the line's.
+    const auto alone = [](const std::string& text, int x, int width) { return wordOf(text, x, width, 0.9f, 5); };
+    const std::vector<RecognizedWord> between = {alone(kRun + kAt + kMorning, 34, 230)};
     struct Case {
         const char* name;
         std::vector<RecognizedWord> words;
@@ -63,10 +62,10 @@ TEST(ThaiQuotedLinesTest, ReadsTheLettersBetweenTheQuotesAlone) {
          kOpen + kRun + kAt + kMorning + kClose, true},
         {"read as a pair already", {wordOf(kOpen + kRun + kAt + "\u0E40\u0E02\u0E49\u0E32" + kClose, 10, 280)}, kQuotedLine,
          between, kOpen + kRun + kAt + "\u0E40\u0E02\u0E49\u0E32" + kClose, false},
-        {"fewer letters read alone", {wordOf(kBell + kAt + kMorning, 10, 260)}, kQuotedLine, {wordOf(kRun, 34, 60)},
+        {"fewer letters read alone", {wordOf(kBell + kAt + kMorning, 10, 260)}, kQuotedLine, {alone(kRun, 34, 60)},
          kBell + kAt + kMorning, true},
         {"read alone into unknown words", {wordOf(kBell + kAt, 10, 200)}, kQuotedLine,
-         {wordOf("\u0E27\u0E34\u0E48\u0E07\u0E15\u0E2D\u0E0D\u0E40\u0E0A\u0E49\u0E32", 34, 230)}, kBell + kAt, true},
+         {alone("\u0E27\u0E34\u0E48\u0E07\u0E15\u0E2D\u0E0D\u0E40\u0E0A\u0E49\u0E32", 34, 230)}, kBell + kAt, true},
         {"no closing quote's ink", {wordOf(kBell + kAt, 10, 200)}, {{10, 40, 8, 12}, {20, 25, 30, 27}, letterAt(34, 25), letterAt(64, 200)},
          between, kBell + kAt, false},
     };

@@ -5,7 +5,6 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
-#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -21,10 +20,7 @@ std::vector<std::string> lettered(const std::vector<RecognizedWord>& words) {
 
 // A lone letter is no word the dictionary can vouch for: a scrap of the ink reads as one at
 // any size.
-bool lettersOfAWord(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter) >= 2;
-}
+bool lettersOfAWord(const RecognizedWord& w) { return ArabicWords::arabicLetters({w}) >= 2; }
 
 } // namespace
 
@@ -35,7 +31,8 @@ std::optional<std::vector<RecognizedWord>> ArabicAgreedWords::agreed(const std::
     std::copy_if(own.begin(), own.end(), std::back_inserter(words), [](const RecognizedWord& w) { return text::hasLetterOrDigit(w.text); });
     if (words.empty() || !std::all_of(words.begin(), words.end(), lettersOfAWord) || !ArabicWords::allKnownArabic(words, isWord))
         return std::nullopt;
-    const auto seen = lettered(words);
+    std::vector<std::string> seen;
+    std::transform(words.begin(), words.end(), std::back_inserter(seen), [](const RecognizedWord& w) { return w.text; });
     if (std::none_of(others.begin(), others.end(), [&](const std::vector<RecognizedWord>& o) { return lettered(o) == seen; }))
         return std::nullopt;
     return words;

@@ -16,8 +16,9 @@ class ArabicAgreedWords {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
 
-    // `own` when its words are all known Arabic words of two letters or more and one of `others` (the word read at
-    // other sizes) reads the very same text, marks and all; none otherwise.
+    // `own`, its punctuation-only words left out, when the rest are all known Arabic words of two
+    // letters or more and one of `others` (the word read at other sizes, punctuation-only words
+    // left out too) reads the very same text, diacritics and all; none otherwise.
     static std::optional<std::vector<RecognizedWord>> agreed(const std::vector<RecognizedWord>& own,
                                                              const std::vector<std::vector<RecognizedWord>>& others,
                                                              const Dictionary& isWord);

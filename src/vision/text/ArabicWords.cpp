@@ -544,7 +544,8 @@ std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(c
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::vector<RecognizedWord> one{words[i]};
         // These lines write Latin as codes of capitals and figures, and as units: small letters
-        // besides are Arabic ink, however sure the engine ("جاهز" as "jal").
+        // besides, alone or three or more after a capital, are Arabic ink, however sure the engine
+        // ("جاهز" as "jal", "يومًا" as "Logs").
         const bool small = smallLatinLettersOnly(words[i].text) && !LatinUnits::isUnit(words[i].text, true);
         if (!small && !mayBeMisreadArabic(one)) continue;
         if (auto part = glyphsUnder(region, words[i].box)) out.emplace_back(i, std::move(*part));

@@ -37,9 +37,7 @@ void HanLineEndDashes::restore(std::vector<RecognizedWord>& label, double glyphH
     // Nothing after it within a glyph's width, and the window not cut short by the screen's edge.
     if (std::next(dash) != marks.end() && std::next(dash)->box.x - b.right() < h) return;
     if (b.right() + h > area.right()) return;
-    last->symbols.emplace_back("\u2014", b, last->confidence);
-    last->rejoinText();
-    last->box = last->box.united(b);
+    last->endWithGlyph(last->symbols.size(), "\u2014", b, last->confidence);
 }
 
 } // namespace kelvora
