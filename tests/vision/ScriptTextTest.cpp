@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -195,6 +197,20 @@ TEST(ScriptTextTest, PutsRightToLeftLinesIntoLogicalOrder) {
     EXPECT_TRUE(ScriptText::isRightToLeft("\u05DE\u05E6\u05D1 Wi"));
     EXPECT_FALSE(ScriptText::isRightToLeft("Wi-Fi \u05DE"));
     EXPECT_FALSE(ScriptText::isRightToLeft("\u0664\u0663"));
+}
+
+TEST(ScriptTextTest, TellsOneHanGlyphPunctuationAside) {
+    const std::pair<const char*, bool> cases[] = {
+        {"\u53E3", true},   // 口
+        {"\u3007", true},   // 〇, a number letter the line models read for a ring
+        {"\u2F08", true},   // a Kangxi radical
+        {"\u3002", false},  // 。
+        {"\u3042", false},  // あ
+        {"O", false},
+        {"\u53E3\u53E3", false},
+        {"", false},
+    };
+    for (const auto& [text, han] : cases) EXPECT_EQ(ScriptText::isOneHanGlyph(text), han) << text;
 }
 
 } // namespace

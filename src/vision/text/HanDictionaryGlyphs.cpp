@@ -89,7 +89,7 @@ std::size_t symbolCount(const std::vector<RecognizedWord>& words) {
 
 // A Han glyph alone in the dictionary's words, with a Han or kana glyph beside it.
 bool loneBesideOther(const FlatSymbols& flat, const Segmentation& seg, std::size_t i) {
-    if (!ScriptText::isLetterOf(flat.symbols[i]->text, USCRIPT_HAN) || seg.wordLength[i] != 1) return false;
+    if (!ScriptText::isOneHanGlyph(flat.symbols[i]->text) || seg.wordLength[i] != 1) return false;
     const auto besideOther = [&](std::size_t j) { return isHanOrKanaSymbol(flat.symbols[j]->text); };
     return (i > 0 && besideOther(i - 1)) || (i + 1 < flat.symbols.size() && besideOther(i + 1));
 }
@@ -147,7 +147,7 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
             // The same cell: the boxes share most of the narrower one's columns (the engine's box
             // of a glyph may reach over the next).
             const int shared = std::min(box.right(), candidate.box.right()) - std::max(box.x, candidate.box.x);
-            if (!ScriptText::isLetterOf(candidate.text, USCRIPT_HAN) || (!cellsInOrder && 2 * shared < std::min(box.width, candidate.box.width)))
+            if (!ScriptText::isOneHanGlyph(candidate.text) || (!cellsInOrder && 2 * shared < std::min(box.width, candidate.box.width)))
                 continue;
             const auto known = std::find_if(candidates.begin(), candidates.end(),
                                             [&](const auto& c) { return c.first->text == candidate.text; });

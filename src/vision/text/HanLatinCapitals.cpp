@@ -47,7 +47,7 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& s = words[k].symbols[i];
-            if (!ScriptText::isLetterOf(s.text, USCRIPT_HAN)) continue;
+            if (!ScriptText::isOneHanGlyph(s.text)) continue;
             const int c = capitalColumnOf(s.box, columns);
             if (c < 0) continue;
             han.push_back({k, i, columns[static_cast<std::size_t>(c)].ink});
@@ -64,8 +64,8 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         // word is likelier a glyph ending a Han word ("登机口 C7").
         const bool lastOfWord = d.symbol + 1 == words[d.word].symbols.size();
         if (lastOfWord ? d.word + 1 == words.size() || words[d.word + 1].symbols.empty() ||
-                             !ScriptText::isLetterOf(words[d.word + 1].symbols.front().text, USCRIPT_HAN)
-                       : !ScriptText::isLetterOf(words[d.word].symbols[d.symbol + 1].text, USCRIPT_HAN))
+                             !ScriptText::isOneHanGlyph(words[d.word + 1].symbols.front().text)
+                       : !ScriptText::isOneHanGlyph(words[d.word].symbols[d.symbol + 1].text))
             continue;
         const int c = capitalColumnOf(d.ink, columns);
         if (c < 0 || columns[static_cast<std::size_t>(c)].marks != 1) continue;

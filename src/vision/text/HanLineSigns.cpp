@@ -158,7 +158,7 @@ std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRe
 
 // An ideograph read over a flat mark is some other ink's reading: "一" alone is a bar.
 bool isIdeographOffFlatInk(const std::string& s) {
-    return ScriptText::isLetterOf(s, USCRIPT_HAN) && HanLineSigns::isHanOrKana(s) && !isBarReading(s);
+    return ScriptText::isOneHanGlyph(s) && !isBarReading(s);
 }
 
 // A wave dash the line model drops with the figures about it ("12日14日"): a flat wavy mark alone

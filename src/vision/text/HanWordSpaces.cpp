@@ -38,15 +38,9 @@ constexpr double kBracketCell = 0.9;
 // The most of its em a full-width bracket's ink spans alone.
 constexpr double kBracketAlone = 0.5;
 
-bool isHanGlyph(char32_t c) {
-    if (u_ispunct(static_cast<UChar32>(c))) return false;
-    // Kana ink is smaller and less centred in its cell than Han's.
-    return ScriptText::scriptOf(c) == USCRIPT_HAN;
-}
-
 bool allHanGlyphs(const std::string& s) {
     const auto cps = text::codePoints(s);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), isHanGlyph);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), ScriptText::isHanGlyph);
 }
 
 bool holdsKana(const std::string& s) {
@@ -141,7 +135,7 @@ enum class Cell {
 };
 
 Cell cellAtEnd(const std::string& s, bool last) {
-    if (atEnd(s, last, isHanGlyph)) return Cell::han;
+    if (atEnd(s, last, ScriptText::isHanGlyph)) return Cell::han;
     if (hanOrKanaAtEnd(s, last)) return Cell::kana;
     return HanWordSpaces::fullWidthBracketAtEnd(s, last) ? Cell::bracket : Cell::proportional;
 }
@@ -268,7 +262,8 @@ struct InkBand {
 InkBand bandOf(const std::string& symbol) {
     const auto cps = text::codePoints(symbol);
     const auto c = static_cast<UChar32>(cps.empty() ? U' ' : cps.front());
-    if (isHanGlyph(static_cast<char32_t>(c))) return {0.45, 1.05};
+    // Kana ink is smaller and less centred in its cell than Han's.
+    if (ScriptText::isHanGlyph(static_cast<char32_t>(c))) return {0.45, 1.05};
     if (isHanOrKana(static_cast<char32_t>(c)) && !u_ispunct(c)) return {0.3, 1.05};
     if (u_isalnum(c)) return {0.1, 0.8};
     // Signs and punctuation; a full-width one keeps its ink to one side of its em.

@@ -158,7 +158,7 @@ bool ScriptReading::dropPartsReadBeforeHan(std::vector<RecognizedWord>& words, c
             const bool nextWord = last && i + 1 < words.size() && words[i + 1].line == w.line && !words[i + 1].symbols.empty();
             const RecognizedSymbol* next = !last ? &w.symbols[k + 1] : nextWord ? &words[i + 1].symbols.front() : nullptr;
             const bool part = next && w.symbols.size() >= 2 && single(w.symbols[k], isLatinOrDigit) &&
-                              ScriptText::isLetterOf(next->text, USCRIPT_HAN);
+                              ScriptText::isOneHanGlyph(next->text);
             const auto cell = part ? cellOf(w.symbols[k].box) : std::nullopt;
             // The figure's box lies inside the glyph's column: a box the engine stretched over
             // the glyph ("0" of "980円") belongs to a figure of its own.

@@ -97,6 +97,13 @@ bool ScriptText::isLetterOf(std::string_view s, UScriptCode script, UBool (*ofCa
     return c.size() == 1 && ofCase(static_cast<UChar32>(c[0])) && scriptOf(c[0]) == script;
 }
 
+bool ScriptText::isHanGlyph(char32_t c) { return !u_ispunct(static_cast<UChar32>(c)) && scriptOf(c) == USCRIPT_HAN; }
+
+bool ScriptText::isOneHanGlyph(std::string_view s) {
+    const std::u32string c = text::codePoints(s);
+    return c.size() == 1 && isHanGlyph(c[0]);
+}
+
 bool ScriptText::isLatinCapital(std::string_view s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
 
 bool ScriptText::isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }

@@ -32,6 +32,11 @@ public:
     // Whether the symbol is one letter of `script` passing `ofCase` (u_islower, u_isupper, or
     // u_isalpha for either).
     static bool isLetterOf(std::string_view s, UScriptCode script, UBool (*ofCase)(UChar32) = u_isalpha);
+    // Whether the code point is a Han glyph: Han script, punctuation aside ("〇" and the radicals
+    // count, as the line models read them for ink).
+    static bool isHanGlyph(char32_t c);
+    // Whether the symbol is one Han glyph.
+    static bool isOneHanGlyph(std::string_view s);
     // Whether the symbol is one Cyrillic or Greek capital, which stands as tall as a Latin one.
     static bool isCyrillicOrGreekCapital(std::string_view s);
     // A hyphen, minus sign, en dash or em dash.
