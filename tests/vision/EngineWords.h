@@ -334,6 +334,7 @@ inline RecognizedWord pitchedWord(const std::string& text, int x, float confiden
 // evenly across `box` from its right edge.
 inline RecognizedWord lettersAcross(const std::string& text, const PixelRect& box, float confidence = 0.8f) {
     const auto cps = text::codePoints(text);
+    if (cps.empty()) return RecognizedWord{};
     std::vector<std::pair<std::string, PixelRect>> symbols;
     const int each = box.width / static_cast<int>(cps.size());
     for (std::size_t i = 0; i < cps.size(); ++i)

@@ -9,6 +9,7 @@
 
 #include "InkBlocks.h"
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/ScriptReading.h"
@@ -612,41 +613,9 @@ TEST(ScriptReadingTest, GivesASqueezedSyllableTheInkBetweenItsNeighbours) {
     EXPECT_EQ(words[0].symbols[3].box, (PixelRect{695, 0, 55, 40}));
 }
 
-// A syllable ending in its upright stroke ("시") leaves a wide margin: a step just over the pitch
-// after it is a space only where the gap between the inks shows one.
-TEST(ScriptReadingTest, TellsASpaceAfterAnUprightStrokeByTheGap) {
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> words;
-        std::vector<std::pair<int, int>> ink;  // x and width of each syllable's ink
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        // "잠시만요" read as 잠시|만요: the step after "시" is 1.13 pitches, its gap a quarter.
-        {"margin",
-         {word({{"\uC7A0", 0, 36, .95f}, {"\uC2DC", 40, 32, .95f}}, .9f),
-          word({{"\uB9CC", 82, 34, .95f}, {"\uC694", 120, 35, .95f}}, .9f)},
-         {{0, 36}, {40, 32}, {82, 34}, {120, 35}},
-         {"\uC7A0\uC2DC\uB9CC\uC694"}},
-        // "다시 시도": as long a step, and a gap over a third of the pitch.
-        {"space",
-         {word({{"\uB2E4", 0, 34, .95f}, {"\uC2DC", 40, 32, .95f}}, .9f),
-          word({{"\uC2DC", 87, 30, .95f}, {"\uB3C4", 126, 34, .95f}}, .9f)},
-         {{0, 34}, {40, 32}, {87, 30}, {126, 34}},
-         {"\uB2E4\uC2DC", "\uC2DC\uB3C4"}},
-    };
-    for (const auto& c : cases) {
-        auto words = c.words;
-        std::vector<PixelRect> ink;
-        for (const auto& [x, width] : c.ink) ink.push_back({x, 1, width, 38});
-        ScriptReading::joinHangulWords(words, ink, true);
-        std::vector<std::string> texts;
-        for (const auto& w : words) texts.push_back(w.text);
-        EXPECT_EQ(texts, c.expected) << c.name;
-    }
-}
-
-// A step over the pitch is a space only where the gap between the inks shows one.
+// A step over the pitch is a space only where the gap between the inks shows one; after a
+// syllable ending in its upright stroke ("시"), whose face leaves a wide margin, the gap has to
+// show more.
 TEST(ScriptReadingTest, TellsASpaceByTheInkInTheGap) {
     struct Case {
         const char* name;
@@ -665,8 +634,20 @@ TEST(ScriptReadingTest, TellsASpaceByTheInkInTheGap) {
         return std::vector<PixelRect>{{80, 0, 18, 21}, {100, 0, 18, 21}, {120, 0, 18, 21}, {x, 0, width, 21}};
     };
     const Case cases[] = {
+        // "잠시만요" read as 잠시|만요: the step after "시" is 1.13 pitches, its gap a quarter.
+        {"margin",
+         {word({{"\uC7A0", 0, 36, .95f}, {"\uC2DC", 40, 32, .95f}}, .9f),
+          word({{"\uB9CC", 82, 34, .95f}, {"\uC694", 120, 35, .95f}}, .9f)},
+         {{0, 1, 36, 38}, {40, 1, 32, 38}, {82, 1, 34, 38}, {120, 1, 35, 38}},
+         {"\uC7A0\uC2DC\uB9CC\uC694"}},
+        // "다시 시도": as long a step, and a gap over a third of the pitch.
+        {"space",
+         {word({{"\uB2E4", 0, 34, .95f}, {"\uC2DC", 40, 32, .95f}}, .9f),
+          word({{"\uC2DC", 87, 30, .95f}, {"\uB3C4", 126, 34, .95f}}, .9f)},
+         {{0, 1, 34, 38}, {40, 1, 32, 38}, {87, 1, 30, 38}, {126, 1, 34, 38}},
+         {"\uB2E4\uC2DC", "\uC2DC\uB3C4"}},
         {"touching", abcd(141, 24), abcdInk(141, 24), {"\uAC00\uB098\uB2E4\uB77C"}},
-        {"gap", abcd(146, 18), abcdInk(146, 18), {"\uAC00\uB098\uB2E4", "\uB77C"}},
+        {"gap", abcd(144, 18), abcdInk(144, 18), {"\uAC00\uB098\uB2E4", "\uB77C"}},
         // "배|터리" where the engine boxed "터" on the "ㄹ" of "리" and "리" on its stroke: the
         // lead of "터" falls to "배", its vowel to nobody, and the gap holding it is no space.
         {"stroke left between",
@@ -688,9 +669,7 @@ TEST(ScriptReadingTest, TellsASpaceByTheInkInTheGap) {
     for (const auto& c : cases) {
         auto words = c.words;
         ScriptReading::joinHangulWords(words, c.ink, true);
-        std::vector<std::string> texts;
-        for (const auto& w : words) texts.push_back(w.text);
-        EXPECT_EQ(texts, c.expected) << c.name;
+        EXPECT_EQ(testing::wordTexts(words), c.expected) << c.name;
     }
 }
 

@@ -31,8 +31,7 @@ std::optional<std::vector<RecognizedWord>> ArabicAgreedWords::agreed(const std::
     std::copy_if(own.begin(), own.end(), std::back_inserter(words), [](const RecognizedWord& w) { return text::hasLetterOrDigit(w.text); });
     if (words.empty() || !std::all_of(words.begin(), words.end(), lettersOfAWord) || !ArabicWords::allKnownArabic(words, isWord))
         return std::nullopt;
-    std::vector<std::string> seen;
-    std::transform(words.begin(), words.end(), std::back_inserter(seen), [](const RecognizedWord& w) { return w.text; });
+    const auto seen = lettered(words);
     if (std::none_of(others.begin(), others.end(), [&](const std::vector<RecognizedWord>& o) { return lettered(o) == seen; }))
         return std::nullopt;
     return words;

@@ -503,10 +503,12 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     }
     // A syllable boxed on a sliver of its ink ("배" on its vowel alone, its lead left to the box
     // before) reaches no further than the sliver: a mark left over tight beside it is its own.
+    auto held = [&](const PixelRect& mark) {
+        return std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.ink.contains(mark); });
+    };
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
         const PixelRect& mark = glyphs[g];
-        if (placed[g] || std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.ink.contains(mark); }))
-            continue;
+        if (placed[g] || held(mark)) continue;
         for (auto& p : places) {
             const int apart = std::max(mark.x - p.box.right(), p.box.x - mark.right());
             if (!p.syllable || p.ink.empty() || 2 * p.box.width >= typical || apart < 0 || 8 * apart > std::max(16, typical) ||
@@ -567,7 +569,7 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     auto strokeBetween = [&](const Place& a, const Place& b) {
         return a.ink.width >= 1.25 * pitch && std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& mark) {
             return mark.centerX() > a.ink.right() && mark.centerX() < b.ink.x && 3 * mark.height >= 2 * height &&
-                   std::none_of(places.begin(), places.end(), [&](const Place& p) { return p.ink.contains(mark); });
+                   !held(mark);
         });
     };
     auto spaced = [&](const Place& a, const Place& b) {

@@ -76,8 +76,8 @@ public:
     // adds a fifth of it: words that meet at the line's own pitch (measured between the centres
     // of their syllables' ink, `glyphs`) are joined into one word, and a word whose syllables
     // stand a space apart is cut there.
-    // With `pitchAlone` the ink's gaps do not count: the screen's own pieces leave a narrow
-    // syllable's thin stroke apart from the next ("마지막").
+    // With `pitchAlone` a gap alone makes no space, it only holds a word together or moves the
+    // step's bound: the screen's own pieces leave a narrow syllable's thin stroke apart ("마지막").
     static void joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 bool pitchAlone = false);
 
