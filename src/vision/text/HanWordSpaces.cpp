@@ -92,11 +92,6 @@ bool isBracket(char32_t c, bool closing) {
 
 bool isFullWidthForm(char32_t c) { return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF65); }
 
-bool hanOrKanaAtEnd(const std::string& s, bool last) {
-    const auto cps = text::codePoints(s);
-    return !cps.empty() && isHanOrKana(last ? cps.back() : cps.front());
-}
-
 bool isLoneBracket(const std::string& s, bool closing) {
     const auto cps = text::codePoints(s);
     return cps.size() == 1 && isBracket(cps.front(), closing);
@@ -106,8 +101,8 @@ bool isLoneBracket(const std::string& s, bool closing) {
 void joinLoneBrackets(std::vector<RecognizedWord>& words) {
     for (std::size_t k = 1; k < words.size();) {
         RecognizedWord &before = words[k - 1], &after = words[k];
-        const bool closes = isLoneBracket(after.text, true) && hanOrKanaAtEnd(before.text, true);
-        const bool opens = isLoneBracket(before.text, false) && hanOrKanaAtEnd(after.text, false);
+        const bool closes = isLoneBracket(after.text, true) && atEnd(before.text, true, isHanOrKana);
+        const bool opens = isLoneBracket(before.text, false) && atEnd(after.text, false, isHanOrKana);
         if (!closes && !opens) {
             ++k;
             continue;
@@ -136,7 +131,7 @@ enum class Cell {
 
 Cell cellAtEnd(const std::string& s, bool last) {
     if (atEnd(s, last, ScriptText::isHanGlyph)) return Cell::han;
-    if (hanOrKanaAtEnd(s, last)) return Cell::kana;
+    if (atEnd(s, last, isHanOrKana)) return Cell::kana;
     return HanWordSpaces::fullWidthBracketAtEnd(s, last) ? Cell::bracket : Cell::proportional;
 }
 
