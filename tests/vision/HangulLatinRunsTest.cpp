@@ -90,6 +90,26 @@ TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheFiguresReadInTheirPlace) {
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForFigures(c.korean, c.latin), c.expected) << c.korean;
 }
 
+TEST(HangulLatinRunsTest, TakesCapitalsAddedAtTheRunsEndOnlyWhereNoStrokePassesForThem) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"420M", "420MB", "420MB"},   // a unit's last capital left under the particle
+        {"420", "420MB", "420MB"},    // ... or both
+        {"420", "420MBK", ""},        // more than two: the syllable's ink
+        {"420M", "420MS", ""},        // a stroke end of the syllable's edge passes for these
+        {"420M", "420MI", ""},
+        {"420M", "420Mb", ""},        // not a capital
+        {"420M", "42OMB", ""},        // the run not read alike
+        {"HD", "HDR", ""},            // no figure to go by
+        {"420M", "420M", ""},         // read alike
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsAfterRun(c.korean, c.latin), c.expected) << c.latin;
+}
+
 TEST(HangulLatinRunsTest, TakesTheFiguresReadOnEachMarkWhereTheKoreanModelReadTwoAsOne) {
     struct Case {
         const char* korean;

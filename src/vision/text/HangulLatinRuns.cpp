@@ -265,6 +265,18 @@ std::string HangulLatinRuns::capitalsForFigures(const std::string& korean, const
     return capitals ? latin : std::string{};
 }
 
+std::string HangulLatinRuns::capitalsAfterRun(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    if (k.empty() || l.size() <= k.size() || l.size() > k.size() + 2 || l.compare(0, k.size(), k) != 0 ||
+        !holdsDigit(k) || !std::all_of(k.begin(), k.end(), [](char32_t c) { return isAsciiLetter(c) || isDigit(c); }))
+        return {};
+    // The capitals added are no round or straight stroke end of the syllable's edge ("420MBS").
+    const bool capitals = std::all_of(l.begin() + static_cast<std::ptrdiff_t>(k.size()), l.end(), [](char32_t c) {
+        return c >= 'A' && c <= 'Z' && !passesForFigure(c);
+    });
+    return capitals ? latin : std::string{};
+}
+
 std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const std::string& latin) {
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
     if (k.empty() || !std::all_of(k.begin(), k.end(), opens)) return {};
@@ -497,7 +509,8 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                                (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
                                                (sure >= 0.9f && !capitalsForFigures(korean, latin).empty()) ||
                                                (overTwoMarks(w, begin, end, ink.glyphs) &&
-                                                !figuresForMarks(korean, latin, ink.glyphs.size()).empty());
+                                                !figuresForMarks(korean, latin, ink.glyphs.size()).empty()) ||
+                                               (cut && !capitalsAfterRun(korean, latin).empty());
                 // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
                 // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
                 // sign, then one small letter or one over the syllable.

@@ -25,7 +25,8 @@ public:
     // mark of a capital set tight before it ("F열" read as "열") gets that capital back where the
     // Latin model reads the mark alone surely as one. Where the syllable after a run holds ink
     // wider than one cell, the run takes the ink before that cell, cut at its column of least
-    // ink in `gray` (8 bits per pixel) where the run's last letter touches the syllable. A lone
+    // ink in `gray` (8 bits per pixel) where the run's last letter touches the syllable; read
+    // there, the run may end in capitals the Korean model left out ("420M를"). A lone
     // syllable set tight after a run's letter, on ink topped as a small letter's, belongs to the
     // run ("142bp개"); so does one the run now ends before with a letter ("142b이0").
     static void mend(std::vector<RecognizedWord>& words, const TextRegion& region,
@@ -72,6 +73,12 @@ public:
     // alone ("HDR" as "1110"), given `latin`, a sure reading of the same ink: capitals none of
     // which a figure passes for, one or two figures read for each; empty where the run stays.
     static std::string capitalsForFigures(const std::string& korean, const std::string& latin);
+
+    // The reading that stands for `korean`, a code's run whose last capitals the Korean model left
+    // out under the syllable set tight after it ("420MB를" as "420M를"), given `latin`, the run
+    // read on its ink up to that syllable's cell: the run as read with one or two capitals more,
+    // none a figure or a stroke's end passes for; empty where the run stays.
+    static std::string capitalsAfterRun(const std::string& korean, const std::string& latin);
 
     // The reading that stands for `korean`, opening brackets before a word's syllables that
     // nothing closes, given `latin`: a capital for each bracket; empty where they stay.

@@ -127,6 +127,7 @@
 #include "vision/text/HangulLineCommas.h"
 #include "vision/text/HangulLeadTicks.h"
 #include "vision/text/HangulTails.h"
+#include "vision/text/HangulUnreadCodes.h"
 #include "vision/text/HangulVowelTicks.h"
 #include "vision/text/HangulParticles.h"
 #include "vision/text/HangulQuotes.h"
@@ -3161,6 +3162,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                  : std::vector<Word>{};
         }, readCellBarred, gray);
+    // Before the runs are mended: a code read as nothing leaves its marks to the run beside it.
+    if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
+        HangulUnreadCodes::readInto(r.words, r.region, [&](const TextRegion& part) {
+            return readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); });
+        });
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
         HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
             return dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); }), 0.5f);

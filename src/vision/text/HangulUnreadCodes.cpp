@@ -1,0 +1,70 @@
+#include "vision/text/HangulUnreadCodes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace kelvora {
+
+namespace {
+
+bool isCodeCharacter(const std::string& t) { return t.size() == 1 && ((t[0] >= 'A' && t[0] <= 'Z') || (t[0] >= '0' && t[0] <= '9')); }
+
+}  // namespace
+
+void HangulUnreadCodes::readInto(std::vector<RecognizedWord>& words, const TextRegion& region,
+                                 const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin) {
+    if (words.empty() || region.glyphHeight <= 0) return;
+    auto underSymbol = [&](const PixelRect& mark) {
+        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return s.box.columnsShared(mark) > 0; });
+        });
+    };
+    int first = 0, last = 0;
+    bool any = false;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            first = any ? std::min(first, s.box.x) : s.box.x;
+            last = any ? std::max(last, s.box.right()) : s.box.right();
+            any = true;
+        }
+    std::vector<PixelRect> marks = region.glyphs;
+    std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    std::vector<std::vector<PixelRect>> runs(1);
+    for (const auto& m : marks) {
+        if (underSymbol(m) || m.x < first || m.right() > last) {
+            if (!runs.back().empty()) runs.emplace_back();
+            continue;
+        }
+        runs.back().push_back(m);
+    }
+    for (const auto& run : runs) {
+        if (run.size() < 2) continue;
+        if (std::any_of(run.begin(), run.end(), [&](const PixelRect& m) { return 4 * m.height < 3 * region.glyphHeight; })) continue;
+        TextRegion part;
+        part.glyphHeight = region.glyphHeight;
+        part.glyphs = run;
+        for (const auto& m : run) part.box = part.box.united(m);
+        const auto read = readLatin(part);
+        RecognizedWord code;
+        code.confidence = 1.0f;
+        for (const auto& r : read) {
+            code.symbols.insert(code.symbols.end(), r.symbols.begin(), r.symbols.end());
+            code.confidence = std::min(code.confidence, r.confidence);
+        }
+        // One capital or figure on each mark: more is a stroke read as letters, fewer ink left out.
+        if (code.symbols.size() != run.size() || code.confidence < 0.8f ||
+            !std::all_of(code.symbols.begin(), code.symbols.end(), [](const RecognizedSymbol& s) { return isCodeCharacter(s.text); }) ||
+            std::none_of(code.symbols.begin(), code.symbols.end(), [](const RecognizedSymbol& s) { return s.text[0] >= 'A'; }))
+            continue;
+        code.fitToSymbols();
+        // Its place: after the last word that starts before it, which must end before it.
+        auto at = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& w) { return w.box.x >= part.box.x; });
+        if (at == words.begin() || (at != words.end() && at->box.x < part.box.right())) continue;
+        if (std::prev(at)->box.right() > part.box.x) continue;
+        code.line = std::prev(at)->line;
+        words.insert(at, std::move(code));
+    }
+}
+
+}  // namespace kelvora
