@@ -186,6 +186,15 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
           sizedCellWord({{"\uD558", 126, 40, 0.95f}, {"\uACE0", 180, 46, 0.95f}})},
          {"\uC0AD\uC81C", "\uD558\uACE0"},
          true},
+        // ... with the line read barred boxing its syllables half a cell on, "제" over the cell:
+        // the syllable it reads between "제" and "고" is the cell's.
+        {"syllablesBoxedHalfACellOff",
+         {sizedCellWord({{"\uC0AD", 20, 46}, {"\uC81C", 70, 46}}), sizedCellWord({{"S", 130, 20}, {"t", 152, 14}, {"\uACE0", 180, 46}})},
+         {{20, 10, 46, 50}, {70, 10, 46, 50}, {124, 10, 26, 10}, {126, 24, 22, 20}, {152, 10, 12, 50}, {180, 10, 46, 50}},
+         {sizedCellWord({{"\uC0AD", 44, 40, 0.95f}, {"\uC81C", 112, 30, 0.95f}}),
+          sizedCellWord({{"\uD558", 150, 34, 0.95f}, {"\uACE0", 196, 30, 0.95f}})},
+         {"\uC0AD\uC81C", "\uD558\uACE0"},
+         true},
         {"capitalsOfACodeNearlyAsTall",
          {sizedCellWord({{"\uC6B4", 20, 46}, {"\uC1A1", 70, 46}, {"\uC7A5", 120, 46}}), sizedCellWord({{"C", 180, 22}, {"J", 204, 20}})},
          {{20, 10, 46, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}, {180, 12, 22, 46}, {204, 12, 20, 48}},

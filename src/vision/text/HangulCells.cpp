@@ -432,12 +432,43 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
     const int latinHeight = latinInkHeight(latinInks(words, glyphs), [&](const LatinInk& ink) {
         return std::any_of(found.begin(), found.end(), [&](const At& at) { return at.word == ink.word && at.symbol == ink.symbol; });
     }, 1);
+    // The line read barred may box its syllables half a cell off ("삭제하고" with "제" boxed over
+    // the cell of "하"): where the cell stands between two syllables of the line, the syllable
+    // the barred reading sets between those two, once only, is the cell's.
+    const auto betweenNeighbours = [&](const At& at) -> std::optional<Sure> {
+        std::vector<const RecognizedSymbol*> line;
+        std::size_t self = 0;
+        for (std::size_t k = 0; k < words.size(); ++k)
+            for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+                if (k == at.word && i == at.symbol) self = line.size();
+                line.push_back(&words[k].symbols[i]);
+            }
+        std::size_t next = self + 1;
+        while (next < line.size() && line[next]->box.centerX() < at.ink.right()) ++next;
+        if (self == 0 || next >= line.size() || !HangulSyllables::isSyllableSymbol(line[self - 1]->text) ||
+            !HangulSyllables::isSyllableSymbol(line[next]->text))
+            return std::nullopt;
+        std::vector<Sure> flat;
+        for (std::size_t k = 0; k < barred.size(); ++k)
+            for (const auto& s : barred[k].symbols) flat.push_back({s, k});
+        std::optional<Sure> only;
+        int count = 0;
+        for (std::size_t j = 1; j + 1 < flat.size(); ++j)
+            if (flat[j - 1].syllable.text == line[self - 1]->text && flat[j + 1].syllable.text == line[next]->text &&
+                HangulSyllables::isSyllableSymbol(flat[j].syllable.text))
+                only = flat[j], ++count;
+        if (count != 1 || only->syllable.confidence < 0.8f) return std::nullopt;
+        return only;
+    };
     // From the last, so that the symbols a cell takes with it leave the earlier ones in place.
     for (auto at = found.rbegin(); at != found.rend(); ++at) {
         std::vector<Sure> read;
         for (const auto& cell : at->cells)
             if (auto sure = sureOn(cell)) read.push_back(std::move(*sure));
         if (read.size() != at->cells.size()) read.clear();
+        if (read.size() == 1)
+            if (auto aligned = betweenNeighbours(*at); aligned && aligned->syllable.text != read.front().syllable.text)
+                read = {std::move(*aligned)};
         if (read.empty() && at->cells.size() == 1 && !at->sign && readCell && latinHeight > 0 &&
             10 * at->ink.height >= 11 * latinHeight) {
             const auto cell = readCell(at->ink);
