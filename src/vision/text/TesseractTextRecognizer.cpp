@@ -44,6 +44,7 @@
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLineEndDashes.h"
+#include "vision/text/ArabicLineEndEllipses.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicLoneGuillemets.h"
 #include "vision/text/ArabicLoneLamAlif.h"
@@ -2849,6 +2850,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
+    if (arabic && r.crop && !r.crop->singleGlyph)
+        ArabicLineEndEllipses::readWithoutDots(r.words, r.region, dictionaryOf(pass.api), [&](const TextRegion& part) {
+            const auto crop = prepareRegion(gray, part, profile);
+            return crop && !crop->singleGlyph ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
+        });
     // Two figures set tight, read as one ("71" as "1").
     if (lineScript == ScriptPreference::Script::latin && r.crop && !r.crop->singleGlyph)
         FiguresReadAsOne::mend(r.words, r.region.glyphs, [&](const PixelRect& mark) {
