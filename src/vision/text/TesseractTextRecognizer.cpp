@@ -2812,9 +2812,11 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
         if (glyphs < 2 || !ownScript || (w.confidence < 0.9f && !known)) return;
     }
     if (own.size() == words.size()) return;
-    if (joinedText(own) != joinedText(r.words)) {
+    const bool knownWhole = profile.spacedMarkedWords && ArabicPeeledWords::restReadsBetter(own, r.words, dictionaryOf(pass.api));
+    if (joinedText(own) != joinedText(r.words) && !knownWhole) {
         // Beside the mark the engine may read the rest worse than alone ("14C" as "110" beside
-        // such syllables): the rest keeps its first reading.
+        // such syllables): the rest keeps its first reading, unless Arabic words read known only
+        // beside it.
         std::vector<Word> taken;
         for (auto& w : words)
             if (std::find_if(own.begin(), own.end(), [&](const Word& o) { return o.box == w.box; }) == own.end())
