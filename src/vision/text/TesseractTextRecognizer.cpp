@@ -1699,6 +1699,12 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
             if (!arabic || arabic->empty()) arabic = ArabicAgreedWords::agreed(own, atSizes, dictionaryOf(pass.api));
         }
         if (!arabic || arabic->empty()) continue;
+        // Read over its stretched box, the word may be only the words beside it again.
+        ArabicWords::dropRepeatedWords(*arabic, words, i);
+        if (arabic->empty()) {
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         // A code's capital beside a mark ("F،" read as "«F") reads alone as a lone letter, which
         // no Arabic word is.
         const auto first = text::codePoints(words[i].text);
