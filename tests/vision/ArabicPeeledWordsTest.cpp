@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ArabicPeeledWords.h"
 
 namespace kelvora {
@@ -151,6 +152,41 @@ INSTANTIATE_TEST_SUITE_P(
                       AloneCase{"oneDroppedTogether", {"\u064A\u0635\u0644"}, "\u0637\u0644\u0628\u0643", "\u064A\u0635\u0644", true},
                       AloneCase{"oneUnknownAlone", {}, "\u0637\u0644\u0645\u0628\u0643", "\u064A\u0635\u0644", false},
                       AloneCase{"iconReadAsLatin", {"db"}, "db", "\u064A\u0635\u0644", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "٤ حصص · ٣٥ دقيقة" with "دقيقة" peeled off: read alone the rest misspells "حصص" as "حخصص".
+struct RestCase {
+    const char* name;
+    std::vector<std::string> rest, first;
+    bool better;
+};
+
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicPeeledWordsRestTest : public ::testing::TestWithParam<RestCase> {};
+
+// Only a rest read into more known words than before outweighs its first reading.
+TEST_P(ArabicPeeledWordsRestTest, TellsARestReadBetterBesideTheMarks) {
+    const auto& c = GetParam();
+    const auto line = [](const std::vector<std::string>& texts) {
+        std::vector<RecognizedWord> words;
+        int x = 300;
+        for (const auto& t : texts) words.push_back(testing::lettersAcross(t, {x -= 60, 10, 50, 30}, 0.9f));
+        return words;
+    };
+    const auto isWord = testing::knowing({"\u062D\u0635\u0635"});
+    EXPECT_EQ(ArabicPeeledWords::restReadsBetter(line(c.rest), line(c.first), isWord), c.better);
+}
+
+const std::string hisas = "\u062D\u0635\u0635", misspelt = "\u062D\u062E\u0635\u0635", four = "\u0664";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rest, ArabicPeeledWordsRestTest,
+    ::testing::Values(RestCase{"misspeltAlone", {four, hisas}, {four, misspelt}, true},
+                      RestCase{"alikeAlone", {four, hisas}, {four, hisas}, false},
+                      RestCase{"misspeltBeside", {four, misspelt}, {four, hisas}, false},
+                      RestCase{"bothUnknown", {misspelt}, {"\u062E\u0635\u0635\u0635"}, false},
+                      RestCase{"nothingBeside", {}, {four, misspelt}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -610,6 +610,28 @@ TEST(ArabicWordsTest, TellsARunReadAgainFromAWordLeftOut) {
     EXPECT_FALSE(ArabicWords::readAgain(run, {follow, squeezed}, {}));
 }
 
+// "قراءة في ٨ دقائق" with the engine's "BBA" boxed over the whole line: read alone, its ink gives
+// back the two words read beside it, which go, and only what else it reads stays.
+TEST(ArabicWordsTest, DropsTheWordsAStretchedBoxReadsAgain) {
+    const std::string qiraa = "\u0642\u0631\u0627\u0621\u0629", fi = "\u0641\u064A", daqaiq = "\u062F\u0642\u0627\u0626\u0642";
+    const std::vector<RecognizedWord> line{engineWord({{qiraa, {960, 1144, 58, 28}}}, 0.8f),
+                                           engineWord({{fi, {929, 1143, 23, 35}}}, 0.93f),
+                                           engineWord({{"BBA", {837, 1144, 181, 33}}}, 0.56f)};
+    std::vector<RecognizedWord> read{engineWord({{qiraa, {961, 1144, 56, 28}}}, 0.8f),
+                                     engineWord({{fi, {928, 1143, 25, 35}}}, 0.9f),
+                                     engineWord({{fi, {850, 1143, 25, 35}}}, 0.9f),
+                                     engineWord({{daqaiq, {837, 1144, 57, 28}}}, 0.9f)};
+    ArabicWords::dropRepeatedWords(read, line, 2);
+    std::vector<std::string> left;
+    for (const auto& w : read) left.push_back(w.text);
+    // The same word elsewhere on the line is no repeat.
+    EXPECT_EQ(left, (std::vector<std::string>{fi, daqaiq}));
+    // Nor is the word read again over its own stretched box.
+    std::vector<RecognizedWord> own{engineWord({{"BBA", {837, 1144, 181, 33}}}, 0.9f)};
+    ArabicWords::dropRepeatedWords(own, line, 2);
+    EXPECT_EQ(own.size(), 1u);
+}
+
 struct CommaCase {
     const char* name;
     const char* face;

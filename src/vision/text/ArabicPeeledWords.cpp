@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -122,6 +123,11 @@ bool ArabicPeeledWords::takeBack(TextRegion& region, std::vector<RecognizedWord>
     sortByX(words);
     region = withMarks(takenMarks);
     return true;
+}
+
+bool ArabicPeeledWords::restReadsBetter(const std::vector<RecognizedWord>& rest, const std::vector<RecognizedWord>& first,
+                                        const Dictionary& isWord) {
+    return !rest.empty() && MarkedScriptWords::knownShare(rest, isWord) > MarkedScriptWords::knownShare(first, isWord);
 }
 
 } // namespace kelvora

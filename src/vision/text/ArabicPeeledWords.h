@@ -25,6 +25,12 @@ public:
     // Otherwise both stay as they were. Returns whether words were taken back.
     static bool takeBack(TextRegion& region, std::vector<RecognizedWord>& words, const Dictionary& isWord,
                          const Reader& read);
+
+    // A line whose wide end marks were peeled off and read with it again: beside them the engine
+    // may read the rest better than alone. Whether the rest so read (`rest`) stands in known words
+    // more than its first reading (`first`), as where that misspelt a word ("حصص" as "حخصص").
+    static bool restReadsBetter(const std::vector<RecognizedWord>& rest, const std::vector<RecognizedWord>& first,
+                                const Dictionary& isWord);
 };
 
 } // namespace kelvora

@@ -529,6 +529,17 @@ bool ArabicWords::readAgain(const TextRegion& run, const std::vector<RecognizedW
                        [&](const RecognizedWord& w) { return middleInRun(w, run) && w.text.find(letters) != std::string::npos; });
 }
 
+void ArabicWords::dropRepeatedWords(std::vector<RecognizedWord>& read, const std::vector<RecognizedWord>& words,
+                                    std::size_t except) {
+    std::erase_if(read, [&](const RecognizedWord& r) {
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (k != except && words[k].text == r.text &&
+                2 * r.box.columnsShared(words[k].box) > std::min(r.box.width, words[k].box.width))
+                return true;
+        return false;
+    });
+}
+
 void ArabicWords::dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord) {
     std::erase_if(words, [&](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);

@@ -79,6 +79,12 @@ public:
     static bool readAgain(const TextRegion& run, const std::vector<RecognizedWord>& words,
                           const std::vector<RecognizedWord>& read);
 
+    // A word box the engine stretched over its neighbours ("BBA" over "قراءة في") reads them
+    // again when its ink is read alone. Drops from `read` each word repeating a word of `words`
+    // other than `words[except]`: the same text over most of that word's columns.
+    static void dropRepeatedWords(std::vector<RecognizedWord>& read, const std::vector<RecognizedWord>& words,
+                                  std::size_t except);
+
     // A run of glyphs no word covers (`unreadBesideWords`) that reads as known words: the
     // words the line read before whose middle lies within the run's columns go unless the
     // dictionary knows them as Arabic words or they hold a figure (read by its own reader). Such a word covers under half of each glyph there,

@@ -165,7 +165,8 @@ bool isDot(const PixelRect& g, int lineHeight) {
            g.height <= 1.8 * g.width;
 }
 
-// Three dots of one size in a row, evenly set, starting at `marks[from]` (sorted by x).
+} // namespace
+
 bool dotRunAt(const std::vector<PixelRect>& marks, std::size_t from, int lineHeight) {
     if (from + 3 > marks.size()) return false;
     const PixelRect& a = marks[from];
@@ -179,6 +180,8 @@ bool dotRunAt(const std::vector<PixelRect>& marks, std::size_t from, int lineHei
     }
     return true;
 }
+
+namespace {
 
 PixelRect unitedOf(const std::vector<PixelRect>& marks, std::size_t from, std::size_t count) {
     PixelRect r;

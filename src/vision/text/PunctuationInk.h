@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -39,5 +40,9 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
 // own ("4 – A"), one mark however many dashes were read over it ("--"), its length to be told as
 // a lone dash's; the line model often joins it to the word before ("4--").
 void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+// Whether `marks` (sorted by x) hold from `marks[from]` on three dots of one size in a row,
+// evenly set: an ellipsis's, on a line whose letters are `lineHeight` tall.
+bool dotRunAt(const std::vector<PixelRect>& marks, std::size_t from, int lineHeight);
 
 } // namespace kelvora::PunctuationInk

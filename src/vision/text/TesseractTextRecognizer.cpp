@@ -44,6 +44,7 @@
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLineEndDashes.h"
+#include "vision/text/ArabicLineEndEllipses.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicLoneGuillemets.h"
 #include "vision/text/ArabicLoneLamAlif.h"
@@ -1699,6 +1700,12 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
             if (!arabic || arabic->empty()) arabic = ArabicAgreedWords::agreed(own, atSizes, dictionaryOf(pass.api));
         }
         if (!arabic || arabic->empty()) continue;
+        // Read over its stretched box, the word may be only the words beside it again.
+        ArabicWords::dropRepeatedWords(*arabic, words, i);
+        if (arabic->empty()) {
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         // A code's capital beside a mark ("F،" read as "«F") reads alone as a lone letter, which
         // no Arabic word is.
         const auto first = text::codePoints(words[i].text);
@@ -2812,9 +2819,11 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
         if (glyphs < 2 || !ownScript || (w.confidence < 0.9f && !known)) return;
     }
     if (own.size() == words.size()) return;
-    if (joinedText(own) != joinedText(r.words)) {
+    const bool knownWhole = profile.spacedMarkedWords && ArabicPeeledWords::restReadsBetter(own, r.words, dictionaryOf(pass.api));
+    if (joinedText(own) != joinedText(r.words) && !knownWhole) {
         // Beside the mark the engine may read the rest worse than alone ("14C" as "110" beside
-        // such syllables): the rest keeps its first reading.
+        // such syllables): the rest keeps its first reading, unless Arabic words read known only
+        // beside it.
         std::vector<Word> taken;
         for (auto& w : words)
             if (std::find_if(own.begin(), own.end(), [&](const Word& o) { return o.box == w.box; }) == own.end())
@@ -2850,6 +2859,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
+    // An ellipsis closing an Arabic line throws the line model off the word it ends.
+    if (arabic && r.crop && !r.crop->singleGlyph)
+        ArabicLineEndEllipses::readWithoutDots(r.words, r.region, dictionaryOf(pass.api), [&](const TextRegion& part) {
+            const auto crop = prepareRegion(gray, part, profile);
+            return crop && !crop->singleGlyph ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
+        });
     // Two figures set tight, read as one ("71" as "1").
     if (lineScript == ScriptPreference::Script::latin && r.crop && !r.crop->singleGlyph)
         FiguresReadAsOne::mend(r.words, r.region.glyphs, [&](const PixelRect& mark) {
