@@ -70,6 +70,7 @@
 #include "vision/text/ArabicYehDots.h"
 #include "vision/text/AscenderLetters.h"
 #include "vision/text/CelsiusSigns.h"
+#include "vision/text/ClauseMarkRegions.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicCompoundUnits.h"
@@ -3435,6 +3436,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (alphabet) regions = ClauseMarkRegions::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
