@@ -165,6 +165,7 @@
 #include "vision/text/LatinUnits.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterBowls.h"
+#include "vision/text/LeftOutDashes.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/LookalikeAlphabets.h"
 #include "vision/text/LoneHanGlyphs.h"
@@ -3524,6 +3525,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("heb")) HebrewDecimalStops::mend(label, read[i].region.glyphs);
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
+            if (!key && alphabet) LeftOutDashes::restore(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             // A lone letter's geresh may stand apart from the region found ("ש׳").
             if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
