@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/ClauseMarkRegions.h"
 
@@ -12,19 +13,9 @@ namespace clauseMarkRegionsTest {
 
 // Glyphs 30 px tall standing on the baseline y = 50, 16 px wide and 20 px apart, from `x` on.
 TextRegion glyphsFrom(int x, int glyphs) {
-    TextRegion r;
-    for (int k = 0; k < glyphs; ++k) r.glyphs.push_back({x + 20 * k, 20, 16, 30});
-    for (const auto& g : r.glyphs) r.box = r.box.united(g);
-    r.glyphHeight = 30;
-    return r;
-}
-
-TextRegion markAlone(const PixelRect& mark) {
-    TextRegion r;
-    r.glyphs = {mark};
-    r.box = mark;
-    r.glyphHeight = mark.height;
-    return r;
+    std::vector<PixelRect> row;
+    for (int k = 0; k < glyphs; ++k) row.push_back({x + 20 * k, 20, 16, 30});
+    return testing::regionOfGlyphs(row);
 }
 
 // "−3°, сніг", "это — важно": the left item ends at x = 76; a comma set close after it, then a
@@ -39,16 +30,16 @@ TEST(ClauseMarkRegionsTest, JoinsTwoClausesOfALineAcrossTheCommaOrDashBetween) {
     };
     const std::vector<Case> cases = {
         {"a comma left out of both", {glyphsFrom(0, 4), glyphsFrom(100, 3)}, {comma}, 1},
-        {"a comma found as a region of its own", {glyphsFrom(0, 4), markAlone(comma), glyphsFrom(100, 3)}, {}, 1},
+        {"a comma found as a region of its own", {glyphsFrom(0, 4), testing::regionOfGlyphs({comma}), glyphsFrom(100, 3)}, {}, 1},
         {"a dash a word space off both", {glyphsFrom(0, 4), glyphsFrom(130, 3)}, {{86, 38, 34, 3}}, 1},
-        {"a dash found as a region of its own", {glyphsFrom(0, 4), markAlone({86, 38, 34, 3}), glyphsFrom(130, 3)}, {}, 1},
+        {"a dash found as a region of its own", {glyphsFrom(0, 4), testing::regionOfGlyphs({{86, 38, 34, 3}}), glyphsFrom(130, 3)}, {}, 1},
         {"a minus set tight before the next item", {glyphsFrom(0, 4), glyphsFrom(130, 3)}, {{100, 38, 28, 3}}, 2},
         {"a hyphen", {glyphsFrom(0, 4), glyphsFrom(110, 3)}, {{88, 38, 10, 3}}, 2},
         {"a stop on the baseline", {glyphsFrom(0, 4), glyphsFrom(100, 3)}, {{80, 44, 5, 6}}, 2},
         {"a dot halfway up", {glyphsFrom(0, 4), glyphsFrom(100, 3)}, {{82, 32, 6, 6}}, 2},
         {"a comma a word space off the left item", {glyphsFrom(0, 4), glyphsFrom(110, 3)}, {{90, 46, 5, 9}}, 2},
         {"the next item far off", {glyphsFrom(0, 4), glyphsFrom(150, 3)}, {comma}, 2},
-        {"a comma region ending the line", {glyphsFrom(0, 4), markAlone(comma)}, {}, 2},
+        {"a comma region ending the line", {glyphsFrom(0, 4), testing::regionOfGlyphs({comma})}, {}, 2},
         {"nothing between", {glyphsFrom(0, 4), glyphsFrom(100, 3)}, {}, 2},
     };
     for (const auto& c : cases) {
