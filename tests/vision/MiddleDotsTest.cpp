@@ -132,6 +132,21 @@ TEST(MiddleDotsTest, RestoresADotLeftOutBetweenWords) {
     expectMended(cases, 140, MiddleDots::restoreBetweenWords);
 }
 
+// A condensed face sets its word space narrower: a dot that far off both words stands between
+// them on a Greek or Cyrillic line ("4 порції · 35"), and on a Latin line it is not told.
+TEST(MiddleDotsTest, RestoresADotInANarrowWordSpaceOfACyrillicLine) {
+    const PixelRect d1{0, 10, 18, 30}, letter{20, 20, 16, 20}, d3{63, 10, 18, 30}, d4{83, 10, 18, 30}, dot{47, 22, 5, 5};
+    const std::vector<PixelRect> ink = {d1, letter, d3, d4, dot};
+    auto read = [&](const char* letterRead) {
+        return std::vector<RecognizedWord>{word(std::string("4") + letterRead, {d1, letter}), word("35", {d3, d4})};
+    };
+    const std::vector<DotCase> cases = {
+        {"a Cyrillic line", read("\u043F"), ink, "4\u043F|\u00B7|35"},
+        {"a Latin line", read("x"), ink, "4x|35"},
+    };
+    expectMended(cases, 140, MiddleDots::restoreBetweenWords);
+}
+
 // An Arabic line with one Arabic-Indic figure (rows 10 to 40) and a word whose letters join on the
 // baseline, read right to left: the figure, the word, then what stands at the left end.
 TEST(MiddleDotsTest, TellsADotOnAnArabicLineByItsOwnFigures) {

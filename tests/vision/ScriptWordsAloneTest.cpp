@@ -47,6 +47,13 @@ TEST(ScriptWordsAloneTest, ADoubtfulLatinWordTakesItsReadingAloneJudgedByItsGlyp
         {"signs read as they are", {spelledWord("\u00B0C", 0, 0.7f)}, spelledWord("\u03BF\u03BF", 0, 0.9f), "\u00B0C"},
         {"more letters than read before", {spelledWord("arto", 0, 0.7f)}, spelledWord("\u03B1\u03C0\u03CC\u03BB\u03BF", 0, 0.9f), "arto"},
         {"a known Latin word stays", {spelledWord("menu", 0, 0.7f)}, spelledWord("\u03B1\u03C0\u03CC", 0, 0.9f), "menu"},
+        // "Δέμα" read as "Agua" by the line model.
+        {"sure Latin opening with a capital", {spelledWord("Agua", 0, 0.9f)}, spelledWord("\u0394\u03AD\u03BC\u03B1.", 0, 0.1f),
+         "\u0394\u03AD\u03BC\u03B1"},
+        {"a capital read alone as a small letter", {spelledWord("Agua", 0, 0.9f)}, spelledWord("\u03B4\u03AD\u03BC\u03B1", 0, 0.9f),
+         "Agua"},
+        {"fewer letters alone", {spelledWord("Agua", 0, 0.9f)}, spelledWord("\u0394\u03AD\u03BC", 0, 0.9f), "Agua"},
+        {"look-alikes of the line's letters", {spelledWord("Okt", 0, 0.9f)}, spelledWord("\u038C\u03BA\u03C4", 0, 0.9f), "Okt"},
     };
     const std::set<std::string> known = {"\u03B1\u03C0\u03CC", "\u03C1\u03B1", "\u03BF\u03BF", "\u039C\u0391\u039D", "menu"};
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };

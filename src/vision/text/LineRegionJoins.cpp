@@ -1,8 +1,48 @@
 #include "vision/text/LineRegionJoins.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "vision/text/InkWindow.h"
 
 namespace kelvora::LineRegionJoins {
+namespace {
+
+// A region's baseline: the median foot of its glyphs (descenders reach past it).
+int baselineOf(const TextRegion& r) {
+    std::vector<int> bottoms;
+    for (const auto& g : r.glyphs) bottoms.push_back(g.bottom());
+    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
+    return bottoms[bottoms.size() / 2];
+}
+
+} // namespace
+
+std::optional<Band> sharedBand(const TextRegion& left, const TextRegion& right) {
+    const int h = std::max(left.glyphHeight, right.glyphHeight);
+    if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.5 * h || left.glyphs.empty() || right.glyphs.empty())
+        return std::nullopt;
+    const int a = baselineOf(left), b = baselineOf(right);
+    if (std::abs(a - b) > 0.15 * h) return std::nullopt;
+    Band band;
+    band.baseline = band.top = std::max(a, b);
+    for (const TextRegion* r : {&left, &right})
+        for (const auto& g : r->glyphs)
+            if (g.height >= 0.8 * r->glyphHeight && g.bottom() >= band.baseline - 0.15 * h) band.top = std::min(band.top, g.y);
+    return band;
+}
+
+std::optional<PixelRect> loneMarkBetween(Pix* gray, const TextRegion& left, const TextRegion& right, const Band& band) {
+    const int gap = right.box.x - left.box.right();
+    const int pad = static_cast<int>(std::max(3.0, band.cap() / 3));
+    const InkWindow ink(gray, {left.box.right(), band.top - pad, gap, band.baseline - band.top + 2 * pad});
+    if (ink.empty()) return std::nullopt;
+    const auto marks = ink.marks();
+    if (marks.size() != 1) return std::nullopt;
+    PixelRect mark{marks.front().front().first, marks.front().front().second, 1, 1};
+    for (const auto& [x, y] : marks.front()) mark = mark.united({x, y, 1, 1});
+    return mark;
+}
 
 std::optional<std::size_t> nextOnLine(const std::vector<TextRegion>& regions, std::size_t i) {
     std::optional<std::size_t> next;

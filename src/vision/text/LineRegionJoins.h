@@ -7,7 +7,23 @@
 
 #include "vision/text/TextRegionDetector.h"
 
+struct Pix;
+
 namespace kelvora::LineRegionJoins {
+
+// The band two regions of one line share: their baseline and the top of their capitals and
+// figures (small letters may set one region's glyphs at the x-height).
+struct Band {
+    int baseline = 0, top = 0;
+    double cap() const { return baseline - top; }
+};
+
+// The band of `left` and `right`, none where their glyph sizes or baselines differ.
+std::optional<Band> sharedBand(const TextRegion& left, const TextRegion& right);
+
+// The one mark between `left` and `right` in `band` (a third of the band's height over and under
+// it), none where there is none or more.
+std::optional<PixelRect> loneMarkBetween(Pix* gray, const TextRegion& left, const TextRegion& right, const Band& band);
 
 // The nearest region right of `regions[i]` on its line (their rows overlapping), none when
 // there is none.

@@ -320,9 +320,13 @@ void restoreAtEnds(std::vector<RecognizedWord>& words, Pix* gray, const Band& ba
 constexpr double kCentredDotShare = 0.5;
 constexpr double kDotSpace = 0.45;
 constexpr double kLeastDot = 0.12;
+// A condensed face of a Greek or Cyrillic line sets its word space narrower ("порції · 35"), a
+// third of its capitals; its letters leave no specks that far off.
+constexpr double kCondensedDotSpace = 0.3;
 
 // The dot between `left` and `right`, where it is the one mark between the glyphs' middles.
-std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const RecognizedSymbol& right, Pix* gray, const Band& band) {
+std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const RecognizedSymbol& right, Pix* gray, const Band& band,
+                                    double space) {
     if (right.box.centerX() <= left.box.centerX()) return std::nullopt;
     const double cap = band.cap();
     // From the middles of the glyphs beside: what the window's sides cut is theirs.
@@ -343,7 +347,7 @@ std::optional<PixelRect> dotBetween(const RecognizedSymbol& left, const Recogniz
     const auto beside = inkBeside(gray, band, left.box.x - 1, right.box.right() + 1, dot, true);
     if (!beside || beside->left == INT_MIN || beside->right == INT_MAX) return std::nullopt;
     const int leftGap = dot.x - beside->left, rightGap = beside->right - dot.right();
-    if (std::min(leftGap, rightGap) < kDotSpace * cap || std::min(leftGap, rightGap) < kCentredDotShare * std::max(leftGap, rightGap))
+    if (std::min(leftGap, rightGap) < space * cap || std::min(leftGap, rightGap) < kCentredDotShare * std::max(leftGap, rightGap))
         return std::nullopt;
     return dot;
 }
@@ -354,11 +358,12 @@ void restoreBetweenWords(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!gray || words.size() < 2) return;
     const auto band = bandOf(words, gray);
     if (!band || band->cap() < 8) return;
+    const double space = hasGreekOrCyrillicLetter(words) ? kCondensedDotSpace : kDotSpace;
     for (std::size_t k = 0; k + 1 < words.size(); ++k) {
         if (words[k].symbols.empty() || words[k + 1].symbols.empty()) continue;
         // A sign read beside the gap may be the dot, read where its box strays.
         if (mayBeDot(words[k].symbols.back().text) || mayBeDot(words[k + 1].symbols.front().text)) continue;
-        const auto dot = dotBetween(words[k].symbols.back(), words[k + 1].symbols.front(), gray, *band);
+        const auto dot = dotBetween(words[k].symbols.back(), words[k + 1].symbols.front(), gray, *band, space);
         if (!dot) continue;
         words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1,
                      dotWord(*dot, std::min(words[k].confidence, words[k + 1].confidence), words[k].line));

@@ -37,6 +37,20 @@ bool lettersOf(const std::string& s, Script script, bool small) {
     return any;
 }
 
+// The first `letters` symbols: a capital, then small letters only.
+bool titled(const std::vector<RecognizedSymbol>& symbols, std::ptrdiff_t letters) {
+    if (letters < 2) return false;
+    for (std::ptrdiff_t i = 0; i < letters; ++i) {
+        const auto cps = text::codePoints(symbols[static_cast<std::size_t>(i)].text);
+        const bool upper = std::all_of(cps.begin(), cps.end(), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)); });
+        const bool lower = std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+            return !u_isalpha(static_cast<UChar32>(c)) || u_islower(static_cast<UChar32>(c));
+        });
+        if (cps.empty() || (i == 0 ? !upper : !lower)) return false;
+    }
+    return true;
+}
+
 } // namespace scriptWordsAlone
 } // namespace
 
@@ -51,10 +65,14 @@ void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPrefer
         const std::ptrdiff_t letters = static_cast<std::ptrdiff_t>(w.symbols.size()) - (stop ? 1 : 0);
         const auto latin = [](const RecognizedSymbol& s) { return lettersOf(s.text, Script::latin, false); };
         if (letters < 2 || isWord(w.text) || !std::all_of(w.symbols.begin(), w.symbols.begin() + letters, latin)) continue;
-        // Sure Latin in small letters that no dictionary knows may be the line's word all the same.
+        // Sure Latin in small letters that no dictionary knows may be the line's word all the same,
+        // and so may such a word opening with a capital ("Agua" for "Δέμα") that is no look-alike
+        // of one (those are put into the line's script later): no Latin word of that case is set
+        // in such a line.
         const bool small = lettersOf(w.text, Script::latin, true);
+        const bool capital = !small && titled(w.symbols, letters) && ScriptPreference::convertWord(w.text, lineScript) == w.text;
         const bool doubted = ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == Script::latin;
-        if (!doubted && !small) continue;
+        if (!doubted && !small && !capital) continue;
         auto read = readAlone(w);
         if (read.size() != 1) continue;
         auto& alone = read[0].symbols;
@@ -74,7 +92,13 @@ void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPrefer
         // as capitals are no reading of that ink.
         const bool known =
             small && lettersAndDigits(alone) >= 3 && lettersOf(read[0].text, lineScript, true) && isWord(read[0].text);
-        if (!unit && !known) continue;
+        // A capital and small letters of the line's script where the Latin had the same, letter
+        // for letter, is that word; but for a tonos read alone on the capital, which stands apart
+        // before it, where the Latin read no mark ("Όκτ" for "Okt").
+        const bool titledAlone = capital && lettersAndDigits(alone) >= 3 && lettersAndDigits(alone) == lettersAndDigits(w.symbols) &&
+                                 titled(alone, static_cast<std::ptrdiff_t>(alone.size())) &&
+                                 AccentMarks::accentedLetters(alone.front().text) == 0;
+        if (!unit && !known && !titledAlone) continue;
         read[0].line = w.line;
         read[0].confidence = std::max(read[0].confidence, w.confidence);
         w = std::move(read[0]);

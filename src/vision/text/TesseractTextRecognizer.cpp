@@ -71,6 +71,7 @@
 #include "vision/text/ArabicYehDots.h"
 #include "vision/text/AscenderLetters.h"
 #include "vision/text/CelsiusSigns.h"
+#include "vision/text/ClauseMarkRegions.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicCompoundUnits.h"
@@ -166,6 +167,7 @@
 #include "vision/text/LatinUnits.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterBowls.h"
+#include "vision/text/LeftOutDashes.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/LookalikeAlphabets.h"
 #include "vision/text/LoneHanGlyphs.h"
@@ -3456,6 +3458,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (alphabet) regions = ClauseMarkRegions::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
@@ -3543,6 +3546,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("heb")) HebrewDecimalStops::mend(label, read[i].region.glyphs);
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
+            if (!key && alphabet) LeftOutDashes::restore(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             // A lone letter's geresh may stand apart from the region found ("ש׳").
             if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
