@@ -154,5 +154,48 @@ TEST(HebrewWordsAgainTest, LookalikesReadAgainGiveWayToAWordTheDictionaryKnows) 
     }
 }
 
+TEST(HebrewWordsAgainTest, CapitalsOverHebrewInkAreToldByAHangingLetterAndReadWithoutTheirQuotes) {
+    const std::string word = "\u05D9\u05D5\u05DD";  // יום
+    const std::vector<RecognizedWord> doubted = {wordOfHeights({{"\u05D9", 9}, {"\u05D5", 20}, {"\u05DD", 20}}, 0.5f)};
+    const RecognizedWord capitals = wordOfHeights({{"O", 20}, {"V", 20}}, 0.7f);
+    RecognizedWord quoted = wordOfHeights({{"T", 20}, {"H", 20}, {"Y", 20}}, 0.7f);
+    quoted.symbols.insert(quoted.symbols.begin(), RecognizedSymbol{"\"", {20, 20, 8, 7}, 0.7f});
+    quoted.rejoinText();
+    struct Case {
+        const char* name;
+        RecognizedWord latin;
+        std::vector<PixelRect> ink;
+        PixelRect asked;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        // A yod hangs from the top, short of the line the letters stand on.
+        {"a hanging letter", capitals, {{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 20, 14, 9}}, {20, 20, 66, 20}, true},
+        {"letters of one height", capitals, {{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 20, 14, 20}}, {20, 20, 66, 20}, false},
+        // A colon's dots are smaller than any letter.
+        {"a colon", capitals, {{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 22, 4, 4}, {72, 34, 4, 4}}, {20, 20, 56, 20}, false},
+        // The quote's ink, left of the word, is no letter of it; the rest still hangs a yod.
+        {"a closing quote", quoted, {{20, 20, 8, 7}, {32, 20, 30, 20}, {66, 20, 14, 20}, {84, 20, 10, 9}}, {32, 20, 62, 20}, true},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = c.ink;
+        region.glyphs.push_back({100, 20, 40, 20});
+        region.glyphs.push_back({144, 20, 40, 20});
+        region.glyphHeight = 20;
+        std::vector<RecognizedWord> words = {c.latin, wordOfHeights({{"\u05E9", 20}, {"\u05D1", 20}}, 0.99f)};
+        words[0].box = {20, 14, 76, 26};
+        words[1].box = {100, 14, 84, 26};
+        std::vector<PixelRect> asked;
+        HebrewWordsAgain::readLookalikesInto(region, words, [&](const TextRegion& part) {
+            asked.push_back(part.box);
+            return doubted;
+        }, [&](const std::string& w) { return w == word; });
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0], c.asked) << c.name;
+        EXPECT_EQ(words[0].text, c.replaced ? word : c.latin.text) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora
