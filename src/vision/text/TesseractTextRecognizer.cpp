@@ -150,6 +150,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewPrefixes.h"
+#include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewUnreadLines.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
@@ -1906,6 +1907,51 @@ std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w
     return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
 }
 
+std::optional<Word> readGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int glyphHeight, const ScriptProfile& profile,
+                              const char* whitelist);
+
+// A Hebrew word that opens a quote, read as Latin ("“הדלת" as "non"), read again with Hebrew letters
+// alone and without the quote's ink, a prefix letter before the quote on its own; where the
+// dictionary knows the letters after the quote, they take it back. None otherwise.
+std::optional<Word> readWithoutOpeningQuote(Pass& pass, Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile) {
+    std::vector<PixelRect> glyphs;
+    int base = 0;
+    for (const auto& g : region.glyphs)
+        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) {
+            glyphs.push_back(g);
+            if (g.height >= 0.8 * region.glyphHeight) base = std::max(base, g.bottom());
+        }
+    const auto quote = HebrewQuotedWords::openingQuote(glyphs, region.glyphHeight, [&](const PixelRect& ink) {
+        return HebrewMarks::twinStrokes(gray, ink.x - 1, ink.x - 1, ink.right() + 1, ink.right() + 1, base, region.glyphHeight).has_value();
+    });
+    if (!quote) return std::nullopt;
+    const PixelRect ink = glyphs[*quote];
+    TextRegion part;
+    std::optional<PixelRect> prefix;
+    for (const auto& g : glyphs)
+        if (g.centerX() < ink.x) part.glyphs.push_back(g), part.box = part.box.united(g);
+        else if (g.x >= ink.right()) prefix = prefix ? prefix->united(g) : g;
+    part.glyphHeight = region.glyphHeight;
+    std::vector<Word> read;
+    {
+        const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
+        const auto crop = prepareRegion(gray, part, profile);
+        if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
+        read = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+    }
+    if (read.size() != 1 || text::graphemeCount(read[0].text) < 2 || !pass.api.IsValidWord(read[0].text.c_str())) return std::nullopt;
+    Word word = std::move(read[0]);
+    if (prefix) {
+        const auto letter = readGlyph(pass, gray, *prefix, region.glyphHeight, profile, HebrewPrefixes::letters);
+        if (!letter || letter->symbols.size() != 1 || letter->confidence < 0.75f) return std::nullopt;
+        word.symbols.insert(word.symbols.begin(), RecognizedSymbol(letter->text, *prefix, letter->confidence));
+        word.box = word.box.united(*prefix);
+    }
+    auto quoted = HebrewQuotedWords::withOpeningQuote(std::move(word), ink);
+    quoted.line = w.line;
+    return quoted;
+}
+
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn"),
 // or for capitals where its ink drops below the line ("אובך" as "JAIN"), is read again alone with
 // only Hebrew letters allowed; that reading stands where the dictionary knows it, or for such
@@ -1934,6 +1980,8 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             (pass.api.IsValidWord(hebrew->text.c_str()) ||
              (capitals && HebrewDroppingCapitals::readsTheDrop(*hebrew, region.glyphs, region.glyphHeight))))
             words[i] = std::move(*hebrew);
+        else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
+            words[i] = std::move(*quoted);
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
             const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
