@@ -81,6 +81,7 @@
 #include "vision/text/CyrillicSmallLetterDigits.h"
 #include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DegreeFigures.h"
+#include "vision/text/DegreeRings.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/DollarSignCodes.h"
@@ -2766,6 +2767,41 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     return taken;
 }
 
+// A number of a Hebrew line whose first figure the glyph finder ran into the degree sign's ring on
+// its left ("°31", read ",1"): the figures' ink without the ring read by the Latin model, which
+// reads figures the Hebrew model drops beside the ring. Where it reads more figures, fairly sure,
+// they stand, with the comma the word closed with; the ring is the degree stage's to read.
+void rereadNumbersPastRing(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words) {
+    for (auto n : LatinNumbersInRtl::numbers(region, words)) {
+        auto glyphs = DegreeRings::withoutRings(n.ink.glyphs, [&](const PixelRect& g) {
+            std::vector<PixelRect> pieces;
+            for (const auto& m : ArabicIndicDigits::marks(gray, g)) pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+            return pieces;
+        });
+        if (glyphs.empty()) continue;
+        n.ink.glyphs = std::move(glyphs);
+        n.ink.box = {};
+        for (const auto& g : n.ink.glyphs) n.ink.box = n.ink.box.united(g);
+        const auto again = dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, n.ink, ScriptProfile{}); }), 0.5f);
+        Word& w = words[n.word];
+        const auto figuresOf = [](const Word& word) {
+            std::string figures;
+            for (const auto& s : word.symbols)
+                if (DigitRuns::isDigit(s.text)) figures += s.text;
+            return figures;
+        };
+        if (again.size() != 1 || again[0].confidence < 0.6f || figuresOf(again[0]).size() != again[0].symbols.size() ||
+            figuresOf(again[0]).size() <= figuresOf(w).size())
+            continue;
+        Word figures = again[0];
+        for (const auto& s : w.symbols)
+            if (s.text == ",") figures.symbols.push_back(s), figures.box = figures.box.united(s.box);
+        figures.rejoinText();
+        figures.line = w.line;
+        w = std::move(figures);
+    }
+}
+
 // One glyph read alone on its ink with the characters of `whitelist` only: the one word read.
 std::optional<Word> readGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int glyphHeight, const ScriptProfile& profile,
                               const char* whitelist) {
@@ -3117,6 +3153,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // A number read whole again no longer hides the word beside it from the unread runs ("3–7 ביוני").
     if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) rereadNumbersPastRing(pass, gray, r.region, r.words);
     // The Hebrew model spells Latin capitals with look-alikes too ("22A" as "223", "B4" as "4"),
     // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) {
