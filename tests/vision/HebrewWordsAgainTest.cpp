@@ -113,6 +113,29 @@ TEST(HebrewWordsAgainTest, LatinNoTallerThanTheHebrewLettersMayBeTheirLookalikes
     for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::mayBeLookalikes(c.word, 20), c.may) << c.name;
 }
 
+// Reads a Latin word over `ink`, left of the Hebrew word `beside`, whose ink reads as `read`, and
+// checks the one box of ink read and what the word becomes.
+void expectLookalikesRead(const char* name, const RecognizedWord& latin, const std::vector<PixelRect>& ink,
+                          const RecognizedWord& beside, const std::vector<RecognizedWord>& read,
+                          const HebrewWordsAgain::Dictionary& isWord, const PixelRect& asked, const std::string& becomes) {
+    TextRegion region;
+    region.glyphs = ink;
+    region.glyphs.push_back({100, 20, 40, 20});
+    region.glyphs.push_back({144, 20, 40, 20});
+    region.glyphHeight = 20;
+    std::vector<RecognizedWord> words = {latin, beside};
+    words[0].box = {20, 14, 76, 26};
+    words[1].box = {100, 14, 84, 26};
+    std::vector<PixelRect> boxes;
+    HebrewWordsAgain::readLookalikesInto(region, words, [&](const TextRegion& part) {
+        boxes.push_back(part.box);
+        return read;
+    }, isWord);
+    ASSERT_EQ(boxes.size(), 1u) << name;
+    EXPECT_EQ(boxes[0], asked) << name;
+    EXPECT_EQ(words[0].text, becomes) << name;
+}
+
 TEST(HebrewWordsAgainTest, LookalikesReadAgainGiveWayToAWordTheDictionaryKnows) {
     const std::string word = "\u05E0\u05E9\u05DC\u05D7";  // נשלח
     const auto letters = [](float confidence) {
@@ -136,22 +159,38 @@ TEST(HebrewWordsAgainTest, LookalikesReadAgainGiveWayToAWordTheDictionaryKnows) 
         {"capitals alone, a sure reading", capitals, letters(0.9f), true, true},
         {"capitals alone, a reading in some doubt", capitals, letters(0.5f), true, false},
     };
-    for (const auto& c : cases) {
-        TextRegion region;
-        region.glyphs = {{20, 20, 76, 20}, {100, 20, 40, 20}, {144, 20, 40, 20}};
-        region.glyphHeight = 20;
-        std::vector<RecognizedWord> words = {c.latin, wordOfHeights({{"\u05E9", 20}, {"\u05DC", 26}}, 0.99f)};
-        words[0].box = {20, 14, 76, 26};
-        words[1].box = {100, 14, 84, 26};
-        std::vector<PixelRect> asked;
-        HebrewWordsAgain::readLookalikesInto(region, words, [&](const TextRegion& part) {
-            asked.push_back(part.box);
-            return c.read;
-        }, [&](const std::string& w) { return c.known && w == word; });
-        ASSERT_EQ(asked.size(), 1u) << c.name;
-        EXPECT_EQ(asked[0], (PixelRect{20, 20, 76, 20})) << c.name;
-        EXPECT_EQ(words[0].text, c.replaced ? word : c.latin.text) << c.name;
-    }
+    for (const auto& c : cases)
+        expectLookalikesRead(c.name, c.latin, {{20, 20, 76, 20}}, wordOfHeights({{"\u05E9", 20}, {"\u05DC", 26}}, 0.99f), c.read,
+                             [&](const std::string& w) { return c.known && w == word; }, {20, 20, 76, 20}, c.replaced ? word : c.latin.text);
+}
+
+TEST(HebrewWordsAgainTest, CapitalsOverHebrewInkAreToldByAHangingLetterAndReadWithoutTheirQuotes) {
+    const std::string word = "\u05D9\u05D5\u05DD";  // יום
+    const std::vector<RecognizedWord> doubted = {wordOfHeights({{"\u05D9", 9}, {"\u05D5", 20}, {"\u05DD", 20}}, 0.5f)};
+    const RecognizedWord capitals = wordOfHeights({{"O", 20}, {"V", 20}}, 0.7f);
+    RecognizedWord quoted = wordOfHeights({{"T", 20}, {"H", 20}, {"Y", 20}}, 0.7f);
+    quoted.symbols.insert(quoted.symbols.begin(), RecognizedSymbol{"\"", {20, 20, 8, 7}, 0.7f});
+    quoted.rejoinText();
+    struct Case {
+        const char* name;
+        RecognizedWord latin;
+        std::vector<PixelRect> ink;
+        PixelRect asked;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        // A yod hangs from the top, short of the line the letters stand on.
+        {"a hanging letter", capitals, {{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 20, 14, 9}}, {20, 20, 66, 20}, true},
+        {"letters of one height", capitals, {{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 20, 14, 20}}, {20, 20, 66, 20}, false},
+        // A colon's dots are smaller than any letter.
+        {"a colon", capitals, {{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 22, 4, 4}, {72, 34, 4, 4}}, {20, 20, 56, 20}, false},
+        // The quote's ink, left of the word, is no letter of it; the rest still hangs a yod.
+        {"a closing quote", quoted, {{20, 20, 8, 7}, {32, 20, 30, 20}, {66, 20, 14, 20}, {84, 20, 10, 9}}, {32, 20, 62, 20}, true},
+    };
+    // Beside Hebrew letters of one height, as tall as the capitals.
+    for (const auto& c : cases)
+        expectLookalikesRead(c.name, c.latin, c.ink, wordOfHeights({{"\u05E9", 20}, {"\u05D1", 20}}, 0.99f), doubted,
+                             [&](const std::string& w) { return w == word; }, c.asked, c.replaced ? word : c.latin.text);
 }
 
 } // namespace

@@ -334,12 +334,23 @@ bool isPrefixLetter(const std::string& s) {
     return HebrewMarks::isLetter(s) && prefixes.find(text::codePoints(s)[0]) != std::u32string::npos;
 }
 
-// The ink of a mark between the letter after it (its middle at `left`, its ink starting at
-// `start`) and the symbol before it (its middle at `right`, its ink ending at `end`): two short
-// strokes side by side in the upper half of letters `height` tall that stand on `baseline`; their
-// box when so. A letter's parts (a lamed's ascender) go with the letter: they share its columns
-// down to the baseline, and the letters beside are looked at whole, the engine's boxes stray.
-std::optional<PixelRect> twinStrokes(Pix* gray, int start, int left, int right, int end, int baseline, double height) {
+struct QuoteLetters {
+    double height = 0;
+    int baseline = 0;
+};
+
+// The height and baseline of a word's letters, from their boxes.
+QuoteLetters quoteLetters(const std::vector<RecognizedSymbol>& symbols) {
+    std::vector<int> heights, bottoms;
+    for (const auto& s : symbols)
+        if (HebrewMarks::isLetter(s.text)) heights.push_back(s.box.height), bottoms.push_back(s.box.bottom());
+    if (heights.empty()) return {};
+    return {static_cast<double>(upperMedian(heights)), upperMedian(bottoms)};
+}
+
+} // namespace
+
+std::optional<PixelRect> HebrewMarks::twinStrokes(Pix* gray, int start, int left, int right, int end, int baseline, double height) {
     const int top = static_cast<int>(baseline - 1.4 * height);
     std::vector<PixelRect> strokes;
     const int from = std::min(start, left);
@@ -358,22 +369,6 @@ std::optional<PixelRect> twinStrokes(Pix* gray, int start, int left, int right, 
     const bool sideBySide = a.intersected(b).empty() && std::abs(a.height - b.height) <= std::max(2.0, 0.4 * a.height);
     return sideBySide ? std::optional<PixelRect>(a.united(b)) : std::nullopt;
 }
-
-struct QuoteLetters {
-    double height = 0;
-    int baseline = 0;
-};
-
-// The height and baseline of a word's letters, from their boxes.
-QuoteLetters quoteLetters(const std::vector<RecognizedSymbol>& symbols) {
-    std::vector<int> heights, bottoms;
-    for (const auto& s : symbols)
-        if (HebrewMarks::isLetter(s.text)) heights.push_back(s.box.height), bottoms.push_back(s.box.bottom());
-    if (heights.empty()) return {};
-    return {static_cast<double>(upperMedian(heights)), upperMedian(bottoms)};
-}
-
-} // namespace
 
 void HebrewMarks::restoreOpeningQuotes(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray || pixGetDepth(gray) != 8) return;

@@ -53,6 +53,13 @@ public:
     static std::optional<TextRegion> numberWithUnreadGlyphs(const TextRegion& region,
                                                             const std::vector<RecognizedWord>& words);
 
+    // The ink of a mark between the letter after it (its middle at `left`, its ink starting at
+    // `start`) and the symbol before it (its middle at `right`, its ink ending at `end`): two short
+    // strokes side by side in the upper half of letters `height` tall that stand on `baseline`; their
+    // box when so. A letter's parts (a lamed's ascender) go with the letter: they share its columns
+    // down to the baseline, and the letters beside are looked at whole, the engine's boxes stray.
+    static std::optional<PixelRect> twinStrokes(Pix* gray, int start, int left, int right, int end, int baseline, double height);
+
     // An opening quote the line model read as a gershayim or an asterisk ("ל״פיצה", "*רשימת"):
     // a mark that starts a word or follows a one-letter prefix, with two letters or more after
     // it, whose ink is two short strokes at the top of the line, in a label that closes a quote

@@ -40,11 +40,14 @@ PixelRect inkOf(const std::vector<PixelRect>& glyphs) {
     return box;
 }
 
-// The line's glyphs under `w`'s box, as a region of their own; none where none lies there.
-std::optional<TextRegion> partUnder(const TextRegion& region, const RecognizedWord& w) {
+// The line's glyphs under `w`'s box, as a region of their own, those under `left` out; none
+// where none lies there.
+std::optional<TextRegion> partUnder(const TextRegion& region, const RecognizedWord& w, const std::vector<PixelRect>& left = {}) {
     TextRegion part;
     for (const auto& g : region.glyphs)
-        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g);
+        if (g.centerX() >= w.box.x && g.centerX() < w.box.right() &&
+            std::none_of(left.begin(), left.end(), [&](const PixelRect& l) { return g.centerX() >= l.x && g.centerX() < l.right(); }))
+            part.glyphs.push_back(g);
     if (part.glyphs.empty()) return std::nullopt;
     part.box = inkOf(part.glyphs), part.glyphHeight = region.glyphHeight;
     return part;
@@ -56,6 +59,21 @@ bool isAsciiLetter(const std::string& s) { return s.size() == 1 && std::isalpha(
 bool capitalsAlone(const RecognizedWord& w) {
     return std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
         return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) || std::islower(static_cast<unsigned char>(s.text[0])));
+    });
+}
+
+// Whether a short piece of `glyphs` hangs from the top of the letters without reaching the
+// line they stand on, as a yod does: Latin capitals stand one height, and their marks (a colon's
+// dots) are smaller.
+bool holdsHangingLetter(const std::vector<PixelRect>& glyphs, double letterHeight) {
+    PixelRect letters;
+    for (const auto& g : glyphs)
+        if (g.height >= 0.8 * letterHeight) letters = letters.united(g);
+    if (letters.height == 0) return false;
+    const int top = letters.y, base = letters.bottom();
+    return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+        return g.height >= 0.35 * letterHeight && g.height <= 0.75 * letterHeight && g.y <= top + 0.2 * letterHeight &&
+               g.bottom() <= base - 0.25 * letterHeight;
     });
 }
 
@@ -85,12 +103,19 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
     const double letterHeight = upperMedian(heights);
     for (auto& w : words) {
         if (!mayBeLookalikes(w, letterHeight)) continue;
-        const auto part = partUnder(region, w);
+        // A quote mark on the word's edge reads as a letter in a read of letters alone, which
+        // throws the word's other letters: the word is read without it, and the quote is left to
+        // the quote stages, which find it in the ink.
+        std::vector<PixelRect> quotes;
+        for (const auto* edge : {&w.symbols.front(), &w.symbols.back()})
+            if (edge->text == "\"" || edge->text == "'") quotes.push_back(edge->box);
+        const auto part = partUnder(region, w, quotes);
         if (!part) continue;
         auto again = read(*part);
         // Capitals and marks alone may be a short heading ("RE:") in a face whose capitals stand
-        // no taller than its Hebrew letters: only a sure reading stands for them.
-        const float needed = capitalsAlone(w) ? sureReading : knownReading;
+        // no taller than its Hebrew letters: only a sure reading stands for them, unless their
+        // ink hangs a letter no capital has.
+        const float needed = capitalsAlone(w) && !holdsHangingLetter(part->glyphs, letterHeight) ? sureReading : knownReading;
         if (again.size() != 1 || again[0].confidence < needed || !isWord(again[0].text) || !spellsHebrewLetters(again[0], false)) continue;
         again[0].line = w.line;
         w = std::move(again[0]);

@@ -37,7 +37,9 @@ public:
     // the Hebrew letters: a word with Latin letters none taller than the line's Hebrew letters
     // is read again with `characters` only, and a word the dictionary knows, not much doubted,
     // stands for it; for capitals and marks alone, which a face may set as tall as its Hebrew
-    // letters ("RE:"), a sure one.
+    // letters ("RE:"), a sure one, unless a short piece of their ink hangs from the top like a
+    // yod ("יום" as "OV"). A quote mark on the word's edge is left out of its ink ("ציוד”" as
+    // "\"TPS").
     using Dictionary = std::function<bool(const std::string&)>;
     static void readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
                                    const Dictionary& isWord);

@@ -83,6 +83,7 @@
 #include "vision/text/CyrillicSmallLetterDigits.h"
 #include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DegreeFigures.h"
+#include "vision/text/DegreeRings.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/DollarSignCodes.h"
@@ -153,6 +154,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewPrefixes.h"
+#include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewUnreadLines.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
@@ -1916,6 +1918,51 @@ std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w
     return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
 }
 
+std::optional<Word> readGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int glyphHeight, const ScriptProfile& profile,
+                              const char* whitelist);
+
+// A Hebrew word that opens a quote, read as Latin ("“הדלת" as "non"), read again with Hebrew letters
+// alone and without the quote's ink, a prefix letter before the quote on its own; where the
+// dictionary knows the letters after the quote, they take it back. None otherwise.
+std::optional<Word> readWithoutOpeningQuote(Pass& pass, Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile) {
+    std::vector<PixelRect> glyphs;
+    int base = 0;
+    for (const auto& g : region.glyphs)
+        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) {
+            glyphs.push_back(g);
+            if (g.height >= 0.8 * region.glyphHeight) base = std::max(base, g.bottom());
+        }
+    const auto quote = HebrewQuotedWords::openingQuote(glyphs, region.glyphHeight, [&](const PixelRect& ink) {
+        return HebrewMarks::twinStrokes(gray, ink.x - 1, ink.x - 1, ink.right() + 1, ink.right() + 1, base, region.glyphHeight).has_value();
+    });
+    if (!quote) return std::nullopt;
+    const PixelRect ink = glyphs[*quote];
+    TextRegion part;
+    std::optional<PixelRect> prefix;
+    for (const auto& g : glyphs)
+        if (g.centerX() < ink.x) part.glyphs.push_back(g), part.box = part.box.united(g);
+        else if (g.x >= ink.right()) prefix = prefix ? prefix->united(g) : g;
+    part.glyphHeight = region.glyphHeight;
+    std::vector<Word> read;
+    {
+        const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
+        const auto crop = prepareRegion(gray, part, profile);
+        if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
+        read = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+    }
+    if (read.size() != 1 || text::graphemeCount(read[0].text) < 2 || !pass.api.IsValidWord(read[0].text.c_str())) return std::nullopt;
+    Word word = std::move(read[0]);
+    if (prefix) {
+        const auto letter = readGlyph(pass, gray, *prefix, region.glyphHeight, profile, HebrewPrefixes::letters);
+        if (!letter || letter->symbols.size() != 1 || letter->confidence < 0.75f) return std::nullopt;
+        word.symbols.insert(word.symbols.begin(), RecognizedSymbol(letter->text, *prefix, letter->confidence));
+        word.box = word.box.united(*prefix);
+    }
+    auto quoted = HebrewQuotedWords::withOpeningQuote(std::move(word), ink);
+    quoted.line = w.line;
+    return quoted;
+}
+
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn"),
 // or for capitals where its ink drops below the line ("אובך" as "JAIN"), is read again alone with
 // only Hebrew letters allowed; that reading stands where the dictionary knows it, or for such
@@ -1944,6 +1991,8 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             (pass.api.IsValidWord(hebrew->text.c_str()) ||
              (capitals && HebrewDroppingCapitals::readsTheDrop(*hebrew, region.glyphs, region.glyphHeight))))
             words[i] = std::move(*hebrew);
+        else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
+            words[i] = std::move(*quoted);
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
             const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
@@ -2728,6 +2777,41 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     return taken;
 }
 
+// A number of a Hebrew line whose first figure the glyph finder ran into the degree sign's ring on
+// its left ("°31", read ",1"): the figures' ink without the ring read by the Latin model, which
+// reads figures the Hebrew model drops beside the ring. Where it reads more figures, fairly sure,
+// they stand, with the comma the word closed with; the ring is the degree stage's to read.
+void rereadNumbersPastRing(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words) {
+    for (auto n : LatinNumbersInRtl::numbers(region, words)) {
+        auto glyphs = DegreeRings::withoutRings(n.ink.glyphs, [&](const PixelRect& g) {
+            std::vector<PixelRect> pieces;
+            for (const auto& m : ArabicIndicDigits::marks(gray, g)) pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+            return pieces;
+        });
+        if (glyphs.empty()) continue;
+        n.ink.glyphs = std::move(glyphs);
+        n.ink.box = {};
+        for (const auto& g : n.ink.glyphs) n.ink.box = n.ink.box.united(g);
+        const auto again = dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, n.ink, ScriptProfile{}); }), 0.5f);
+        Word& w = words[n.word];
+        const auto figuresOf = [](const Word& word) {
+            std::string figures;
+            for (const auto& s : word.symbols)
+                if (DigitRuns::isDigit(s.text)) figures += s.text;
+            return figures;
+        };
+        if (again.size() != 1 || again[0].confidence < 0.6f || figuresOf(again[0]).size() != again[0].symbols.size() ||
+            figuresOf(again[0]).size() <= figuresOf(w).size())
+            continue;
+        Word figures = again[0];
+        for (const auto& s : w.symbols)
+            if (s.text == ",") figures.symbols.push_back(s), figures.box = figures.box.united(s.box);
+        figures.rejoinText();
+        figures.line = w.line;
+        w = std::move(figures);
+    }
+}
+
 // One glyph read alone on its ink with the characters of `whitelist` only: the one word read.
 std::optional<Word> readGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int glyphHeight, const ScriptProfile& profile,
                               const char* whitelist) {
@@ -3087,6 +3171,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // A number read whole again no longer hides the word beside it from the unread runs ("3–7 ביוני").
     if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) rereadNumbersPastRing(pass, gray, r.region, r.words);
     // The Hebrew model spells Latin capitals with look-alikes too ("22A" as "223", "B4" as "4"),
     // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) {

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/HebrewQuotedWords.h"
+
+namespace kelvora {
+namespace {
+
+// Letters 20 tall standing on y = 40; a quote's pair of strokes hangs from their top.
+TEST(HebrewQuotedWordsTest, AnOpeningQuoteIsTheShortWidePieceHangingAtTheWordsStart) {
+    const PixelRect quote{100, 20, 12, 8};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        bool twin;
+        std::optional<std::size_t> found;
+    };
+    const std::vector<Case> cases = {
+        {"before the first letter", {{20, 20, 18, 20}, {40, 14, 18, 26}, {60, 20, 18, 20}, quote}, true, 3},
+        {"after a prefix letter", {{20, 20, 18, 20}, {40, 20, 18, 20}, {80, 14, 18, 26}, {58, 20, 12, 8}}, true, 3},
+        {"its ink not two strokes", {{20, 20, 18, 20}, {40, 14, 18, 26}, {60, 20, 18, 20}, quote}, false, std::nullopt},
+        // A yod hangs too, but is narrower.
+        {"a yod", {{20, 20, 18, 20}, {40, 20, 18, 20}, {60, 20, 7, 10}}, true, std::nullopt},
+        // A piece standing on the line is a letter's.
+        {"a letter's foot", {{20, 20, 18, 20}, {40, 20, 18, 20}, {60, 30, 12, 10}}, true, std::nullopt},
+        {"after two letters", {{20, 20, 18, 20}, {58, 20, 12, 8}, {72, 20, 18, 20}, {92, 20, 18, 20}}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> asked;
+        const auto found = HebrewQuotedWords::openingQuote(c.glyphs, 20, [&](const PixelRect& ink) {
+            asked.push_back(ink);
+            return c.twin;
+        });
+        EXPECT_EQ(found, c.found) << c.name;
+        if (c.found) {
+            ASSERT_EQ(asked.size(), 1u) << c.name;
+            EXPECT_EQ(asked[0], c.glyphs[*c.found]) << c.name;
+        }
+    }
+}
+
+TEST(HebrewQuotedWordsTest, TheQuoteGoesBeforeTheFirstLetterLeftOfIt) {
+    // פיצה read right to left, and the prefix lamed on its right.
+    RecognizedWord word;
+    int x = 100;
+    for (const char* letter : {"\u05DC", "\u05E4", "\u05D9", "\u05E6", "\u05D4"}) {
+        word.symbols.push_back({letter, {x, 20, 16, 20}, 0.9f});
+        word.box = word.box.united(word.symbols.back().box);
+        x -= (x == 100 ? 30 : 20);
+    }
+    word.rejoinText();
+    const auto quoted = HebrewQuotedWords::withOpeningQuote(word, {86, 20, 12, 8});
+    EXPECT_EQ(quoted.text, "\u05DC\u201C\u05E4\u05D9\u05E6\u05D4");
+    EXPECT_EQ(quoted.symbols[1].box, (PixelRect{86, 20, 12, 8}));
+    // Before the word's every letter.
+    word.symbols.erase(word.symbols.begin());
+    word.rejoinText();
+    EXPECT_EQ(HebrewQuotedWords::withOpeningQuote(word, {120, 20, 12, 8}).text, "\u201C\u05E4\u05D9\u05E6\u05D4");
+}
+
+} // namespace
+} // namespace kelvora
