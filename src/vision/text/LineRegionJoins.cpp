@@ -4,6 +4,13 @@
 
 namespace kelvora::LineRegionJoins {
 
+int baselineOf(const TextRegion& r) {
+    std::vector<int> bottoms;
+    for (const auto& g : r.glyphs) bottoms.push_back(g.bottom());
+    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
+    return bottoms[bottoms.size() / 2];
+}
+
 std::optional<std::size_t> nextOnLine(const std::vector<TextRegion>& regions, std::size_t i) {
     std::optional<std::size_t> next;
     for (std::size_t j = 0; j < regions.size(); ++j) {

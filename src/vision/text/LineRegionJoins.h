@@ -9,6 +9,9 @@
 
 namespace kelvora::LineRegionJoins {
 
+// A region's baseline: the median foot of its glyphs (descenders reach past it). `r` holds glyphs.
+int baselineOf(const TextRegion& r);
+
 // The nearest region right of `regions[i]` on its line (their rows overlapping), none when
 // there is none.
 std::optional<std::size_t> nextOnLine(const std::vector<TextRegion>& regions, std::size_t i);

@@ -11,21 +11,13 @@ namespace kelvora {
 namespace {
 namespace middleDotRegions {
 
-// A region's baseline: the median foot of its glyphs (descenders reach past it).
-int baselineOf(const TextRegion& r) {
-    std::vector<int> bottoms;
-    for (const auto& g : r.glyphs) bottoms.push_back(g.bottom());
-    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
-    return bottoms[bottoms.size() / 2];
-}
-
 // The lone dot between two regions of one line, or none. Small letters may set one region's
 // glyphs at the x-height: the capitals' and figures' top of both measures the dot's height.
 std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const TextRegion& right) {
     const int h = std::max(left.glyphHeight, right.glyphHeight);
     if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.5 * h || left.glyphs.empty() || right.glyphs.empty())
         return std::nullopt;
-    const int a = baselineOf(left), b = baselineOf(right);
+    const int a = LineRegionJoins::baselineOf(left), b = LineRegionJoins::baselineOf(right);
     if (std::abs(a - b) > 0.15 * h) return std::nullopt;
     const int baseline = std::max(a, b);
     int top = baseline;

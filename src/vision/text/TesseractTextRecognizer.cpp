@@ -171,6 +171,7 @@
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/MiddleDotRegions.h"
+#include "vision/text/SpacedPunctuationRegions.h"
 #include "vision/text/MiddleDots.h"
 #include "vision/text/MinusJoints.h"
 #include "vision/text/PixPtr.h"
@@ -3435,6 +3436,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (options.latinLetters) regions = SpacedPunctuationRegions::join(std::move(regions));
     if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)

@@ -1,0 +1,61 @@
+#include "vision/text/SpacedPunctuationRegions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "vision/text/LineRegionJoins.h"
+
+namespace kelvora {
+namespace {
+namespace spacedPunctuationRegions {
+
+// `mark`, the one glyph of a region between words whose baseline is `baseline` and whose glyphs
+// are `h` tall: a colon resting on the baseline, or a round dot raised off it.
+bool punctuationMark(const TextRegion& mark, int baseline, int h) {
+    if (mark.glyphs.size() != 1) return false;
+    const PixelRect& m = mark.box;
+    if (mark.colon)
+        return m.height >= 0.4 * h && m.height <= 1.0 * h && std::abs(m.bottom() - baseline) <= 0.15 * h + 1;
+    const bool round = m.width <= 1.6 * m.height && m.height <= 1.6 * m.width && m.height >= 2 && m.height <= 0.35 * h;
+    const double up = (baseline - m.centerY()) / static_cast<double>(h);
+    return round && up >= 0.2 && up <= 0.7 && m.bottom() <= baseline - 0.1 * h;
+}
+
+bool joinsAcross(const TextRegion& left, const TextRegion& mark, const TextRegion& right) {
+    const int h = std::max(left.glyphHeight, right.glyphHeight);
+    if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.6 * h || left.glyphs.size() < 2 || right.glyphs.empty())
+        return false;
+    const int a = LineRegionJoins::baselineOf(left), b = LineRegionJoins::baselineOf(right);
+    if (std::abs(a - b) > 0.15 * h) return false;
+    if (!punctuationMark(mark, std::max(a, b), h)) return false;
+    // A word space or so on either side, no more.
+    const int before = mark.box.x - left.box.right(), after = right.box.x - mark.box.right();
+    return before >= 0.1 * h && after >= 0.1 * h && before <= 1.2 * h && after <= 1.2 * h;
+}
+
+} // namespace spacedPunctuationRegions
+} // namespace
+
+std::vector<TextRegion> SpacedPunctuationRegions::join(std::vector<TextRegion> regions) {
+    using namespace spacedPunctuationRegions;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const auto mark = LineRegionJoins::nextOnLine(regions, i);
+        if (!mark) continue;
+        const auto right = LineRegionJoins::nextOnLine(regions, *mark);
+        if (!right || !joinsAcross(regions[i], regions[*mark], regions[*right])) continue;
+        const bool colon = regions[i].colon || regions[*right].colon;
+        LineRegionJoins::joinInto(regions[i], regions[*mark]);
+        LineRegionJoins::joinInto(regions[i], regions[*right]);
+        regions[i].colon = colon;
+        const std::size_t first = std::max(*mark, *right), second = std::min(*mark, *right);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(first));
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(second));
+        i -= static_cast<std::size_t>(*mark < i) + static_cast<std::size_t>(*right < i);
+        // The joined label may run on across a second mark.
+        --i;
+    }
+    return regions;
+}
+
+} // namespace kelvora

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "vision/text/SpacedPunctuationRegions.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace spacedPunctuationRegionsTest {
+
+// `glyphs` glyphs `height` px tall on the baseline y = 50 + `lower`, 16 px wide and 20 px apart,
+// from `x` on.
+TextRegion wordAt(int x, int glyphs, int height = 30, int lower = 0) {
+    TextRegion r;
+    for (int k = 0; k < glyphs; ++k) r.glyphs.push_back({x + 20 * k, 50 + lower - height, 16, height});
+    for (const auto& g : r.glyphs) r.box = r.box.united(g);
+    r.glyphHeight = height;
+    return r;
+}
+
+TextRegion markAt(const PixelRect& box, bool colon) {
+    TextRegion r;
+    r.box = box;
+    r.glyphs = {box};
+    r.glyphHeight = box.height;
+    r.colon = colon;
+    return r;
+}
+
+TEST(SpacedPunctuationRegionsTest, JoinsTwoWordsOfALineAcrossALoneColonOrMiddleDot) {
+    struct Case {
+        const char* name;
+        TextRegion left, mark, right;
+        std::size_t regions;
+    };
+    // The left word ends at x = 76; the mark stands a word space after it.
+    const std::vector<Case> cases = {
+        {"a colon on the baseline", wordAt(0, 4), markAt({96, 30, 6, 20}, true), wordAt(120, 3), 1},
+        {"a middle dot halfway up", wordAt(0, 4), markAt({96, 32, 6, 6}, false), wordAt(120, 3), 1},
+        {"small letters before figures", wordAt(0, 4, 22), markAt({96, 36, 6, 6}, false), wordAt(120, 3), 1},
+        {"a stop on the baseline", wordAt(0, 4), markAt({96, 44, 6, 6}, false), wordAt(120, 3), 2},
+        {"a colon off the baseline", wordAt(0, 4), markAt({96, 14, 6, 20}, true), wordAt(120, 3), 2},
+        {"a mark tight against the word", wordAt(0, 4), markAt({77, 32, 6, 6}, false), wordAt(120, 3), 2},
+        {"words far apart", wordAt(0, 4), markAt({96, 32, 6, 6}, false), wordAt(160, 3), 2},
+        {"words of two lines", wordAt(0, 4), markAt({96, 32, 6, 6}, false), wordAt(120, 3, 30, 12), 2},
+        {"words of two sizes", wordAt(0, 4, 14), markAt({96, 40, 4, 4}, false), wordAt(120, 3, 30), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto joined = SpacedPunctuationRegions::join({c.left, c.mark, c.right});
+        const std::size_t expected = c.regions == 1 ? 1 : 3;
+        ASSERT_EQ(joined.size(), expected);
+        if (expected == 1) {
+            EXPECT_EQ(joined.front().box, c.left.box.united(c.mark.box).united(c.right.box));
+            EXPECT_EQ(joined.front().glyphs.size(), c.left.glyphs.size() + 1 + c.right.glyphs.size());
+            EXPECT_FALSE(joined.front().colon);
+        }
+    }
+}
+
+TEST(SpacedPunctuationRegionsTest, JoinsOnAcrossASecondMark) {
+    // "lun. · 8 sept. · 7 h": three words and two dots of one line, given in no order.
+    const std::vector<TextRegion> regions = {wordAt(240, 2), markAt({96, 32, 6, 6}, false), wordAt(0, 4),
+                                             markAt({216, 32, 6, 6}, false), wordAt(120, 4)};
+    const auto joined = SpacedPunctuationRegions::join(regions);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined.front().box, (PixelRect{0, 20, 276, 30}));
+    EXPECT_EQ(joined.front().glyphs.size(), 12u);
+}
+
+} // namespace spacedPunctuationRegionsTest
+} // namespace
+} // namespace kelvora
