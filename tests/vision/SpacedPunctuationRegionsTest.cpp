@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/SpacedPunctuationRegions.h"
 
 namespace kelvora {
@@ -48,7 +50,7 @@ TEST(SpacedPunctuationRegionsTest, JoinsTwoWordsOfALineAcrossALoneColonOrMiddleD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto joined = SpacedPunctuationRegions::join({c.left, c.mark, c.right});
+        const auto joined = SpacedPunctuationRegions::join(nullptr, {c.left, c.mark, c.right});
         const std::size_t expected = c.regions == 1 ? 1 : 3;
         ASSERT_EQ(joined.size(), expected);
         if (expected == 1) {
@@ -63,10 +65,41 @@ TEST(SpacedPunctuationRegionsTest, JoinsOnAcrossASecondMark) {
     // "lun. · 8 sept. · 7 h": three words and two dots of one line, given in no order.
     const std::vector<TextRegion> regions = {wordAt(240, 2), markAt({96, 32, 6, 6}, false), wordAt(0, 4),
                                              markAt({216, 32, 6, 6}, false), wordAt(120, 4)};
-    const auto joined = SpacedPunctuationRegions::join(regions);
+    const auto joined = SpacedPunctuationRegions::join(nullptr, regions);
     ASSERT_EQ(joined.size(), 1u);
     EXPECT_EQ(joined.front().box, (PixelRect{0, 20, 276, 30}));
     EXPECT_EQ(joined.front().glyphs.size(), 12u);
+}
+
+TEST(SpacedPunctuationRegionsTest, JoinsTwoWordsOfALineAcrossASpacedDashInTheInk) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> between;
+        std::size_t regions;
+    };
+    // The left word ends at x = 76, the right one starts at x = 150.
+    const std::vector<Case> cases = {
+        {"an em dash halfway up", {{88, 36, 50, 3}}, 1},
+        {"an en dash", {{98, 36, 30, 3}}, 1},
+        {"nothing between", {}, 2},
+        {"a rule on the baseline", {{88, 48, 50, 3}}, 2},
+        {"a dash tight against the word", {{77, 36, 50, 3}}, 2},
+        {"a dash and a dot", {{88, 36, 30, 3}, {130, 34, 6, 6}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TextRegion> regions = {wordAt(0, 4), wordAt(150, 3)};
+        std::vector<PixelRect> ink = c.between;
+        for (const auto& r : regions) ink.insert(ink.end(), r.glyphs.begin(), r.glyphs.end());
+        const PixPtr pix = testing::inkBlocks(260, 80, ink);
+        const auto joined = SpacedPunctuationRegions::join(pix.get(), regions);
+        ASSERT_EQ(joined.size(), c.regions);
+        if (c.regions == 1) {
+            EXPECT_EQ(joined.front().box, (PixelRect{0, 20, 206, 30}));
+            EXPECT_EQ(joined.front().glyphs.size(), 8u);
+        }
+    }
+    EXPECT_EQ(SpacedPunctuationRegions::join(nullptr, {wordAt(0, 4), wordAt(150, 3)}).size(), 2u);
 }
 
 } // namespace spacedPunctuationRegionsTest

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
+#include "vision/text/InkWindow.h"
 #include "vision/text/LineRegionJoins.h"
 
 namespace kelvora {
@@ -34,11 +36,42 @@ bool joinsAcross(const TextRegion& left, const TextRegion& mark, const TextRegio
     return before >= 0.1 * h && after >= 0.1 * h && before <= 1.2 * h && after <= 1.2 * h;
 }
 
+// The lone dash a word space from `left` and `right`, two regions of one line, or none: the
+// region finder sheds so thin a mark ("Espere — antes").
+std::optional<PixelRect> dashBetween(Pix* gray, const TextRegion& left, const TextRegion& right) {
+    const int h = std::max(left.glyphHeight, right.glyphHeight);
+    if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.6 * h || left.glyphs.size() < 2 || right.glyphs.empty())
+        return std::nullopt;
+    const int a = LineRegionJoins::baselineOf(left), b = LineRegionJoins::baselineOf(right);
+    const int gap = right.box.x - left.box.right();
+    if (std::abs(a - b) > 0.15 * h || gap < 0.5 * h || gap > 4 * h) return std::nullopt;
+    const int baseline = std::max(a, b), top = std::min(left.box.y, right.box.y);
+    const InkWindow ink(gray, {left.box.right(), top, gap, baseline - top});
+    if (ink.empty()) return std::nullopt;
+    const auto marks = ink.markBoxes();
+    if (marks.size() != 1) return std::nullopt;
+    const PixelRect& d = marks.front();
+    const double up = (baseline - d.centerY()) / static_cast<double>(h);
+    const bool flat = d.width >= 3 * d.height && d.height <= 0.2 * h && d.width >= 0.3 * h && d.width <= 2.2 * h;
+    const int before = d.x - left.box.right(), after = right.box.x - d.right();
+    if (!flat || up < 0.15 || up > 0.7 || before < 0.1 * h || after < 0.1 * h || before > 1.2 * h || after > 1.2 * h)
+        return std::nullopt;
+    return d;
+}
+
 } // namespace spacedPunctuationRegions
 } // namespace
 
-std::vector<TextRegion> SpacedPunctuationRegions::join(std::vector<TextRegion> regions) {
+std::vector<TextRegion> SpacedPunctuationRegions::join(Pix* gray, std::vector<TextRegion> regions) {
     using namespace spacedPunctuationRegions;
+    if (gray)
+        LineRegionJoins::joinWhere(regions, [&](TextRegion& left, const TextRegion& right) {
+            const auto dash = dashBetween(gray, left, right);
+            if (!dash) return false;
+            left.glyphs.push_back(*dash);
+            left.box = left.box.united(*dash);
+            return true;
+        });
     for (std::size_t i = 0; i < regions.size(); ++i) {
         const auto mark = LineRegionJoins::nextOnLine(regions, i);
         if (!mark) continue;

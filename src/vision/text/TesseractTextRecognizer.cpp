@@ -3436,7 +3436,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
-    if (options.latinLetters) regions = SpacedPunctuationRegions::join(std::move(regions));
+    if (options.latinLetters) regions = SpacedPunctuationRegions::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
