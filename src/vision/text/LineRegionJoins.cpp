@@ -42,4 +42,15 @@ void joinWhere(std::vector<TextRegion>& regions, const std::function<bool(TextRe
     }
 }
 
+void joinAcrossMarks(std::vector<TextRegion>& regions,
+                     const std::function<std::optional<PixelRect>(const TextRegion& left, const TextRegion& right)>& markBetween) {
+    joinWhere(regions, [&](TextRegion& left, const TextRegion& right) {
+        const auto mark = markBetween(left, right);
+        if (!mark) return false;
+        left.glyphs.push_back(*mark);
+        left.box = left.box.united(*mark);
+        return true;
+    });
+}
+
 } // namespace kelvora::LineRegionJoins

@@ -25,4 +25,9 @@ void joinInto(TextRegion& left, const TextRegion& right);
 // between the two (a dot) where it holds.
 void joinWhere(std::vector<TextRegion>& regions, const std::function<bool(TextRegion& left, const TextRegion& right)>& joins);
 
+// Each region joined with the next on its line across the lone mark `markBetween` finds in the
+// gap between them (a dot, a dash the region finder shed), the mark kept among its glyphs.
+void joinAcrossMarks(std::vector<TextRegion>& regions,
+                     const std::function<std::optional<PixelRect>(const TextRegion& left, const TextRegion& right)>& markBetween);
+
 } // namespace kelvora::LineRegionJoins

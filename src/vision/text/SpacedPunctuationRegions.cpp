@@ -24,38 +24,47 @@ bool punctuationMark(const TextRegion& mark, int baseline, int h) {
     return round && up >= 0.2 && up <= 0.7 && m.bottom() <= baseline - 0.1 * h;
 }
 
-bool joinsAcross(const TextRegion& left, const TextRegion& mark, const TextRegion& right) {
+struct Line {
+    int height, baseline;
+};
+
+// The line two words of one glyph size stand on (their larger glyph height, the lower of their
+// baselines), none where they differ in size or baseline.
+std::optional<Line> lineOfBoth(const TextRegion& left, const TextRegion& right) {
     const int h = std::max(left.glyphHeight, right.glyphHeight);
     if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.6 * h || left.glyphs.size() < 2 || right.glyphs.empty())
-        return false;
+        return std::nullopt;
     const int a = LineRegionJoins::baselineOf(left), b = LineRegionJoins::baselineOf(right);
-    if (std::abs(a - b) > 0.15 * h) return false;
-    if (!punctuationMark(mark, std::max(a, b), h)) return false;
-    // A word space or so on either side, no more.
-    const int before = mark.box.x - left.box.right(), after = right.box.x - mark.box.right();
+    if (std::abs(a - b) > 0.15 * h) return std::nullopt;
+    return Line{h, std::max(a, b)};
+}
+
+// A word space or so between `mark` and each word, no more.
+bool spacedBetween(const TextRegion& left, const PixelRect& mark, const TextRegion& right, int h) {
+    const int before = mark.x - left.box.right(), after = right.box.x - mark.right();
     return before >= 0.1 * h && after >= 0.1 * h && before <= 1.2 * h && after <= 1.2 * h;
+}
+
+bool joinsAcross(const TextRegion& left, const TextRegion& mark, const TextRegion& right) {
+    const auto line = lineOfBoth(left, right);
+    return line && punctuationMark(mark, line->baseline, line->height) && spacedBetween(left, mark.box, right, line->height);
 }
 
 // The lone dash a word space from `left` and `right`, two regions of one line, or none: the
 // region finder sheds so thin a mark ("Espere — antes").
 std::optional<PixelRect> dashBetween(Pix* gray, const TextRegion& left, const TextRegion& right) {
-    const int h = std::max(left.glyphHeight, right.glyphHeight);
-    if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.6 * h || left.glyphs.size() < 2 || right.glyphs.empty())
-        return std::nullopt;
-    const int a = LineRegionJoins::baselineOf(left), b = LineRegionJoins::baselineOf(right);
+    const auto line = lineOfBoth(left, right);
     const int gap = right.box.x - left.box.right();
-    if (std::abs(a - b) > 0.15 * h || gap < 0.5 * h || gap > 4 * h) return std::nullopt;
-    const int baseline = std::max(a, b), top = std::min(left.box.y, right.box.y);
-    const InkWindow ink(gray, {left.box.right(), top, gap, baseline - top});
+    if (!line || gap < 0.5 * line->height || gap > 4 * line->height) return std::nullopt;
+    const int h = line->height, top = std::min(left.box.y, right.box.y);
+    const InkWindow ink(gray, {left.box.right(), top, gap, line->baseline - top});
     if (ink.empty()) return std::nullopt;
     const auto marks = ink.markBoxes();
     if (marks.size() != 1) return std::nullopt;
     const PixelRect& d = marks.front();
-    const double up = (baseline - d.centerY()) / static_cast<double>(h);
+    const double up = (line->baseline - d.centerY()) / static_cast<double>(h);
     const bool flat = d.width >= 3 * d.height && d.height <= 0.2 * h && d.width >= 0.3 * h && d.width <= 2.2 * h;
-    const int before = d.x - left.box.right(), after = right.box.x - d.right();
-    if (!flat || up < 0.15 || up > 0.7 || before < 0.1 * h || after < 0.1 * h || before > 1.2 * h || after > 1.2 * h)
-        return std::nullopt;
+    if (!flat || up < 0.15 || up > 0.7 || !spacedBetween(left, d, right, h)) return std::nullopt;
     return d;
 }
 
@@ -65,12 +74,8 @@ std::optional<PixelRect> dashBetween(Pix* gray, const TextRegion& left, const Te
 std::vector<TextRegion> SpacedPunctuationRegions::join(Pix* gray, std::vector<TextRegion> regions) {
     using namespace spacedPunctuationRegions;
     if (gray)
-        LineRegionJoins::joinWhere(regions, [&](TextRegion& left, const TextRegion& right) {
-            const auto dash = dashBetween(gray, left, right);
-            if (!dash) return false;
-            left.glyphs.push_back(*dash);
-            left.box = left.box.united(*dash);
-            return true;
+        LineRegionJoins::joinAcrossMarks(regions, [&](const TextRegion& left, const TextRegion& right) {
+            return dashBetween(gray, left, right);
         });
     for (std::size_t i = 0; i < regions.size(); ++i) {
         const auto mark = LineRegionJoins::nextOnLine(regions, i);
