@@ -21,6 +21,13 @@ TextRegion wordAt(int x, int glyphs, int height = 30, int lower = 0) {
     return r;
 }
 
+// As `wordAt`, a capital and then small letters two thirds as tall ("Dans").
+TextRegion wordOfLetters(int x, int glyphs) {
+    TextRegion r = wordAt(x, glyphs);
+    for (std::size_t k = 1; k < r.glyphs.size(); ++k) r.glyphs[k] = {r.glyphs[k].x, 30, 16, 20};
+    return r;
+}
+
 TextRegion markAt(const PixelRect& box, bool colon) {
     TextRegion r;
     r.box = box;
@@ -38,11 +45,12 @@ TEST(SpacedPunctuationRegionsTest, JoinsTwoWordsOfALineAcrossALoneColonOrMiddleD
     };
     // The left word ends at x = 76; the mark stands a word space after it.
     const std::vector<Case> cases = {
-        {"a colon on the baseline", wordAt(0, 4), markAt({96, 30, 6, 20}, true), wordAt(120, 3), 1},
+        {"a colon on the baseline after a word", wordOfLetters(0, 4), markAt({96, 30, 6, 20}, true), wordAt(120, 3), 1},
+        {"a time picker's colon between figures", wordAt(0, 4), markAt({96, 30, 6, 20}, true), wordAt(120, 3), 2},
         {"a middle dot halfway up", wordAt(0, 4), markAt({96, 32, 6, 6}, false), wordAt(120, 3), 1},
         {"small letters before figures", wordAt(0, 4, 22), markAt({96, 36, 6, 6}, false), wordAt(120, 3), 1},
         {"a stop on the baseline", wordAt(0, 4), markAt({96, 44, 6, 6}, false), wordAt(120, 3), 2},
-        {"a colon off the baseline", wordAt(0, 4), markAt({96, 14, 6, 20}, true), wordAt(120, 3), 2},
+        {"a colon off the baseline", wordOfLetters(0, 4), markAt({96, 14, 6, 20}, true), wordAt(120, 3), 2},
         {"a mark tight against the word", wordAt(0, 4), markAt({77, 32, 6, 6}, false), wordAt(120, 3), 2},
         {"words far apart", wordAt(0, 4), markAt({96, 32, 6, 6}, false), wordAt(160, 3), 2},
         {"words of two lines", wordAt(0, 4), markAt({96, 32, 6, 6}, false), wordAt(120, 3, 30, 12), 2},

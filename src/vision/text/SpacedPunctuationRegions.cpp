@@ -45,9 +45,19 @@ bool spacedBetween(const TextRegion& left, const PixelRect& mark, const TextRegi
     return before >= 0.1 * h && after >= 0.1 * h && before <= 1.2 * h && after <= 1.2 * h;
 }
 
+// Whether `r` holds small letters beside taller glyphs: a word, not figures alone.
+bool holdsSmallLetters(const TextRegion& r) {
+    int tallest = 0;
+    for (const auto& g : r.glyphs) tallest = std::max(tallest, g.height);
+    return std::any_of(r.glyphs.begin(), r.glyphs.end(),
+                       [&](const PixelRect& g) { return g.height >= 0.5 * tallest && g.height <= 0.8 * tallest; });
+}
+
 bool joinsAcross(const TextRegion& left, const TextRegion& mark, const TextRegion& right) {
     const auto line = lineOfBoth(left, right);
-    return line && punctuationMark(mark, line->baseline, line->height) && spacedBetween(left, mark.box, right, line->height);
+    // A time picker's colon stands as spaced between its hours and minutes, each a label.
+    return line && punctuationMark(mark, line->baseline, line->height) && spacedBetween(left, mark.box, right, line->height) &&
+           (!mark.colon || holdsSmallLetters(left));
 }
 
 // The lone dash a word space from `left` and `right`, two regions of one line, or none: the
