@@ -131,6 +131,36 @@ TEST(AccentMarksTest, PutsBackAnAcuteOrAGraveItsStrokeSlantShows) {
     }
 }
 
+TEST(AccentMarksTest, PutsTheSlantedStrokeOverAnIStemInPlaceOfItsDot) {
+    // "Si", a short item: a capital, then the stem of an "i" 6 px wide at the x-height; the
+    // engine's box of the "i" takes in the ground over it.
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> marks;  // drawn over the stem
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"acute", stroke(24, 10, 4, true), "S\u00ed"},
+        {"grave", stroke(24, 10, 4, false), "S\u00ec"},
+        {"round dot", {{25, 12, 6, 6}}, "Si"},
+        {"dot and a stroke beside", {{25, 12, 6, 6}, {33, 10, 3, 8}}, "Si"},
+        {"nothing", {}, "Si"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecognizedWord w;
+        w.symbols.push_back({"S", {0, 12, 16, 28}, 0.9f});
+        w.symbols.push_back({"i", {20, 8, 16, 32}, 0.9f});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label = {w};
+        std::vector<PixelRect> ink = {{0, 12, 16, 28}, {25, 20, 6, 20}};
+        ink.insert(ink.end(), c.marks.begin(), c.marks.end());
+        const auto gray = testing::inkBlocks(80, 48, ink);
+        AccentMarks::restoreSlantedAccents(label, {{0, 12, 16, 28}, {20, 8, 16, 32}}, gray.get());
+        EXPECT_EQ(label.front().text, c.expected);
+    }
+}
+
 TEST(AccentMarksTest, PutsBackATonosOverAGreekVowel) {
     const auto tonos = stroke(23, 8, 4, true);
     struct Case {

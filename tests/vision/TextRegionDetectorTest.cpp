@@ -74,6 +74,37 @@ TEST(TextRegionDetectorTest, KeepsAQuoteRisingHighOverShortLettersWhereAsked) {
     EXPECT_LE(regions[0].box.right(), 134);
 }
 
+TEST(TextRegionDetectorTest, KeepsAClosingQuoteAfterSmallLettersAtTheCapitalsTopOnLatinLines) {
+    // "Hnn" and a closing quote: a capital 36 px tall, small letters 26 px tall on its baseline.
+    auto lineWithQuoteAt = [](int quoteTop, const TextRegionDetector::Options& options) {
+        std::vector<PixelRect> ink = letterAt(60);
+        for (int x : {86, 112}) ink.insert(ink.end(), {{x, 50, 4, 26}, {x + 16, 50, 4, 26}, {x, 50, 20, 4}});
+        const auto quote = quoteAt(136, quoteTop);
+        ink.insert(ink.end(), quote.begin(), quote.end());
+        const auto screenshot = testing::inkBlocks(200, 120, ink);
+        return TextRegionDetector(options).detect(screenshot.get());
+    };
+    TextRegionDetector::Options latin;
+    latin.latinLetters = true;
+    struct Case {
+        const char* name;
+        int quoteTop;
+        bool latinLine;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"at the capital's top", 40, true, true},
+        {"at the capital's top, not a Latin line", 40, false, false},
+        {"over the capital's top", 28, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto regions = lineWithQuoteAt(c.quoteTop, c.latinLine ? latin : TextRegionDetector::Options{});
+        ASSERT_FALSE(regions.empty());
+        EXPECT_EQ(regions[0].box.right() >= 157, c.kept);
+    }
+}
+
 // The four strokes of a hollow glyph ("0") in `box`, 6 px thick.
 void hollowGlyph(std::vector<PixelRect>& marks, const PixelRect& box) {
     marks.push_back({box.x, box.y, box.width, 6});

@@ -249,6 +249,36 @@ std::optional<PixelRect> markOverLetter(Pix* gray, const RecognizedWord& word, c
     return std::nullopt;
 }
 
+// The window around the one small mark over the stem of an "i" read as `s`, found in the ink
+// (the engine's box of a short item's last letter may take in the letter before): the narrowest
+// mark of a stem's shape with its middle in the box, and one mark of its own just over its top.
+// None where there is none or several.
+std::optional<PixelRect> markOverStem(Pix* gray, const RecognizedSymbol& s) {
+    const PixelRect& box = s.box;
+    const int reach = std::max(4, box.height / 2);
+    const InkWindow ink(gray, {box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach});
+    if (ink.empty()) return std::nullopt;
+    const auto marks = ink.markBoxes();
+    const PixelRect r = ink.rect();
+    std::optional<PixelRect> stem;
+    for (const auto& m : marks)
+        if (m.centerX() >= box.x && m.centerX() < box.right() && m.height >= 6 && m.width <= 0.75 * m.height &&
+            m.y > r.y && m.bottom() < r.bottom() && (!stem || m.width < stem->width))
+            stem = m;
+    if (!stem) return std::nullopt;
+    std::optional<PixelRect> over;
+    for (const auto& g : marks) {
+        if (g == *stem || g.bottom() > stem->y + 1 || g.bottom() < stem->y - 0.5 * stem->height || g.height > 0.6 * stem->height ||
+            g.y <= r.y || g.centerX() < stem->x - 0.3 * stem->height || g.centerX() > stem->right() + 0.3 * stem->height)
+            continue;
+        if (over) return std::nullopt;
+        over = g;
+    }
+    if (!over) return std::nullopt;
+    const int top = over->y - 2, bottom = std::min(over->bottom() + 2, stem->y);
+    return PixelRect{over->x - 2, top, over->width + 4, bottom - top};
+}
+
 } // namespace
 
 std::size_t AccentMarks::markedGlyphs(const std::vector<PixelRect>& glyphs) {
@@ -335,6 +365,20 @@ void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::
 
 void AccentMarks::restoreSlantedAccents(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
     if (!gray) return;
+    // An "i" keeps its own mark, in place of the dot: its stem measures it, on a line of a
+    // letter or two too ("Sí").
+    for (auto& w : label) {
+        bool changed = false;
+        for (auto& s : w.symbols) {
+            if (s.text != "i") continue;
+            const auto mark = markOverStem(gray, s);
+            const auto slant = mark ? strokeSlant(gray, *mark) : std::nullopt;
+            if (!slant) continue;
+            s.text = withMark(s.text, *slant > 0 ? U'\u0301' : U'\u0300');
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
     const auto line = baselineAndXHeight(label, glyphs);
     if (!line) return;
     for (auto& w : label) {

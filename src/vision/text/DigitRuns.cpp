@@ -749,14 +749,21 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
             // The digit the ring follows, on its left or, right to left, on its right.
             const std::size_t d = rightToLeft ? c + 1 : c - 1;
             if (d >= ink.size() || read[d].empty()) continue;
-            const Place digit = rightToLeft ? read[d].front() : read[d].back();
+            // A Latin line model reading the ring as an ordinal indicator may read a stop on the
+            // digit's own ink too, where none is drawn: the space before the sign ("−2.ºC" for
+            // "−2 °C"). It goes with the ring's symbols.
+            std::size_t strays = 0;
+            const bool ordinal = std::any_of(read[c].begin(), read[c].end(), [&](const Place& p) { return text(p) == "\u00BA"; });
+            while (ordinal && !rightToLeft && strays + 1 < read[d].size() && isBaselineMark(text(read[d][read[d].size() - 1 - strays])))
+                ++strays;
+            const Place digit = rightToLeft ? read[d].front() : read[d][read[d].size() - 1 - strays];
             if (!isDigit(text(digit)) || !isDegreeRing(ink[c], ink[d].box, rightToLeft)) continue;
             signDigit = digit;
             // A stop or comma after the sign whose box strays over the ring keeps its own mark: an
             // unread low mark beside the ring.
             const std::size_t beyond = rightToLeft ? c - 1 : c + 1;
             const bool lowMarkBeyond = c > 0 && beyond < ink.size() && read[beyond].empty() && ink[beyond].box.y >= ink[c].box.bottom();
-            std::vector<Place> symbols;
+            std::vector<Place> symbols(read[d].end() - static_cast<std::ptrdiff_t>(strays), read[d].end());
             for (const auto& p : read[c])
                 if (!lowMarkBeyond || !isBaselineMark(text(p))) symbols.push_back(p);
             // The ring's symbols lie in one word: the digit's, or the next one where a space parts them.

@@ -6,18 +6,6 @@
 #include "vision/text/InkWindow.h"
 
 namespace kelvora::LineRegionJoins {
-namespace {
-
-// A region's baseline: the median foot of its glyphs (descenders reach past it).
-int baselineOf(const TextRegion& r) {
-    std::vector<int> bottoms;
-    for (const auto& g : r.glyphs) bottoms.push_back(g.bottom());
-    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
-    return bottoms[bottoms.size() / 2];
-}
-
-} // namespace
-
 std::optional<Band> sharedBand(const TextRegion& left, const TextRegion& right) {
     const int h = std::max(left.glyphHeight, right.glyphHeight);
     if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.5 * h || left.glyphs.empty() || right.glyphs.empty())
@@ -42,6 +30,13 @@ std::optional<PixelRect> loneMarkBetween(Pix* gray, const TextRegion& left, cons
     PixelRect mark{marks.front().front().first, marks.front().front().second, 1, 1};
     for (const auto& [x, y] : marks.front()) mark = mark.united({x, y, 1, 1});
     return mark;
+}
+
+int baselineOf(const TextRegion& r) {
+    std::vector<int> bottoms;
+    for (const auto& g : r.glyphs) bottoms.push_back(g.bottom());
+    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
+    return bottoms[bottoms.size() / 2];
 }
 
 std::optional<std::size_t> nextOnLine(const std::vector<TextRegion>& regions, std::size_t i) {
@@ -73,6 +68,17 @@ void joinWhere(std::vector<TextRegion>& regions, const std::function<bool(TextRe
         if (*next < i) --i;
         --i;
     }
+}
+
+void joinAcrossMarks(std::vector<TextRegion>& regions,
+                     const std::function<std::optional<PixelRect>(const TextRegion& left, const TextRegion& right)>& markBetween) {
+    joinWhere(regions, [&](TextRegion& left, const TextRegion& right) {
+        const auto mark = markBetween(left, right);
+        if (!mark) return false;
+        left.glyphs.push_back(*mark);
+        left.box = left.box.united(*mark);
+        return true;
+    });
 }
 
 } // namespace kelvora::LineRegionJoins

@@ -25,6 +25,9 @@ std::optional<Band> sharedBand(const TextRegion& left, const TextRegion& right);
 // it), none where there is none or more.
 std::optional<PixelRect> loneMarkBetween(Pix* gray, const TextRegion& left, const TextRegion& right, const Band& band);
 
+// A region's baseline: the median foot of its glyphs (descenders reach past it). `r` holds glyphs.
+int baselineOf(const TextRegion& r);
+
 // The nearest region right of `regions[i]` on its line (their rows overlapping), none when
 // there is none.
 std::optional<std::size_t> nextOnLine(const std::vector<TextRegion>& regions, std::size_t i);
@@ -37,5 +40,10 @@ void joinInto(TextRegion& left, const TextRegion& right);
 // label tried again since it may run on into a third part. `joins` may add to `left` the ink
 // between the two (a dot) where it holds.
 void joinWhere(std::vector<TextRegion>& regions, const std::function<bool(TextRegion& left, const TextRegion& right)>& joins);
+
+// Each region joined with the next on its line across the lone mark `markBetween` finds in the
+// gap between them (a dot, a dash the region finder shed), the mark kept among its glyphs.
+void joinAcrossMarks(std::vector<TextRegion>& regions,
+                     const std::function<std::optional<PixelRect>(const TextRegion& left, const TextRegion& right)>& markBetween);
 
 } // namespace kelvora::LineRegionJoins

@@ -36,12 +36,8 @@ std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const Tex
 std::vector<TextRegion> MiddleDotRegions::join(Pix* gray, std::vector<TextRegion> regions) {
     using namespace middleDotRegions;
     if (!gray) return regions;
-    LineRegionJoins::joinWhere(regions, [&](TextRegion& left, const TextRegion& right) {
-        const auto dot = dotBetween(gray, left, right);
-        if (!dot) return false;
-        left.glyphs.push_back(*dot);
-        left.box = left.box.united(*dot);
-        return true;
+    LineRegionJoins::joinAcrossMarks(regions, [&](const TextRegion& left, const TextRegion& right) {
+        return dotBetween(gray, left, right);
     });
     return regions;
 }

@@ -13,13 +13,13 @@ namespace {
 
 using Script = ScriptPreference::Script;
 
-struct Pair {
+struct LookalikePair {
     char32_t latin;
     char32_t other;
 };
 
 // Letters drawn alike in Latin and Cyrillic.
-constexpr Pair cyrillicPairs[] = {
+constexpr LookalikePair cyrillicPairs[] = {
     {U'A', U'\u0410'}, {U'B', U'\u0412'}, {U'E', U'\u0415'}, {U'K', U'\u041A'}, {U'M', U'\u041C'},
     {U'H', U'\u041D'}, {U'O', U'\u041E'}, {U'P', U'\u0420'}, {U'C', U'\u0421'}, {U'T', U'\u0422'},
     {U'Y', U'\u0423'}, {U'X', U'\u0425'}, {U'I', U'\u0406'}, {U'J', U'\u0408'}, {U'S', U'\u0405'},
@@ -27,7 +27,7 @@ constexpr Pair cyrillicPairs[] = {
     {U'y', U'\u0443'}, {U'x', U'\u0445'}, {U'i', U'\u0456'}, {U'j', U'\u0458'}, {U's', U'\u0455'},
 };
 // Letters drawn alike in Latin and Greek.
-constexpr Pair greekPairs[] = {
+constexpr LookalikePair greekPairs[] = {
     {U'A', U'\u0391'}, {U'B', U'\u0392'}, {U'E', U'\u0395'}, {U'Z', U'\u0396'}, {U'H', U'\u0397'},
     {U'I', U'\u0399'}, {U'K', U'\u039A'}, {U'M', U'\u039C'}, {U'N', U'\u039D'}, {U'O', U'\u039F'},
     {U'P', U'\u03A1'}, {U'T', U'\u03A4'}, {U'Y', U'\u03A5'}, {U'X', U'\u03A7'}, {U'o', U'\u03BF'},

@@ -177,6 +177,7 @@
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/MiddleDotRegions.h"
+#include "vision/text/SpacedPunctuationRegions.h"
 #include "vision/text/MiddleDots.h"
 #include "vision/text/MinusJoints.h"
 #include "vision/text/PixPtr.h"
@@ -3544,6 +3545,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
     if (alphabet) regions = ClauseMarkRegions::join(gray, std::move(regions));
+    if (options.latinLetters) regions = SpacedPunctuationRegions::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)

@@ -735,10 +735,27 @@ bool isSolidShape(Pix* gray, const PixelRect& b, int threshold, bool narrowToo =
     return total > 0 && ink >= 0.97 * static_cast<double>(total) && (narrowToo || !isSerifedStem(gray, b, *background, threshold));
 }
 
+// A tall glyph (a capital, "d", "f") near `quote` on the line of the small letter `g`, its foot
+// on `g`'s baseline and its top no lower than the quote's.
+bool underTallGlyphTop(const std::vector<Mark>& marks, const std::vector<bool>& solid, const PixelRect& g,
+                       const PixelRect& quote) {
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const PixelRect& t = marks[k].box;
+        if (solid[k] || t.height < 1.2 * g.height || t.height > 2 * g.height || t.height < 1.8 * quote.height ||
+            std::abs(t.bottom() - g.bottom()) > 0.12 * g.height + 1)
+            continue;
+        if (horizontalGap(t, quote) <= 4 * t.height && t.y <= quote.y + 0.1 * t.height + 1) return true;
+    }
+    return false;
+}
+
 // A double quote of large type is two solid commas side by side ("“"), which the gradient keeps
 // apart: twins whose tops line up, a few pixels apart, high beside a glyph much taller than they.
 // With `highQuotes` (beside Thai letters, short beside a Latin capital) they may rise further.
-bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid, bool highQuotes) {
+// With `capQuotes` (Latin) a closing quote after a small letter ("frente”") rises to the top of
+// the capitals and tall letters of its line, no further.
+bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid, bool highQuotes,
+                       bool capQuotes) {
     const PixelRect& d = marks[i].box;
     if (d.width > d.height) return false;
     auto twin = [&](const PixelRect& t) {
@@ -753,11 +770,13 @@ bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std:
     const PixelRect quote = d.united(*pair);
     for (std::size_t j = 0; j < marks.size(); ++j) {
         const PixelRect& g = marks[j].box;
-        if (solid[j] || g.height < 1.8 * d.height) continue;
+        // A small letter of bold type is under twice the quote's height.
+        if (solid[j] || g.height < (capQuotes ? 1.5 : 1.8) * d.height) continue;
         const int gap = horizontalGap(g, quote);
         const double rise = highQuotes ? 0.45 : 0.25;
-        if (gap >= 0 && gap <= 0.5 * g.height && quote.y >= g.y - rise * g.height && quote.bottom() <= g.centerY())
-            return true;
+        if (gap < 0 || gap > 0.5 * g.height || quote.bottom() > g.centerY()) continue;
+        if (g.height >= 1.8 * d.height && quote.y >= g.y - rise * g.height) return true;
+        if (capQuotes && quote.x >= g.right() && underTallGlyphTop(marks, solid, g, quote)) return true;
     }
     return false;
 }
@@ -783,7 +802,7 @@ bool isPlusBefore(Pix* gray, const PixelRect& d, const PixelRect& g, int thresho
 
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
-void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes, bool touching) {
+void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes, bool latin) {
     std::vector<bool> solid(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
     auto isDot = [&](std::size_t i) {
@@ -851,7 +870,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
         });
     };
     // A heavy sign closing an amount fills its middle too ("−350 ₴"), and so does a heavy letter
-    // set a little apart from the one before it ("deux"), or with `touching` right against it
+    // set a little apart from the one before it ("deux"), or on Latin lines right against it
     // ("sex"): not much wider than tall, it stands up to a word space after a glyph of its line,
     // sharing its top and height.
     auto followsGlyphOfItsHeight = [&](std::size_t i) {
@@ -860,7 +879,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
         for (std::size_t j = 0; j < marks.size(); ++j) {
             const PixelRect& g = marks[j].box;
             const int gap = d.x - g.right();
-            if (!solid[j] && (gap > 0 || (touching && gap == 0)) && gap <= 0.6 * g.height &&
+            if (!solid[j] && (gap > 0 || (latin && gap == 0)) && gap <= 0.6 * g.height &&
                 std::abs(g.y - d.y) <= 0.08 * g.height + 1 && std::abs(g.height - d.height) <= 0.08 * g.height + 1)
                 return true;
         }
@@ -869,7 +888,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
         if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || followsGlyphOfItsHeight(i) || isNarrowLetterPart(marks, i, solid, bar) ||
-            isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid, highQuotes) ||
+            isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid, highQuotes, latin) ||
             (marks[i].box.width < 0.8 * marks[i].box.height && glyphOfItsLine(marks, i, &solid)))
             kept.push_back(marks[i]);
     marks = std::move(kept);
