@@ -509,6 +509,56 @@ TEST(TextRegionDetectorTest, AGlyphBesideAFlatStrokeIsNoIcon) {
     }
 }
 
+// "周四" of heavy type: the second glyph's box walls in its strokes, which stand free of it, as
+// a frame holds a label. Tight beside a glyph of its height it is a glyph; set a label's gap
+// away, at icon size, it frames its marks still.
+TEST(TextRegionDetectorTest, AGlyphWalledAroundItsStrokesBesideItsNeighbourIsNoFrame) {
+    struct Case {
+        int x;  // the boxed glyph's left edge, the first glyph ending at 120
+        bool glyph;
+    };
+    for (const Case c : {Case{126, true}, Case{220, false}}) {
+        SCOPED_TRACE(c.x);
+        std::vector<PixelRect> marks;
+        hollowGlyph(marks, {60, 40, 60, 62});
+        marks.insert(marks.end(), {{c.x, 42, 60, 1}, {c.x, 99, 60, 1}, {c.x, 42, 1, 58}, {c.x + 59, 42, 1, 58}});
+        marks.insert(marks.end(), {{c.x + 20, 52, 1, 22}, {c.x + 38, 52, 1, 22}, {c.x + 12, 80, 36, 1}});
+        const auto gray = testing::inkBlocks(320, 140, marks);
+        TextRegionDetector::Options options;
+        options.compoundGlyphs = true;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        EXPECT_EQ(glyphCovers(regions, {c.x, 42, 60, 58}), c.glyph);
+    }
+}
+
+// "六": a flat lid over two legs that nearly touch it is one glyph, the line as tall as it; a
+// flat glyph over a glyph of the next line, a few pixels apart, stays on its own line.
+TEST(TextRegionDetectorTest, AFlatLidAndTheLegsUnderItAreOneGlyph) {
+    std::vector<PixelRect> marks;
+    hollowGlyph(marks, {60, 40, 53, 54});
+    // The lid: a dot on a bar; two slanted legs drawn as bars 8 px thick.
+    marks.insert(marks.end(), {{143, 40, 8, 14}, {120, 52, 54, 8}, {126, 63, 8, 31}, {160, 63, 8, 31}});
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = true;
+    auto gray = testing::inkBlocks(240, 140, marks);
+    auto regions = TextRegionDetector(options).detect(gray.get());
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_TRUE(glyphCovers(regions, {120, 40, 54, 54}));
+    EXPECT_NEAR(regions[0].glyphHeight, 54, 2);
+
+    // Two lines: "工" over "口", 4 px between them.
+    marks.clear();
+    for (int x : {60, 110}) {
+        marks.insert(marks.end(), {{x + 5, 40, 30, 6}, {x, 64, 40, 6}, {x + 18, 40, 4, 30}});
+        hollowGlyph(marks, {x, 74, 40, 40});
+    }
+    gray = testing::inkBlocks(240, 140, marks);
+    regions = TextRegionDetector(options).detect(gray.get());
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_LE(regions[0].box.bottom(), 71);
+    EXPECT_GE(regions[1].box.y, 73);
+}
+
 // Words on drawn screens that were found in part: a bold "x" whose crossing strokes fill its
 // middle, serif letters run together into one mark with a pinhole (wider than an icon), a word
 // run together under the dot of its "i" on a filled button, and an amount and its unit a word

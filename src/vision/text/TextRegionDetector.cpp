@@ -619,6 +619,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
         } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
             frame = false;
+        } else if (options.compoundGlyphs && inside.size() >= 3 && tightInWord(marks, i)) {
+            frame = false;  // a Han glyph walled around its strokes ("四" of heavy type) beside a glyph of its line
         } else if (inside.size() >= 3) {
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
             // tight against the digits after it.
@@ -1050,10 +1052,21 @@ std::vector<std::vector<PixelRect>> splitAtFrames(std::vector<PixelRect> glyphs,
     return parts;
 }
 
+// A flat top over a part that stands within its width, no taller than twice the top, the two
+// together about square: the lid and a leg of one glyph ("六"). A flat glyph over the next line
+// makes a column much taller than wide.
+bool underFlatTop(const PixelRect& top, const PixelRect& part) {
+    const PixelRect both = top.united(part);
+    const double slack = std::max(2.0, 0.1 * top.width);
+    return top.height <= 0.8 * top.width && part.y >= top.bottom() && part.x >= top.x - slack &&
+           part.right() <= top.right() + slack && part.height <= 2 * top.height && both.height <= 1.2 * both.width;
+}
+
 // A Hangul syllable stacks its parts ("공" is three marks one over another, "유" two); in a word
 // made only of such syllables no mark spans the line, which then falls apart into rows. Parts
-// in one column that overlap, or flat ones nearly touching, are one glyph. Lines of text stand
-// further apart, and an icon over its caption is no flat part.
+// in one column that overlap, or flat ones nearly touching, are one glyph, as are a flat lid and
+// the legs under it. Lines of text stand further apart, and an icon over its caption is no flat
+// part.
 std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
     auto flat = [](const PixelRect& r) { return r.height <= 0.8 * r.width; };
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
@@ -1065,7 +1078,8 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
             const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
             if (across < 0.7 * std::min(a.width, b.width)) continue;
             const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
-            if (gap < 0 || (flat(a) && flat(b) && gap <= std::max(2.0, 0.2 * std::min(a.height, b.height))))
+            const bool close = gap <= std::max(2.0, 0.2 * std::min(a.height, b.height));
+            if (gap < 0 || (flat(a) && flat(b) && close) || (close && underFlatTop(a, b)) || (close && underFlatTop(b, a)))
                 glyphs.join(i, j);
         }
     std::vector<Mark> joined(n);
