@@ -531,6 +531,24 @@ TEST(TextRegionDetectorTest, AGlyphWalledAroundItsStrokesBesideItsNeighbourIsNoF
     }
 }
 
+// "溫": a small box around a stroke ("囚") stands just over the flat part under it ("皿"), as an
+// icon with a pinhole would stand alone; over that part it is the glyph's, alone it is framed.
+TEST(TextRegionDetectorTest, ABoxedPartOverTheFlatPartUnderItIsNoFrame) {
+    for (const bool flatPart : {true, false}) {
+        SCOPED_TRACE(flatPart ? "over a flat part" : "alone");
+        std::vector<PixelRect> marks{{58, 52, 8, 6}, {58, 90, 8, 20}};  // the water radical's strokes
+        marks.insert(marks.end(), {{80, 50, 29, 1}, {80, 73, 29, 1}, {80, 50, 1, 24}, {108, 50, 1, 24}});
+        marks.push_back({90, 56, 9, 12});
+        if (flatPart) marks.insert(marks.end(), {{72, 79, 53, 1}, {72, 103, 53, 1}, {72, 79, 1, 25}, {124, 79, 1, 25}});
+        for (int x : {130, 190}) hollowGlyph(marks, {x, 50, 54, 54});
+        const auto gray = testing::inkBlocks(280, 140, marks);
+        TextRegionDetector::Options options;
+        options.compoundGlyphs = true;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        EXPECT_EQ(glyphCovers(regions, {80, 50, 29, 24}), flatPart);
+    }
+}
+
 // "六": a flat lid over two legs that nearly touch it is one glyph, the line as tall as it; a
 // flat glyph over a glyph of the next line, a few pixels apart, stays on its own line.
 TEST(TextRegionDetectorTest, AFlatLidAndTheLegsUnderItAreOneGlyph) {

@@ -657,6 +657,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
         } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
             frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
+        } else if (options.compoundGlyphs && inside.size() == 1 && stackedOnBar(marks, i)) {
+            frame = false;  // a glyph's boxed part over the flat part under it ("囚" over "皿" in "溫")
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i) &&
                    !(!options.compoundGlyphs && !options.markedGlyphs && spansLettersOnBothSides(marks, i)) &&
