@@ -531,21 +531,43 @@ TEST(TextRegionDetectorTest, AGlyphWalledAroundItsStrokesBesideItsNeighbourIsNoF
     }
 }
 
-// "溫": a small box around a stroke ("囚") stands just over the flat part under it ("皿"), as an
-// icon with a pinhole would stand alone; over that part it is the glyph's, alone it is framed.
-TEST(TextRegionDetectorTest, ABoxedPartOverTheFlatPartUnderItIsNoFrame) {
-    for (const bool flatPart : {true, false}) {
-        SCOPED_TRACE(flatPart ? "over a flat part" : "alone");
-        std::vector<PixelRect> marks{{58, 52, 8, 6}, {58, 90, 8, 20}};  // the water radical's strokes
-        marks.insert(marks.end(), {{80, 50, 29, 1}, {80, 73, 29, 1}, {80, 50, 1, 24}, {108, 50, 1, 24}});
-        marks.push_back({90, 56, 9, 12});
-        if (flatPart) marks.insert(marks.end(), {{72, 79, 53, 1}, {72, 103, 53, 1}, {72, 79, 1, 25}, {124, 79, 1, 25}});
+// A outline 1 px thick around `box`, a stroke inside it.
+void boxedPart(std::vector<PixelRect>& marks, const PixelRect& box) {
+    marks.insert(marks.end(), {{box.x, box.y, box.width, 1}, {box.x, box.bottom() - 1, box.width, 1}});
+    marks.insert(marks.end(), {{box.x, box.y, 1, box.height}, {box.right() - 1, box.y, 1, box.height}});
+    marks.push_back({box.x + box.width / 3, box.y + 5, box.width / 3, box.height - 10});
+}
+
+// "溫", "温": a small box around a stroke ("囚", "皿") stacked nearly touching on another part of
+// the glyph, as an icon with a pinhole would stand alone; stacked it is the glyph's, alone it is
+// framed.
+TEST(TextRegionDetectorTest, ABoxedPartStackedOnAnotherPartOfItsGlyphIsNoFrame) {
+    struct Case {
+        const char* name;
+        PixelRect box;
+        std::optional<PixelRect> part;  // a plain outline
+        bool kept;
+    };
+    const Case cases[] = {
+        {"over a flat part", {80, 50, 29, 24}, PixelRect{72, 79, 53, 25}, true},
+        {"under a part", {80, 84, 41, 19}, PixelRect{82, 61, 35, 20}, true},
+        {"alone", {80, 50, 29, 24}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks{{58, 52, 8, 6}, {58, 90, 8, 14}};  // the water radical's strokes
+        boxedPart(marks, c.box);
+        if (c.part) {
+            const PixelRect& p = *c.part;
+            marks.insert(marks.end(), {{p.x, p.y, p.width, 1}, {p.x, p.bottom() - 1, p.width, 1}});
+            marks.insert(marks.end(), {{p.x, p.y, 1, p.height}, {p.right() - 1, p.y, 1, p.height}});
+        }
         for (int x : {130, 190}) hollowGlyph(marks, {x, 50, 54, 54});
         const auto gray = testing::inkBlocks(280, 140, marks);
         TextRegionDetector::Options options;
         options.compoundGlyphs = true;
         const auto regions = TextRegionDetector(options).detect(gray.get());
-        EXPECT_EQ(glyphCovers(regions, {80, 50, 29, 24}), flatPart);
+        EXPECT_EQ(glyphCovers(regions, c.box), c.kept);
     }
 }
 

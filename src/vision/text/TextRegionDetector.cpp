@@ -534,6 +534,20 @@ bool stackedOnBar(const std::vector<Mark>& marks, std::size_t i) {
     });
 }
 
+// A Han glyph stacks a boxed part on another part of about its width, nearly touching ("温"):
+// the two fill one square cell, where an icon stands a gap over a caption wider than tall.
+bool stackedInCell(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const PixelRect both = g.united(d);
+        const int across = std::min(g.right(), d.right()) - std::max(g.x, d.x);
+        const int gap = std::max(g.y - d.bottom(), d.y - g.bottom());
+        return &m != &marks[i] && across >= 0.6 * d.width && g.width >= 0.6 * d.width && g.width <= 2 * d.width &&
+               gap >= -1 && gap <= 0.25 * d.height && both.height <= 1.3 * both.width;
+    });
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
@@ -657,8 +671,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
         } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
             frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
-        } else if (options.compoundGlyphs && inside.size() == 1 && stackedOnBar(marks, i)) {
-            frame = false;  // a glyph's boxed part over the flat part under it ("囚" over "皿" in "溫")
+        } else if (options.compoundGlyphs && inside.size() == 1 && stackedInCell(marks, i)) {
+            frame = false;  // a glyph's boxed part stacked on another ("囚" over "皿" in "溫", "皿" under "日")
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i) &&
                    !(!options.compoundGlyphs && !options.markedGlyphs && spansLettersOnBothSides(marks, i)) &&
