@@ -574,26 +574,34 @@ TEST(TextRegionDetectorTest, ABoxedPartStackedOnAnotherPartOfItsGlyphIsNoFrame) 
 // "六": a flat lid over two legs that nearly touch it is one glyph, the line as tall as it; a
 // flat glyph over a glyph of the next line, a few pixels apart, stays on its own line.
 TEST(TextRegionDetectorTest, AFlatLidAndTheLegsUnderItAreOneGlyph) {
-    std::vector<PixelRect> marks;
-    hollowGlyph(marks, {60, 40, 53, 54});
-    // The lid: a dot on a bar; two slanted legs drawn as bars 8 px thick.
-    marks.insert(marks.end(), {{143, 40, 8, 14}, {120, 52, 54, 8}, {126, 63, 8, 31}, {160, 63, 8, 31}});
     TextRegionDetector::Options options;
     options.compoundGlyphs = true;
-    auto gray = testing::inkBlocks(240, 140, marks);
-    auto regions = TextRegionDetector(options).detect(gray.get());
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_TRUE(glyphCovers(regions, {120, 40, 54, 54}));
-    EXPECT_NEAR(regions[0].glyphHeight, 54, 2);
+    // The lid and two legs, heavy strokes around their counters; a flat part over one part of
+    // its glyph stays apart.
+    for (const bool twoLegs : {true, false}) {
+        SCOPED_TRACE(twoLegs ? "two legs" : "one part");
+        std::vector<PixelRect> marks;
+        hollowGlyph(marks, {60, 40, 53, 54});
+        hollowGlyph(marks, {120, 40, 54, 22});
+        hollowGlyph(marks, {121, 65, 22, 29});
+        if (twoLegs) hollowGlyph(marks, {151, 65, 22, 29});
+        const auto gray = testing::inkBlocks(240, 140, marks);
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(glyphCovers(regions, {120, 40, 54, 54}), twoLegs);
+        if (twoLegs) {
+            EXPECT_NEAR(regions[0].glyphHeight, 54, 2);
+        }
+    }
 
     // Two lines: "工" over "口", 4 px between them.
-    marks.clear();
+    std::vector<PixelRect> marks;
     for (int x : {60, 110}) {
         marks.insert(marks.end(), {{x + 5, 40, 30, 6}, {x, 64, 40, 6}, {x + 18, 40, 4, 30}});
         hollowGlyph(marks, {x, 74, 40, 40});
     }
-    gray = testing::inkBlocks(240, 140, marks);
-    regions = TextRegionDetector(options).detect(gray.get());
+    const auto gray = testing::inkBlocks(240, 140, marks);
+    const auto regions = TextRegionDetector(options).detect(gray.get());
     ASSERT_EQ(regions.size(), 2u);
     EXPECT_LE(regions[0].box.bottom(), 71);
     EXPECT_GE(regions[1].box.y, 73);

@@ -671,7 +671,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
         } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
             frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
-        } else if (options.compoundGlyphs && inside.size() == 1 && stackedInCell(marks, i)) {
+        } else if (options.compoundGlyphs && inside.size() == 1 && fill >= 0.1 && stackedInCell(marks, i)) {
             frame = false;  // a glyph's boxed part stacked on another ("囚" over "皿" in "溫", "皿" under "日")
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i) &&
@@ -1075,7 +1075,8 @@ bool underFlatTop(const PixelRect& top, const PixelRect& part) {
     const PixelRect both = top.united(part);
     const double slack = std::max(2.0, 0.1 * top.width);
     return top.height <= 0.8 * top.width && part.y >= top.bottom() && part.x >= top.x - slack &&
-           part.right() <= top.right() + slack && part.height <= 2 * top.height && both.height <= 1.2 * both.width;
+           part.right() <= top.right() + slack && part.width >= 0.3 * top.width && part.height <= 1.5 * top.height &&
+           both.height <= 1.2 * both.width;
 }
 
 // A Hangul syllable stacks its parts ("공" is three marks one over another, "유" two); in a word
@@ -1087,6 +1088,27 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
     auto flat = [](const PixelRect& r) { return r.height <= 0.8 * r.width; };
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
     const std::size_t n = marks.size();
+    auto stacked = [](const PixelRect& a, const PixelRect& b) {
+        const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+        const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
+        return across >= 0.7 * std::min(a.width, b.width) && gap >= 0 && gap <= std::max(2.0, 0.2 * std::min(a.height, b.height));
+    };
+    // A lid stands over two legs and nothing else ("六"); a flat part over one part of its glyph
+    // ("靑" of "清") is read well enough as it is.
+    std::vector<bool> lid(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PixelRect& top = marks[i].box;
+        if (!flat(top)) continue;
+        int legs = 0;
+        bool others = false;
+        for (std::size_t j = 0; j < n && marks[j].box.x < top.right(); ++j) {
+            const PixelRect& b = marks[j].box;
+            if (j == i || b.y < top.bottom() || !stacked(top, b)) continue;
+            if (underFlatTop(top, b)) ++legs;
+            else others = true;
+        }
+        lid[i] = legs >= 2 && !others;
+    }
     UnionFind glyphs(n);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n && marks[j].box.x < marks[i].box.right(); ++j) {
@@ -1095,7 +1117,8 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
             if (across < 0.7 * std::min(a.width, b.width)) continue;
             const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
             const bool close = gap <= std::max(2.0, 0.2 * std::min(a.height, b.height));
-            if (gap < 0 || (flat(a) && flat(b) && close) || (close && underFlatTop(a, b)) || (close && underFlatTop(b, a)))
+            if (gap < 0 || (flat(a) && flat(b) && close) || (close && lid[i] && underFlatTop(a, b)) ||
+                (close && lid[j] && underFlatTop(b, a)))
                 glyphs.join(i, j);
         }
     std::vector<Mark> joined(n);
