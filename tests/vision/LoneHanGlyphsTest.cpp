@@ -73,6 +73,19 @@ TEST(LoneHanGlyphsTest, ALoneLatinLetterMayBeAGlyphOfItsLikeness) {
         EXPECT_EQ(LoneHanGlyphs::isLatinLetter(loneMarkReading(c.read)), c.expected) << (c.read.empty() ? "nothing" : c.read.front().first);
 }
 
+// A lone glyph of display size is read again at the size of small text; one of small text
+// already is not.
+TEST(LoneHanGlyphsTest, OnlyALargeGlyphIsReadAgainAtTheSizeOfSmallText) {
+    struct Case {
+        double glyphHeight;
+        double factor;  // 0 for none
+    };
+    for (const Case c : {Case{48, 0.5}, Case{72, 1.0 / 3}, Case{36, 2.0 / 3}, Case{30, 0}, Case{20, 0}}) {
+        const auto factor = LoneHanGlyphs::smallTextFactor(c.glyphHeight);
+        EXPECT_NEAR(factor.value_or(0), c.factor, 1e-9) << c.glyphHeight;
+    }
+}
+
 TEST(LoneHanGlyphsTest, TheSignsAndLettersOfItsLikenessAreBarred) {
     const std::string barred = LoneHanGlyphs::barredCharacters();
     for (const char c : std::string("+=-A7z|")) EXPECT_NE(barred.find(c), std::string::npos) << c;

@@ -540,6 +540,104 @@ TEST(TextRegionDetectorTest, AGlyphBesideAFlatStrokeIsNoIcon) {
     }
 }
 
+// "周四" of heavy type: the second glyph's box walls in its strokes, which stand free of it, as
+// a frame holds a label. Tight beside a glyph of its height it is a glyph; set a label's gap
+// away, at icon size, it frames its marks still.
+TEST(TextRegionDetectorTest, AGlyphWalledAroundItsStrokesBesideItsNeighbourIsNoFrame) {
+    struct Case {
+        int x;  // the boxed glyph's left edge, the first glyph ending at 120
+        bool glyph;
+    };
+    for (const Case c : {Case{126, true}, Case{220, false}}) {
+        SCOPED_TRACE(c.x);
+        std::vector<PixelRect> marks;
+        hollowGlyph(marks, {60, 40, 60, 62});
+        marks.insert(marks.end(), {{c.x, 42, 60, 1}, {c.x, 99, 60, 1}, {c.x, 42, 1, 58}, {c.x + 59, 42, 1, 58}});
+        marks.insert(marks.end(), {{c.x + 20, 52, 1, 22}, {c.x + 38, 52, 1, 22}, {c.x + 12, 80, 36, 1}});
+        const auto gray = testing::inkBlocks(320, 140, marks);
+        TextRegionDetector::Options options;
+        options.compoundGlyphs = true;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        EXPECT_EQ(glyphCovers(regions, {c.x, 42, 60, 58}), c.glyph);
+    }
+}
+
+// A outline 1 px thick around `box`, a stroke inside it.
+void boxedPart(std::vector<PixelRect>& marks, const PixelRect& box) {
+    marks.insert(marks.end(), {{box.x, box.y, box.width, 1}, {box.x, box.bottom() - 1, box.width, 1}});
+    marks.insert(marks.end(), {{box.x, box.y, 1, box.height}, {box.right() - 1, box.y, 1, box.height}});
+    marks.push_back({box.x + box.width / 3, box.y + 5, box.width / 3, box.height - 10});
+}
+
+// "溫", "温": a small box around a stroke ("囚", "皿") stacked nearly touching on another part of
+// the glyph, as an icon with a pinhole would stand alone; stacked it is the glyph's, alone it is
+// framed.
+TEST(TextRegionDetectorTest, ABoxedPartStackedOnAnotherPartOfItsGlyphIsNoFrame) {
+    struct Case {
+        const char* name;
+        PixelRect box;
+        std::optional<PixelRect> part;  // a plain outline
+        bool kept;
+    };
+    const Case cases[] = {
+        {"over a flat part", {80, 50, 29, 24}, PixelRect{72, 79, 53, 25}, true},
+        {"under a part", {80, 84, 41, 19}, PixelRect{82, 61, 35, 20}, true},
+        {"alone", {80, 50, 29, 24}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks{{58, 52, 8, 6}, {58, 90, 8, 14}};  // the water radical's strokes
+        boxedPart(marks, c.box);
+        if (c.part) {
+            const PixelRect& p = *c.part;
+            marks.insert(marks.end(), {{p.x, p.y, p.width, 1}, {p.x, p.bottom() - 1, p.width, 1}});
+            marks.insert(marks.end(), {{p.x, p.y, 1, p.height}, {p.right() - 1, p.y, 1, p.height}});
+        }
+        for (int x : {130, 190}) hollowGlyph(marks, {x, 50, 54, 54});
+        const auto gray = testing::inkBlocks(280, 140, marks);
+        TextRegionDetector::Options options;
+        options.compoundGlyphs = true;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        EXPECT_EQ(glyphCovers(regions, c.box), c.kept);
+    }
+}
+
+// "六": a flat lid over two legs that nearly touch it is one glyph, the line as tall as it; a
+// flat glyph over a glyph of the next line, a few pixels apart, stays on its own line.
+TEST(TextRegionDetectorTest, AFlatLidAndTheLegsUnderItAreOneGlyph) {
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = true;
+    // The lid and two legs, heavy strokes around their counters; a flat part over one part of
+    // its glyph stays apart.
+    for (const bool twoLegs : {true, false}) {
+        SCOPED_TRACE(twoLegs ? "two legs" : "one part");
+        std::vector<PixelRect> marks;
+        hollowGlyph(marks, {60, 40, 53, 54});
+        hollowGlyph(marks, {120, 40, 54, 22});
+        hollowGlyph(marks, {121, 65, 22, 29});
+        if (twoLegs) hollowGlyph(marks, {151, 65, 22, 29});
+        const auto gray = testing::inkBlocks(240, 140, marks);
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(glyphCovers(regions, {120, 40, 54, 54}), twoLegs);
+        if (twoLegs) {
+            EXPECT_NEAR(regions[0].glyphHeight, 54, 2);
+        }
+    }
+
+    // Two lines: "工" over "口", 4 px between them.
+    std::vector<PixelRect> marks;
+    for (int x : {60, 110}) {
+        marks.insert(marks.end(), {{x + 5, 40, 30, 6}, {x, 64, 40, 6}, {x + 18, 40, 4, 30}});
+        hollowGlyph(marks, {x, 74, 40, 40});
+    }
+    const auto gray = testing::inkBlocks(240, 140, marks);
+    const auto regions = TextRegionDetector(options).detect(gray.get());
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_LE(regions[0].box.bottom(), 71);
+    EXPECT_GE(regions[1].box.y, 73);
+}
+
 // Words on drawn screens that were found in part: a bold "x" whose crossing strokes fill its
 // middle, serif letters run together into one mark with a pinhole (wider than an icon), a word
 // run together under the dot of its "i" on a filled button, and an amount and its unit a word

@@ -12,6 +12,9 @@ namespace {
 // the line's own scripts that it doubts is as likely a part of an icon.
 constexpr float kSure = 0.85f;
 
+// The glyph height of small text the line model reads lone glyphs at best.
+constexpr double kSmallText = 24;
+
 } // namespace
 
 const char* LoneHanGlyphs::barredCharacters() {
@@ -38,6 +41,11 @@ std::optional<RecognizedWord> LoneHanGlyphs::glyphOf(const std::vector<Recognize
     w.line = read.front().line;
     w.symbols.emplace_back(glyph->text, box, glyph->confidence);
     return w;
+}
+
+std::optional<double> LoneHanGlyphs::smallTextFactor(double glyphHeight) {
+    if (glyphHeight < 1.5 * kSmallText) return std::nullopt;
+    return kSmallText / glyphHeight;
 }
 
 bool LoneHanGlyphs::isLatinLetter(const std::vector<RecognizedWord>& words) {

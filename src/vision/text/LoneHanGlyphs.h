@@ -27,6 +27,11 @@ public:
     // `read`: the lone mark over `box` read again with those barred. Its glyph as a word over
     // `box` where that is one Han or kana glyph read surely, else nothing.
     static std::optional<RecognizedWord> glyphOf(const std::vector<RecognizedWord>& read, const PixelRect& box);
+
+    // A lone glyph of display size the model still reads as nothing at its own size ("否", its
+    // two parts stacked) it reads at the size of small text. The factor to scale a crop whose
+    // glyph is `glyphHeight` px tall by for that read; none where the glyph is small already.
+    static std::optional<double> smallTextFactor(double glyphHeight);
 };
 
 } // namespace kelvora

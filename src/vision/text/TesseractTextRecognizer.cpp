@@ -3216,6 +3216,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
         if (pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_CHAR))
             if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, r.crop->placement), r.region.box)) r.words = {*glyph};
+        if (r.words.empty() || LoneHanGlyphs::isLatinLetter(r.words))
+            if (const auto factor = LoneHanGlyphs::smallTextFactor(glyphHeightIn(r.region, *r.crop)))
+                if (const auto small = scaledCrop(*r.crop, *factor); small && pass.recognize(small->pix.get(), tesseract::PSM_SINGLE_CHAR))
+                    if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, small->placement), r.region.box)) r.words = {*glyph};
     }
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) readTitleGlyphByGlyph(pass, gray, r.region, *r.crop, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && !HanSignedFigures::isFigureAfterBar(r.words))

@@ -534,6 +534,20 @@ bool stackedOnBar(const std::vector<Mark>& marks, std::size_t i) {
     });
 }
 
+// A Han glyph stacks a boxed part on another part of about its width, nearly touching ("温"):
+// the two fill one square cell, where an icon stands a gap over a caption wider than tall.
+bool stackedInCell(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const PixelRect both = g.united(d);
+        const int across = std::min(g.right(), d.right()) - std::max(g.x, d.x);
+        const int gap = std::max(g.y - d.bottom(), d.y - g.bottom());
+        return &m != &marks[i] && across >= 0.6 * d.width && g.width >= 0.6 * d.width && g.width <= 2 * d.width &&
+               gap >= -1 && gap <= 0.25 * d.height && both.height <= 1.3 * both.width;
+    });
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
@@ -619,6 +633,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
         } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
             frame = false;
+        } else if (options.compoundGlyphs && inside.size() >= 3 && tightInWord(marks, i)) {
+            frame = false;  // a Han glyph walled around its strokes ("四" of heavy type) beside a glyph of its line
         } else if (inside.size() >= 3) {
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
             // tight against the digits after it.
@@ -655,6 +671,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
         } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
             frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
+        } else if (options.compoundGlyphs && inside.size() == 1 && fill >= 0.1 && stackedInCell(marks, i)) {
+            frame = false;  // a glyph's boxed part stacked on another ("囚" over "皿" in "溫", "皿" under "日")
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i) &&
                    !(!options.compoundGlyphs && !options.markedGlyphs && spansLettersOnBothSides(marks, i)) &&
@@ -1069,14 +1087,47 @@ std::vector<std::vector<PixelRect>> splitAtFrames(std::vector<PixelRect> glyphs,
     return parts;
 }
 
+// A flat top over a part that stands within its width, no taller than twice the top, the two
+// together about square: the lid and a leg of one glyph ("六"). A flat glyph over the next line
+// makes a column much taller than wide.
+bool underFlatTop(const PixelRect& top, const PixelRect& part) {
+    const PixelRect both = top.united(part);
+    const double slack = std::max(2.0, 0.1 * top.width);
+    return top.height <= 0.8 * top.width && part.y >= top.bottom() && part.x >= top.x - slack &&
+           part.right() <= top.right() + slack && part.width >= 0.3 * top.width && part.height <= 1.5 * top.height &&
+           both.height <= 1.2 * both.width;
+}
+
 // A Hangul syllable stacks its parts ("공" is three marks one over another, "유" two); in a word
 // made only of such syllables no mark spans the line, which then falls apart into rows. Parts
-// in one column that overlap, or flat ones nearly touching, are one glyph. Lines of text stand
-// further apart, and an icon over its caption is no flat part.
+// in one column that overlap, or flat ones nearly touching, are one glyph, as are a flat lid and
+// the legs under it. Lines of text stand further apart, and an icon over its caption is no flat
+// part.
 std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
     auto flat = [](const PixelRect& r) { return r.height <= 0.8 * r.width; };
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
     const std::size_t n = marks.size();
+    auto stacked = [](const PixelRect& a, const PixelRect& b) {
+        const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+        const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
+        return across >= 0.7 * std::min(a.width, b.width) && gap >= 0 && gap <= std::max(2.0, 0.2 * std::min(a.height, b.height));
+    };
+    // A lid stands over two legs and nothing else ("六"); a flat part over one part of its glyph
+    // ("靑" of "清") is read well enough as it is.
+    std::vector<bool> lid(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PixelRect& top = marks[i].box;
+        if (!flat(top)) continue;
+        int legs = 0;
+        bool others = false;
+        for (std::size_t j = 0; j < n && marks[j].box.x < top.right(); ++j) {
+            const PixelRect& b = marks[j].box;
+            if (j == i || b.y < top.bottom() || !stacked(top, b)) continue;
+            if (underFlatTop(top, b)) ++legs;
+            else others = true;
+        }
+        lid[i] = legs >= 2 && !others;
+    }
     UnionFind glyphs(n);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n && marks[j].box.x < marks[i].box.right(); ++j) {
@@ -1084,7 +1135,9 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
             const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
             if (across < 0.7 * std::min(a.width, b.width)) continue;
             const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
-            if (gap < 0 || (flat(a) && flat(b) && gap <= std::max(2.0, 0.2 * std::min(a.height, b.height))))
+            const bool close = gap <= std::max(2.0, 0.2 * std::min(a.height, b.height));
+            if (gap < 0 || (flat(a) && flat(b) && close) || (close && lid[i] && underFlatTop(a, b)) ||
+                (close && lid[j] && underFlatTop(b, a)))
                 glyphs.join(i, j);
         }
     std::vector<Mark> joined(n);
