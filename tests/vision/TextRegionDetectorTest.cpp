@@ -729,6 +729,37 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// An upper vowel of heavy display type ("ิ", "ึ" of a looped face) is a stroke so wide that its
+// inside shows as a pinhole, as in an icon; set just over its letter it is a mark of the line, and
+// the word is found whole. An icon with a pinhole well over a caption stays apart from it.
+TEST(TextRegionDetectorTest, AHeavyUpperVowelOverItsLetterIsNoIcon) {
+    TextRegionDetector::Options thai;
+    thai.markedGlyphs = true;
+    thai.joinAtQuotes = true;
+    const testing::LabelSpec words[] = {
+        {"\u0E01\u0E23\u0E30\u0E40\u0E1B\u0E4B\u0E32\u0E40\u0E07\u0E34\u0E19", "display", "noto-looped-thai", 800, 104},
+        {"\u0E01\u0E32\u0E23\u0E40\u0E14\u0E34\u0E19\u0E17\u0E32\u0E07", "display", "noto-looped-thai", 800, 112},
+        {"\u0E1A\u0E31\u0E15\u0E23\u0E02\u0E36\u0E49\u0E19\u0E40\u0E04\u0E23\u0E37\u0E48\u0E2D\u0E07", "display",
+         "noto-looped-thai", 800, 120},
+    };
+    for (const auto& spec : words) expectFoundWhole(spec, "title", thai, {"th-TH", "en-US"});
+
+    // Painted: three letters, a stroke around a flat pinhole over the middle one.
+    for (const auto& [bottom, over] : {std::pair{54, true}, std::pair{24, false}}) {
+        const PixelRect mark{100, bottom - 24, 44, 24};
+        std::vector<std::pair<PixelRect, int>> layers{{mark, 40}, {{112, bottom - 15, 20, 6}, 235}};
+        std::vector<PixelRect> strokes;
+        for (int x : {40, 100, 160}) hollowGlyph(strokes, {x, 60, 44, 60});
+        for (const auto& s : strokes) layers.push_back({s, 40});
+        const auto regions = TextRegionDetector(thai).detect(painted(240, 150, layers).get());
+        const bool whole = std::any_of(regions.begin(), regions.end(), [](const TextRegion& r) {
+            return r.box.x <= 41 && r.box.right() >= 203;
+        });
+        EXPECT_TRUE(whole) << bottom;
+        EXPECT_EQ(glyphCovers(regions, mark), over) << bottom;
+    }
+}
+
 // Latin short items found in part: the "a" after a "J" reaching below the line stands a letter
 // space off it with a pinhole counter, as an icon would; the heavy "x" closing "sex" fills its
 // middle and touches the "e". Each is a letter of its word, found whole in either ink.

@@ -619,6 +619,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
         } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
             frame = false;
+        } else if (options.markedGlyphs && !holdsLine && isMarkOverLetter(marks, i, std::vector<bool>(marks.size(), false))) {
+            frame = false;  // a vowel mark of heavy display type ("ิ", "ึ") whose wide stroke holds pinholes
         } else if (inside.size() >= 3) {
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
             // tight against the digits after it.
