@@ -744,19 +744,29 @@ TEST(TextRegionDetectorTest, AHeavyUpperVowelOverItsLetterIsNoIcon) {
     };
     for (const auto& spec : words) expectFoundWhole(spec, "title", thai, {"th-TH", "en-US"});
 
-    // Painted: three letters, a stroke around a flat pinhole over the middle one.
-    for (const auto& [bottom, over] : {std::pair{54, true}, std::pair{24, false}}) {
-        const PixelRect mark{100, bottom - 24, 44, 24};
-        std::vector<std::pair<PixelRect, int>> layers{{mark, 40}, {{112, bottom - 15, 20, 6}, 235}};
+    // Painted: a stroke around a flat pinhole over the middle of three letters, or over a button
+    // far wider than tall (a badge).
+    struct Case {
+        const char* name;
+        int bottom;
+        bool button;
+        bool kept;
+    };
+    for (const Case& c : {Case{"just over a letter", 54, false, true}, Case{"well over a letter", 24, false, false},
+                          Case{"over a button", 54, true, false}}) {
+        const PixelRect mark{100, c.bottom - 24, 44, 24};
+        std::vector<std::pair<PixelRect, int>> layers{{mark, 40}, {{112, c.bottom - 15, 20, 6}, 235}};
         std::vector<PixelRect> strokes;
-        for (int x : {40, 100, 160}) hollowGlyph(strokes, {x, 60, 44, 60});
+        if (c.button) strokes.push_back({20, 60, 200, 60});
+        else
+            for (int x : {40, 100, 160}) hollowGlyph(strokes, {x, 60, 44, 60});
         for (const auto& s : strokes) layers.push_back({s, 40});
         const auto regions = TextRegionDetector(thai).detect(painted(240, 150, layers).get());
         const bool whole = std::any_of(regions.begin(), regions.end(), [](const TextRegion& r) {
             return r.box.x <= 41 && r.box.right() >= 203;
         });
-        EXPECT_TRUE(whole) << bottom;
-        EXPECT_EQ(glyphCovers(regions, mark), over) << bottom;
+        EXPECT_TRUE(c.button || whole) << c.name;
+        EXPECT_EQ(glyphCovers(regions, mark), c.kept) << c.name;
     }
 }
 

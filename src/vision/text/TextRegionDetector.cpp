@@ -540,6 +540,9 @@ bool stackedOnBar(const std::vector<Mark>& marks, std::size_t i) {
 std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int threshold,
                                         const TextRegionDetector::Options& options, std::vector<PixelRect>& frames) {
     std::vector<bool> gone(marks.size(), false);
+    // No letter a mark may stand over: a button or a field under a badge is far wider than tall.
+    std::vector<bool> wideMarks(marks.size(), false);
+    for (std::size_t i = 0; i < marks.size(); ++i) wideMarks[i] = marks[i].box.width > 1.5 * marks[i].box.height;
     std::vector<std::size_t> order(marks.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return marks[a].box.area() > marks[b].box.area(); });
@@ -619,7 +622,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
         } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
             frame = false;
-        } else if (options.markedGlyphs && !holdsLine && isMarkOverLetter(marks, i, std::vector<bool>(marks.size(), false))) {
+        } else if (options.markedGlyphs && !holdsLine && isMarkOverLetter(marks, i, wideMarks)) {
             frame = false;  // a vowel mark of heavy display type ("ิ", "ึ") whose wide stroke holds pinholes
         } else if (inside.size() >= 3) {
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
