@@ -3685,7 +3685,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiCodeSpaces::join(label);
-            if (!key && profile.thaiWords) ThaiClockHours::mend(label);
+            if (!key && profile.thaiWords) ThaiClockHours::mend(label, gray);
             if (!key && profile.thaiWords) ThaiMonthAbbreviations::mend(label);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
