@@ -378,6 +378,28 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
         }
 }
 
+// A short white Thai caption on a pill far taller than its letters ("ปิด" of a bold looped face):
+// its low letter beside the one under a vowel stands on the fill as the caption does, and the
+// caption is found as a line, not taken for a glyph inside a frame.
+TEST(TextRegionDetectorTest, AThaiCaptionWithALowLetterOnAPillIsALine) {
+    TextRegionDetector::Options thai;
+    thai.markedGlyphs = true;
+    thai.joinAtQuotes = true;
+    thai.lowLetters = true;
+    for (const int size : {40, 52})
+        for (const char* theme : {"light", "coloured"}) {
+            const auto drawn =
+                detectDrawnLabel({"\u0E1B\u0E34\u0E14", "button", "noto-looped-thai", 700, size, 12, true}, "button", theme, thai,
+                                 {"th-TH", "en-US"});
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).area() * 2 > label.area() && r.box.height < 2 * label.height;
+            });
+            EXPECT_TRUE(found) << size << " " << theme;
+        }
+}
+
 // A signed figure on a badge hardly wider than tall over a light page ("+1" on a coloured pill):
 // the badge is a frame and the sign and the figure, the sign lower than the figure, are a line of
 // two glyphs. A heavy title's wide letter around its counters ("Ф") or two letters run together

@@ -3422,6 +3422,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
     options.joinAtQuotes = profile.thaiWords;
+    options.lowLetters = profile.thaiWords;
     options.latinLetters = lineScript == ScriptPreference::Script::latin;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
