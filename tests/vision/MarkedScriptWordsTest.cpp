@@ -227,5 +227,25 @@ TEST(MarkedScriptWordsTest, WeighsReadingsByConfidenceAndDictionaryWords) {
     EXPECT_EQ(MarkedScriptWords::score({}, known), 0.0);
 }
 
+// A line read unsure as nothing ("4G LTE" of a status bar beside Thai labels) is confirmed by
+// another height's reading only where that one reads its very words, each surely.
+TEST(MarkedScriptWordsTest, ConfirmsAnUnsureReadingOnlyByTheSameWordsReadSurely) {
+    const std::vector<RecognizedWord> unsure{word("4G", 0, {}, 0.4f), word("LTE", 0, {}, 0.4f)};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> reading;
+        bool confirms;
+    };
+    const std::vector<Case> cases = {
+        {"the same words, sure", {word("4G", 0, {}, 0.95f), word("LTE", 0, {}, 0.96f)}, true},
+        {"one of them unsure", {word("4G", 0, {}, 0.95f), word("LTE", 0, {}, 0.6f)}, false},
+        {"another word", {word("46", 0, {}, 0.95f), word("LTE", 0, {}, 0.96f)}, false},
+        {"a word fewer", {word("4G", 0, {}, 0.95f)}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MarkedScriptWords::confirms(c.reading, unsure), c.confirms) << c.name;
+    EXPECT_FALSE(MarkedScriptWords::confirms({}, {}));
+}
+
 } // namespace
 } // namespace kelvora

@@ -409,6 +409,28 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
         }
 }
 
+// A short white Thai caption on a pill far taller than its letters ("ปิด" of a bold looped face):
+// its low letter beside the one under a vowel stands on the fill as the caption does, and the
+// caption is found as a line, not taken for a glyph inside a frame.
+TEST(TextRegionDetectorTest, AThaiCaptionWithALowLetterOnAPillIsALine) {
+    TextRegionDetector::Options thai;
+    thai.markedGlyphs = true;
+    thai.joinAtQuotes = true;
+    thai.lowLetters = true;
+    for (const int size : {40, 52})
+        for (const char* theme : {"light", "coloured"}) {
+            const auto drawn =
+                detectDrawnLabel({"\u0E1B\u0E34\u0E14", "button", "noto-looped-thai", 700, size, 12, true}, "button", theme, thai,
+                                 {"th-TH", "en-US"});
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).area() * 2 > label.area() && r.box.height < 2 * label.height;
+            });
+            EXPECT_TRUE(found) << size << " " << theme;
+        }
+}
+
 // A signed figure on a badge hardly wider than tall over a light page ("+1" on a coloured pill):
 // the badge is a frame and the sign and the figure, the sign lower than the figure, are a line of
 // two glyphs. A heavy title's wide letter around its counters ("Ф") or two letters run together
@@ -856,6 +878,47 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
             });
             EXPECT_TRUE(whole) << size << " " << theme;
         }
+}
+
+// An upper vowel of heavy display type ("ิ", "ึ" of a looped face) is a stroke so wide that its
+// inside shows as a pinhole, as in an icon; set just over its letter it is a mark of the line, and
+// the word is found whole. An icon with a pinhole well over a caption stays apart from it.
+TEST(TextRegionDetectorTest, AHeavyUpperVowelOverItsLetterIsNoIcon) {
+    TextRegionDetector::Options thai;
+    thai.markedGlyphs = true;
+    thai.joinAtQuotes = true;
+    const testing::LabelSpec words[] = {
+        {"\u0E01\u0E23\u0E30\u0E40\u0E1B\u0E4B\u0E32\u0E40\u0E07\u0E34\u0E19", "display", "noto-looped-thai", 800, 104},
+        {"\u0E01\u0E32\u0E23\u0E40\u0E14\u0E34\u0E19\u0E17\u0E32\u0E07", "display", "noto-looped-thai", 800, 112},
+        {"\u0E1A\u0E31\u0E15\u0E23\u0E02\u0E36\u0E49\u0E19\u0E40\u0E04\u0E23\u0E37\u0E48\u0E2D\u0E07", "display",
+         "noto-looped-thai", 800, 120},
+    };
+    for (const auto& spec : words) expectFoundWhole(spec, "title", thai, {"th-TH", "en-US"});
+
+    // Painted: a stroke around a flat pinhole over the middle of three letters, or over a button
+    // far wider than tall (a badge).
+    struct Case {
+        const char* name;
+        int bottom;
+        bool button;
+        bool kept;
+    };
+    for (const Case& c : {Case{"just over a letter", 54, false, true}, Case{"well over a letter", 24, false, false},
+                          Case{"over a button", 54, true, false}}) {
+        const PixelRect mark{100, c.bottom - 24, 44, 24};
+        std::vector<std::pair<PixelRect, int>> layers{{mark, 40}, {{112, c.bottom - 15, 20, 6}, 235}};
+        std::vector<PixelRect> strokes;
+        if (c.button) strokes.push_back({20, 60, 200, 60});
+        else
+            for (int x : {40, 100, 160}) hollowGlyph(strokes, {x, 60, 44, 60});
+        for (const auto& s : strokes) layers.push_back({s, 40});
+        const auto regions = TextRegionDetector(thai).detect(painted(240, 150, layers).get());
+        const bool whole = std::any_of(regions.begin(), regions.end(), [](const TextRegion& r) {
+            return r.box.x <= 41 && r.box.right() >= 203;
+        });
+        EXPECT_TRUE(c.button || whole) << c.name;
+        EXPECT_EQ(glyphCovers(regions, mark), c.kept) << c.name;
+    }
 }
 
 // Latin short items found in part: the "a" after a "J" reaching below the line stands a letter

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
 #include "vision/text/ThaiClockHours.h"
 
 namespace kelvora {
@@ -31,7 +32,7 @@ TEST(ThaiClockHoursTest, ReadsTheLetterAfterAClockTimeAsTheHoursAbbreviation) {
         {"after a plain number", {"18", "u."}, "18 u."},
         {"after a span of plain numbers", {"12\u201314", "u."}, "12\u201314 u."},
         {"no stop after the letter", {"18:40", "u"}, "18:40 u"},
-        {"two letters", {"18:40", bo + no + "."}, "18:40 " + bo + no + "."},
+        {"two letters, no ink to tell", {"18:40", bo + no + "."}, "18:40 " + bo + no + "."},
         {"another letter", {"18:40", "a."}, "18:40 a."},
         {"the first word", {"u.", "18:40"}, "u. 18:40"},
         {"its stop a word of its own", {"9:25", no, ","}, "9:25 " + no + " ."},
@@ -39,9 +40,28 @@ TEST(ThaiClockHoursTest, ReadsTheLetterAfterAClockTimeAsTheHoursAbbreviation) {
     };
     for (const auto& c : cases) {
         auto label = testing::spacedLabel(c.read);
-        ThaiClockHours::mend(label);
+        ThaiClockHours::mend(label, nullptr);
         EXPECT_EQ(testing::labelText(label), c.expected) << c.name;
     }
+}
+
+// The letter read as two ("บน."): one piece of ink under them is the hour's letter, two are a word.
+TEST(ThaiClockHoursTest, ReadsTwoLettersOverOnePieceAfterAClockTimeAsTheHoursAbbreviation) {
+    const PixelRect stop{78, 62, 5, 5};
+    auto read = [&](const std::string& first, const std::string& second, const std::string& end) {
+        return std::vector<RecognizedWord>{
+            testing::engineWord({{"18:40", {10, 40, 30, 30}}}, 0.9f),
+            testing::engineWord({{first, {52, 40, 12, 30}}, {second, {62, 40, 12, 30}}, {end, stop}}, 0.9f)};
+    };
+    const PixelRect time{10, 42, 30, 26}, one{54, 42, 18, 26}, left{50, 42, 11, 26}, right{64, 42, 11, 26};
+    const std::vector<testing::InkedLabelCase> cases = {
+        {"one piece", read(bo, no, "."), {time, one, stop}, "18:40 " + hour},
+        {"one piece, its stop a comma", read(no, no, ","), {time, one, stop}, "18:40 " + hour},
+        {"two pieces", read(bo, no, "."), {time, left, right, stop}, "18:40 " + bo + no + "."},
+        {"another letter", read("\u0E01", no, "."), {time, one, stop}, "18:40 \u0E01" + no + "."},
+        {"no stop", read(bo, no, no), {time, one}, "18:40 " + bo + no + no},
+    };
+    testing::expectInkedLabels(cases, 120, 100, ThaiClockHours::mend);
 }
 
 TEST(ThaiClockHoursTest, TellsAClockTimeByItsFigures) {

@@ -338,4 +338,11 @@ double MarkedScriptWords::score(const std::vector<RecognizedWord>& words, const 
     return symbols == 0 ? 0.0 : confidence / symbols + knownShare(words, isWord);
 }
 
+bool MarkedScriptWords::confirms(const std::vector<RecognizedWord>& reading, const std::vector<RecognizedWord>& unsure) {
+    return !reading.empty() && reading.size() == unsure.size() &&
+           std::equal(reading.begin(), reading.end(), unsure.begin(), [](const RecognizedWord& a, const RecognizedWord& b) {
+               return a.confidence >= 0.9f && a.text == b.text;
+           });
+}
+
 } // namespace kelvora

@@ -62,6 +62,10 @@ public:
     // What a reading of one line is worth, to choose between readings at two glyph heights: its
     // mean confidence plus its known share; nothing read is worth 0.
     static double score(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
+
+    // Whether `reading` (a line read at another height) reads the very words of `unsure` (the
+    // line's first reading, its unsure words kept), every one surely: then the first was right.
+    static bool confirms(const std::vector<RecognizedWord>& reading, const std::vector<RecognizedWord>& unsure);
 };
 
 } // namespace kelvora

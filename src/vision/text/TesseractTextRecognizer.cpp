@@ -1573,11 +1573,13 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         choices.emplace(pass.api, "lstm_choice_mode", "2", "0");
         searches.emplace(pass.api, "lstm_choice_iterations", "1", "5");
     }
+    std::vector<Word> unsure;  // the first reading of the line, before its unsure words are dropped
     auto read = [&](const Crop& c) {
         std::vector<Word> words;
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
             if (pass.recognize(c.pix.get(), mode)) {
                 auto found = MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement));
+                if (&c == &crop && mode == tesseract::PSM_SINGLE_LINE) unsure = found;
                 if (profile.spacedMarkedWords) ArabicLinePunctuation::trustWordsBeforeEllipses(found, isWord);
                 words = dropJunk(std::move(found), 0.5f);
             }
@@ -1624,7 +1626,11 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         auto reading = read(*again);
         const double score = MarkedScriptWords::score(reading, isWord) + covered(reading);
         const bool inkRead = profile.spacedMarkedWords && ArabicUnreadInk::readsUnreadWord(words, reading, region.glyphs, isWord);
-        if ((score > best || inkRead) && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = std::max(best, score);
+        // A Thai screen's line of Latin letters and figures alone ("4G LTE") that read unsure as
+        // nothing, read the same and surely at another height.
+        const bool latinConfirmed = nothing && profile.thaiWords && MarkedScriptWords::confirms(reading, unsure);
+        if ((score > best || inkRead) && (MarkedScriptWords::anyMarkedLetter(reading) || latinConfirmed))
+            words = std::move(reading), best = std::max(best, score);
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
@@ -3529,6 +3535,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
     options.joinAtQuotes = profile.thaiWords;
+    options.lowLetters = profile.thaiWords;
     options.latinLetters = lineScript == ScriptPreference::Script::latin;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
@@ -3801,7 +3808,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiCodeSpaces::join(label);
-            if (!key && profile.thaiWords) ThaiClockHours::mend(label);
+            if (!key && profile.thaiWords) ThaiClockHours::mend(label, gray);
             if (!key && profile.thaiWords) ThaiMonthAbbreviations::mend(label);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);

@@ -237,14 +237,15 @@ bool emptyAroundHeld(Pix* gray, const PixelRect& outer, const std::vector<Mark>&
 // around another ("面") is no wider than tall, and its strokes and the page show around the part.
 // A badge of two glyphs ("+1") is a fifth wider than tall, as a wide letter around its counters
 // ("Ф") may be, but the badge's fill reaches further than the caption's height all around it.
-// `caption`: the glyphs on the button together; a `sign` before a figure is lower than the figure.
-bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold, const PixelRect& caption, bool sign) {
+// `caption`: the glyphs on the button together; with `byCaption` the glyph's height is taken as
+// the caption's (a sign lower than its figure).
+bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold, const PixelRect& caption, bool byCaption) {
     const auto around = surroundingGray(gray, outer);
     const auto fill = surroundingGray(gray, inner);
     const int margin = std::min({caption.x - outer.x, outer.right() - caption.right(), caption.y - outer.y,
                                  outer.bottom() - caption.bottom()});
     const bool wide = outer.width >= 1.3 * outer.height || (outer.width >= 1.2 * outer.height && margin >= 0.8 * caption.height);
-    return around && fill && wide && (sign ? caption.height : inner.height) >= 0.25 * outer.height &&
+    return around && fill && wide && (byCaption ? caption.height : inner.height) >= 0.25 * outer.height &&
            std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
 }
 
@@ -554,6 +555,9 @@ bool stackedInCell(const std::vector<Mark>& marks, std::size_t i) {
 std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int threshold,
                                         const TextRegionDetector::Options& options, std::vector<PixelRect>& frames) {
     std::vector<bool> gone(marks.size(), false);
+    // No letter a mark may stand over: a button or a field under a badge is far wider than tall.
+    std::vector<bool> wideMarks(marks.size(), false);
+    for (std::size_t i = 0; i < marks.size(); ++i) wideMarks[i] = marks[i].box.width > 1.5 * marks[i].box.height;
     std::vector<std::size_t> order(marks.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return marks[a].box.area() > marks[b].box.area(); });
@@ -589,9 +593,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         // A short caption on a filled button taller than its glyphs ("ลบ", "Пт", one joined word
         // and its dots, "تم", or bold letters run together): the fill lies all around each glyph,
         // while a letter's counters and loops show the page around them.
-        auto onFill = [&](std::size_t j, const PixelRect& caption, bool sign) {
+        auto onFill = [&](std::size_t j, const PixelRect& caption, bool byCaption) {
             return onFilledShape(gray, outer, marks[j].box, threshold) ||
-                   onButtonFill(gray, outer, marks[j].box, threshold, caption, sign);
+                   onButtonFill(gray, outer, marks[j].box, threshold, caption, byCaption);
         };
         auto tall = [&](std::size_t j) { return marks[j].box.height >= 12; };
         // The dot of an "i" over letters run together sees their strokes around it, not the fill.
@@ -619,8 +623,11 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             !(options.markedGlyphs && spreadApart()) &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                 const PixelRect& b = marks[j].box;
-                const bool sign = b.height < 0.25 * outer.height && signBesideFigure(gray, b, tallestMark);
-                return dotOfGlyph(j) || (onFill(j, held, sign) && (!tall(j) || fillReachesAround(gray, outer, b, threshold)));
+                // A sign lower than its figure, and a short Thai letter beside one with its vowel
+                // over it ("ด" of "ปิด"), are measured by the caption's height.
+                const bool byCaption =
+                    b.height < 0.25 * outer.height && (options.lowLetters || signBesideFigure(gray, b, tallestMark));
+                return dotOfGlyph(j) || (onFill(j, held, byCaption) && (!tall(j) || fillReachesAround(gray, outer, b, threshold)));
             });
         // A glyph's strokes fill a good part of its box; the outline of a card or a field is a
         // hairline around a box far larger than it.
@@ -635,6 +642,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;
         } else if (options.compoundGlyphs && inside.size() >= 3 && tightInWord(marks, i)) {
             frame = false;  // a Han glyph walled around its strokes ("四" of heavy type) beside a glyph of its line
+        } else if (options.markedGlyphs && !holdsLine && isMarkOverLetter(marks, i, wideMarks)) {
+            frame = false;  // a vowel mark of heavy display type ("ิ", "ึ") whose wide stroke holds pinholes
         } else if (inside.size() >= 3) {
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
             // tight against the digits after it.

@@ -53,6 +53,9 @@ public:
         // where they rise well over the letter beside them, and labels are joined across it on
         // a group's edge, where its one-sided ink leaves a wide gap on its open side.
         bool joinAtQuotes = false;
+        // Thai: a caption's consonants stand lower than those under a vowel beside them ("ปิด"):
+        // on a button's fill a short one is measured by the caption's height.
+        bool lowLetters = false;
         // Latin: a small letter after a capital reaching below the line ("Ja") stands a letter
         // space off it, and a heavy one ends its word set tight against the letter before ("sex").
         bool latinLetters = false;

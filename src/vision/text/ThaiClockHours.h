@@ -5,6 +5,8 @@
 
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // A Thai line closes a clock time with the hour's abbreviation, no nu and a stop ("19:40 น.").
@@ -20,8 +22,9 @@ public:
     static bool isClockTimeOrSpan(std::string_view text);
 
     // Each word of `label` right after a clock time or a span of them that reads as one letter no nu is taken for
-    // and a stop or a comma becomes "น.".
-    static void mend(std::vector<RecognizedWord>& label);
+    // and a stop or a comma becomes "น."; so does one that reads two such letters and a stop where the
+    // ink of `gray` (8 bits per pixel, the screenshot; none to leave such words) shows one letter there.
+    static void mend(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 } // namespace kelvora
