@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
         RereadCase{"latinAgain", {saraRead}, {saraRead, lettersAcross("LSS", taktubInk, 0.9f)}, {sara}},
         RereadCase{"fewerLetters", {saraRead, taktubRead}, {saraRead}, {sara, taktub}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A letter's ink touching the dots (a column of them shared) is read again with the rest.
+TEST(ArabicLineEndEllipsesTouching, ReadsTheInkTouchingTheDots) {
+    auto region = lineWith(baselineDots);
+    const PixelRect touching{474, 620, 6, 14};
+    region.glyphs.push_back(touching);
+    region.box = region.box.united(touching);
+    ASSERT_TRUE(ArabicLineEndEllipses::closingDots(region).has_value());
+    std::vector<PixelRect> read;
+    auto words = std::vector<RecognizedWord>{saraRead};
+    EXPECT_TRUE(ArabicLineEndEllipses::readWithoutDots(words, region, known, [&](const TextRegion& part) {
+        read = part.glyphs;
+        return std::vector<RecognizedWord>{saraRead, taktubRead};
+    }));
+    EXPECT_EQ(read.size(), wordsInk.size() + 1);
+    EXPECT_NE(std::find(read.begin(), read.end(), touching), read.end());
+}
 
 } // namespace arabicLineEndEllipsesTest
 } // namespace

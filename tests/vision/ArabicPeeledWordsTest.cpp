@@ -186,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"alikeAlone", {four, hisas}, {four, hisas}, false},
                       RestCase{"misspeltBeside", {four, misspelt}, {four, hisas}, false},
                       RestCase{"bothUnknown", {misspelt}, {"\u062E\u0635\u0635\u0635"}, false},
-                      RestCase{"nothingBeside", {}, {four, misspelt}, false}),
+                      RestCase{"nothingBeside", {}, {four, misspelt}, false},
+                      RestCase{"figuresOnlyBeside", {four, "42"}, {four, misspelt}, false},
+                      RestCase{"latinOnlyBeside", {"Go"}, {misspelt}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

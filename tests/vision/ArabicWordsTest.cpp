@@ -622,10 +622,8 @@ TEST(ArabicWordsTest, DropsTheWordsAStretchedBoxReadsAgain) {
                                      engineWord({{fi, {850, 1143, 25, 35}}}, 0.9f),
                                      engineWord({{daqaiq, {837, 1144, 57, 28}}}, 0.9f)};
     ArabicWords::dropRepeatedWords(read, line, 2);
-    std::vector<std::string> left;
-    for (const auto& w : read) left.push_back(w.text);
     // The same word elsewhere on the line is no repeat.
-    EXPECT_EQ(left, (std::vector<std::string>{fi, daqaiq}));
+    EXPECT_EQ(testing::wordTexts(read), (std::vector<std::string>{fi, daqaiq}));
     // Nor is the word read again over its own stretched box.
     std::vector<RecognizedWord> own{engineWord({{"BBA", {837, 1144, 181, 33}}}, 0.9f)};
     ArabicWords::dropRepeatedWords(own, line, 2);

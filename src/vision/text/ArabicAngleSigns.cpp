@@ -6,7 +6,6 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
-#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace arabicAngleSigns {
@@ -16,7 +15,7 @@ bool holdsAngleSign(const RecognizedWord& w) { return w.text.find_first_of("<>")
 // A word of Arabic letters alone, the dictionary's.
 bool knownWordOfLetters(const RecognizedWord& w, const ArabicAngleSigns::Dictionary& isWord) {
     const auto cps = text::codePoints(w.text);
-    return std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark) && ArabicWords::allKnownArabic({w}, isWord);
+    return ArabicWords::lettersAndMarksOnly(cps) && ArabicWords::allKnownArabic({w}, isWord);
 }
 
 } // namespace arabicAngleSigns

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/StrokeWeight.h"
 
@@ -13,7 +14,7 @@ namespace arabicHeavyWords {
 bool allKnownWords(const std::vector<RecognizedWord>& words, const ArabicHeavyWords::Dictionary& isWord) {
     return !words.empty() && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
-        const bool arabic = std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
+        const bool arabic = ArabicWords::lettersAndMarksOnly(cps);
         return arabic && std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter) >= 2 && isWord(w.text);
     });
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 
@@ -21,7 +22,7 @@ bool isLoneAlifStroke(const RecognizedWord& w) {
 bool opensWithArabicLetter(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
     return !cps.empty() && ScriptText::isArabicLetter(cps.front()) &&
-           std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
+           ArabicWords::lettersAndMarksOnly(cps);
 }
 
 // Whether the gap between a word's left end and an alif on its right (`gap`, the alif's rows)

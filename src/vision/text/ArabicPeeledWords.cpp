@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptText.h"
 
@@ -22,7 +23,7 @@ bool wordSized(const PixelRect& m, const TextRegion& region) {
 bool sureKnownArabic(const RecognizedWord& w, const ArabicPeeledWords::Dictionary& isWord) {
     const auto cps = text::codePoints(w.text);
     const auto letters = std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-    const bool onlyArabic = std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
+    const bool onlyArabic = ArabicWords::lettersAndMarksOnly(cps);
     return onlyArabic && letters >= 2 && w.confidence >= 0.8f && isWord(w.text);
 }
 
@@ -127,7 +128,9 @@ bool ArabicPeeledWords::takeBack(TextRegion& region, std::vector<RecognizedWord>
 
 bool ArabicPeeledWords::restReadsBetter(const std::vector<RecognizedWord>& rest, const std::vector<RecognizedWord>& first,
                                         const Dictionary& isWord) {
-    return !rest.empty() && MarkedScriptWords::knownShare(rest, isWord) > MarkedScriptWords::knownShare(first, isWord);
+    // A rest holding no Arabic letter has a known share of 1 however it reads.
+    return MarkedScriptWords::anyMarkedLetter(rest) &&
+           MarkedScriptWords::knownShare(rest, isWord) > MarkedScriptWords::knownShare(first, isWord);
 }
 
 } // namespace kelvora

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -52,7 +53,7 @@ int unreadInkUnder(const std::vector<ColumnSpan>& unread, int x0, int x1) {
 bool sureKnownUnreadWord(const RecognizedWord& w, const ArabicUnreadWords::Dictionary& isWord) {
     const auto cps = text::codePoints(w.text);
     const auto letters = std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-    return letters >= 2 && w.confidence >= 0.8f && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark) &&
+    return letters >= 2 && w.confidence >= 0.8f && ArabicWords::lettersAndMarksOnly(cps) &&
            isWord(w.text);
 }
 

@@ -27,7 +27,7 @@ bool knownArabicWord(const RecognizedWord& w, const ArabicWordScraps::Dictionary
     if (w.confidence < 0.25f) return false;
     const auto cps = text::codePoints(w.text);
     const auto letters = std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-    const bool onlyArabic = std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
+    const bool onlyArabic = ArabicWords::lettersAndMarksOnly(cps);
     return onlyArabic && letters >= 2 && isWord(w.text);
 }
 

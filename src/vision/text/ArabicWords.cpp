@@ -716,6 +716,10 @@ bool ArabicWords::lettersOnly(const std::u32string& cps, std::size_t least) {
     return cps.size() >= std::max<std::size_t>(least, 1) && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
 }
 
+bool ArabicWords::lettersAndMarksOnly(const std::u32string& cps) {
+    return std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
+}
+
 std::size_t ArabicWords::arabicLetters(const std::vector<RecognizedWord>& words) {
     std::size_t n = 0;
     for (const auto& w : words) {

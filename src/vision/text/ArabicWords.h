@@ -133,6 +133,9 @@ public:
     // Whether `cps` is Arabic letters alone, `least` of them at least.
     static bool lettersOnly(const std::u32string& cps, std::size_t least = 1);
 
+    // Whether every one of `cps` is an Arabic letter or mark (true of none).
+    static bool lettersAndMarksOnly(const std::u32string& cps);
+
     // The Arabic letters `words` hold: how much of the ink a reading shows.
     static std::size_t arabicLetters(const std::vector<RecognizedWord>& words);
 };

@@ -43,13 +43,13 @@ PixelRect inkOf(const std::vector<PixelRect>& glyphs) {
 // The line's glyphs under `w`'s box, as a region of their own, those under `left` out; none
 // where none lies there.
 std::optional<TextRegion> partUnder(const TextRegion& region, const RecognizedWord& w, const std::vector<PixelRect>& left = {}) {
-    TextRegion part;
-    for (const auto& g : region.glyphs)
-        if (g.centerX() >= w.box.x && g.centerX() < w.box.right() &&
-            std::none_of(left.begin(), left.end(), [&](const PixelRect& l) { return g.centerX() >= l.x && g.centerX() < l.right(); }))
-            part.glyphs.push_back(g);
+    TextRegion part = HebrewWordsAgain::glyphsUnder(region, w);
+    std::erase_if(part.glyphs, [&](const PixelRect& g) {
+        return std::any_of(left.begin(), left.end(),
+                           [&](const PixelRect& l) { return g.centerX() >= l.x && g.centerX() < l.right(); });
+    });
     if (part.glyphs.empty()) return std::nullopt;
-    part.box = inkOf(part.glyphs), part.glyphHeight = region.glyphHeight;
+    part.box = inkOf(part.glyphs);
     return part;
 }
 
@@ -66,9 +66,7 @@ bool capitalsAlone(const RecognizedWord& w) {
 // line they stand on, as a yod does: Latin capitals stand one height, and their marks (a colon's
 // dots) are smaller.
 bool holdsHangingLetter(const std::vector<PixelRect>& glyphs, double letterHeight) {
-    PixelRect letters;
-    for (const auto& g : glyphs)
-        if (g.height >= 0.8 * letterHeight) letters = letters.united(g);
+    const PixelRect letters = HebrewWordsAgain::lettersBox(glyphs, letterHeight);
     if (letters.height == 0) return false;
     const int top = letters.y, base = letters.bottom();
     return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
@@ -108,7 +106,7 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
         // the quote stages, which find it in the ink.
         std::vector<PixelRect> quotes;
         for (const auto* edge : {&w.symbols.front(), &w.symbols.back()})
-            if (edge->text == "\"" || edge->text == "'") quotes.push_back(edge->box);
+            if (isHebrewMark(edge->text)) quotes.push_back(edge->box);
         const auto part = partUnder(region, w, quotes);
         if (!part) continue;
         auto again = read(*part);
@@ -120,6 +118,21 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
         again[0].line = w.line;
         w = std::move(again[0]);
     }
+}
+
+TextRegion HebrewWordsAgain::glyphsUnder(const TextRegion& region, const RecognizedWord& w) {
+    TextRegion part;
+    for (const auto& g : region.glyphs)
+        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g), part.box = part.box.united(g);
+    part.glyphHeight = region.glyphHeight;
+    return part;
+}
+
+PixelRect HebrewWordsAgain::lettersBox(const std::vector<PixelRect>& glyphs, double letterHeight) {
+    PixelRect letters;
+    for (const auto& g : glyphs)
+        if (g.height >= 0.8 * letterHeight) letters = letters.united(g);
+    return letters;
 }
 
 bool HebrewWordsAgain::figuresInDoubt(const RecognizedWord& w) {

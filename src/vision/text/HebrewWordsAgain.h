@@ -45,6 +45,14 @@ public:
                                    const Dictionary& isWord);
     // Whether `w` may be such a word, beside Hebrew letters `letterHeight` tall.
     static bool mayBeLookalikes(const RecognizedWord& w, double letterHeight);
+
+    // The line's glyphs whose middle lies in `w`'s columns, with their box and the line's glyph
+    // height: the ink to read `w` again alone.
+    static TextRegion glyphsUnder(const TextRegion& region, const RecognizedWord& w);
+
+    // The box of the glyphs of a letter's height (0.8 of `letterHeight` or more): the letters'
+    // top and the line they stand on. Empty where none is.
+    static PixelRect lettersBox(const std::vector<PixelRect>& glyphs, double letterHeight);
 };
 
 } // namespace kelvora

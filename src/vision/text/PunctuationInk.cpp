@@ -167,27 +167,35 @@ bool isDot(const PixelRect& g, int lineHeight) {
 
 } // namespace
 
-bool dotRunAt(const std::vector<PixelRect>& marks, std::size_t from, int lineHeight) {
-    if (from + 3 > marks.size()) return false;
+std::optional<PixelRect> dotRunAt(const std::vector<PixelRect>& marks, std::size_t from, int lineHeight) {
+    if (from + 3 > marks.size()) return std::nullopt;
     const PixelRect& a = marks[from];
+    PixelRect run;
     for (std::size_t k = from; k < from + 3; ++k) {
         const PixelRect& d = marks[k];
         if (!isDot(d, lineHeight) || std::abs(d.height - a.height) > std::max(2.0, 0.35 * a.height) ||
             std::abs(d.width - a.width) > std::max(2.0, 0.35 * a.width) ||
             std::abs(d.centerY() - a.centerY()) > std::max(2.0, 0.3 * a.height))
-            return false;
-        if (k > from && (d.x - marks[k - 1].right() > 1.6 * a.width + 2 || d.x < marks[k - 1].right() - 1)) return false;
+            return std::nullopt;
+        if (k > from && (d.x - marks[k - 1].right() > 1.6 * a.width + 2 || d.x < marks[k - 1].right() - 1)) return std::nullopt;
+        run = run.united(d);
     }
-    return true;
+    return run;
+}
+
+bool symbolReadOver(const std::vector<RecognizedWord>& words, const PixelRect& run, const std::string& text) {
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(),
+                           [&](const RecognizedSymbol& s) { return s.text == text && !s.box.intersected(run).empty(); });
+    });
+}
+
+void closeWithEllipsis(RecognizedWord& word, const PixelRect& run) {
+    word.symbols.push_back({"\u2026", run, word.symbols.back().confidence});
+    word.fitToSymbols();
 }
 
 namespace {
-
-PixelRect unitedOf(const std::vector<PixelRect>& marks, std::size_t from, std::size_t count) {
-    PixelRect r;
-    for (std::size_t k = from; k < from + count; ++k) r = r.united(marks[k]);
-    return r;
-}
 
 // The ellipsis after the label's last word (`last`), its dots `gap` off the word's ink: set a word
 // space apart ("Anna schreibt …"), it is a word of its own. The space is told against the gaps
@@ -198,14 +206,12 @@ void endWithEllipsis(std::vector<RecognizedWord>& words, std::vector<RecognizedW
     for (std::size_t k = 1; k < words.size(); ++k)
         if (const auto g = InkGaps::widestGap(glyphs, words[k - 1].box.right(), words[k].box.x); g && *g > 0) spaces.push_back(*g);
     const bool spaced = spaces.empty() ? gap >= 0.25 * lineHeight : gap >= 0.7 * upperMedian(spaces);
-    RecognizedSymbol ellipsis{"\u2026", run, last->symbols.back().confidence};
     if (!spaced) {
-        last->symbols.push_back(std::move(ellipsis));
-        last->fitToSymbols();
+        closeWithEllipsis(*last, run);
         return;
     }
     RecognizedWord word = *last;
-    word.symbols = {std::move(ellipsis)};
+    word.symbols = {RecognizedSymbol{"\u2026", run, last->symbols.back().confidence}};
     word.inkLeft = word.inkRight = 0;
     word.fitToSymbols();
     words.insert(last + 1, std::move(word));
@@ -218,15 +224,11 @@ void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<
     std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     const int pitch = SquareCellWords::pitch(glyphs), lineLeft = marks.empty() ? 0 : marks.front().x;
     for (std::size_t from = 0; from + 3 <= marks.size(); ++from) {
-        if (!dotRunAt(marks, from, lineHeight)) continue;
-        const PixelRect run = unitedOf(marks, from, 3);
+        const auto dots = dotRunAt(marks, from, lineHeight);
+        if (!dots) continue;
+        const PixelRect run = *dots;
         // Read as an ellipsis already, whatever the symbols before it were read as.
-        const bool read = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return s.text == "\u2026" && !s.box.intersected(run).empty();
-            });
-        });
-        bool mended = read;
+        bool mended = symbolReadOver(words, run, "\u2026");
         for (auto& w : words) {
             if (mended) break;
             // The symbols over the run, which must end the word.
@@ -302,13 +304,13 @@ void mendEllipsisAfterLine(std::vector<RecognizedWord>& words, Pix* gray, int li
         marks.push_back({left, top, right - left, bottom - top});
     }
     std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    if (marks.size() < 3 || !dotRunAt(marks, 0, lineHeight) || marks[0].x - box.right() > 0.6 * lineHeight) return;
+    const auto dots = dotRunAt(marks, 0, lineHeight);
+    if (!dots || marks[0].x - box.right() > 0.6 * lineHeight) return;
     // The dots stand on the line or halfway up it, never above its middle's top.
-    const PixelRect run = unitedOf(marks, 0, 3);
+    const PixelRect run = *dots;
     if (run.centerY() < box.y + 0.35 * box.height || run.bottom() > box.bottom() + pad) return;
     if (marks.size() > 3 && marks[3].x - run.right() < 0.5 * lineHeight) return;
-    last->symbols.push_back({"\u2026", run, last->symbols.back().confidence});
-    last->fitToSymbols();
+    closeWithEllipsis(*last, run);
 }
 
 // One mark of a quote: its box and slant, and how much of its ink lies in its upper and lower third.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -41,8 +43,15 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
 // a lone dash's; the line model often joins it to the word before ("4--").
 void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
-// Whether `marks` (sorted by x) hold from `marks[from]` on three dots of one size in a row,
-// evenly set: an ellipsis's, on a line whose letters are `lineHeight` tall.
-bool dotRunAt(const std::vector<PixelRect>& marks, std::size_t from, int lineHeight);
+// The box of three dots of one size in a row, evenly set, that `marks` (sorted by x) hold from
+// `marks[from]` on: an ellipsis's, on a line whose letters are `lineHeight` tall; none where
+// they do not.
+std::optional<PixelRect> dotRunAt(const std::vector<PixelRect>& marks, std::size_t from, int lineHeight);
+
+// Whether a symbol of `words` read as `text` lies over `run`.
+bool symbolReadOver(const std::vector<RecognizedWord>& words, const PixelRect& run, const std::string& text);
+
+// Ends `word` (holding symbols) with an ellipsis, its dots `run`, set tight after its last symbol.
+void closeWithEllipsis(RecognizedWord& word, const PixelRect& run);
 
 } // namespace kelvora::PunctuationInk

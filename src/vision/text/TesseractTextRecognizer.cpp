@@ -1918,10 +1918,7 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
 
 // The ink of the region's glyphs whose middle lies in the word's box, cut out to be read alone.
 std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile) {
-    TextRegion part;
-    for (const auto& g : region.glyphs)
-        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g), part.box = part.box.united(g);
-    part.glyphHeight = region.glyphHeight;
+    const TextRegion part = HebrewWordsAgain::glyphsUnder(region, w);
     return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
 }
 
@@ -1932,13 +1929,8 @@ std::optional<Word> readGlyph(Pass& pass, Pix* gray, const PixelRect& ink, int g
 // alone and without the quote's ink, a prefix letter before the quote on its own; where the
 // dictionary knows the letters after the quote, they take it back. None otherwise.
 std::optional<Word> readWithoutOpeningQuote(Pass& pass, Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile) {
-    std::vector<PixelRect> glyphs;
-    int base = 0;
-    for (const auto& g : region.glyphs)
-        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) {
-            glyphs.push_back(g);
-            if (g.height >= 0.8 * region.glyphHeight) base = std::max(base, g.bottom());
-        }
+    const std::vector<PixelRect> glyphs = HebrewWordsAgain::glyphsUnder(region, w).glyphs;
+    const int base = HebrewWordsAgain::lettersBox(glyphs, region.glyphHeight).bottom();
     const auto quote = HebrewQuotedWords::openingQuote(glyphs, region.glyphHeight, [&](const PixelRect& ink) {
         return HebrewMarks::twinStrokes(gray, ink.x - 1, ink.x - 1, ink.right() + 1, ink.right() + 1, base, region.glyphHeight).has_value();
     });
@@ -2801,15 +2793,9 @@ void rereadNumbersPastRing(Pass& pass, Pix* gray, const TextRegion& region, std:
         for (const auto& g : n.ink.glyphs) n.ink.box = n.ink.box.united(g);
         const auto again = dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, n.ink, ScriptProfile{}); }), 0.5f);
         Word& w = words[n.word];
-        const auto figuresOf = [](const Word& word) {
-            std::string figures;
-            for (const auto& s : word.symbols)
-                if (DigitRuns::isDigit(s.text)) figures += s.text;
-            return figures;
-        };
-        if (again.size() != 1 || again[0].confidence < 0.6f || figuresOf(again[0]).size() != again[0].symbols.size() ||
-            figuresOf(again[0]).size() <= figuresOf(w).size())
-            continue;
+        if (again.size() != 1 || again[0].confidence < 0.6f) continue;
+        const std::size_t digits = DigitRuns::digitCount(again[0].text);
+        if (digits != again[0].symbols.size() || digits <= DigitRuns::digitCount(w.text)) continue;
         Word figures = again[0];
         for (const auto& s : w.symbols)
             if (s.text == ",") figures.symbols.push_back(s), figures.box = figures.box.united(s.box);
