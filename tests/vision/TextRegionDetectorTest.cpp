@@ -18,16 +18,31 @@
 namespace kelvora {
 namespace {
 
-// An "H" 20 x 36 at `x`, top at y = 40: two stems and a bar, so its middle shows background.
-std::vector<PixelRect> letterAt(int x) { return {{x, 40, 4, 36}, {x + 16, 40, 4, 36}, {x, 56, 20, 4}}; }
+// An "H" 20 x 36 at `x`, top at y = 40: two stems and a bar, so its middle shows background. The
+// bar stands `bar` rows under the top: at 0 the letter is an "n".
+std::vector<PixelRect> letterAt(int x, int top = 40, int height = 36, int bar = 16) {
+    return {{x, top, 4, height}, {x + 16, top, 4, height}, {x, top + bar, 20, 4}};
+}
 
 // The solid halves of an opening double quote of large type ("“"), twins side by side.
 std::vector<PixelRect> quoteAt(int x, int y) { return {{x, y, 9, 14}, {x + 13, y, 9, 14}}; }
 
-std::vector<TextRegion> regionsOf(const std::vector<PixelRect>& quote, const TextRegionDetector::Options& options) {
+// The options the recognizer sets for Thai lines.
+TextRegionDetector::Options thaiOptions() {
+    TextRegionDetector::Options thai;
+    thai.markedGlyphs = true;
+    thai.joinAtQuotes = true;
+    thai.lowLetters = true;
+    return thai;
+}
+
+// The regions of `quote` and three letters, "HHH" or, with `smallLetters`, "Hnn" (the small
+// letters 26 px tall on the capital's baseline).
+std::vector<TextRegion> regionsOf(const std::vector<PixelRect>& quote, const TextRegionDetector::Options& options,
+                                  bool smallLetters = false) {
     std::vector<PixelRect> ink = quote;
     for (int x : {60, 86, 112}) {
-        const auto letter = letterAt(x);
+        const auto letter = smallLetters && x != 60 ? letterAt(x, 50, 26, 0) : letterAt(x);
         ink.insert(ink.end(), letter.begin(), letter.end());
     }
     const auto screenshot = testing::inkBlocks(200, 120, ink);
@@ -55,9 +70,7 @@ TEST(TextRegionDetectorTest, KeepsTheSolidHalvesOfADoubleQuoteBesideTheLine) {
 TEST(TextRegionDetectorTest, KeepsAQuoteRisingHighOverShortLettersWhereAsked) {
     // A closing quote after the last letter, its top 10 px over the letters' (Thai letters are
     // short beside the Latin capital the quote is set to).
-    TextRegionDetector::Options thai;
-    thai.markedGlyphs = true;
-    thai.joinAtQuotes = true;
+    const auto thai = thaiOptions();
     auto regions = regionsOf(quoteAt(136, 30), thai);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_GE(regions[0].box.right(), 157);
@@ -76,14 +89,6 @@ TEST(TextRegionDetectorTest, KeepsAQuoteRisingHighOverShortLettersWhereAsked) {
 
 TEST(TextRegionDetectorTest, KeepsAClosingQuoteAfterSmallLettersAtTheCapitalsTopOnLatinLines) {
     // "Hnn" and a closing quote: a capital 36 px tall, small letters 26 px tall on its baseline.
-    auto lineWithQuoteAt = [](int quoteTop, const TextRegionDetector::Options& options) {
-        std::vector<PixelRect> ink = letterAt(60);
-        for (int x : {86, 112}) ink.insert(ink.end(), {{x, 50, 4, 26}, {x + 16, 50, 4, 26}, {x, 50, 20, 4}});
-        const auto quote = quoteAt(136, quoteTop);
-        ink.insert(ink.end(), quote.begin(), quote.end());
-        const auto screenshot = testing::inkBlocks(200, 120, ink);
-        return TextRegionDetector(options).detect(screenshot.get());
-    };
     TextRegionDetector::Options latin;
     latin.latinLetters = true;
     struct Case {
@@ -99,18 +104,18 @@ TEST(TextRegionDetectorTest, KeepsAClosingQuoteAfterSmallLettersAtTheCapitalsTop
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto regions = lineWithQuoteAt(c.quoteTop, c.latinLine ? latin : TextRegionDetector::Options{});
+        const auto regions = regionsOf(quoteAt(136, c.quoteTop), c.latinLine ? latin : TextRegionDetector::Options{}, true);
         ASSERT_FALSE(regions.empty());
         EXPECT_EQ(regions[0].box.right() >= 157, c.kept);
     }
 }
 
-// The four strokes of a hollow glyph ("0") in `box`, 6 px thick.
-void hollowGlyph(std::vector<PixelRect>& marks, const PixelRect& box) {
-    marks.push_back({box.x, box.y, box.width, 6});
-    marks.push_back({box.x, box.bottom() - 6, box.width, 6});
-    marks.push_back({box.x, box.y, 6, box.height});
-    marks.push_back({box.right() - 6, box.y, 6, box.height});
+// The four strokes of a hollow glyph ("0") in `box`, 6 px thick, or of an outline as thin as `stroke`.
+void hollowGlyph(std::vector<PixelRect>& marks, const PixelRect& box, int stroke = 6) {
+    marks.push_back({box.x, box.y, box.width, stroke});
+    marks.push_back({box.x, box.bottom() - stroke, box.width, stroke});
+    marks.push_back({box.x, box.y, stroke, box.height});
+    marks.push_back({box.right() - stroke, box.y, stroke, box.height});
 }
 
 // A solid mark a word space before two digits: a serif "1" of heavy type is as tall as they are
@@ -151,6 +156,13 @@ PixPtr painted(int width, int height, const std::vector<std::pair<PixelRect, int
     return pix;
 }
 
+// A hollow glyph's strokes in `box` painted over `layers` in `gray`.
+void paintHollowGlyph(std::vector<std::pair<PixelRect, int>>& layers, const PixelRect& box, int gray) {
+    std::vector<PixelRect> strokes;
+    hollowGlyph(strokes, box);
+    for (const auto& s : strokes) layers.push_back({s, gray});
+}
+
 // Two light digits on a coloured pill over a page as light as they are (a day of the month) are
 // one label, the pill no glyph; a dark glyph with two counters side by side ("ф") stays whole.
 TEST(TextRegionDetectorTest, TwoGlyphsOnAFilledPillAreALabelAndTwoCountersOfAGlyphAreNot) {
@@ -158,14 +170,9 @@ TEST(TextRegionDetectorTest, TwoGlyphsOnAFilledPillAreALabelAndTwoCountersOfAGly
         std::vector<std::pair<PixelRect, int>> layers;
         PixelRect label;
     };
-    auto digit = [](std::vector<std::pair<PixelRect, int>>& layers, const PixelRect& box, int gray) {
-        std::vector<PixelRect> strokes;
-        hollowGlyph(strokes, box);
-        for (const auto& s : strokes) layers.push_back({s, gray});
-    };
     Case pill{{{{40, 20, 200, 150}, 110}}, {96, 71, 80, 48}};
-    digit(pill.layers, {96, 71, 36, 48}, 250);
-    digit(pill.layers, {140, 71, 36, 48}, 250);
+    paintHollowGlyph(pill.layers, {96, 71, 36, 48}, 250);
+    paintHollowGlyph(pill.layers, {140, 71, 36, 48}, 250);
     // Heavy strokes: the counters span two thirds of the glyph's width.
     Case ef{{{{110, 55, 48, 8}, 30}, {{110, 95, 48, 8}, 30}, {{110, 55, 8, 48}, 30}, {{150, 55, 8, 48}, 30},
              {{130, 30, 8, 100}, 30}},
@@ -344,11 +351,7 @@ TEST(TextRegionDetectorTest, AShortCaptionOnATallButtonIsReadAndAGlyphsTwoCounte
     };
     Case button{"a caption on a tall button", {{{0, 0, 240, 160}, 30}, {{40, 20, 130, 100}, 110}},
                 {{80, 57, 22, 26}, {108, 57, 22, 26}}};
-    for (const auto& g : button.glyphs) {
-        std::vector<PixelRect> strokes;
-        hollowGlyph(strokes, g);
-        for (const auto& s : strokes) button.layers.push_back({s, 250});
-    }
+    for (const auto& g : button.glyphs) paintHollowGlyph(button.layers, g, 250);
     const Case counters{"a glyph with two counters",
                         {{{100, 30, 90, 52}, 30}, {{112, 42, 26, 28}, 235}, {{152, 42, 26, 28}, 235}},
                         {{100, 30, 90, 52}}};
@@ -387,6 +390,13 @@ std::optional<DrawnLabel> detectDrawnLabel(const testing::LabelSpec& spec, const
     return DrawnLabel{TextRegionDetector(options).detect(gray.get()), {l.x, l.y, l.width, l.height}};
 }
 
+// Some region covers most of the drawn label and is less than twice as tall: the label is a line.
+bool foundAsLine(const DrawnLabel& drawn) {
+    return std::any_of(drawn.regions.begin(), drawn.regions.end(), [&](const TextRegion& r) {
+        return r.box.intersected(drawn.label).area() * 2 > drawn.label.area() && r.box.height < 2 * drawn.label.height;
+    });
+}
+
 // A short Arabic caption on a button far taller than it: one joined word and its dots ("تم",
 // "حفظ") is found as a line, not taken for a glyph's part inside the button.
 TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
@@ -401,11 +411,7 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
             options.markedGlyphs = true;
             const auto drawn = detectDrawnLabel({c.word, "button", c.face, 400, 44, 12, true}, "button", theme, options);
             ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).area() * 2 > label.area() && r.box.height < 2 * label.height;
-            });
-            EXPECT_TRUE(found) << c.face << " " << theme << " " << c.word;
+            EXPECT_TRUE(foundAsLine(*drawn)) << c.face << " " << theme << " " << c.word;
         }
 }
 
@@ -413,21 +419,12 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
 // its low letter beside the one under a vowel stands on the fill as the caption does, and the
 // caption is found as a line, not taken for a glyph inside a frame.
 TEST(TextRegionDetectorTest, AThaiCaptionWithALowLetterOnAPillIsALine) {
-    TextRegionDetector::Options thai;
-    thai.markedGlyphs = true;
-    thai.joinAtQuotes = true;
-    thai.lowLetters = true;
     for (const int size : {40, 52})
         for (const char* theme : {"light", "coloured"}) {
-            const auto drawn =
-                detectDrawnLabel({"\u0E1B\u0E34\u0E14", "button", "noto-looped-thai", 700, size, 12, true}, "button", theme, thai,
-                                 {"th-TH", "en-US"});
+            const auto drawn = detectDrawnLabel({"\u0E1B\u0E34\u0E14", "button", "noto-looped-thai", 700, size, 12, true}, "button",
+                                                theme, thaiOptions(), {"th-TH", "en-US"});
             ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).area() * 2 > label.area() && r.box.height < 2 * label.height;
-            });
-            EXPECT_TRUE(found) << size << " " << theme;
+            EXPECT_TRUE(foundAsLine(*drawn)) << size << " " << theme;
         }
 }
 
@@ -469,15 +466,10 @@ TEST(TextRegionDetectorTest, ASignedFigureOnASmallBadgeIsALineAndAHeavyLetterIsN
 TEST(TextRegionDetectorTest, TheEdgeOfACardIsAFrameAroundItsLines) {
     const int page = 0, card = 44, ink = 240;
     std::vector<std::pair<PixelRect, int>> layers{{{0, 0, 640, 340}, page}, {{20, 20, 600, 300}, card}};
-    auto glyph = [&](const PixelRect& box, int gray) {
-        std::vector<PixelRect> strokes;
-        hollowGlyph(strokes, box);
-        for (const auto& s : strokes) layers.push_back({s, gray});
-    };
-    for (int x : {60, 110, 160}) glyph({x, 60, 40, 40}, ink);
-    for (int x : {60, 100}) glyph({x, 150, 30, 30}, ink);
+    for (int x : {60, 110, 160}) paintHollowGlyph(layers, {x, 60, 40, 40}, ink);
+    for (int x : {60, 100}) paintHollowGlyph(layers, {x, 150, 30, 30}, ink);
     layers.push_back({{60, 230, 160, 60}, 110});  // the button, its caption lighter still
-    for (int x : {110, 145}) glyph({x, 245, 30, 30}, 250);
+    for (int x : {110, 145}) paintHollowGlyph(layers, {x, 245, 30, 30}, 250);
     const auto gray = painted(640, 340, layers);
     for (const bool compound : {false, true}) {
         TextRegionDetector::Options options;
@@ -574,7 +566,7 @@ TEST(TextRegionDetectorTest, AGlyphWalledAroundItsStrokesBesideItsNeighbourIsNoF
         SCOPED_TRACE(c.x);
         std::vector<PixelRect> marks;
         hollowGlyph(marks, {60, 40, 60, 62});
-        marks.insert(marks.end(), {{c.x, 42, 60, 1}, {c.x, 99, 60, 1}, {c.x, 42, 1, 58}, {c.x + 59, 42, 1, 58}});
+        hollowGlyph(marks, {c.x, 42, 60, 58}, 1);
         marks.insert(marks.end(), {{c.x + 20, 52, 1, 22}, {c.x + 38, 52, 1, 22}, {c.x + 12, 80, 36, 1}});
         const auto gray = testing::inkBlocks(320, 140, marks);
         TextRegionDetector::Options options;
@@ -584,10 +576,9 @@ TEST(TextRegionDetectorTest, AGlyphWalledAroundItsStrokesBesideItsNeighbourIsNoF
     }
 }
 
-// A outline 1 px thick around `box`, a stroke inside it.
+// An outline 1 px thick around `box`, a stroke inside it.
 void boxedPart(std::vector<PixelRect>& marks, const PixelRect& box) {
-    marks.insert(marks.end(), {{box.x, box.y, box.width, 1}, {box.x, box.bottom() - 1, box.width, 1}});
-    marks.insert(marks.end(), {{box.x, box.y, 1, box.height}, {box.right() - 1, box.y, 1, box.height}});
+    hollowGlyph(marks, box, 1);
     marks.push_back({box.x + box.width / 3, box.y + 5, box.width / 3, box.height - 10});
 }
 
@@ -610,11 +601,7 @@ TEST(TextRegionDetectorTest, ABoxedPartStackedOnAnotherPartOfItsGlyphIsNoFrame) 
         SCOPED_TRACE(c.name);
         std::vector<PixelRect> marks{{58, 52, 8, 6}, {58, 90, 8, 14}};  // the water radical's strokes
         boxedPart(marks, c.box);
-        if (c.part) {
-            const PixelRect& p = *c.part;
-            marks.insert(marks.end(), {{p.x, p.y, p.width, 1}, {p.x, p.bottom() - 1, p.width, 1}});
-            marks.insert(marks.end(), {{p.x, p.y, 1, p.height}, {p.right() - 1, p.y, 1, p.height}});
-        }
+        if (c.part) hollowGlyph(marks, *c.part, 1);
         for (int x : {130, 190}) hollowGlyph(marks, {x, 50, 54, 54});
         const auto gray = testing::inkBlocks(280, 140, marks);
         TextRegionDetector::Options options;
@@ -737,13 +724,10 @@ TEST(TextRegionDetectorTest, WordsAWideSpaceApartJoinOnlyInOneInk) {
     options.wordsShareInk = true;
     for (const int second : {30, 45, 130}) {
         std::vector<std::pair<PixelRect, int>> layers;
-        std::vector<PixelRect> first, next;
-        hollowGlyph(first, {40, 40, 80, 40});
-        hollowGlyph(first, {124, 56, 26, 24});
-        hollowGlyph(next, {184, 40, 70, 40});
-        hollowGlyph(next, {258, 56, 24, 24});
-        for (const auto& m : first) layers.push_back({m, 30});
-        for (const auto& m : next) layers.push_back({m, second});
+        paintHollowGlyph(layers, {40, 40, 80, 40}, 30);
+        paintHollowGlyph(layers, {124, 56, 26, 24}, 30);
+        paintHollowGlyph(layers, {184, 40, 70, 40}, second);
+        paintHollowGlyph(layers, {258, 56, 24, 24}, second);
         const auto gray = painted(320, 130, layers);
         const auto regions = TextRegionDetector(options).detect(gray.get());
         EXPECT_EQ(regions.size(), second == 130 ? 2u : 1u) << second;
@@ -884,9 +868,7 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
 // inside shows as a pinhole, as in an icon; set just over its letter it is a mark of the line, and
 // the word is found whole. An icon with a pinhole well over a caption stays apart from it.
 TEST(TextRegionDetectorTest, AHeavyUpperVowelOverItsLetterIsNoIcon) {
-    TextRegionDetector::Options thai;
-    thai.markedGlyphs = true;
-    thai.joinAtQuotes = true;
+    const auto thai = thaiOptions();
     const testing::LabelSpec words[] = {
         {"\u0E01\u0E23\u0E30\u0E40\u0E1B\u0E4B\u0E32\u0E40\u0E07\u0E34\u0E19", "display", "noto-looped-thai", 800, 104},
         {"\u0E01\u0E32\u0E23\u0E40\u0E14\u0E34\u0E19\u0E17\u0E32\u0E07", "display", "noto-looped-thai", 800, 112},
@@ -907,11 +889,9 @@ TEST(TextRegionDetectorTest, AHeavyUpperVowelOverItsLetterIsNoIcon) {
                           Case{"over a button", 54, true, false}}) {
         const PixelRect mark{100, c.bottom - 24, 44, 24};
         std::vector<std::pair<PixelRect, int>> layers{{mark, 40}, {{112, c.bottom - 15, 20, 6}, 235}};
-        std::vector<PixelRect> strokes;
-        if (c.button) strokes.push_back({20, 60, 200, 60});
+        if (c.button) layers.push_back({{20, 60, 200, 60}, 40});
         else
-            for (int x : {40, 100, 160}) hollowGlyph(strokes, {x, 60, 44, 60});
-        for (const auto& s : strokes) layers.push_back({s, 40});
+            for (int x : {40, 100, 160}) paintHollowGlyph(layers, {x, 60, 44, 60}, 40);
         const auto regions = TextRegionDetector(thai).detect(painted(240, 150, layers).get());
         const bool whole = std::any_of(regions.begin(), regions.end(), [](const TextRegion& r) {
             return r.box.x <= 41 && r.box.right() >= 203;

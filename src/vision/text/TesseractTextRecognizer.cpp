@@ -3206,12 +3206,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     const bool loneCapital = !languages.starts_with("kor") && LoneHanGlyphs::isLatinLetter(r.words);
     if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital)) {
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
-        if (pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_CHAR))
-            if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, r.crop->placement), r.region.box)) r.words = {*glyph};
+        auto readGlyph = [&](const Crop& crop) {
+            if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_CHAR))
+                if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, crop.placement), r.region.box)) r.words = {*glyph};
+        };
+        readGlyph(*r.crop);
         if (r.words.empty() || LoneHanGlyphs::isLatinLetter(r.words))
             if (const auto factor = LoneHanGlyphs::smallTextFactor(glyphHeightIn(r.region, *r.crop)))
-                if (const auto small = scaledCrop(*r.crop, *factor); small && pass.recognize(small->pix.get(), tesseract::PSM_SINGLE_CHAR))
-                    if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, small->placement), r.region.box)) r.words = {*glyph};
+                if (const auto small = scaledCrop(*r.crop, *factor)) readGlyph(*small);
     }
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) readTitleGlyphByGlyph(pass, gray, r.region, *r.crop, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && !HanSignedFigures::isFigureAfterBar(r.words))

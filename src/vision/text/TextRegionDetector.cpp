@@ -491,13 +491,15 @@ bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std
     return false;
 }
 
-// An accent of large type (a tonos, a grave, the dots of an umlaut) is solid too: a small mark
-// over a glyph that is no solid shape, just above its top or into it, stays.
-bool isMarkOverLetter(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid) {
+// A small mark just above a glyph's top or into it is a mark over its letter: an accent of large
+// type that is solid too (a tonos, a grave, the dots of an umlaut), or a vowel mark of heavy type.
+// `notLetters` are the marks that may not stand for the letter under it (the solid shapes, or
+// marks far wider than tall).
+bool isMarkOverLetter(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& notLetters) {
     const PixelRect& d = marks[i].box;
     for (std::size_t j = 0; j < marks.size(); ++j) {
         const PixelRect& g = marks[j].box;
-        if (j == i || solid[j] || g.height < 1.7 * d.height || d.width > 1.2 * std::max(g.width, g.height / 2)) continue;
+        if (j == i || notLetters[j] || g.height < 1.7 * d.height || d.width > 1.2 * std::max(g.width, g.height / 2)) continue;
         const double reach = 0.2 * g.width;
         if (d.bottom() <= g.y + 0.15 * g.height && d.bottom() >= g.y - 0.5 * g.height && d.centerX() >= g.x - reach &&
             d.centerX() <= g.right() + reach)
@@ -521,31 +523,33 @@ bool besideGlyphPart(const std::vector<Mark>& marks, std::size_t i) {
     });
 }
 
+// A boxed part of a glyph stands just over or under another part that shares most of its columns
+// and passes `partner` (the mark, the other part).
+template <typename Partner>
+bool stackedOnPart(const std::vector<Mark>& marks, std::size_t i, Partner partner) {
+    const PixelRect& d = marks[i].box;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const int gap = std::max(g.y - d.bottom(), d.y - g.bottom());
+        return &m != &marks[i] && g.columnsShared(d) >= 0.6 * d.width && gap >= -1 && gap <= 0.25 * d.height && partner(d, g);
+    });
+}
+
 // A Hangul syllable stacks a boxed part under a vowel's bar ("음", "몸"): the part holds a
 // pinhole at display size as an icon does, but a flat bar of about its width lies just over or
 // under it.
 bool stackedOnBar(const std::vector<Mark>& marks, std::size_t i) {
-    const PixelRect& d = marks[i].box;
-    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
-        const PixelRect& g = m.box;
-        const int across = std::min(g.right(), d.right()) - std::max(g.x, d.x);
-        const int gap = std::max(g.y - d.bottom(), d.y - g.bottom());
-        return &m != &marks[i] && 2 * g.height <= g.width && g.width >= 0.8 * d.width && across >= 0.6 * d.width &&
-               gap >= -1 && gap <= 0.25 * d.height;
+    return stackedOnPart(marks, i, [](const PixelRect& d, const PixelRect& g) {
+        return 2 * g.height <= g.width && g.width >= 0.8 * d.width;
     });
 }
 
 // A Han glyph stacks a boxed part on another part of about its width, nearly touching ("温"):
 // the two fill one square cell, where an icon stands a gap over a caption wider than tall.
 bool stackedInCell(const std::vector<Mark>& marks, std::size_t i) {
-    const PixelRect& d = marks[i].box;
-    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
-        const PixelRect& g = m.box;
+    return stackedOnPart(marks, i, [](const PixelRect& d, const PixelRect& g) {
         const PixelRect both = g.united(d);
-        const int across = std::min(g.right(), d.right()) - std::max(g.x, d.x);
-        const int gap = std::max(g.y - d.bottom(), d.y - g.bottom());
-        return &m != &marks[i] && across >= 0.6 * d.width && g.width >= 0.6 * d.width && g.width <= 2 * d.width &&
-               gap >= -1 && gap <= 0.25 * d.height && both.height <= 1.3 * both.width;
+        return g.width >= 0.6 * d.width && g.width <= 2 * d.width && both.height <= 1.3 * both.width;
     });
 }
 
@@ -640,8 +644,10 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
         } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
             frame = false;
-        } else if (options.compoundGlyphs && inside.size() >= 3 && tightInWord(marks, i)) {
-            frame = false;  // a Han glyph walled around its strokes ("四" of heavy type) beside a glyph of its line
+        } else if (options.compoundGlyphs && inside.size() != 2 && tightInWord(marks, i)) {
+            // a Han glyph walled around its strokes ("四" of heavy type), or whose counter is a box
+            // of its own ("回"), beside a glyph of its line
+            frame = false;
         } else if (options.markedGlyphs && !holdsLine && isMarkOverLetter(marks, i, wideMarks)) {
             frame = false;  // a vowel mark of heavy display type ("ิ", "ึ") whose wide stroke holds pinholes
         } else if (inside.size() >= 3) {
@@ -678,8 +684,6 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (held.height < 0.35 * outer.height && tightInWord(marks, i, nullptr, -1) &&
                    tightInWord(marks, i, nullptr, 1)) {
             frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
-        } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
-            frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
         } else if (options.compoundGlyphs && inside.size() == 1 && fill >= 0.1 && stackedInCell(marks, i)) {
             frame = false;  // a glyph's boxed part stacked on another ("囚" over "皿" in "溫", "皿" under "日")
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
@@ -1098,11 +1102,11 @@ std::vector<std::vector<PixelRect>> splitAtFrames(std::vector<PixelRect> glyphs,
 
 // A flat top over a part that stands within its width, no taller than twice the top, the two
 // together about square: the lid and a leg of one glyph ("六"). A flat glyph over the next line
-// makes a column much taller than wide.
+// makes a column much taller than wide. The caller knows the top is flat.
 bool underFlatTop(const PixelRect& top, const PixelRect& part) {
     const PixelRect both = top.united(part);
     const double slack = std::max(2.0, 0.1 * top.width);
-    return top.height <= 0.8 * top.width && part.y >= top.bottom() && part.x >= top.x - slack &&
+    return part.y >= top.bottom() && part.x >= top.x - slack &&
            part.right() <= top.right() + slack && part.width >= 0.3 * top.width && part.height <= 1.5 * top.height &&
            both.height <= 1.2 * both.width;
 }
@@ -1116,10 +1120,17 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
     auto flat = [](const PixelRect& r) { return r.height <= 0.8 * r.width; };
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
     const std::size_t n = marks.size();
-    auto stacked = [](const PixelRect& a, const PixelRect& b) {
-        const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    // Two parts of one column: the rows between them (below 0 where they overlap), and whether they
+    // nearly touch.
+    struct Stacking {
+        bool column;
+        int gap;
+        bool close;
+    };
+    auto stacking = [](const PixelRect& a, const PixelRect& b) {
         const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
-        return across >= 0.7 * std::min(a.width, b.width) && gap >= 0 && gap <= std::max(2.0, 0.2 * std::min(a.height, b.height));
+        return Stacking{a.columnsShared(b) >= 0.7 * std::min(a.width, b.width), gap,
+                        gap <= std::max(2.0, 0.2 * std::min(a.height, b.height))};
     };
     // A lid stands over two legs and nothing else ("六"); a flat part over one part of its glyph
     // ("靑" of "清") is read well enough as it is.
@@ -1131,7 +1142,8 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
         bool others = false;
         for (std::size_t j = 0; j < n && marks[j].box.x < top.right(); ++j) {
             const PixelRect& b = marks[j].box;
-            if (j == i || b.y < top.bottom() || !stacked(top, b)) continue;
+            if (j == i || b.y < top.bottom()) continue;
+            if (const Stacking s = stacking(top, b); !s.column || s.gap < 0 || !s.close) continue;
             if (underFlatTop(top, b)) ++legs;
             else others = true;
         }
@@ -1141,10 +1153,8 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n && marks[j].box.x < marks[i].box.right(); ++j) {
             const PixelRect &a = marks[i].box, &b = marks[j].box;
-            const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
-            if (across < 0.7 * std::min(a.width, b.width)) continue;
-            const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
-            const bool close = gap <= std::max(2.0, 0.2 * std::min(a.height, b.height));
+            const auto [column, gap, close] = stacking(a, b);
+            if (!column) continue;
             if (gap < 0 || (flat(a) && flat(b) && close) || (close && lid[i] && underFlatTop(a, b)) ||
                 (close && lid[j] && underFlatTop(b, a)))
                 glyphs.join(i, j);

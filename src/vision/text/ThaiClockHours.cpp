@@ -18,6 +18,9 @@ bool likeNoNu(std::string_view read) {
     return std::find(kReadsOfHourLetter.begin(), kReadsOfHourLetter.end(), read) != kReadsOfHourLetter.end();
 }
 
+// The stop after the letter, read as a comma now and then.
+bool isStop(std::string_view read) { return read == "." || read == ","; }
+
 } // namespace
 
 bool ThaiClockHours::isClockTime(std::string_view text) {
@@ -44,7 +47,7 @@ void ThaiClockHours::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         auto& w = label[k];
         // Now and then the letter reads as two such letters ("บน."), where its ink is one piece.
         if (w.symbols.size() == 3 && likeNoNu(w.symbols[0].text) && likeNoNu(w.symbols[1].text) &&
-            (w.symbols[2].text == "." || w.symbols[2].text == ",")) {
+            isStop(w.symbols[2].text)) {
             const auto ink = ThaiGlyphShapes::lineInk({w}, gray);
             if (ink && ink->letters.size() == 1) {
                 w.symbols[0].box = w.symbols[0].box.united(w.symbols[1].box);
@@ -56,7 +59,7 @@ void ThaiClockHours::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         RecognizedSymbol* stop = nullptr;
         if (w.symbols.size() == 2) stop = &w.symbols[1];
         else if (w.symbols.size() == 1 && k + 1 < label.size() && label[k + 1].symbols.size() == 1) stop = &label[k + 1].symbols[0];
-        if (!letter || !stop || (stop->text != "." && stop->text != ",")) continue;
+        if (!letter || !stop || !isStop(stop->text)) continue;
         if (!likeNoNu(letter->text)) continue;
         letter->text = "\u0E19";
         stop->text = ".";
