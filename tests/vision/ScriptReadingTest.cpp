@@ -322,6 +322,17 @@ TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
          {word({{"1", 0, 20, .9f}, {"2", 24, 50, .9f}}, .9f), word({{"\uAC15", 50, 38, .9f}}, .9f)},
          digitsAndSyllable,
          0},
+        // Two figures set tight ("142" with "42" boxed as one) stand on the digits' top and foot.
+        {"two figures boxed as one cell",
+         {word({{"1", 0, 20, .9f}, {"4", 24, 20, .9f}, {"2", 44, 20, .9f}}, .9f)},
+         {{0, 0, 20, 40}, {24, 0, 22, 40}, {45, 0, 20, 40}}, 0},
+        {"two figures touching as one mark", {word({{"1", 0, 20, .9f}, {"4", 24, 48, .9f}}, .9f)},
+         {{0, 0, 20, 40}, {24, 1, 48, 40}}, 0},
+        // A glyph's parts side by side reach past the digits' top and foot.
+        {"a glyph taller than the digits, its parts side by side",
+         {word({{"1", 0, 20, .9f}, {"2", 24, 20, .9f}, {"4", 48, 44, .8f}}, .84f)},
+         {{0, 4, 20, 40}, {24, 4, 20, 40}, {48, 0, 24, 48}, {70, 0, 22, 48}},
+         2},
         {"a lone glyph", {word({{"7", 0, 40, .9f}}, .9f)}, {{0, 0, 40, 38}}, 0},
         {"letters", {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"C", 48, 40, .9f}}, .9f)}, digitsAndSyllable, 0},
         // "HDR로" as "HDR&".

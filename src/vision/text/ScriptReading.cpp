@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -29,6 +30,20 @@ namespace kelvora {
 namespace {
 
 int overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); }
+
+// Whether a wide cell closing a run of digits (`digits`, their ink) holds two more figures set
+// tight ("42" boxed as one cell, or touching): it stands on the digits' own top and foot, where a
+// Han glyph or syllable reaches past them, as upright marks side by side each the digits' height,
+// or as one mark plainly wider than tall.
+bool figuresInCell(const PixelRect& cell, const PixelRect& digits, const std::vector<PixelRect>& glyphs) {
+    const double h = digits.height;
+    if (h <= 0 || std::abs(cell.y - digits.y) > 0.07 * h || std::abs(cell.bottom() - digits.bottom()) > 0.07 * h) return false;
+    std::vector<PixelRect> marks;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= cell.x && g.centerX() < cell.right()) marks.push_back(g);
+    if (marks.size() == 1) return 20 * cell.width >= 23 * cell.height;
+    return marks.size() == 2 && std::all_of(marks.begin(), marks.end(), [&](const PixelRect& m) { return m.height >= 0.85 * h; });
+}
 
 using text::codePoints;
 
@@ -876,6 +891,7 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
         if (20 * last.width < 17 * last.height || (!latin && 10 * last.width < 14 * widest) ||
             10 * last.height < 9 * before.height)
             continue;
+        if (digits && figuresInCell(last, before, glyphs)) continue;
         std::size_t first = symbols.size();
         while (first > 0 && symbols[first - 1].box.centerX() >= last.x) --first;
         if (first == 0 || first == symbols.size() || (latin && symbols.size() - first > signs)) continue;

@@ -133,9 +133,10 @@ public:
     // more digits of it ("3024", "102"): the figures before it lead the line model on; one
     // closing a Latin word comes back as a sign ("HDR로" as "HDR&", "MB를" as "MB="). Digits
     // stand narrower than tall; such a glyph's ink stands as wide as tall, wider than every digit
-    // before it, and after letters (capitals may be as wide) as tall as they are. Per word of digits, or of Latin letters and digits ending in signs,
-    // whose last ink is such a glyph (and under those signs alone): the word, its first symbol
-    // read on that ink and the ink.
+    // before it, and after letters (capitals may be as wide) as tall as they are; two figures set
+    // tight ("142" with "42" as one cell) stand on the digits' top and foot, no taller. Per word
+    // of digits, or of Latin letters and digits ending in signs, whose last ink is such a glyph
+    // (and under those signs alone): the word, its first symbol read on that ink and the ink.
     struct GlyphAfterDigits {
         std::size_t word = 0;
         std::size_t firstSymbol = 0;
