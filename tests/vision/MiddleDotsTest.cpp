@@ -111,10 +111,17 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
 }
 
 // A dot the engine read nothing for between two words; the engine's box of the glyph before it
-// may reach over it.
+// may reach over it. A condensed face sets its word space narrower: a dot that far off both words
+// stands between them on a Greek or Cyrillic line ("4 порції · 35"), and on a Latin line it is not told.
 TEST(MiddleDotsTest, RestoresADotLeftOutBetweenWords) {
     const auto [digits, read] = twoFigures(0, 76);
     const PixelRect d1 = digits[0], d2 = digits[1], d3 = digits[2], d4 = digits[3];
+    // "4" and a small letter, a narrow word space holding a dot, then "35".
+    const PixelRect letter{20, 20, 16, 20}, narrow3{63, 10, 18, 30}, narrow4{83, 10, 18, 30}, narrowDot{47, 22, 5, 5};
+    const std::vector<PixelRect> narrow = {d1, letter, narrow3, narrow4, narrowDot};
+    const auto readNarrow = [&](const char* letterRead) {
+        return std::vector<RecognizedWord>{word(std::string("4") + letterRead, {d1, letter}), word("35", {narrow3, narrow4})};
+    };
     const std::vector<DotCase> cases = {
         {"dot halfway between", read, digits + std::vector<PixelRect>{{52, 22, 6, 6}}, "14|\u00B7|83"},
         {"box of the glyph before over the dot", {word("14", {d1, {20, 10, 36, 30}}), word("83", {d3, d4})},
@@ -128,21 +135,8 @@ TEST(MiddleDotsTest, RestoresADotLeftOutBetweenWords) {
         {"colon", read, digits + std::vector<PixelRect>{{52, 14, 6, 6}, {52, 30, 6, 6}}, "14|83"},
         {"full stop on the baseline", read, digits + std::vector<PixelRect>{{52, 34, 6, 6}}, "14|83"},
         {"nothing between", read, digits, "14|83"},
-    };
-    expectMended(cases, 140, MiddleDots::restoreBetweenWords);
-}
-
-// A condensed face sets its word space narrower: a dot that far off both words stands between
-// them on a Greek or Cyrillic line ("4 порції · 35"), and on a Latin line it is not told.
-TEST(MiddleDotsTest, RestoresADotInANarrowWordSpaceOfACyrillicLine) {
-    const PixelRect d1{0, 10, 18, 30}, letter{20, 20, 16, 20}, d3{63, 10, 18, 30}, d4{83, 10, 18, 30}, dot{47, 22, 5, 5};
-    const std::vector<PixelRect> ink = {d1, letter, d3, d4, dot};
-    auto read = [&](const char* letterRead) {
-        return std::vector<RecognizedWord>{word(std::string("4") + letterRead, {d1, letter}), word("35", {d3, d4})};
-    };
-    const std::vector<DotCase> cases = {
-        {"a Cyrillic line", read("\u043F"), ink, "4\u043F|\u00B7|35"},
-        {"a Latin line", read("x"), ink, "4x|35"},
+        {"narrow word space of a Cyrillic line", readNarrow("\u043F"), narrow, "4\u043F|\u00B7|35"},
+        {"narrow word space of a Latin line", readNarrow("x"), narrow, "4x|35"},
     };
     expectMended(cases, 140, MiddleDots::restoreBetweenWords);
 }

@@ -13,6 +13,7 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SymbolWords.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -391,22 +392,30 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
     const auto unread = unreadCells(words, glyphs);
     if (found.empty() && unread.empty()) return;
     const auto barred = readBarred();
-    // The one syllable the line read barred reads surely on `cell`, and the word it reads it in.
+    // A symbol of the line read barred, and the word it reads it in.
     struct Sure {
         RecognizedSymbol syllable;
         std::size_t word = 0;
     };
-    const auto sureOn = [&](const PixelRect& cell) -> std::optional<Sure> {
+    std::vector<Sure> flat;
+    for (std::size_t k = 0; k < barred.size(); ++k)
+        for (const auto& s : barred[k].symbols) flat.push_back({s, k});
+    // The only syllable of `flat` whose place in it `holds`, if it is read surely.
+    const auto onlySure = [&](const auto& holds) -> std::optional<Sure> {
         std::optional<Sure> only;
         int count = 0;
-        for (std::size_t k = 0; k < barred.size(); ++k)
-            for (const auto& s : barred[k].symbols)
-                // The syllable read again fills half the cell or more, not a sliver at its side.
-                if (HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= cell.x && s.box.centerX() < cell.right() &&
-                    2 * s.box.width >= cell.width)
-                    only = Sure{s, k}, ++count;
+        for (std::size_t j = 0; j < flat.size(); ++j)
+            if (HangulSyllables::isSyllableSymbol(flat[j].syllable.text) && holds(j)) only = flat[j], ++count;
         if (count != 1 || only->syllable.confidence < 0.8f) return std::nullopt;
         return only;
+    };
+    // The one syllable the line read barred reads surely on `cell`.
+    const auto sureOn = [&](const PixelRect& cell) {
+        return onlySure([&](std::size_t j) {
+            const PixelRect& box = flat[j].syllable.box;
+            // The syllable read again fills half the cell or more, not a sliver at its side.
+            return box.centerX() >= cell.x && box.centerX() < cell.right() && 2 * box.width >= cell.width;
+        });
     };
     // The line read barred may stretch the box of the line's first syllable over the next: it
     // reaches no further than the next symbol's box.
@@ -448,17 +457,10 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         if (self == 0 || next >= line.size() || !HangulSyllables::isSyllableSymbol(line[self - 1]->text) ||
             !HangulSyllables::isSyllableSymbol(line[next]->text))
             return std::nullopt;
-        std::vector<Sure> flat;
-        for (std::size_t k = 0; k < barred.size(); ++k)
-            for (const auto& s : barred[k].symbols) flat.push_back({s, k});
-        std::optional<Sure> only;
-        int count = 0;
-        for (std::size_t j = 1; j + 1 < flat.size(); ++j)
-            if (flat[j - 1].syllable.text == line[self - 1]->text && flat[j + 1].syllable.text == line[next]->text &&
-                HangulSyllables::isSyllableSymbol(flat[j].syllable.text))
-                only = flat[j], ++count;
-        if (count != 1 || only->syllable.confidence < 0.8f) return std::nullopt;
-        return only;
+        return onlySure([&](std::size_t j) {
+            return j > 0 && j + 1 < flat.size() && flat[j - 1].syllable.text == line[self - 1]->text &&
+                   flat[j + 1].syllable.text == line[next]->text;
+        });
     };
     // From the last, so that the symbols a cell takes with it leave the earlier ones in place.
     for (auto at = found.rbegin(); at != found.rend(); ++at) {
@@ -502,12 +504,7 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         word.confidence = std::min(word.confidence, symbol.confidence);
     };
     const auto standAlone = [&words](std::size_t place, int line, const RecognizedSymbol& symbol) {
-        RecognizedWord alone;
-        alone.line = line;
-        alone.confidence = symbol.confidence;
-        alone.symbols.push_back(symbol);
-        alone.fitToSymbols();
-        words.insert(words.begin() + static_cast<std::ptrdiff_t>(place), std::move(alone));
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(place), wordOfSymbol(symbol, line));
     };
     for (const auto& cell : unread) {
         // After the last symbol before the cell: in its word where the ink runs on as within a

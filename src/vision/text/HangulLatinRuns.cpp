@@ -16,6 +16,7 @@
 #include "vision/text/InkWindow.h"
 #include "vision/text/LeftmostInk.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SymbolWords.h"
 
 namespace kelvora {
 namespace {
@@ -478,15 +479,11 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                 bool taken = false;
             };
             auto readRun = [&](const TextRegion& ink, std::optional<int> cut) {
-                Reading out;
-                const auto read = readLatin(ink);
+                RecognizedWord read = joinedReading(readLatin(ink));
+                Reading out{std::move(read.text), std::move(read.symbols)};
                 std::string& latin = out.latin;
                 std::vector<RecognizedSymbol>& symbols = out.symbols;
-                float sure = read.empty() ? 0.0f : 1.0f;
-                for (const auto& r : read) {
-                    latin += r.text, sure = std::min(sure, r.confidence);
-                    symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end());
-                }
+                float sure = read.confidence;
                 // A sign read beside a cut through the ink is the syllable's stroke ends left of
                 // the cut ("420MB:").
                 if (cut) {

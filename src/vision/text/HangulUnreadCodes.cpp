@@ -1,15 +1,19 @@
 #include "vision/text/HangulUnreadCodes.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <iterator>
 #include <string>
+
+#include "vision/text/SymbolWords.h"
 
 namespace kelvora {
 
 namespace {
+namespace hangulUnreadCodes {
 
 bool isCodeCharacter(const std::string& t) { return t.size() == 1 && ((t[0] >= 'A' && t[0] <= 'Z') || (t[0] >= '0' && t[0] <= '9')); }
 
+}  // namespace hangulUnreadCodes
 }  // namespace
 
 void HangulUnreadCodes::readInto(std::vector<RecognizedWord>& words, const TextRegion& region,
@@ -45,16 +49,10 @@ void HangulUnreadCodes::readInto(std::vector<RecognizedWord>& words, const TextR
         part.glyphHeight = region.glyphHeight;
         part.glyphs = run;
         for (const auto& m : run) part.box = part.box.united(m);
-        const auto read = readLatin(part);
-        RecognizedWord code;
-        code.confidence = 1.0f;
-        for (const auto& r : read) {
-            code.symbols.insert(code.symbols.end(), r.symbols.begin(), r.symbols.end());
-            code.confidence = std::min(code.confidence, r.confidence);
-        }
+        RecognizedWord code = joinedReading(readLatin(part));
         // One capital or figure on each mark: more is a stroke read as letters, fewer ink left out.
         if (code.symbols.size() != run.size() || code.confidence < 0.8f ||
-            !std::all_of(code.symbols.begin(), code.symbols.end(), [](const RecognizedSymbol& s) { return isCodeCharacter(s.text); }) ||
+            !std::all_of(code.symbols.begin(), code.symbols.end(), [](const RecognizedSymbol& s) { return hangulUnreadCodes::isCodeCharacter(s.text); }) ||
             std::none_of(code.symbols.begin(), code.symbols.end(), [](const RecognizedSymbol& s) { return s.text[0] >= 'A'; }))
             continue;
         code.fitToSymbols();

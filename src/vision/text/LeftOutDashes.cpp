@@ -4,6 +4,7 @@
 
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/SymbolWords.h"
 
 namespace kelvora {
 
@@ -18,7 +19,7 @@ void LeftOutDashes::restore(std::vector<RecognizedWord>& label, const std::vecto
     for (const auto& run : runs) {
         if (run.size() != 1) continue;
         const PixelRect& bar = run.front();
-        const bool flat = bar.width >= 0.4 * h && bar.width <= 1.6 * h && bar.height <= 0.12 * h && 3 * bar.height <= bar.width;
+        const bool flat = bar.width >= 0.4 * h && bar.width <= 1.6 * h && bar.height <= 0.12 * h;
         if (!flat) continue;
         // Between two words read on one line, halfway up their letters.
         const auto after = std::find_if(label.begin(), label.end(), [&](const RecognizedWord& w) { return w.box.x >= bar.right(); });
@@ -28,12 +29,7 @@ void LeftOutDashes::restore(std::vector<RecognizedWord>& label, const std::vecto
         const int top = std::max(before.box.y, after->box.y), bottom = std::min(before.box.bottom(), after->box.bottom());
         const double middle = bar.y + 0.5 * bar.height;
         if (bottom - top < 0.5 * h || middle < top + 0.25 * (bottom - top) || middle > bottom - 0.2 * (bottom - top)) continue;
-        RecognizedWord dash;
-        dash.symbols.push_back({"\u2014", bar, std::min(before.confidence, after->confidence)});
-        dash.fitToSymbols();
-        dash.confidence = dash.symbols.front().confidence;
-        dash.line = before.line;
-        label.insert(after, std::move(dash));
+        label.insert(after, wordOfSymbol({"\u2014", bar, std::min(before.confidence, after->confidence)}, before.line));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SymbolWords.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora::MiddleDots {
@@ -128,12 +129,7 @@ std::optional<InkBeside> inkBeside(Pix* gray, const Band& band, int left, int ri
 
 // The dot read as a word of its own.
 RecognizedWord dotWord(const PixelRect& dot, float confidence, int line) {
-    RecognizedWord mark;
-    mark.confidence = confidence;
-    mark.line = line;
-    mark.symbols = {RecognizedSymbol(kDot, dot, confidence)};
-    mark.fitToSymbols();
-    return mark;
+    return wordOfSymbol(RecognizedSymbol(kDot, dot, confidence), line);
 }
 
 bool isMiddleDot(const Mark& m, const Band& band) {

@@ -3264,14 +3264,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                                                                                  : std::vector<Word>{};
         }, readCellBarred, gray);
     // Before the runs are mended: a code read as nothing leaves its marks to the run beside it.
-    if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
-        HangulUnreadCodes::readInto(r.words, r.region, [&](const TextRegion& part) {
+    if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin) {
+        const auto readLatin = [&](const TextRegion& part) {
             return readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); });
-        });
-    if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
-        HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
-            return dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); }), 0.5f);
-        }, gray);
+        };
+        HangulUnreadCodes::readInto(r.words, r.region, readLatin);
+        HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) { return dropJunk(readLatin(part), 0.5f); }, gray);
+    }
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
