@@ -86,4 +86,13 @@ TEST(HanLatinSpacesTest, LeavesTheSpacesOfHanCellsAtTheWordsEnds) {
     EXPECT_EQ(label[0].symbols[3].box.right(), d.glyphs[2].x);
 }
 
+TEST(HanLatinSpacesTest, TrustsAColumnForEachSymbolOverStrayBoxes) {
+    auto d = drawn("4KHDR", {100, 1, 6, 2, 1});
+    // The engine put the first three symbols' boxes on the first glyph.
+    d.word.symbols[1].box = d.word.symbols[2].box = d.glyphs[0];
+    std::vector<RecognizedWord> label = {d.word};
+    HanLatinSpaces::mend(label, d.glyphs);
+    EXPECT_EQ(label[0].text, "4K HDR");
+}
+
 } // namespace kelvora

@@ -16,10 +16,9 @@ bool latinLetterSymbol(const std::string& s) {
     return s.size() == 1 && ScriptText::isLatinLetter(static_cast<unsigned char>(s[0]));
 }
 
-// Where `w` is cut by a space, told by its ink: the index of the symbol after the space and the
-// gap's columns; nothing where its ink shows no such gap.
-std::optional<std::pair<std::size_t, std::pair<int, int>>> spaceIn(const RecognizedWord& w,
-                                                                   const std::vector<PixelRect>& glyphs) {
+} // namespace
+
+std::optional<HanLatinSpaces::Space> HanLatinSpaces::spaceIn(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
     // The spaces Han's cells set at the word's ends aside.
     std::size_t first = 0, n = w.symbols.size();
     while (first < n && w.symbols[first].text == " ") ++first;
@@ -57,25 +56,26 @@ std::optional<std::pair<std::size_t, std::pair<int, int>>> spaceIn(const Recogni
     const std::pair<int, int> space{columns[widest - 1].second, columns[widest].first};
     const double middle = (space.first + space.second) / 2.0;
     // A column for each symbol tells where the gap falls; else the symbols' boxes do.
+    const bool columnEach = columns.size() == n - first;
     std::size_t k = first + widest;
-    if (columns.size() != n - first) {
+    if (!columnEach) {
         k = first;
         while (k < n && w.symbols[k].box.x + w.symbols[k].box.width / 2.0 < middle) ++k;
     }
     if (k < first + 2 || k + 2 > n) return std::nullopt;
     if (!latinLetterSymbol(w.symbols[k - 1].text) && !latinLetterSymbol(w.symbols[k].text)) return std::nullopt;
-    // The symbols' boxes on either side of the gap keep to it: the engine read the glyphs there.
-    if (w.symbols[k - 1].box.x >= space.second || w.symbols[k].box.right() <= space.first) return std::nullopt;
-    return std::make_pair(k, space);
+    // Told by the boxes, those on either side of the gap keep to it: the engine read the glyphs
+    // there.
+    if (!columnEach && (w.symbols[k - 1].box.x >= space.second || w.symbols[k].box.right() <= space.first)) return std::nullopt;
+    return Space{k, space};
 }
-
-} // namespace
 
 void HanLatinSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
     for (auto& w : label) {
         const auto cut = spaceIn(w, glyphs);
         if (!cut) continue;
-        const auto& [k, space] = *cut;
+        const std::size_t k = cut->symbol;
+        const auto& space = cut->columns;
         w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(k),
                          RecognizedSymbol(" ", {space.first, w.box.y, std::max(1, space.second - space.first), w.box.height},
                                           w.confidence));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -19,6 +22,14 @@ public:
     // least stand on either side and a letter beside it (a figure "1" leaves wide margins beside
     // another figure).
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
+    // Where such a space parts `w`: the index of the symbol after it and its free columns
+    // [first, second); nothing where the word's ink shows none.
+    struct Space {
+        std::size_t symbol = 0;
+        std::pair<int, int> columns;
+    };
+    static std::optional<Space> spaceIn(const RecognizedWord& w, const std::vector<PixelRect>& glyphs);
 };
 
 } // namespace kelvora

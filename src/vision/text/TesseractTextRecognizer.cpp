@@ -161,6 +161,7 @@
 #include "vision/text/InkGaps.h"
 #include "vision/text/KanaSoundMarks.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/LatinCodeSpaces.h"
 #include "vision/text/LatinCodes.h"
 #include "vision/text/LatinCodesInRtl.h"
 #include "vision/text/LatinLeadingSigns.h"
@@ -3797,6 +3798,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiCodeSpaces::join(label);
             if (!key && profile.thaiWords) ThaiClockHours::mend(label, gray);
             if (!key && profile.thaiWords) ThaiMonthAbbreviations::mend(label);
+            if (!key) LatinCodeSpaces::mend(label, read[i].region.glyphs, han);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
