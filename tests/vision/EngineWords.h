@@ -92,6 +92,14 @@ inline TextRegion regionOfGlyphs(const std::vector<PixelRect>& glyphs, GlyphHeig
     return r;
 }
 
+// A region of `glyphs` glyphs `height` px tall on the baseline y = 50 + `lower`, 16 px wide and
+// 20 px apart, from `x` on.
+inline TextRegion wordOfGlyphs(int x, int glyphs, int height = 30, int lower = 0) {
+    std::vector<PixelRect> boxes;
+    for (int k = 0; k < glyphs; ++k) boxes.push_back({x + 20 * k, 50 + lower - height, 16, height});
+    return regionOfGlyphs(boxes);
+}
+
 // A case of the stages that join rows the region finder found apart: the regions found and the
 // boxes of the regions after.
 struct RowJoinCase {

@@ -177,6 +177,28 @@ bool closedAfter(const std::vector<RecognizedWord>& label, std::size_t w) {
     return false;
 }
 
+// How far a small mark may stand from a stem's top and still be its own, in pixels.
+struct OverStem {
+    int slack;        // how far its foot may reach down past the top
+    double depth;     // how far over the top its foot may end
+    double tallest;   // its height at most
+    double reach;     // how far its middle may stand past either side
+};
+
+// The one small mark of `boxes` standing just over the top of `stem`, about its middle, none where
+// there are none or several.
+std::optional<PixelRect> markOverStemTop(const PixelRect& stem, const std::vector<PixelRect>& boxes, const OverStem& limits) {
+    std::optional<PixelRect> over;
+    for (const auto& g : boxes) {
+        if (g == stem || g.bottom() > stem.y + limits.slack || g.bottom() < stem.y - limits.depth || g.height > limits.tallest ||
+            g.centerX() < stem.x - limits.reach || g.centerX() > stem.right() + limits.reach)
+            continue;
+        if (over) return std::nullopt;
+        over = g;
+    }
+    return over;
+}
+
 // Whether the word's last glyph of a letter's height, past which only dots stand, is an iota
 // under a tonos: a narrow stem on the baseline at the x-height, one small stroke over it rising
 // to the right. A bracket's ink reaches above and below the small letters. The engine's boxes
@@ -190,13 +212,7 @@ bool stressedIotaEnds(const RecognizedWord& w, Pix* gray, const std::vector<Pixe
     if (!stem || stem->width > 0.6 * xHeight || stem->height > 1.2 * xHeight || stem->height < 0.8 * xHeight ||
         std::abs(stem->bottom() - baseline) > std::max(2, xHeight / 6))
         return false;
-    const PixelRect* tonos = nullptr;
-    for (const auto& g : glyphs)
-        if (g.bottom() <= stem->y + 2 && g.bottom() >= stem->y - xHeight / 2 && g.height <= 0.6 * xHeight &&
-            g.centerX() >= stem->x - xHeight / 2 && g.centerX() <= stem->right() + xHeight / 2) {
-            if (tonos) return false;
-            tonos = &g;
-        }
+    const auto tonos = markOverStemTop(*stem, glyphs, {2, static_cast<double>(xHeight / 2), 0.6 * xHeight, static_cast<double>(xHeight / 2)});
     if (!tonos) return false;
     const auto slant = strokeSlant(gray, {tonos->x - 2, tonos->y - 2, tonos->width + 4, tonos->height + 4});
     return slant && *slant > 0;
@@ -258,22 +274,17 @@ std::optional<PixelRect> markOverStem(Pix* gray, const RecognizedSymbol& s) {
     const int reach = std::max(4, box.height / 2);
     const InkWindow ink(gray, {box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach});
     if (ink.empty()) return std::nullopt;
-    const auto marks = ink.markBoxes();
     const PixelRect r = ink.rect();
+    // Marks the window's top cuts are none of the stem's or its mark's.
+    auto marks = ink.markBoxes();
+    std::erase_if(marks, [&](const PixelRect& m) { return m.y <= r.y; });
     std::optional<PixelRect> stem;
     for (const auto& m : marks)
         if (m.centerX() >= box.x && m.centerX() < box.right() && m.height >= 6 && m.width <= 0.75 * m.height &&
-            m.y > r.y && m.bottom() < r.bottom() && (!stem || m.width < stem->width))
+            m.bottom() < r.bottom() && (!stem || m.width < stem->width))
             stem = m;
     if (!stem) return std::nullopt;
-    std::optional<PixelRect> over;
-    for (const auto& g : marks) {
-        if (g == *stem || g.bottom() > stem->y + 1 || g.bottom() < stem->y - 0.5 * stem->height || g.height > 0.6 * stem->height ||
-            g.y <= r.y || g.centerX() < stem->x - 0.3 * stem->height || g.centerX() > stem->right() + 0.3 * stem->height)
-            continue;
-        if (over) return std::nullopt;
-        over = g;
-    }
+    const auto over = markOverStemTop(*stem, marks, {1, 0.5 * stem->height, 0.6 * stem->height, 0.3 * stem->height});
     if (!over) return std::nullopt;
     const int top = over->y - 2, bottom = std::min(over->bottom() + 2, stem->y);
     return PixelRect{over->x - 2, top, over->width + 4, bottom - top};
@@ -365,28 +376,21 @@ void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::
 
 void AccentMarks::restoreSlantedAccents(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
     if (!gray) return;
-    // An "i" keeps its own mark, in place of the dot: its stem measures it, on a line of a
-    // letter or two too ("Sí").
-    for (auto& w : label) {
-        bool changed = false;
-        for (auto& s : w.symbols) {
-            if (s.text != "i") continue;
-            const auto mark = markOverStem(gray, s);
-            const auto slant = mark ? strokeSlant(gray, *mark) : std::nullopt;
-            if (!slant) continue;
-            s.text = withMark(s.text, *slant > 0 ? U'\u0301' : U'\u0300');
-            changed = true;
-        }
-        if (changed) w.rejoinText();
-    }
+    // No "i" measures the line: it is taken once, before any "i" takes its accent.
     const auto line = baselineAndXHeight(label, glyphs);
-    if (!line) return;
     for (auto& w : label) {
         bool changed = false;
         for (auto& s : w.symbols) {
-            if (!oneOf(s.text, {"a", "e", "o", "u", "A", "E", "O", "U"})) continue;
-            // The detector may box an accent with its letter: the ink itself is parted.
-            const auto accent = markOverLetter(gray, w, s, glyphs, line->second);
+            std::optional<PixelRect> accent;
+            if (s.text == "i")
+                // An "i" keeps its own mark, in place of the dot: its stem measures it, on a line
+                // of a letter or two too ("Sí").
+                accent = markOverStem(gray, s);
+            else if (line && oneOf(s.text, {"a", "e", "o", "u", "A", "E", "O", "U"}))
+                // The detector may box an accent with its letter: the ink itself is parted.
+                accent = markOverLetter(gray, w, s, glyphs, line->second);
+            else
+                continue;
             const auto slant = accent ? strokeSlant(gray, *accent) : std::nullopt;
             if (!slant) continue;
             s.text = withMark(s.text, *slant > 0 ? U'\u0301' : U'\u0300');

@@ -57,8 +57,7 @@ std::vector<TextRegion> ClauseMarkRegions::join(Pix* gray, std::vector<TextRegio
             if (gap < 0.3 * band->cap() || gap > 4.0 * band->cap()) return false;
             const auto mark = LineRegionJoins::loneMarkBetween(gray, left, right, *band);
             if (!mark || !partsClauses(*mark, left.box.right(), right.box.x, *band)) return false;
-            left.glyphs.push_back(*mark);
-            left.box = left.box.united(*mark);
+            LineRegionJoins::takeMark(left, *mark);
             return true;
         }
         // The mark found as a region of its own, before the next region of the line.

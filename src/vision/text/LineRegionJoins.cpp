@@ -20,16 +20,23 @@ std::optional<Band> sharedBand(const TextRegion& left, const TextRegion& right) 
     return band;
 }
 
-std::optional<PixelRect> loneMarkBetween(Pix* gray, const TextRegion& left, const TextRegion& right, const Band& band) {
-    const int gap = right.box.x - left.box.right();
-    const int pad = static_cast<int>(std::max(3.0, band.cap() / 3));
-    const InkWindow ink(gray, {left.box.right(), band.top - pad, gap, band.baseline - band.top + 2 * pad});
+std::optional<PixelRect> loneMarkBetween(Pix* gray, const TextRegion& left, const TextRegion& right, int top, int bottom) {
+    const InkWindow ink(gray, {left.box.right(), top, right.box.x - left.box.right(), bottom - top});
     if (ink.empty()) return std::nullopt;
-    const auto marks = ink.marks();
+    const auto marks = ink.markBoxes();
     if (marks.size() != 1) return std::nullopt;
-    PixelRect mark{marks.front().front().first, marks.front().front().second, 1, 1};
-    for (const auto& [x, y] : marks.front()) mark = mark.united({x, y, 1, 1});
-    return mark;
+    return marks.front();
+}
+
+std::optional<PixelRect> loneMarkBetween(Pix* gray, const TextRegion& left, const TextRegion& right, const Band& band) {
+    const int pad = static_cast<int>(std::max(3.0, band.cap() / 3));
+    return loneMarkBetween(gray, left, right, band.top - pad, band.baseline + pad);
+}
+
+bool raisedDot(const PixelRect& mark, int baseline, double height) {
+    const bool round = mark.width <= 1.6 * mark.height && mark.height <= 1.6 * mark.width && mark.height >= 2 && mark.height <= 0.35 * height;
+    const double up = (baseline - mark.centerY()) / height;
+    return round && up >= 0.2 && up <= 0.7 && mark.bottom() <= baseline - 0.1 * height;
 }
 
 int baselineOf(const TextRegion& r) {
@@ -59,6 +66,11 @@ void joinInto(TextRegion& left, const TextRegion& right) {
         if (m.x >= right.box.right()) left.peeledIcons.push_back(m);
 }
 
+void takeMark(TextRegion& region, const PixelRect& mark) {
+    region.glyphs.push_back(mark);
+    region.box = region.box.united(mark);
+}
+
 void joinWhere(std::vector<TextRegion>& regions, const std::function<bool(TextRegion& left, const TextRegion& right)>& joins) {
     for (std::size_t i = 0; i < regions.size(); ++i) {
         const auto next = nextOnLine(regions, i);
@@ -75,8 +87,7 @@ void joinAcrossMarks(std::vector<TextRegion>& regions,
     joinWhere(regions, [&](TextRegion& left, const TextRegion& right) {
         const auto mark = markBetween(left, right);
         if (!mark) return false;
-        left.glyphs.push_back(*mark);
-        left.box = left.box.united(*mark);
+        takeMark(left, *mark);
         return true;
     });
 }

@@ -1,7 +1,5 @@
 #include "vision/text/MiddleDotRegions.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "vision/text/LineRegionJoins.h"
@@ -20,13 +18,9 @@ std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const Tex
     if (cap < 8 || gap < 0.3 * cap || gap > 2.2 * cap) return std::nullopt;
     const auto dot = LineRegionJoins::loneMarkBetween(gray, left, right, *band);
     if (!dot) return std::nullopt;
-    const double up = (baseline - dot->centerY()) / cap;
-    const bool round = dot->width <= 1.6 * dot->height && dot->height <= 1.6 * dot->width && dot->height <= 0.35 * cap && dot->height >= 2;
-    // Off the baseline, where a stop sits.
-    const bool raised = up >= 0.2 && up <= 0.7 && dot->bottom() <= baseline - 0.1 * cap;
     // A word space or so on either side, no more.
     const bool spaced = dot->x - left.box.right() <= 1.2 * cap && right.box.x - dot->right() <= 1.2 * cap;
-    if (!round || !raised || !spaced) return std::nullopt;
+    if (!LineRegionJoins::raisedDot(*dot, baseline, cap) || !spaced) return std::nullopt;
     return dot;
 }
 

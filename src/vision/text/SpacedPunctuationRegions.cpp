@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "vision/text/InkWindow.h"
 #include "vision/text/LineRegionJoins.h"
 
 namespace kelvora {
@@ -19,9 +18,7 @@ bool punctuationMark(const TextRegion& mark, int baseline, int h) {
     const PixelRect& m = mark.box;
     if (mark.colon)
         return m.height >= 0.4 * h && m.height <= 1.0 * h && std::abs(m.bottom() - baseline) <= 0.15 * h + 1;
-    const bool round = m.width <= 1.6 * m.height && m.height <= 1.6 * m.width && m.height >= 2 && m.height <= 0.35 * h;
-    const double up = (baseline - m.centerY()) / static_cast<double>(h);
-    return round && up >= 0.2 && up <= 0.7 && m.bottom() <= baseline - 0.1 * h;
+    return LineRegionJoins::raisedDot(m, baseline, h);
 }
 
 struct Line {
@@ -29,14 +26,14 @@ struct Line {
 };
 
 // The line two words of one glyph size stand on (their larger glyph height, the lower of their
-// baselines), none where they differ in size or baseline.
+// baselines), none where they differ in size or baseline: their shared band, of closer sizes and
+// a word on the left.
 std::optional<Line> lineOfBoth(const TextRegion& left, const TextRegion& right) {
     const int h = std::max(left.glyphHeight, right.glyphHeight);
-    if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.6 * h || left.glyphs.size() < 2 || right.glyphs.empty())
-        return std::nullopt;
-    const int a = LineRegionJoins::baselineOf(left), b = LineRegionJoins::baselineOf(right);
-    if (std::abs(a - b) > 0.15 * h) return std::nullopt;
-    return Line{h, std::max(a, b)};
+    if (std::min(left.glyphHeight, right.glyphHeight) < 0.6 * h || left.glyphs.size() < 2) return std::nullopt;
+    const auto band = LineRegionJoins::sharedBand(left, right);
+    if (!band) return std::nullopt;
+    return Line{h, band->baseline};
 }
 
 // A word space or so between `mark` and each word, no more.
@@ -66,12 +63,10 @@ std::optional<PixelRect> dashBetween(Pix* gray, const TextRegion& left, const Te
     const auto line = lineOfBoth(left, right);
     const int gap = right.box.x - left.box.right();
     if (!line || gap < 0.5 * line->height || gap > 4 * line->height) return std::nullopt;
-    const int h = line->height, top = std::min(left.box.y, right.box.y);
-    const InkWindow ink(gray, {left.box.right(), top, gap, line->baseline - top});
-    if (ink.empty()) return std::nullopt;
-    const auto marks = ink.markBoxes();
-    if (marks.size() != 1) return std::nullopt;
-    const PixelRect& d = marks.front();
+    const int h = line->height;
+    const auto dash = LineRegionJoins::loneMarkBetween(gray, left, right, std::min(left.box.y, right.box.y), line->baseline);
+    if (!dash) return std::nullopt;
+    const PixelRect& d = *dash;
     const double up = (line->baseline - d.centerY()) / static_cast<double>(h);
     const bool flat = d.width >= 3 * d.height && d.height <= 0.2 * h && d.width >= 0.3 * h && d.width <= 2.2 * h;
     if (!flat || up < 0.15 || up > 0.7 || !spacedBetween(left, d, right, h)) return std::nullopt;
@@ -95,6 +90,7 @@ std::vector<TextRegion> SpacedPunctuationRegions::join(Pix* gray, std::vector<Te
         const bool colon = regions[i].colon || regions[*right].colon;
         LineRegionJoins::joinInto(regions[i], regions[*mark]);
         LineRegionJoins::joinInto(regions[i], regions[*right]);
+        // joinInto keeps a colon's flag; a colon spaced after a word is no clock's.
         regions[i].colon = colon;
         const std::size_t first = std::max(*mark, *right), second = std::min(*mark, *right);
         regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(first));
