@@ -178,16 +178,16 @@ TEST_P(ArabicPeeledWordsRestTest, TellsARestReadBetterBesideTheMarks) {
     EXPECT_EQ(ArabicPeeledWords::restReadsBetter(line(c.rest), line(c.first), isWord), c.better);
 }
 
-const std::string hisas = "\u062D\u0635\u0635", misspelt = "\u062D\u062E\u0635\u0635", four = "\u0664";
+const std::string hisas = "\u062D\u0635\u0635", misspelt = "\u062D\u062E\u0635\u0635", arabicFour = "\u0664";
 
 INSTANTIATE_TEST_SUITE_P(
     Rest, ArabicPeeledWordsRestTest,
-    ::testing::Values(RestCase{"misspeltAlone", {four, hisas}, {four, misspelt}, true},
-                      RestCase{"alikeAlone", {four, hisas}, {four, hisas}, false},
-                      RestCase{"misspeltBeside", {four, misspelt}, {four, hisas}, false},
+    ::testing::Values(RestCase{"misspeltAlone", {arabicFour, hisas}, {arabicFour, misspelt}, true},
+                      RestCase{"alikeAlone", {arabicFour, hisas}, {arabicFour, hisas}, false},
+                      RestCase{"misspeltBeside", {arabicFour, misspelt}, {arabicFour, hisas}, false},
                       RestCase{"bothUnknown", {misspelt}, {"\u062E\u0635\u0635\u0635"}, false},
-                      RestCase{"nothingBeside", {}, {four, misspelt}, false},
-                      RestCase{"figuresOnlyBeside", {four, "42"}, {four, misspelt}, false},
+                      RestCase{"nothingBeside", {}, {arabicFour, misspelt}, false},
+                      RestCase{"figuresOnlyBeside", {arabicFour, "42"}, {arabicFour, misspelt}, false},
                       RestCase{"latinOnlyBeside", {"Go"}, {misspelt}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

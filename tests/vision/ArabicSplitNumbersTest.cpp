@@ -12,14 +12,14 @@
 namespace kelvora {
 namespace {
 
-struct Drawn {
+struct DrawnSplit {
     testing::DrawnLabel label;
     PixelRect area;  // the label with a margin
     std::vector<ArabicIndicDigits::Number> numbers;
 };
 
-Drawn draw(const std::string& text, const char* face) {
-    Drawn d{testing::drawnArabicLabel("splitNumbers", text, face, 64, 700), {}, {}};
+DrawnSplit draw(const std::string& text, const char* face) {
+    DrawnSplit d{testing::drawnArabicLabel("splitNumbers", text, face, 64, 700), {}, {}};
     if (!d.label.gray) return d;
     const auto& b = d.label.box;
     const int pad = b.height / 3;
@@ -30,7 +30,7 @@ Drawn draw(const std::string& text, const char* face) {
 
 // The label's ink cut in two regions at column `x`, as the region finder cuts a line, the
 // marks up to column `shedTo` shed.
-std::vector<TextRegion> cutAt(const Drawn& d, int x, int shedTo = 0) {
+std::vector<TextRegion> cutAt(const DrawnSplit& d, int x, int shedTo = 0) {
     std::vector<PixelRect> left, right;
     for (const auto& m : ArabicIndicDigits::marks(d.label.gray.get(), d.area))
         for (const auto& p : m.pieces)

@@ -19,7 +19,6 @@ constexpr char32_t fathatan = 0x064B, kasratan = 0x064D;
 
 bool isVowelMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
 
-int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 
 // A short flat stroke's shape: `flat` times as wide as tall and `least` of the line's glyph height
 // wide at the fewest. A lone stroke is wider than tall by half again and wider than a dot of the
@@ -207,7 +206,7 @@ std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits:
                 for (const auto& q : n.pieces) {
                     if (&q == &p || !paired(q) || q.y < p.y + (p.height + 1) / 2 || q.y - p.bottom() > p.height) continue;
                     if (2 * std::max(p.width, q.width) > 3 * std::min(p.width, q.width) ||
-                        5 * sharedColumns(p, q) < 3 * std::min(p.width, q.width))
+                        5 * p.columnOverlap(q) < 3 * std::min(p.width, q.width))
                         continue;
                     if (auto f = placed(p.united(q))) return f;
                 }

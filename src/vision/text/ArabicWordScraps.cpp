@@ -42,7 +42,6 @@ bool latinCodeOrNumber(const std::string& s) {
     return digit && s.size() >= 2;
 }
 
-int columnsShared(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 
 } // namespace arabicWordScraps
 
@@ -63,13 +62,13 @@ std::vector<ArabicWordScraps::Run> ArabicWordScraps::scrapRuns(const TextRegion&
         PixelRect span;
         bool letters = false;
         for (std::size_t i : run) span = span.united(words[i].box), letters = letters || text::hasLetterOrDigit(words[i].text);
-        const bool overNumber = std::any_of(numbers.begin(), numbers.end(), [&](const PixelRect& n) { return columnsShared(n, span) > 0; });
+        const bool overNumber = std::any_of(numbers.begin(), numbers.end(), [&](const PixelRect& n) { return n.columnOverlap(span) > 0; });
         Run r{run, {}};
         // The glyphs mostly under the run, none of the words read right beside it.
         for (const auto& g : region.glyphs) {
-            if (2 * columnsShared(g, span) < g.width) continue;
+            if (2 * g.columnOverlap(span) < g.width) continue;
             const bool other = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-                return holdsArabicWord(w.text) && 2 * columnsShared(g, w.box) >= g.width;
+                return holdsArabicWord(w.text) && 2 * g.columnOverlap(w.box) >= g.width;
             });
             if (!other) r.part.glyphs.push_back(g), r.part.box = r.part.box.united(g);
         }

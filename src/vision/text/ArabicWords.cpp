@@ -44,9 +44,6 @@ bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
     });
 }
 
-int columnsShared(const PixelRect& a, const PixelRect& b) {
-    return std::min(a.right(), b.right()) - std::max(a.x, b.x);
-}
 
 // Runs of single Arabic letters of a word, by the index of their symbols: a dot or a digit
 // parts them ("ر.س" is two lone letters).
@@ -285,7 +282,7 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
         const PixelRect wide{words[i].box.x - reach, words[i].box.y, words[i].box.width + 2 * reach, words[i].box.height};
         int left = wide.x, right = wide.right();
         for (std::size_t j = 0; j < words.size(); ++j) {
-            if (j == i || columnsShared(words[j].box, wide) <= 0) continue;
+            if (j == i || words[j].box.columnOverlap(wide) <= 0) continue;
             if (words[j].box.centerX() < words[i].box.centerX()) left = std::max(left, words[j].box.right());
             else right = std::min(right, words[j].box.x);
         }
@@ -390,20 +387,20 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
             // alif lies under the alif's own foot.
             const PixelRect* stroke = nullptr;
             for (const auto& p : near)
-                if (!isDot(p, h) && columnsShared(p, s.box) > 0 && (!stroke || columnsShared(p, s.box) > columnsShared(*stroke, s.box)))
+                if (!isDot(p, h) && p.columnOverlap(s.box) > 0 && (!stroke || p.columnOverlap(s.box) > stroke->columnOverlap(s.box)))
                     stroke = &p;
             const int baseline = baselineOf(ink), slack = h / 8;
             const bool afterLam = &s != &w.symbols.front() && text::codePoints((&s - 1)->text) == std::u32string(1, lamLetter);
             const bool seen = std::any_of(near.begin(), near.end(), [&](const PixelRect& p) {
                 // Heavy type joins the hamza under an alif to its letter: the letter then
                 // reaches far under the baseline, which an alif does not.
-                const bool joined = columnsShared(p, s.box) >= -reach;
+                const bool joined = p.columnOverlap(s.box) >= -reach;
                 if (cps[0] == hamzaBelow && !isDot(p, h) && joined && p.bottom() >= baseline + h / 5)
                     return true;
                 if (!isDot(p, h)) return false;
                 if (cps[0] == hamzaAbove && afterLam && notchedHamza(p, strokes, baseline, h)) return true;
                 if (cps[0] == hamzaAbove) return p.bottom() <= top + slack;
-                return p.y > baseline + 1 || (stroke && p.y >= stroke->bottom() && columnsShared(p, *stroke) > 0);
+                return p.y > baseline + 1 || (stroke && p.y >= stroke->bottom() && p.columnOverlap(*stroke) > 0);
             }) || (cps[0] == hamzaAbove && std::any_of(strokes.begin(), strokes.end(), [&](const HamzaInk& st) {
                 return inkTop(st, left, right) <= top + slack && neckUnderTop(st, left, right, h);
             }));
@@ -496,7 +493,7 @@ std::vector<TextRegion> ArabicWords::unreadBesideWords(const TextRegion& region,
     std::vector<PixelRect> glyphs = region.glyphs;
     std::sort(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     auto covered = [&](const PixelRect& g) {
-        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) { return 2 * columnsShared(g, w.box) >= g.width; });
+        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) { return 2 * g.columnOverlap(w.box) >= g.width; });
     };
     std::vector<TextRegion> out;
     if (words.empty()) return out;
@@ -576,7 +573,7 @@ std::optional<TextRegion> ArabicWords::glyphsUnder(const TextRegion& region, con
 void ArabicWords::keepToInk(const TextRegion& region, std::vector<RecognizedWord>& words) {
     std::erase_if(words, [&](const RecognizedWord& w) {
         return !text::hasLetterOrDigit(w.text) && std::none_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) {
-            return columnsShared(g, w.box) > 0;
+            return g.columnOverlap(w.box) > 0;
         });
     });
     auto middle = [](const RecognizedWord& w) {
@@ -591,7 +588,7 @@ void ArabicWords::keepToInk(const TextRegion& region, std::vector<RecognizedWord
             bool cut = false;
             for (auto& s : right.symbols)
                 for (auto& t : left.symbols) {
-                    if (columnsShared(s.box, t.box) <= 0) continue;
+                    if (s.box.columnOverlap(t.box) <= 0) continue;
                     // The wider of the two strayed: it keeps the columns on its word's side.
                     if (s.box.width > t.box.width && t.box.right() < s.box.right())
                         s.box = {t.box.right(), s.box.y, s.box.right() - t.box.right(), s.box.height};
@@ -678,7 +675,7 @@ void ArabicWords::restoreCommas(std::vector<RecognizedWord>& words, double glyph
         bool letterOver = false;
         for (auto& w : words)
             for (auto& s : w.symbols) {
-                if (columnsShared(s.box, box) <= 0 || std::min(s.box.bottom(), box.bottom()) <= std::max(s.box.y, box.y)) continue;
+                if (s.box.columnOverlap(box) <= 0 || std::min(s.box.bottom(), box.bottom()) <= std::max(s.box.y, box.y)) continue;
                 if (isStop(s.text)) read = &s, readIn = &w;
                 else if (s.box.centerX() >= box.x && s.box.centerX() < box.right()) letterOver = true;
             }

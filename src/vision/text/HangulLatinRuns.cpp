@@ -176,7 +176,6 @@ bool readsALetterTwice(const std::string& korean, const std::string& latin) {
 }
 
 // The columns two boxes share; less than 0 by their gap where they stand apart.
-int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
 }  // namespace
 
 std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {
@@ -303,7 +302,7 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             const PixelRect& prev = w.symbols[i - 1].box;
             const PixelRect& next = w.symbols[i + 1].box;
             if (3 * box.width > 2 * prev.width ||
-                2 * (std::max(0, sharedColumns(box, prev)) + std::max(0, sharedColumns(box, next))) < box.width)
+                2 * (box.columnsShared(prev) + box.columnsShared(next)) < box.width)
                 continue;
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             dropped = true;
@@ -319,7 +318,7 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             auto holds = [&](std::size_t k) {
                 if (k >= w.symbols.size() || !HangulSyllables::isSyllableSymbol(w.symbols[k].text)) return false;
                 const PixelRect& syllable = w.symbols[k].box;
-                const int inside = sharedColumns(box, syllable);
+                const int inside = box.columnOverlap(syllable);
                 return 10 * syllable.width <= 13 * syllable.height && 4 * inside >= 3 * box.width &&
                        box.right() <= syllable.right() + 1;
             };

@@ -103,7 +103,7 @@ private:
     std::map<std::u32string, bool> memo_;
 };
 
-struct Place {
+struct SymbolPlace {
     std::size_t word;
     std::size_t symbol;
 };
@@ -112,9 +112,9 @@ long overlap(const PixelRect& a, const PixelRect& b) { return a.intersected(b).a
 
 // The engine sometimes reads a second consonant out of the ink of one ("ณ" as "ญณ"): a Thai
 // consonant whose box lies mostly over a glyph that another consonant of the run covers more.
-std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, const std::vector<Place>& places,
+std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, const std::vector<SymbolPlace>& places,
                                   const std::vector<PixelRect>& glyphs) {
-    auto symbol = [&](const Place& p) -> const RecognizedSymbol& { return label[p.word].symbols[p.symbol]; };
+    auto symbol = [&](const SymbolPlace& p) -> const RecognizedSymbol& { return label[p.word].symbols[p.symbol]; };
     auto inkOf = [&](const PixelRect& box) -> std::optional<std::size_t> {
         std::optional<std::size_t> best;
         long most = 0;
@@ -144,7 +144,7 @@ std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, cons
 
 // Edits one run of single-character symbols: at most two changes, each the one that covers
 // the most characters more.
-void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& places, const std::vector<PixelRect>& glyphs,
+void mendRun(std::vector<RecognizedWord>& label, const std::vector<SymbolPlace>& places, const std::vector<PixelRect>& glyphs,
              Coverage& coverage, bool thai, bool mayHoldStrays) {
     std::u32string run;
     for (const auto& p : places) run += text::codePoints(label[p.word].symbols[p.symbol].text);
@@ -229,7 +229,7 @@ void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& place
 }
 
 struct Run {
-    std::vector<Place> places;
+    std::vector<SymbolPlace> places;
     bool thai = false;
 };
 

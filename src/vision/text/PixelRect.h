@@ -32,6 +32,8 @@ struct PixelRect {
     }
     // Columns the two share, however far apart their rows are.
     int columnsShared(const PixelRect& o) const { return std::max(0, std::min(right(), o.right()) - std::max(x, o.x)); }
+    // The same, signed: less than zero by the gap between them where they share none.
+    int columnOverlap(const PixelRect& o) const { return std::min(right(), o.right()) - std::max(x, o.x); }
     bool contains(const PixelRect& o) const {
         return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
     }

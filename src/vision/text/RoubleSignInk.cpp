@@ -18,7 +18,7 @@ namespace roubleSignInk {
 bool isEr(const std::string& s) { return s == "\u0420" || s == "P" || s == "\u0440" || s == "p"; }
 
 // A stop or a mark of ASCII punctuation, as may follow the sign.
-bool isStop(const RecognizedSymbol& s) { return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0])); }
+bool isStopSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0])); }
 
 // Whether the mark under `box` is an Er crossed by a bar below its bowl; with `baseline`, one
 // standing on it (a question mark's hook ends above its dot).
@@ -61,7 +61,7 @@ void RoubleSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         for (std::size_t k = 1; k < w.symbols.size(); ++k) {
             if (!DigitRuns::isDigit(w.symbols[k - 1].text)) continue;
             if (isEr(w.symbols[k].text)) {
-                const bool last = std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(k) + 1, w.symbols.end(), isStop);
+                const bool last = std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(k) + 1, w.symbols.end(), isStopSymbol);
                 if (!last || !isBarredEr(gray, w.symbols[k].box)) continue;
                 w.symbols[k].text = "\u20BD";
                 w.rejoinText();
@@ -80,7 +80,7 @@ void RoubleSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         // line, where a sentence wrapped after its amount ("… за 60" above "₽?").
         const bool afterAmount = w > 0 && !label[w - 1].symbols.empty() && DigitRuns::isDigit(label[w - 1].symbols.back().text);
         if (symbols.empty() || !isEr(symbols[0].text) || (w > 0 && !afterAmount)) continue;
-        const bool alone = std::all_of(symbols.begin() + 1, symbols.end(), isStop);
+        const bool alone = std::all_of(symbols.begin() + 1, symbols.end(), isStopSymbol);
         if (!alone || !isBarredEr(gray, symbols[0].box)) continue;
         symbols[0].text = "\u20BD";
         label[w].rejoinText();

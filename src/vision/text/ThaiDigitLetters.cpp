@@ -18,7 +18,7 @@ std::optional<char32_t> letterDrawnLike(char32_t digit) {
     return std::nullopt;
 }
 
-bool isFigure(char32_t c) { return (c >= '0' && c <= '9') || thai::isDigit(c); }
+bool isFigureOrThaiDigit(char32_t c) { return (c >= '0' && c <= '9') || thai::isDigit(c); }
 
 // Thai letters and the marks written over and under them, which a digit never follows.
 bool isLetterOrItsMark(char32_t c) {
@@ -37,7 +37,7 @@ void ThaiDigitLetters::mend(std::vector<RecognizedWord>& label, const MarkedScri
     bool any = false;
     for (std::size_t i = 1; i < places.size(); ++i) {
         const auto letter = letterDrawnLike(places[i].c);
-        if (!letter || !isLetterOrItsMark(places[i - 1].c) || (i + 1 < places.size() && isFigure(places[i + 1].c))) continue;
+        if (!letter || !isLetterOrItsMark(places[i - 1].c) || (i + 1 < places.size() && isFigureOrThaiDigit(places[i + 1].c))) continue;
         auto& symbol = changed[places[i].word].symbols[places[i].symbol];
         auto mine = text::codePoints(symbol.text);
         mine[places[i].at] = *letter;

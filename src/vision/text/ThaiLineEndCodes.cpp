@@ -19,7 +19,7 @@ constexpr std::size_t fewestCodeCharacters = 2, mostCodeCharacters = 6;
 constexpr float sureCode = 0.9f;
 constexpr double codeCoverage = 0.7;
 
-bool isCodeCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // The last word read ends a Thai word or a number: a Latin word or a sign there is left alone.
 bool endsWithThaiOrFigure(const RecognizedWord& w) {
@@ -70,7 +70,7 @@ bool ThaiLineEndCodes::readInto(std::vector<RecognizedWord>& words, const std::v
     RecognizedWord& code = read.front();
     const std::string& t = code.text;
     if (code.confidence < sureCode || t.size() < fewestCodeCharacters || t.size() > mostCodeCharacters ||
-        !std::all_of(t.begin(), t.end(), isCodeCharacter) || code.box.width < codeCoverage * tail->width)
+        !std::all_of(t.begin(), t.end(), isAsciiLetterOrDigit) || code.box.width < codeCoverage * tail->width)
         return false;
     code.line = last->line;
     words.push_back(std::move(code));
