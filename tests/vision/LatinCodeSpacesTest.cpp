@@ -23,6 +23,7 @@ struct CodeLineWord {
     std::string text;
     std::vector<int> gaps;
     int height = 21;
+    int line = 0;
 };
 
 CodeLine drawnCodeLine(const std::vector<CodeLineWord>& words) {
@@ -31,6 +32,9 @@ CodeLine drawnCodeLine(const std::vector<CodeLineWord>& words) {
     for (const auto& w : words) {
         RecognizedWord word;
         const auto characters = text::codePoints(w.text);
+        EXPECT_EQ(w.gaps.size(), characters.size()) << w.text;
+        if (w.gaps.size() != characters.size()) return d;
+        word.line = w.line;
         for (std::size_t k = 0; k < characters.size(); ++k) {
             x += w.gaps[k];
             d.glyphs.push_back({x, 100 + 21 - w.height, 13, w.height});
@@ -56,8 +60,11 @@ TEST(LatinCodeSpacesTest, JoinsFiguresToTheCapitalSetTightAfterThem) {
     };
     const Case cases[] = {
         {"codeReadApart", {{"in", {0, 2}}, {"4", {11}}, {"K", {5}}, {"HDR", {11, 3, 3}}}, {"in", "4K", "HDR"}},
-        // A Cyrillic line model reads the capital as its own; the label's script gives it back.
+        // A Cyrillic or Greek line model reads the capital as its own: it joins the figures alike.
         {"cyrillicCapital", {{"в", {0}}, {"4", {11}}, {"К", {5}}, {"HDR", {11, 3, 3}}}, {"в", "4К", "HDR"}},
+        {"greekCapital", {{"σε", {0, 2}}, {"4", {11}}, {"Κ", {5}}, {"HDR", {11, 3, 3}}}, {"σε", "4Κ", "HDR"}},
+        // The capital opens the label's next line.
+        {"nextLine", {{"in", {0, 2}}, {"4", {11}}, {"K", {5}, 21, 1}, {"HDR", {11, 3, 3}, 21, 1}}, {"in", "4", "K", "HDR"}},
         // A word space as wide as the line's others.
         {"wordSpace", {{"Zone", {0, 2, 2, 2}}, {"4", {11}}, {"B", {10}}, {"open", {11, 2, 2, 2}}},
          {"Zone", "4", "B", "open"}},
@@ -100,7 +107,7 @@ TEST(LatinCodeSpacesTest, LeavesWordsThatAreNoCodeAndHanLines) {
         {"smallLetters", "4Kultra", false},
     };
     for (const auto& c : cases) {
-        std::vector<int> gaps(c.text.size(), 1);
+        std::vector<int> gaps(text::codePoints(c.text).size(), 1);
         gaps[0] = 0, gaps[2] = 6;
         auto d = drawnCodeLine({{c.text, gaps}});
         LatinCodeSpaces::mend(d.words, d.glyphs, c.hanLine);

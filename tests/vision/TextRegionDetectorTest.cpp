@@ -27,12 +27,12 @@ std::vector<PixelRect> letterAt(int x, int top = 40, int height = 36, int bar = 
 // The solid halves of an opening double quote of large type ("“"), twins side by side.
 std::vector<PixelRect> quoteAt(int x, int y) { return {{x, y, 9, 14}, {x + 13, y, 9, 14}}; }
 
-// The options the recognizer sets for Thai lines.
-TextRegionDetector::Options thaiOptions() {
+// The options the recognizer sets for Thai lines (tests of the other Thai stages leave out `lowLetters`).
+TextRegionDetector::Options thaiOptions(bool lowLetters = true) {
     TextRegionDetector::Options thai;
     thai.markedGlyphs = true;
     thai.joinAtQuotes = true;
-    thai.lowLetters = true;
+    thai.lowLetters = lowLetters;
     return thai;
 }
 
@@ -70,7 +70,7 @@ TEST(TextRegionDetectorTest, KeepsTheSolidHalvesOfADoubleQuoteBesideTheLine) {
 TEST(TextRegionDetectorTest, KeepsAQuoteRisingHighOverShortLettersWhereAsked) {
     // A closing quote after the last letter, its top 10 px over the letters' (Thai letters are
     // short beside the Latin capital the quote is set to).
-    const auto thai = thaiOptions();
+    const auto thai = thaiOptions(false);
     auto regions = regionsOf(quoteAt(136, 30), thai);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_GE(regions[0].box.right(), 157);
@@ -868,7 +868,7 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
 // inside shows as a pinhole, as in an icon; set just over its letter it is a mark of the line, and
 // the word is found whole. An icon with a pinhole well over a caption stays apart from it.
 TEST(TextRegionDetectorTest, AHeavyUpperVowelOverItsLetterIsNoIcon) {
-    const auto thai = thaiOptions();
+    const auto thai = thaiOptions(false);
     const testing::LabelSpec words[] = {
         {"\u0E01\u0E23\u0E30\u0E40\u0E1B\u0E4B\u0E32\u0E40\u0E07\u0E34\u0E19", "display", "noto-looped-thai", 800, 104},
         {"\u0E01\u0E32\u0E23\u0E40\u0E14\u0E34\u0E19\u0E17\u0E32\u0E07", "display", "noto-looped-thai", 800, 112},

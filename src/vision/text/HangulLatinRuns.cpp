@@ -175,7 +175,6 @@ bool readsALetterTwice(const std::string& korean, const std::string& latin) {
     return false;
 }
 
-// The columns two boxes share; less than 0 by their gap where they stand apart.
 }  // namespace
 
 std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {

@@ -36,19 +36,20 @@ bool isCode(const RecognizedWord& w) {
     return figure && capital;
 }
 
-// The ink gaps between the label's neighbouring words but the pair before `skip`.
+// The ink gaps between the label's neighbouring words of one line but the pair before `skip`.
 std::vector<int> wordSpaces(const std::vector<RecognizedWord>& label, std::size_t skip) {
     std::vector<int> gaps;
     for (std::size_t k = 1; k < label.size(); ++k) {
         const auto &a = label[k - 1], &b = label[k];
-        if (k != skip && hasInk(a) && hasInk(b) && b.inkLeft > a.inkRight) gaps.push_back(b.inkLeft - a.inkRight);
+        if (k != skip && a.line == b.line && hasInk(a) && hasInk(b) && b.inkLeft > a.inkRight)
+            gaps.push_back(b.inkLeft - a.inkRight);
     }
     return gaps;
 }
 
 bool joinsCapital(const std::vector<RecognizedWord>& label, std::size_t k) {
     const RecognizedWord &a = label[k - 1], &b = label[k];
-    if (!figuresOnly(a) || !isLoneCapital(b) || !hasInk(a) || !hasInk(b)) return false;
+    if (a.line != b.line || !figuresOnly(a) || !isLoneCapital(b) || !hasInk(a) || !hasInk(b)) return false;
     // A glyph of another script read as a capital stands taller or shorter than the figures.
     const int ha = a.box.height, hb = b.box.height;
     if (20 * hb > 23 * ha || 20 * ha > 23 * hb) return false;

@@ -13,10 +13,11 @@ namespace kelvora {
 // both: its word spaces, and the gaps between the code's own glyphs.
 class LatinCodeSpaces {
 public:
-    // Joins a word of figures to a lone capital of their height after it where their ink stands
-    // closer than three fifths of the label's other word spaces and a third of their height.
-    // Outside Han lines (whose stages space Latin words of their own), parts a word of capitals
-    // and figures where its ink (`glyphs`, the line's) parts as a Han line's Latin words do.
+    // Joins a word of figures to a lone capital (Latin, Cyrillic or Greek) of their height after
+    // it on its line where their ink stands closer than three fifths of the line's other word
+    // spaces and a third of their height. Outside Han lines (whose stages space Latin words of
+    // their own), parts a word of Latin capitals and figures where its ink (`glyphs`, the line's)
+    // parts as a Han line's Latin words do.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool hanLine);
 };
 

@@ -2795,8 +2795,12 @@ void rereadNumbersPastRing(Pass& pass, Pix* gray, const TextRegion& region, std:
         const auto again = dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, n.ink, ScriptProfile{}); }), 0.5f);
         Word& w = words[n.word];
         if (again.size() != 1 || again[0].confidence < 0.6f) continue;
-        const std::size_t digits = DigitRuns::digitCount(again[0].text);
-        if (digits != again[0].symbols.size() || digits <= DigitRuns::digitCount(w.text)) continue;
+        const auto figuresIn = [](const Word& word) {
+            return static_cast<std::size_t>(std::count_if(word.symbols.begin(), word.symbols.end(),
+                                                          [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }));
+        };
+        const std::size_t digits = figuresIn(again[0]);
+        if (digits != again[0].symbols.size() || digits <= figuresIn(w)) continue;
         Word figures = again[0];
         for (const auto& s : w.symbols)
             if (s.text == ",") figures.symbols.push_back(s), figures.box = figures.box.united(s.box);
