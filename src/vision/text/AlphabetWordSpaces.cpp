@@ -88,7 +88,7 @@ int lineSpace(const std::vector<RecognizedWord>& label, const std::vector<PixelR
 }
 
 bool overlapsMost(const PixelRect& a, const PixelRect& b) {
-    const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    const int across = a.columnOverlap(b);
     return b.width > 0 && 5 * across >= 4 * b.width;
 }
 

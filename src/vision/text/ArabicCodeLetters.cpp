@@ -29,7 +29,7 @@ double median(std::vector<int> v) {
 
 // Most of the narrower one's columns are the other's.
 bool sharesColumns(const PixelRect& a, const PixelRect& b) {
-    const int overlap = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    const int overlap = a.columnOverlap(b);
     return overlap > 0 && 2 * overlap >= std::min(a.width, b.width);
 }
 

@@ -25,8 +25,6 @@ bool isColonDot(const PixelRect& p, double h) {
            p.height <= 2 * p.width;
 }
 
-int colonColumnsShared(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
-
 // The colon at the word's left end: two like dots one over the other, nothing else in their
 // columns, and no ink between them and the word's letters.
 std::optional<PixelRect> colonClosing(const RecognizedWord& w, double h, Pix* gray) {
@@ -43,7 +41,7 @@ std::optional<PixelRect> colonClosing(const RecognizedWord& w, double h, Pix* gr
         for (const auto& b : pieces) {
             if (&a == &b || !isColonDot(b, h) || b.y <= a.bottom()) continue;
             const int gap = b.y - a.bottom();
-            if (2 * colonColumnsShared(a, b) < std::min(a.width, b.width) || 2 * gap < std::min(a.height, b.height) || gap > 0.8 * h ||
+            if (2 * a.columnOverlap(b) < std::min(a.width, b.width) || 2 * gap < std::min(a.height, b.height) || gap > 0.8 * h ||
                 2 * std::abs(a.width - b.width) > std::max(a.width, b.width) || 2 * std::abs(a.height - b.height) > std::max(a.height, b.height))
                 continue;
             const PixelRect colon = a.united(b);
@@ -52,12 +50,12 @@ std::optional<PixelRect> colonClosing(const RecognizedWord& w, double h, Pix* gr
             bool clear = true;
             for (const auto& p : pieces) {
                 if (&p == &a || &p == &b) continue;
-                if (colonColumnsShared(p, colon) > 0) clear = false;
-                if (p.x >= colon.right() && colonColumnsShared(p, w.box) > 0 && (letters < 0 || p.x < letters)) letters = p.x;
+                if (p.columnOverlap(colon) > 0) clear = false;
+                if (p.x >= colon.right() && p.columnOverlap(w.box) > 0 && (letters < 0 || p.x < letters)) letters = p.x;
             }
             // The colon ends the word: none of the word's ink lies on its left.
             const bool leftmost = std::none_of(pieces.begin(), pieces.end(), [&](const PixelRect& p) {
-                return p.right() <= colon.x && colonColumnsShared(p, w.box) > 0;
+                return p.right() <= colon.x && p.columnOverlap(w.box) > 0;
             });
             if (!clear || !leftmost || letters < 0 || letters - colon.right() > h / 3) continue;
             // Anything on the colon's right up to the letters (a digit of a time) is no letter of the word.

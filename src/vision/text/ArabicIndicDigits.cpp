@@ -472,7 +472,7 @@ bool isColon(const ArabicIndicDigits::Mark& m, double digitHeight) {
     // Bold faces set larger dots; twin dots of one size are a colon's at a larger size too.
     const bool twins = std::abs(a.width - b.width) <= size / 4 && std::abs(a.height - b.height) <= size / 4;
     return size <= (twins ? 0.35 : 0.3) * digitHeight && b.y - a.bottom() >= size / 2 && m.box.height >= 0.3 * digitHeight &&
-           std::min(a.right(), b.right()) - std::max(a.x, b.x) >= std::min(a.width, b.width) / 2;
+           a.columnOverlap(b) >= std::min(a.width, b.width) / 2;
 }
 
 // The Arabic percent sign: a slanted stroke as tall as the digits, a small round mark above it

@@ -310,7 +310,7 @@ bool DigitRuns::isColon(const Cell& cell, double digitHeight) {
     const PixelRect& b = cell.pieces[0].y < cell.pieces[1].y ? cell.pieces[1] : cell.pieces[0];
     const int size = std::max({a.width, a.height, b.width, b.height});
     return size <= 0.35 * digitHeight && b.y - a.bottom() >= size / 2 && cell.box.height >= 0.3 * digitHeight &&
-           std::min(a.right(), b.right()) - std::max(a.x, b.x) >= std::min(a.width, b.width) / 2;
+           a.columnOverlap(b) >= std::min(a.width, b.width) / 2;
 }
 
 bool DigitRuns::isPercentSign(const Cell& cell, double digitHeight) {

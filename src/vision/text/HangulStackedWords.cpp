@@ -13,7 +13,7 @@ bool stackedRows(const TextRegion& upper, const TextRegion& lower) {
     const PixelRect& b = lower.box;
     if (a.empty() || b.empty() || b.centerY() <= a.bottom() || a.centerY() >= b.y) return false;
     const PixelRect both = a.united(b);
-    const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    const int across = a.columnOverlap(b);
     const int gap = b.y - a.bottom();
     // Lines stand a fifth of their height apart and are each half of their pair's height or
     // less; a word's rows nearly touch or overlap, and the taller holds most of the cells' height.

@@ -9,7 +9,7 @@ bool standsOnTop(const TextRegion& upper, const TextRegion& lower) {
     const PixelRect& a = upper.box;
     const PixelRect& b = lower.box;
     if (a.empty() || b.empty() || a.centerY() >= b.centerY()) return false;
-    const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    const int across = a.columnOverlap(b);
     const int gap = b.y - a.bottom();
     const int height = std::max(a.bottom(), b.bottom()) - std::min(a.y, b.y);
     const int width = std::max(a.right(), b.right()) - std::min(a.x, b.x);
