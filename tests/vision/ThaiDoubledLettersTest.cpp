@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,53 @@ TEST(ThaiDoubledLettersTest, DropsALetterReadAgainAfterASliverOfItsInkReadAsADig
         {"another letter after it", sliverRead(4, khoKhwai), {letter, stop, next}, toTao + " " + three + " " + khoKhwai + ". " + khoKhwai},
     };
     testing::expectInkedLabels(cases, 200, 120, ThaiDoubledLetters::mend);
+}
+
+// One letter read as two lookalikes in a row, the engine's other choice for the first the
+// second ("คนขับ" as "คนยขับ"): the piece read alone tells which it is.
+TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfInk) {
+    const std::string yoYak = "\u0E22", khoKhai = "\u0E02";
+    const PixelRect cell0{12, 42, 16, 26}, cell1{34, 42, 16, 26}, cell2{56, 42, 16, 26}, cell3{78, 42, 16, 26};
+    auto pairRead = [&](const std::string& alternative, const std::string& last) {
+        auto w = testing::cellWord({ko, yoYak, khoKhai, last});
+        w.symbols[1].alternative = alternative;
+        return std::vector<RecognizedWord>{w};
+    };
+    const std::string second = ko + khoKhai + doDek, first = ko + yoYak + doDek, asRead = ko + yoYak + khoKhai + doDek;
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::vector<PixelRect> ink;
+        std::string readAlone;
+        std::set<std::string> known;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the piece reads the second", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {second}, second},
+        {"the piece reads the first", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, yoYak, {first}, first},
+        {"the ink shows both", pairRead(khoKhai, doDek), {cell0, cell1, cell2, cell3}, khoKhai, {second}, asRead},
+        {"no such other choice", pairRead("", doDek), {cell0, cell1, cell3}, khoKhai, {second}, asRead},
+        {"the piece reads neither", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, "", {second}, asRead},
+        {"the dictionary takes either", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {first, second}, asRead},
+        {"the dictionary takes the other", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {first}, asRead},
+        {"the dictionary takes the reading", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {asRead, ko + khoKhai}, asRead},
+        {"a letter read twice the same besides", pairRead(khoKhai, khoKhai), {cell0, cell1, cell3}, khoKhai, {second}, ko + yoYak + khoKhai + khoKhai},
+    };
+    for (const auto& c : cases) {
+        auto label = c.read;
+        const PixPtr gray = testing::inkBlocks(200, 120, c.ink);
+        std::vector<std::pair<PixelRect, std::string>> asked;
+        ThaiDoubledLetters::readLookalikesAlone(label, gray.get(), [&](const PixelRect& piece, const std::string& letters) {
+            asked.emplace_back(piece, letters);
+            return c.readAlone;
+        }, testing::knowing(c.known));
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.name;
+        if (c.expected != testing::labelText(c.read)) {
+            ASSERT_EQ(asked.size(), 1u) << c.name;
+            EXPECT_EQ(asked[0].second, yoYak + khoKhai) << c.name;
+            EXPECT_EQ(asked[0].first.centerX(), cell1.centerX()) << c.name;
+        }
+    }
 }
 
 } // namespace doubled

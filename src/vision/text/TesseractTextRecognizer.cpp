@@ -3713,6 +3713,12 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiDoubledLetters::mend(label, gray);
+            if (!key && profile.thaiWords)
+                ThaiDoubledLetters::readLookalikesAlone(label, gray, [&](const PixelRect& piece, const std::string& letters) {
+                    const EngineSetting only(pass.api, "tessedit_char_whitelist", letters.c_str());
+                    const auto glyph = readMarkAlone(pass, gray, piece, read[i].region.glyphHeight, profile);
+                    return glyph.size() == 1 ? glyph[0].text : std::string{};
+                }, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLatinWords::restoreDescenders(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));

@@ -8,6 +8,7 @@
 #include "support/Text.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
+#include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -31,7 +32,55 @@ void addDoubled(const RecognizedWord& w, std::size_t word, std::vector<Doubled>&
     }
 }
 
+// Whether the engine's other choice for the letter at `p`, a symbol of its own, is `other`.
+bool otherChoiceIs(const std::vector<RecognizedWord>& words, const ThaiStackedMarks::Place& p, char32_t other) {
+    const auto& s = words[p.word].symbols[p.symbol];
+    return text::codePoints(s.text).size() == 1 && s.alternative == text::fromCodePoints(std::u32string(1, other));
+}
+
 } // namespace
+
+void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words, Pix* gray, const LetterReader& readAs,
+                                             const MarkedScriptWords::Dictionary& isWord) {
+    if (!readAs || !isWord) return;
+    const auto places = ThaiStackedMarks::placesLeftToRight(words);
+    std::vector<std::size_t> pairs;  // the place of each pair's first letter
+    for (std::size_t i = 0; i + 1 < places.size(); ++i) {
+        const char32_t a = places[i].c, b = places[i + 1].c;
+        if (!thai::isConsonant(a) || !thai::isConsonant(b)) continue;
+        // A letter read twice the same is the other mend's; after it, the ink's count tells nothing here.
+        if (a == b) return;
+        if (otherChoiceIs(words, places[i], b) || otherChoiceIs(words, places[i + 1], a)) pairs.push_back(i);
+    }
+    if (pairs.size() != 1) return;
+    const std::size_t first = pairs.front();
+    const auto ink = ThaiGlyphShapes::lineInk(words, gray);
+    if (!ink || static_cast<int>(ink->letters.size()) + 1 != ThaiGlyphShapes::lettersOnTheLine(words)) return;
+    int before = 0;
+    for (std::size_t i = 0; i < first; ++i)
+        before += ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
+    std::vector<int> widths;
+    for (const auto& l : ink->letters) widths.push_back(l.width);
+    const auto piece = static_cast<std::size_t>(before);
+    if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * upperMedian(widths)) return;
+    const std::u32string pair{places[first].c, places[first + 1].c};
+    const auto read = text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
+    if (read.size() != 1 || pair.find(read[0]) == std::u32string::npos) return;
+    // Read alone between the two, a letter of some faces reads as the other (a looped kho khai as
+    // yo yak): the dictionary must take the letter read, not the other.
+    const auto without = [&](std::size_t dropped) {
+        auto changed = words;
+        ThaiStackedMarks::applyEdits(changed, {{places[dropped], 0, std::nullopt}});
+        std::erase_if(changed, [](const RecognizedWord& w) { return w.symbols.empty(); });
+        return changed;
+    };
+    auto kept = without(read[0] == pair[0] ? first + 1 : first);
+    const auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
+    if (fit >= MarkedScriptWords::dictionaryFit(without(read[0] == pair[0] ? first : first + 1), isWord).first ||
+        fit > MarkedScriptWords::dictionaryFit(words, isWord).first)
+        return;
+    words = std::move(kept);
+}
 
 void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
     std::vector<Doubled> pairs;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/RecognizedWord.h"
 
 struct Pix;
@@ -19,6 +22,17 @@ public:
     // words read, the words hold no other such pair, and the piece the pair takes (after one
     // piece for each letter before it) is one letter wide, not two run together.
     static void mend(std::vector<RecognizedWord>& words, Pix* gray);
+
+    // Or reads it as two lookalikes in a row ("คนขับ" as "คนยขับ", "โซน" as "โชซน"), the
+    // engine's other choice for one of them the other. Where the label holds one such pair and
+    // the ink of `gray` shows one letter fewer on the line than read, the pair's piece (after
+    // one piece for each letter before it, one letter wide) read alone with only the pair's two
+    // letters allowed (`readAs`: the letter read, empty for none) tells which it is. The other
+    // goes where the label then fits dictionary words (`isWord`) better than with the letter
+    // read gone, and no worse than read.
+    using LetterReader = std::function<std::string(const PixelRect& piece, const std::string& letters)>;
+    static void readLookalikesAlone(std::vector<RecognizedWord>& words, Pix* gray, const LetterReader& readAs,
+                                    const MarkedScriptWords::Dictionary& isWord);
 };
 
 } // namespace kelvora
