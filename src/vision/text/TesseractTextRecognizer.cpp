@@ -3283,6 +3283,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (arabic && r.crop && !r.crop->singleGlyph && ArabicAngleSigns::mayHoldLetterHeads(r.words)) {
         const auto barred = readBarringLatin(pass, *r.crop);
         ArabicAngleSigns::takeKnownWords(r.words, barred, dictionaryOf(pass.api));
+        // Display type left so: small type's reading names it.
+        ScriptProfile small = profile;
+        small.glyphHeight = otherArabicHeights(r.region, *r.crop).back();
+        const auto again = ArabicAngleSigns::mayHoldLetterHeads(r.words) ? prepareRegion(gray, r.region, small) : std::nullopt;
+        if (again) ArabicAngleSigns::takeWordsReadSmaller(r.words, readBarringLatin(pass, *again), dictionaryOf(pass.api));
     }
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop && !r.crop->singleGlyph) rereadDoubtedRunAsArabic(pass, gray, r.region, profile, r.words);
