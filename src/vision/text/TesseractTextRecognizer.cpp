@@ -1993,6 +1993,13 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             words[i] = std::move(*hebrew);
         else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
             words[i] = std::move(*quoted);
+        // A word with a geresh or a hyphen ("צ׳ק-אין" as "PRPS") loses them to the letters alone.
+        else if (capitals) {
+            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'\"-").c_str());
+            if (auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true);
+                read && HebrewDroppingCapitals::readsTheDropWithMarks(*read, region.glyphs, region.glyphHeight))
+                words[i] = std::move(*read);
+        }
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
             const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
