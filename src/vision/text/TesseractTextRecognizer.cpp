@@ -2775,6 +2775,7 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
             const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
             if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) {
                 words[n.word] = again[0];
+                LatinNumbersInRtl::cutSymbolsOverNumber(words, n.word);
                 taken = true;
                 break;
             }
