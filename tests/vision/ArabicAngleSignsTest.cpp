@@ -65,5 +65,48 @@ INSTANTIATE_TEST_SUITE_P(
         AngleCase{"unknownStays", "i>", 0, "\u062D\u062A\u0627", 100, 0.9f, true, "i>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+const std::string friday = "\u062C\u0645\u0639\u0629";
+
+// "جمعة الشحن" read with `read` over "جمعة" (62 px from x = 100); the line read again at small
+// type gives `smaller` from `smallerAt`, `smallerWidth` wide when set, doubted.
+struct SmallerCase {
+    const char* name;
+    std::string read;
+    std::string smaller;
+    int smallerAt;
+    int smallerWidth;
+    std::string expected;
+};
+
+void PrintTo(const SmallerCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicAngleSignsSmallerTest : public ::testing::TestWithParam<SmallerCase> {};
+
+TEST_P(ArabicAngleSignsSmallerTest, TakesTheWholeWordReadSmaller) {
+    const auto& c = GetParam();
+    const std::set<std::string> known{friday, charging, "\u0648\u0648"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    std::vector<RecognizedWord> line{testing::spelledWord(c.read, 100), testing::spelledWord(charging, 200)};
+    line[0].box.width = 62;
+    std::vector<RecognizedWord> smaller{testing::spelledWord(c.smaller, c.smallerAt, 0.1f)};
+    if (c.smallerWidth > 0) smaller[0].box.width = c.smallerWidth;
+    ArabicAngleSigns::takeWordsReadSmaller(line, smaller, isWord);
+    EXPECT_EQ(testing::labelText(line, "|"), c.expected + "|" + charging);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DisplayType, ArabicAngleSignsSmallerTest,
+    ::testing::Values(
+        SmallerCase{"wordReadAsLatin", "d2a>", friday, 100, 0, friday},
+        SmallerCase{"slightlyNarrower", "d2a>", friday, 104, 56, friday},
+        // Only the whole ink read as one known word of letters.
+        SmallerCase{"scrapOfTheInkStays", "d2a>", "\u0648\u0648", 100, 0, "d2a>"},
+        SmallerCase{"wordReachingPastStays", "d2a>", friday, 100, 120, "d2a>"},
+        SmallerCase{"unknownStays", "d2a>", "\u062C\u0645\u0639", 100, 0, "d2a>"},
+        // A sign word with no Latin letter, or with Arabic ones, is not a word read as Latin.
+        SmallerCase{"signAloneStays", ">", friday, 100, 0, ">"},
+        SmallerCase{"arabicLettersStay", "\u062D\u062A>", friday, 100, 0, "\u062D\u062A>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace arabicAngleSignsTest
 } // namespace kelvora

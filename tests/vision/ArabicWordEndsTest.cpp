@@ -89,5 +89,47 @@ TEST(ArabicWordEnds, ReadsTheRunWithTheWordItEnds) {
     }
 }
 
+// A button's one word, 30 px tall, right to left: its first letters ("استئنا") left unread on the
+// right of the last one, read alone ("ف").
+struct WordStartCase {
+    const char* name;
+    std::vector<std::string> runRead;  // the run read alone
+    PixelRect wordInk;
+    std::string expected;  // the word after
+};
+
+TEST(ArabicWordEnds, JoinsTheRunToTheWordItStarts) {
+    const std::string start = "\u0627\u0633\u062A\u0626\u0646\u0627", fa = "\u0641";
+    const PixelRect runInk{188, 10, 85, 30}, faInk{153, 12, 30, 28};
+    const std::vector<WordStartCase> cases{
+        {"wordBack", {start}, faInk, start + fa},
+        // The two must spell a word the dictionary knows, of Arabic letters alone.
+        {"unknownWhole", {"\u0627\u0633\u062A\u0646\u0627"}, faInk, fa},
+        {"quoteInTheRun", {start + "\u00BB"}, faInk, fa},
+        {"twoWordsRead", {"\u0627\u0633", "\u062A\u0626\u0646\u0627"}, faInk, fa},
+        // A word standing off the run's left end, or right of it, is none it starts.
+        {"wordApart", {start}, {120, 12, 30, 28}, fa},
+        {"wordRightOfTheRun", {start}, {280, 12, 30, 28}, fa},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {c.wordInk, runInk};
+        for (const auto& g : region.glyphs) region.box = region.box.united(g);
+        region.glyphHeight = 30;
+        TextRegion run;
+        run.glyphs = {runInk};
+        run.box = runInk;
+        run.glyphHeight = 30;
+        std::vector<RecognizedWord> runRead;
+        for (const auto& t : c.runRead) runRead.push_back(testing::lettersAcross(t, runInk));
+        std::vector<RecognizedWord> words{testing::lettersAcross(fa, c.wordInk)};
+        const bool mended = ArabicWordEnds::mend(region, run, runRead, words, [](const TextRegion&) {
+            return std::vector<RecognizedWord>{};
+        }, testing::knowing({start + fa, fa}));
+        EXPECT_EQ(testing::wordTexts(words), std::vector<std::string>{c.expected}) << c.name;
+        EXPECT_EQ(mended, c.expected != fa) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -79,5 +79,42 @@ TEST(HebrewDroppingCapitalsTest, TheHebrewReadingStandsWhereItsDroppingLettersMe
         EXPECT_EQ(HebrewDroppingCapitals::readsTheDrop(readOver(c.read, c.ink, c.confidence), c.ink, kLetter), c.stands) << c.name;
 }
 
+TEST(HebrewDroppingCapitalsTest, AReadingWithMarksStandsWhereItsMarksFollowLettersAndItsLettersMeetTheDrop) {
+    using namespace dropping;
+    const std::string tsadi = "\u05E6", yod = "\u05D9", finalNun = "\u05DF";
+    // The ink of "צ'ק-אין", right to left: a geresh at the top after the tsadi, the qof and the
+    // final nun 6 px below the line, a hyphen in the middle of the line, a short yod.
+    const PixelRect tsadiInk{110, 10, 12, kLetter}, mark{100, 10, 4, 6}, qofInk{84, 10, 12, kLetter + 6},
+        hyphen{74, 18, 6, 2}, alefInk{58, 10, 12, kLetter}, yodInk{48, 10, 6, 8}, nunInk{34, 10, 10, kLetter + 6};
+    const std::vector<PixelRect> ink{nunInk, yodInk, alefInk, hyphen, qofInk, mark, tsadiInk};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, PixelRect>> read;  // in reading order
+        float confidence;
+        bool stands;
+    };
+    const std::vector<Case> cases = {
+        {"a geresh and a hyphen between letters",
+         {{tsadi, tsadiInk}, {"'", mark}, {qof, qofInk}, {"-", hyphen}, {alef, alefInk}, {yod, yodInk}, {finalNun, nunInk}},
+         0.6f, true},
+        {"an unsure reading",
+         {{tsadi, tsadiInk}, {"'", mark}, {qof, qofInk}, {"-", hyphen}, {alef, alefInk}, {yod, yodInk}, {finalNun, nunInk}},
+         0.4f, false},
+        {"letters alone need a sure reading",
+         {{tsadi, tsadiInk}, {yod, mark}, {qof, qofInk}, {alef, alefInk}, {yod, yodInk}, {finalNun, nunInk}}, 0.6f, false},
+        {"a hyphen closing the word",
+         {{tsadi, tsadiInk}, {"'", mark}, {qof, qofInk}, {alef, alefInk}, {yod, yodInk}, {finalNun, nunInk}, {"-", hyphen}},
+         0.6f, false},
+        {"a kaf standing on the line over the drop",
+         {{tsadi, tsadiInk}, {"'", mark}, {kaf, qofInk}, {"-", hyphen}, {alef, alefInk}, {yod, yodInk}, {finalNun, nunInk}},
+         0.6f, false},
+    };
+    for (const auto& c : cases) {
+        auto read = testing::wordOnInk(c.read);
+        read.confidence = c.confidence;
+        EXPECT_EQ(HebrewDroppingCapitals::readsTheDropWithMarks(read, ink, kLetter), c.stands) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

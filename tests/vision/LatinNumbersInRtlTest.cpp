@@ -28,6 +28,15 @@ TextRegion hebrewLine() {
     return region;
 }
 
+// "ק״מ" read with its last symbol (the qof, on the right) run on to x = `right`.
+RecognizedWord stretched(int right) {
+    RecognizedWord w;
+    w.symbols = {{"\u05E7", {120, 20, right - 120, 40}, 0.9f}, {"\u05F4", {104, 20, 12, 14}, 0.9f}, {"\u05DE", {60, 20, 40, 40}, 0.9f}};
+    w.fitToSymbols();
+    w.confidence = 0.93f;
+    return w;
+}
+
 TEST(LatinNumbersInRtlTest, TakesTheNumbersInkWithItsUnreadGlyphs) {
     const auto word = wordOf("\u05E7\u05F4\u05DE", {60, 20, 98, 40});
     struct Case {
@@ -45,6 +54,10 @@ TEST(LatinNumbersInRtlTest, TakesTheNumbersInkWithItsUnreadGlyphs) {
         {"degreeSign", {wordOf("24\u00B0", {190, 20, 66, 40}), word}, {}},
         {"closingQuote", {wordOf("2024\u201D", {190, 20, 66, 40}), word}, {}},
         {"lettersOnly", {word}, {}},
+        // A letter's symbol stretched over the number's figures holds none of their ink; one
+        // that stops short of the number still holds the glyph under it.
+        {"stretchedLetter", {wordOf("4", {230, 20, 26, 40}), stretched(256)}, {{190, 20, 24, 40}, {218, 54, 8, 6}, {230, 20, 26, 40}}},
+        {"letterOverTheGlyph", {wordOf("4", {230, 20, 26, 40}), stretched(216)}, {{218, 54, 8, 6}, {230, 20, 26, 40}}},
     };
     for (const auto& c : cases) {
         const auto numbers = LatinNumbersInRtl::numbers(hebrewLine(), c.words);
@@ -52,6 +65,30 @@ TEST(LatinNumbersInRtlTest, TakesTheNumbersInkWithItsUnreadGlyphs) {
         if (c.ink.empty()) continue;
         EXPECT_EQ(c.words[numbers[0].word].text, c.words[0].text) << c.name;
         EXPECT_EQ(numbers[0].ink.glyphs, c.ink) << c.name;
+    }
+}
+
+TEST(LatinNumbersInRtlTest, CutsSymbolsStretchedIntoTheNumberReadAgain) {
+    struct Case {
+        const char* name;
+        PixelRect symbol;    // the word's first symbol, beside "מ" at x = 60
+        PixelRect expected;  // the word's box after
+    };
+    const std::vector<Case> cases = {
+        {"runOnFromTheLeft", {120, 20, 136, 40}, {60, 20, 130, 40}},
+        {"runOnPastTheRight", {240, 20, 40, 40}, {60, 20, 220, 40}},
+        // A symbol inside the number, or beside it, stays as read.
+        {"inside", {200, 20, 40, 40}, {60, 20, 180, 40}},
+        {"beside", {120, 20, 40, 40}, {60, 20, 100, 40}},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord letters;
+        letters.symbols = {{"\u05E7", c.symbol, 0.9f}, {"\u05DE", {60, 20, 40, 40}, 0.9f}};
+        letters.fitToSymbols();
+        std::vector<RecognizedWord> words{wordOf("24", {190, 20, 66, 40}), letters};
+        LatinNumbersInRtl::cutSymbolsOverNumber(words, 0);
+        EXPECT_EQ(words[1].box, c.expected) << c.name;
+        EXPECT_EQ(words[0].box, (PixelRect{190, 20, 66, 40})) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace arabicAngleSigns {
@@ -16,6 +17,13 @@ bool holdsAngleSign(const RecognizedWord& w) { return w.text.find_first_of("<>")
 bool knownWordOfLetters(const RecognizedWord& w, const ArabicAngleSigns::Dictionary& isWord) {
     const auto cps = text::codePoints(w.text);
     return ArabicWords::lettersAndMarksOnly(cps) && ArabicWords::allKnownArabic({w}, isWord);
+}
+
+// A sign word with Latin letters and no Arabic one: an Arabic word read whole as Latin.
+bool latinSignWord(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return holdsAngleSign(w) && std::any_of(cps.begin(), cps.end(), ScriptText::isLatinLetter) &&
+           std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
 }
 
 } // namespace arabicAngleSigns
@@ -40,6 +48,21 @@ void ArabicAngleSigns::takeKnownWords(std::vector<RecognizedWord>& words, const 
                 continue;
             w = b;
             taken[i] = true;
+            break;
+        }
+    }
+}
+
+void ArabicAngleSigns::takeWordsReadSmaller(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& smaller,
+                                            const Dictionary& isWord) {
+    using namespace arabicAngleSigns;
+    for (auto& w : words) {
+        if (!latinSignWord(w)) continue;
+        for (const auto& b : smaller) {
+            const int shared = w.box.columnsShared(b.box);
+            // The same ink both ways: not a scrap of it, nor a word reaching over its neighbours.
+            if (5 * shared < 4 * w.box.width || 5 * shared < 4 * b.box.width || !knownWordOfLetters(b, isWord)) continue;
+            w = b;
             break;
         }
     }

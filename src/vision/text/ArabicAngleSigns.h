@@ -22,6 +22,13 @@ public:
     // read with Latin barred) that lies mostly under it, each barred word taken once.
     static void takeKnownWords(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& barred,
                                const Dictionary& isWord);
+
+    // Display type whose barred reading at its own size leaves a sign word of Latin letters
+    // ("جمعة" as "d2a>"): the line read again with Latin barred at small type (`smaller`), where
+    // the engine finds the word but doubts it. Its known word is taken only over the whole of
+    // the sign word's ink, however unsure.
+    static void takeWordsReadSmaller(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& smaller,
+                                     const Dictionary& isWord);
 };
 
 } // namespace kelvora

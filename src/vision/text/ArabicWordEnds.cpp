@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 
 #include <unicode/uchar.h>
 
@@ -20,6 +21,19 @@ bool arabicWordsOnly(const std::vector<RecognizedWord>& read) {
         const auto cps = text::codePoints(w.text);
         return std::none_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::isLatinLetter(c) || u_isdigit(static_cast<UChar32>(c)); });
     });
+}
+
+// `start`, the run's one word, and `word` after it in reading order, as one word.
+std::optional<RecognizedWord> joinedAfter(const RecognizedWord& start, const RecognizedWord& word) {
+    if (!ArabicWords::lettersAndMarksOnly(text::codePoints(start.text)) || !ArabicWords::lettersAndMarksOnly(text::codePoints(word.text)))
+        return std::nullopt;
+    RecognizedWord joined = start;
+    joined.symbols.insert(joined.symbols.end(), word.symbols.begin(), word.symbols.end());
+    joined.rejoinText();
+    joined.box = start.box.united(word.box);
+    joined.confidence = std::min(start.confidence, word.confidence);
+    joined.line = word.line;
+    return joined;
 }
 
 } // namespace
@@ -53,6 +67,16 @@ bool mend(const TextRegion& region, const TextRegion& run, const std::vector<Rec
         for (auto& w : again) w.line = word.line;
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
         words.insert(words.end(), again.begin(), again.end());
+        return true;
+    }
+    // The word's first letters unread on its right ("استئناف" read as "ف"): read alone they
+    // spell, with the word's own, the word the dictionary knows.
+    if (runRead.size() != 1) return false;
+    for (auto& word : words) {
+        if (word.box.empty() || word.box.right() >= run.box.right() || std::abs(run.box.x - word.box.right()) > h / 2) continue;
+        const auto joined = joinedAfter(runRead.front(), word);
+        if (!joined || !ArabicWords::allKnownArabic({*joined}, isWord)) continue;
+        word = *joined;
         return true;
     }
     return false;

@@ -23,7 +23,9 @@ using Reader = std::function<std::vector<RecognizedWord>(const TextRegion&)>;
 // edge, the run and that word's ink are read as one; a reading of Arabic words, all known, that
 // holds as many letters as the word and the run read apart (and more than the word, where the
 // dictionary knows it) takes the word's place. A run of dots alone, no glyph half a letter's
-// height, is left alone. True where it did.
+// height, is left alone. A run of one word on a word's right, its first letters, takes that
+// word's place joined to it where the two spell a word the dictionary knows.
+// True where it did.
 bool mend(const TextRegion& region, const TextRegion& run, const std::vector<RecognizedWord>& runRead,
           std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord);
 

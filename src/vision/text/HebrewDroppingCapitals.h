@@ -23,6 +23,11 @@ public:
     // `hebrew`: the word read again with only Hebrew letters. True where it reads surely (0.9)
     // and every piece of ink under it that drops lies under a final letter or a qof.
     static bool readsTheDrop(const RecognizedWord& hebrew, const std::vector<PixelRect>& glyphs, int glyphHeight);
+
+    // `hebrew`: the word read again with Hebrew letters, marks and hyphens. True where it holds a
+    // mark or a hyphen between its letters, which the engine reads less surely (0.5 is enough), and
+    // every piece of ink under it that drops lies under a final letter or a qof.
+    static bool readsTheDropWithMarks(const RecognizedWord& hebrew, const std::vector<PixelRect>& glyphs, int glyphHeight);
 };
 
 } // namespace kelvora

@@ -27,9 +27,14 @@ bool latinNumber(const std::string& s) {
 std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegion& region,
                                                                   const std::vector<RecognizedWord>& words) {
     std::vector<Number> out;
-    auto covered = [&](const PixelRect& g) {
+    // Ink under another word's symbols is that word's; a symbol stretched into the number's own
+    // box ("גרם" its gimel run on over "350") holds none of it.
+    auto covered = [&](const PixelRect& g, const RecognizedWord& number) {
         return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return g.centerX() >= w.box.x && g.centerX() < w.box.right();
+            PixelRect span = w.symbols.empty() || &w == &number ? w.box : PixelRect{};
+            for (const auto& s : w.symbols)
+                if (&w != &number && s.box.columnsShared(number.box) <= 0) span = span.united(s.box);
+            return g.centerX() >= span.x && g.centerX() < span.right();
         });
     };
     // A number's glyphs stand closer than a word space (a sign after a space is not read here).
@@ -51,7 +56,7 @@ std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegi
             for (std::size_t k = 0; k < region.glyphs.size(); ++k) {
                 const auto& g = region.glyphs[k];
                 const int gap = std::max(g.x - n.ink.box.right(), n.ink.box.x - g.right());
-                if (taken[k] || covered(g) || gap > reach) continue;
+                if (taken[k] || covered(g, number) || gap > reach) continue;
                 taken[k] = grown = true;
                 n.ink.box = n.ink.box.united(g);
             }
@@ -66,6 +71,22 @@ std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegi
         out.push_back(std::move(n));
     }
     return out;
+}
+
+void LatinNumbersInRtl::cutSymbolsOverNumber(std::vector<RecognizedWord>& words, std::size_t number) {
+    const PixelRect box = words[number].box;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i == number) continue;
+        bool cut = false;
+        for (auto& s : words[i].symbols) {
+            if (s.box.columnsShared(box) <= 0) continue;
+            // Only a symbol that starts off the number and runs on into it; one inside it stays.
+            if (s.box.x < box.x && s.box.right() > box.x) s.box.width = box.x - s.box.x, cut = true;
+            else if (s.box.right() > box.right() && s.box.x < box.right())
+                s.box.width = s.box.right() - box.right(), s.box.x = box.right(), cut = true;
+        }
+        if (cut) words[i].fitToSymbols();
+    }
 }
 
 bool LatinNumbersInRtl::takes(const RecognizedWord& read, const std::vector<RecognizedWord>& again, const TextRegion& ink) {

@@ -34,6 +34,10 @@ public:
     // `ink.glyphHeight`), or as near where the first reading holds a bracket or the second more
     // Latin capitals.
     static bool takes(const RecognizedWord& read, const std::vector<RecognizedWord>& again, const TextRegion& ink);
+
+    // After words[`number`] was read again: a symbol of another word stretched into its box ends
+    // where the number starts, its word's box cut to its symbols.
+    static void cutSymbolsOverNumber(std::vector<RecognizedWord>& words, std::size_t number);
 };
 
 } // namespace kelvora

@@ -1993,6 +1993,13 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             words[i] = std::move(*hebrew);
         else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
             words[i] = std::move(*quoted);
+        // A word with a geresh or a hyphen ("צ׳ק-אין" as "PRPS") loses them to the letters alone.
+        else if (capitals) {
+            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'\"-").c_str());
+            if (auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true);
+                read && HebrewDroppingCapitals::readsTheDropWithMarks(*read, region.glyphs, region.glyphHeight))
+                words[i] = std::move(*read);
+        }
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
             const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
@@ -2768,6 +2775,7 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
             const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
             if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) {
                 words[n.word] = again[0];
+                LatinNumbersInRtl::cutSymbolsOverNumber(words, n.word);
                 taken = true;
                 break;
             }
@@ -3283,6 +3291,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (arabic && r.crop && !r.crop->singleGlyph && ArabicAngleSigns::mayHoldLetterHeads(r.words)) {
         const auto barred = readBarringLatin(pass, *r.crop);
         ArabicAngleSigns::takeKnownWords(r.words, barred, dictionaryOf(pass.api));
+        // Display type left so: small type's reading names it.
+        ScriptProfile small = profile;
+        small.glyphHeight = otherArabicHeights(r.region, *r.crop).back();
+        const auto again = ArabicAngleSigns::mayHoldLetterHeads(r.words) ? prepareRegion(gray, r.region, small) : std::nullopt;
+        if (again) ArabicAngleSigns::takeWordsReadSmaller(r.words, readBarringLatin(pass, *again), dictionaryOf(pass.api));
     }
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop && !r.crop->singleGlyph) rereadDoubtedRunAsArabic(pass, gray, r.region, profile, r.words);
