@@ -13,7 +13,7 @@ namespace {
 TEST(HanVariantFormsTest, ChineseLinesHaveTheOtherModelsInOrder) {
     using Models = std::vector<std::string>;
     EXPECT_EQ(HanVariantForms::otherModels("chi_sim"), (Models{"chi_tra", "jpn"}));
-    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{});
+    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{"chi_sim"});
     EXPECT_EQ(HanVariantForms::otherModels("jpn"), Models{});  // its forms are neither
     EXPECT_EQ(HanVariantForms::otherModels("kor"), Models{});
 }
@@ -33,6 +33,22 @@ TEST(HanVariantFormsTest, TheJapaneseModelTellsOfTheGlyphsTheFormsShare) {
     for (const auto& c : cases) EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.glyph;
 }
 
+TEST(HanVariantFormsTest, TheOtherChineseModelSetsTheGlyphsBothFormsShare) {
+    struct Case {
+        const char* model;
+        const char* glyph;  // the line's
+        bool sets;
+    };
+    const Case cases[] = {
+        {"chi_sim", "威", true},    // a traditional line's glyph set alike in both forms
+        {"chi_sim", "點", false},   // "点" in simplified forms
+        {"chi_tra", "至", true},
+        {"chi_tra", "闻", false},   // "聞" in traditional forms
+        {"jpn", "至", false},       // reads look-alikes of its own glyphs too
+    };
+    for (const auto& c : cases) EXPECT_EQ(HanVariantForms::setsGlyph(c.model, c.glyph), c.sets) << c.model << " " << c.glyph;
+}
+
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     struct Case {
         const char* model;
@@ -42,7 +58,8 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     const Case cases[] = {
         {"chi_sim", {"包裹動態"}, "包裹动态"},
         {"chi_sim", {"就寢", "提醒"}, "就寝 提醒"},
-        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // no model reads for traditional lines
+        {"chi_tra", {"闹钟"}, "鬧鐘"},
+        {"chi_tra", {"小雨", "正在"}, "小雨 正在"},  // set alike in both forms
         {"chi_sim", {"已用", "112", "GB,"}, "已用 112 GB,"},  // figures and Latin stay
         {"jpn", {"寢"}, "寢"},
     };

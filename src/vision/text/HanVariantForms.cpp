@@ -14,41 +14,56 @@ std::unique_ptr<icu::Transliterator> transliteratorOf(const char* id) {
     return U_SUCCESS(status) ? std::move(t) : nullptr;
 }
 
+// One glyph into the other forms, or as it is where those set it two ways or in more glyphs.
+std::string hanFormOf(const std::string& glyph, icu::Transliterator* forms) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(glyph);
+    if (!forms || u.countChar32() != 1) return glyph;
+    forms->transliterate(u);
+    if (u.countChar32() != 1) return glyph;
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+icu::Transliterator* simplifiedForms() {
+    thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hant-Hans");
+    return forms.get();
+}
+
+icu::Transliterator* traditionalForms() {
+    thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hans-Hant");
+    return forms.get();
+}
+
 } // namespace
 
 std::vector<std::string> HanVariantForms::otherModels(const std::string& model) {
-    // A traditional line gains little from the simplified model, whose glyphs go back to the
-    // traditional forms two ways ("发" as "發" or "髮"): not worth a reading.
     // The Japanese model mends next to nothing on traditional lines.
     if (model == "chi_sim") return {"chi_tra", "jpn"};
+    if (model == "chi_tra") return {"chi_sim"};
     return {};
 }
 
 bool HanVariantForms::knowsGlyph(const std::string& other, const std::string& glyph) {
     if (other != "jpn") return true;
-    thread_local const std::unique_ptr<icu::Transliterator> traditional = transliteratorOf("Hans-Hant");
-    if (!traditional) return false;
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(glyph);
-    const icu::UnicodeString read = u;
-    traditional->transliterate(u);
-    return u == read;
+    return hanFormOf(glyph, traditionalForms()) == glyph;
+}
+
+bool HanVariantForms::setsGlyph(const std::string& other, const std::string& glyph) {
+    if (other == "chi_sim") return hanFormOf(glyph, simplifiedForms()) == glyph;
+    if (other == "chi_tra") return hanFormOf(glyph, traditionalForms()) == glyph;
+    return false;
 }
 
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {
     if (otherModels(model).empty()) return;
     // One glyph at a time: a symbol keeps its box, and a form that depends on its neighbours is
-    // left to the dictionary to weigh.
-    thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hant-Hans");
+    // left to the dictionary to weigh. A simplified glyph that stands for two traditional ones
+    // ("发" for "發" and "髮") goes back to one of them.
+    icu::Transliterator* forms = model == "chi_tra" ? traditionalForms() : simplifiedForms();
     if (!forms) return;
     for (auto& w : words) {
-        for (auto& s : w.symbols) {
-            icu::UnicodeString u = icu::UnicodeString::fromUTF8(s.text);
-            if (u.countChar32() != 1) continue;
-            forms->transliterate(u);
-            if (u.countChar32() != 1) continue;
-            s.text.clear();
-            u.toUTF8String(s.text);
-        }
+        for (auto& s : w.symbols) s.text = hanFormOf(s.text, forms);
         w.rejoinText();
     }
 }

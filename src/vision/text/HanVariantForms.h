@@ -25,6 +25,11 @@ public:
     // traditional forms share.
     static bool knowsGlyph(const std::string& other, const std::string& glyph);
 
+    // Whether the other Chinese model `other` sets the line's `glyph` in its own forms (a glyph
+    // of both forms), and so reads it, not a look-alike, where the ink shows it. Never the
+    // Japanese model, which reads look-alikes of glyphs it sets too ("至" as "全").
+    static bool setsGlyph(const std::string& other, const std::string& glyph);
+
     // `words` as read with one of otherModels(`model`), each Han glyph in the forms `model`
     // reads where the two differ by one glyph for one.
     static void intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model);
