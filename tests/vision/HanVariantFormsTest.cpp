@@ -18,35 +18,28 @@ TEST(HanVariantFormsTest, ChineseLinesHaveTheOtherModelsInOrder) {
     EXPECT_EQ(HanVariantForms::otherModels("kor"), Models{});
 }
 
-TEST(HanVariantFormsTest, TheJapaneseModelTellsOfTheGlyphsTheFormsShare) {
+// Whether another model's reading tells of the line's glyph at all, and whether that model sets
+// the glyph in its own forms (and so reads it, not a look-alike).
+TEST(HanVariantFormsTest, WhatTheOtherModelsTellOfTheLinesGlyphs) {
     struct Case {
         const char* model;
         const char* glyph;  // the line's
-        bool knows;
+        bool knows, sets;
     };
     const Case cases[] = {
-        {"jpn", "究", true},      // set alike in every form
-        {"jpn", "卖", false},     // simplified alone ("賣", "売")
-        {"jpn", "寝", false},     // "寢" in traditional forms
-        {"chi_tra", "卖", true},  // its forms go back into the line's
+        {"jpn", "究", true, false},      // set alike in every form, its look-alikes read all the same
+        {"jpn", "卖", false, false},     // simplified alone ("賣", "売")
+        {"jpn", "寝", false, false},     // "寢" in traditional forms
+        {"chi_tra", "卖", true, false},  // its forms go back into the line's
+        {"chi_tra", "至", true, true},
+        {"chi_tra", "闻", true, false},  // "聞" in traditional forms
+        {"chi_sim", "威", true, true},   // a traditional line's glyph set alike in both forms
+        {"chi_sim", "點", true, false},  // "点" in simplified forms
     };
-    for (const auto& c : cases) EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.glyph;
-}
-
-TEST(HanVariantFormsTest, TheOtherChineseModelSetsTheGlyphsBothFormsShare) {
-    struct Case {
-        const char* model;
-        const char* glyph;  // the line's
-        bool sets;
-    };
-    const Case cases[] = {
-        {"chi_sim", "威", true},    // a traditional line's glyph set alike in both forms
-        {"chi_sim", "點", false},   // "点" in simplified forms
-        {"chi_tra", "至", true},
-        {"chi_tra", "闻", false},   // "聞" in traditional forms
-        {"jpn", "至", false},       // reads look-alikes of its own glyphs too
-    };
-    for (const auto& c : cases) EXPECT_EQ(HanVariantForms::setsGlyph(c.model, c.glyph), c.sets) << c.model << " " << c.glyph;
+    for (const auto& c : cases) {
+        EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.model << " " << c.glyph;
+        EXPECT_EQ(HanVariantForms::setsGlyph(c.model, c.glyph), c.sets) << c.model << " " << c.glyph;
+    }
 }
 
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {

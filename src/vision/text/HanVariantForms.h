@@ -16,7 +16,8 @@ namespace kelvora {
 class HanVariantForms {
 public:
     // The other models for a line read with `model`, in the order worth a reading: for
-    // simplified lines the traditional one, then the Japanese one; none for any other.
+    // simplified lines the traditional one, then the Japanese one; for traditional lines the
+    // simplified one; none for any other.
     static std::vector<std::string> otherModels(const std::string& model);
 
     // Whether a reading with `other` tells anything of the line's `glyph` where it reads another
