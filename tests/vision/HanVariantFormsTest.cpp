@@ -65,6 +65,25 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     }
 }
 
+TEST(HanVariantFormsTest, TheLinesSignsStandInTheOtherModelsReading) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> line, other;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"signs read their own way", {"體威", "−3”,下雪"}, {"體感", "−3\"，下雪"}, "體感 −3”,下雪"},
+        {"a glyph against a sign", {"體威", "−3°,下雪"}, {"體感", "−3°和下雪"}, "體感 −3°和下雪"},
+        {"a figure against a sign", {"3,"}, {"37"}, "37"},
+        {"another symbol count", {"體威", "−3°,下雪"}, {"體感", "−3°，，下雪"}, "體感 −3°，，下雪"},
+    };
+    for (const auto& c : cases) {
+        auto words = testing::spacedLabel(c.other);
+        HanVariantForms::keepSignsOf(words, testing::spacedLabel(c.line));
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
 // The reading the line's own model keeps at every size, mended by the other forms' one.
 TEST(HanVariantFormsTest, TheOtherFormsReadingMendsALookAlike) {
     auto line = testing::spacedLabel({"包事动态"});

@@ -1,8 +1,10 @@
 #include "vision/text/HanVariantForms.h"
 
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace kelvora {
@@ -35,6 +37,14 @@ icu::Transliterator* traditionalForms() {
     return forms.get();
 }
 
+// One punctuation mark or symbol.
+bool isOneSign(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.countChar32() != 1) return false;
+    const UChar32 c = u.char32At(0);
+    return u_ispunct(c) || (U_GET_GC_MASK(c) & U_GC_S_MASK) != 0;
+}
+
 } // namespace
 
 std::vector<std::string> HanVariantForms::otherModels(const std::string& model) {
@@ -53,6 +63,21 @@ bool HanVariantForms::setsGlyph(const std::string& other, const std::string& gly
     if (other == "chi_sim") return hanFormOf(glyph, simplifiedForms()) == glyph;
     if (other == "chi_tra") return hanFormOf(glyph, traditionalForms()) == glyph;
     return false;
+}
+
+void HanVariantForms::keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line) {
+    std::vector<const RecognizedSymbol*> ours;
+    for (const auto& w : line)
+        for (const auto& s : w.symbols) ours.push_back(&s);
+    std::size_t count = 0;
+    for (const auto& w : words) count += w.symbols.size();
+    if (count != ours.size()) return;
+    std::size_t k = 0;
+    for (auto& w : words) {
+        for (auto& s : w.symbols)
+            if (const RecognizedSymbol& own = *ours[k++]; isOneSign(s.text) && isOneSign(own.text)) s.text = own.text;
+        w.rejoinText();
+    }
 }
 
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {

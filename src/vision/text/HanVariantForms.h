@@ -31,6 +31,12 @@ public:
     // Japanese model, which reads look-alikes of glyphs it sets too ("至" as "全").
     static bool setsGlyph(const std::string& other, const std::string& glyph);
 
+    // The other models set the line's signs their own way ("”" for "°", "," for "，"), and their
+    // readings then differ from the line's in more cells than a look-alike makes. Where `words`
+    // (read with another model) and `line` hold as many symbols, each that both read as a sign
+    // takes the line's.
+    static void keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line);
+
     // `words` as read with one of otherModels(`model`), each Han glyph in the forms `model`
     // reads where the two differ by one glyph for one.
     static void intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model);

@@ -1260,6 +1260,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                     if (!words) return std::nullopt;
                     HanVariantForms::intoFormsOf(*words, pass.model);
                     readAsOurs = readAsOurs || joinedText(*words) == joinedText(best);
+                    HanVariantForms::keepSignsOf(*words, best);
                     auto mended = best;
                     const bool inOrder = ScriptReading::readsEveryCell(best, region.glyphs) &&
                                          ScriptReading::readsEveryCell(*words, region.glyphs);
