@@ -149,5 +149,35 @@ TEST(HanDictionaryGlyphsTest, AnotherModelsSureGlyphInTheCellOfTheSameOrder) {
     }
 }
 
+// Where the dictionary lacks the word ("體感" stands as "體|感"), neither glyph makes one: the
+// other reading's is taken where asked and read plainly more surely than the line's.
+TEST(HanDictionaryGlyphsTest, APlainlySurerGlyphWhereTheDictionaryKnowsNeither) {
+    struct Case {
+        const char* name;
+        const char* other;
+        float sure;       // the line's confidence in "威"
+        float otherSure;  // the other reading's in each glyph
+        bool surerAlone;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plainly surer", "體感溫度", 0.87f, 0.98f, true, "體感溫度"},
+        {"not asked", "體感溫度", 0.87f, 0.98f, false, "體威溫度"},
+        {"barely surer", "體感溫度", 0.96f, 0.98f, true, "體威溫度"},
+        {"less sure", "體感溫度", 0.87f, 0.86f, true, "體威溫度"},
+        {"below the sure mark", "體感溫度", 0.8f, 0.88f, true, "體威溫度"},
+        {"a glyph in a word stays", "體威溫渡", 0.87f, 0.98f, true, "體威溫度"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf("體威溫度");
+        words[0].symbols[1].confidence = c.sure;
+        auto other = hanLineOf(c.other);
+        for (auto& sym : other[0].symbols) sym.confidence = c.otherSure;
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.9f, true, c.surerAlone), std::string(c.expected) != "體威溫度")
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -13,24 +13,33 @@ namespace {
 TEST(HanVariantFormsTest, ChineseLinesHaveTheOtherModelsInOrder) {
     using Models = std::vector<std::string>;
     EXPECT_EQ(HanVariantForms::otherModels("chi_sim"), (Models{"chi_tra", "jpn"}));
-    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{});
+    EXPECT_EQ(HanVariantForms::otherModels("chi_tra"), Models{"chi_sim"});
     EXPECT_EQ(HanVariantForms::otherModels("jpn"), Models{});  // its forms are neither
     EXPECT_EQ(HanVariantForms::otherModels("kor"), Models{});
 }
 
-TEST(HanVariantFormsTest, TheJapaneseModelTellsOfTheGlyphsTheFormsShare) {
+// Whether another model's reading tells of the line's glyph at all, and whether that model sets
+// the glyph in its own forms (and so reads it, not a look-alike).
+TEST(HanVariantFormsTest, WhatTheOtherModelsTellOfTheLinesGlyphs) {
     struct Case {
         const char* model;
         const char* glyph;  // the line's
-        bool knows;
+        bool knows, sets;
     };
     const Case cases[] = {
-        {"jpn", "究", true},      // set alike in every form
-        {"jpn", "卖", false},     // simplified alone ("賣", "売")
-        {"jpn", "寝", false},     // "寢" in traditional forms
-        {"chi_tra", "卖", true},  // its forms go back into the line's
+        {"jpn", "究", true, false},      // set alike in every form, its look-alikes read all the same
+        {"jpn", "卖", false, false},     // simplified alone ("賣", "売")
+        {"jpn", "寝", false, false},     // "寢" in traditional forms
+        {"chi_tra", "卖", true, false},  // its forms go back into the line's
+        {"chi_tra", "至", true, true},
+        {"chi_tra", "闻", true, false},  // "聞" in traditional forms
+        {"chi_sim", "威", true, true},   // a traditional line's glyph set alike in both forms
+        {"chi_sim", "點", true, false},  // "点" in simplified forms
     };
-    for (const auto& c : cases) EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.glyph;
+    for (const auto& c : cases) {
+        EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.model << " " << c.glyph;
+        EXPECT_EQ(HanVariantForms::setsGlyph(c.model, c.glyph), c.sets) << c.model << " " << c.glyph;
+    }
 }
 
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
@@ -42,7 +51,8 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     const Case cases[] = {
         {"chi_sim", {"包裹動態"}, "包裹动态"},
         {"chi_sim", {"就寢", "提醒"}, "就寝 提醒"},
-        {"chi_tra", {"鬧鐘"}, "鬧鐘"},  // no model reads for traditional lines
+        {"chi_tra", {"闹钟"}, "鬧鐘"},
+        {"chi_tra", {"小雨", "正在"}, "小雨 正在"},  // set alike in both forms
         {"chi_sim", {"已用", "112", "GB,"}, "已用 112 GB,"},  // figures and Latin stay
         {"jpn", {"寢"}, "寢"},
     };
@@ -52,6 +62,25 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
         HanVariantForms::intoFormsOf(words, c.model);
         EXPECT_EQ(testing::labelText(words), c.expected) << c.expected;
         EXPECT_EQ(words.front().symbols.front().box, boxes) << c.expected;
+    }
+}
+
+TEST(HanVariantFormsTest, TheLinesSignsStandInTheOtherModelsReading) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> line, other;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"signs read their own way", {"體威", "−3”,下雪"}, {"體感", "−3\"，下雪"}, "體感 −3”,下雪"},
+        {"a glyph against a sign", {"體威", "−3°,下雪"}, {"體感", "−3°和下雪"}, "體感 −3°和下雪"},
+        {"a figure against a sign", {"3,"}, {"37"}, "37"},
+        {"another symbol count", {"體威", "−3°,下雪"}, {"體感", "−3°，，下雪"}, "體感 −3°，，下雪"},
+    };
+    for (const auto& c : cases) {
+        auto words = testing::spacedLabel(c.other);
+        HanVariantForms::keepSignsOf(words, testing::spacedLabel(c.line));
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }
 }
 

@@ -18,6 +18,9 @@ namespace {
 // they read other ink.
 constexpr std::size_t kMostChangedShare = 3;
 
+// How much more surely a glyph that makes no word must be read to take the place of another.
+constexpr float kSurerAloneBy = 0.05f;
+
 bool isHanOrKanaSymbol(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
     if (u.countChar32() != 1) return false;
@@ -121,7 +124,7 @@ bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& wor
 }
 
 bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
-                               float sureFrom, bool cellsInOrder) {
+                               float sureFrom, bool cellsInOrder, bool surerAlone) {
     const std::size_t count = symbolCount(words);
     FlatSymbols ours = flatten(words);
     // The readings that match this one glyph for glyph but for a few.
@@ -168,7 +171,11 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
             // as "溫兵器").
             const bool makesWord = after.wordLength[i] >= 2 && after.inWords > before.inWords &&
                                    candidate->confidence >= std::min(ours.symbols[i]->confidence, sureFrom);
-            if (makesWord && (!taken || votes > takenVotes)) taken = candidate, takenVotes = votes;
+            // Where the dictionary knows neither glyph, the one read plainly more surely.
+            const bool surer = surerAlone && after.wordLength[i] == 1 && after.inWords >= before.inWords &&
+                               candidate->confidence >= sureFrom &&
+                               candidate->confidence >= ours.symbols[i]->confidence + kSurerAloneBy;
+            if ((makesWord || surer) && (!taken || votes > takenVotes)) taken = candidate, takenVotes = votes;
         }
         if (!taken) continue;
         RecognizedWord& word = words[ours.wordOf[i]];

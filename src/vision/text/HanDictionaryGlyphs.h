@@ -35,9 +35,11 @@ public:
     // `sureFrom` counts as sure even where the one it replaces was read more surely (another
     // model's confidences are not this one's). With `cellsInOrder` (each reading reads a symbol
     // for each glyph cell of the ink) the glyphs of two readings meet by their order alone: the
-    // engine's boxes of the glyphs inside one word may stray by most of a glyph.
+    // engine's boxes of the glyphs inside one word may stray by most of a glyph. With
+    // `surerAlone` a glyph that makes no word either takes the place of one read plainly less
+    // surely, where it is read at least `sureFrom` (the dictionary lacks some words, "體感").
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
-                     float sureFrom = 1.0f, bool cellsInOrder = false);
+                     float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false);
 
     // How many of the line's glyphs stand in the dictionary's words of two glyphs or more.
     static std::size_t glyphsInWords(const std::vector<RecognizedWord>& words);

@@ -1,8 +1,10 @@
 #include "vision/text/HanVariantForms.h"
 
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace kelvora {
@@ -14,41 +16,79 @@ std::unique_ptr<icu::Transliterator> transliteratorOf(const char* id) {
     return U_SUCCESS(status) ? std::move(t) : nullptr;
 }
 
+// One glyph into the other forms, or as it is where those set it two ways or in more glyphs.
+std::string hanFormOf(const std::string& glyph, icu::Transliterator* forms) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(glyph);
+    if (!forms || u.countChar32() != 1) return glyph;
+    forms->transliterate(u);
+    if (u.countChar32() != 1) return glyph;
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+icu::Transliterator* simplifiedForms() {
+    thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hant-Hans");
+    return forms.get();
+}
+
+icu::Transliterator* traditionalForms() {
+    thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hans-Hant");
+    return forms.get();
+}
+
+// One punctuation mark or symbol.
+bool isOneSign(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.countChar32() != 1) return false;
+    const UChar32 c = u.char32At(0);
+    return u_ispunct(c) || (U_GET_GC_MASK(c) & U_GC_S_MASK) != 0;
+}
+
 } // namespace
 
 std::vector<std::string> HanVariantForms::otherModels(const std::string& model) {
-    // A traditional line gains little from the simplified model, whose glyphs go back to the
-    // traditional forms two ways ("发" as "發" or "髮"): not worth a reading.
     // The Japanese model mends next to nothing on traditional lines.
     if (model == "chi_sim") return {"chi_tra", "jpn"};
+    if (model == "chi_tra") return {"chi_sim"};
     return {};
 }
 
 bool HanVariantForms::knowsGlyph(const std::string& other, const std::string& glyph) {
     if (other != "jpn") return true;
-    thread_local const std::unique_ptr<icu::Transliterator> traditional = transliteratorOf("Hans-Hant");
-    if (!traditional) return false;
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(glyph);
-    const icu::UnicodeString read = u;
-    traditional->transliterate(u);
-    return u == read;
+    return hanFormOf(glyph, traditionalForms()) == glyph;
+}
+
+bool HanVariantForms::setsGlyph(const std::string& other, const std::string& glyph) {
+    if (other == "chi_sim") return hanFormOf(glyph, simplifiedForms()) == glyph;
+    if (other == "chi_tra") return hanFormOf(glyph, traditionalForms()) == glyph;
+    return false;
+}
+
+void HanVariantForms::keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line) {
+    std::vector<const RecognizedSymbol*> ours;
+    for (const auto& w : line)
+        for (const auto& s : w.symbols) ours.push_back(&s);
+    std::size_t count = 0;
+    for (const auto& w : words) count += w.symbols.size();
+    if (count != ours.size()) return;
+    std::size_t k = 0;
+    for (auto& w : words) {
+        for (auto& s : w.symbols)
+            if (const RecognizedSymbol& own = *ours[k++]; isOneSign(s.text) && isOneSign(own.text)) s.text = own.text;
+        w.rejoinText();
+    }
 }
 
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {
     if (otherModels(model).empty()) return;
     // One glyph at a time: a symbol keeps its box, and a form that depends on its neighbours is
-    // left to the dictionary to weigh.
-    thread_local const std::unique_ptr<icu::Transliterator> forms = transliteratorOf("Hant-Hans");
+    // left to the dictionary to weigh. A simplified glyph that stands for two traditional ones
+    // ("发" for "發" and "髮") goes back to one of them.
+    icu::Transliterator* forms = model == "chi_tra" ? traditionalForms() : simplifiedForms();
     if (!forms) return;
     for (auto& w : words) {
-        for (auto& s : w.symbols) {
-            icu::UnicodeString u = icu::UnicodeString::fromUTF8(s.text);
-            if (u.countChar32() != 1) continue;
-            forms->transliterate(u);
-            if (u.countChar32() != 1) continue;
-            s.text.clear();
-            u.toUTF8String(s.text);
-        }
+        for (auto& s : w.symbols) s.text = hanFormOf(s.text, forms);
         w.rejoinText();
     }
 }

@@ -16,7 +16,8 @@ namespace kelvora {
 class HanVariantForms {
 public:
     // The other models for a line read with `model`, in the order worth a reading: for
-    // simplified lines the traditional one, then the Japanese one; none for any other.
+    // simplified lines the traditional one, then the Japanese one; for traditional lines the
+    // simplified one; none for any other.
     static std::vector<std::string> otherModels(const std::string& model);
 
     // Whether a reading with `other` tells anything of the line's `glyph` where it reads another
@@ -24,6 +25,17 @@ public:
     // look-alike of one wherever it stands ("外卖" as "外来"): it tells of the glyphs the
     // traditional forms share.
     static bool knowsGlyph(const std::string& other, const std::string& glyph);
+
+    // Whether the other Chinese model `other` sets the line's `glyph` in its own forms (a glyph
+    // of both forms), and so reads it, not a look-alike, where the ink shows it. Never the
+    // Japanese model, which reads look-alikes of glyphs it sets too ("至" as "全").
+    static bool setsGlyph(const std::string& other, const std::string& glyph);
+
+    // The other models set the line's signs their own way ("”" for "°", "," for "，"), and their
+    // readings then differ from the line's in more cells than a look-alike makes. Where `words`
+    // (read with another model) and `line` hold as many symbols, each that both read as a sign
+    // takes the line's.
+    static void keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line);
 
     // `words` as read with one of otherModels(`model`), each Han glyph in the forms `model`
     // reads where the two differ by one glyph for one.

@@ -1244,9 +1244,15 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // reads it alike at two sizes (a look-alike of its own may make a word too, "外送" read as
     // "外延" and "外向"). A lone glyph read all but surely is the line's own most often
     // ("未读|邮件"), not worth a reading with another model.
+    // Only where no model reads a glyph that makes a word, a second round over the other Chinese
+    // model takes a glyph of its read plainly more surely ("體感", a word the dictionary lacks),
+    // over one that model has in its own forms (the engine keeps each reading of the same image:
+    // that round reads none again).
+    const std::size_t models = pass.variants.size();
     if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, HanDictionaryGlyphs::kAllButSure))
-        for (std::size_t k = 0; k < pass.variants.size(); ++k)
-            if (tesseract::TessBaseAPI* variant = pass.variant(k)) {
+        for (std::size_t round = 0; round < 2 * models; ++round)
+            if (const std::size_t k = round % models; tesseract::TessBaseAPI* variant = pass.variant(k)) {
+                const bool surerAlone = round >= models;
                 Pass other = pass.withModel(*variant);
                 bool readAsOurs = false;
                 auto mendedAt = [&](double factor) -> std::optional<std::vector<Word>> {
@@ -1254,14 +1260,16 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                     if (!words) return std::nullopt;
                     HanVariantForms::intoFormsOf(*words, pass.model);
                     readAsOurs = readAsOurs || joinedText(*words) == joinedText(best);
+                    HanVariantForms::keepSignsOf(*words, best);
                     auto mended = best;
                     const bool inOrder = ScriptReading::readsEveryCell(best, region.glyphs) &&
                                          ScriptReading::readsEveryCell(*words, region.glyphs);
-                    if (!HanDictionaryGlyphs::mend(mended, {*words}, kSureOtherGlyph, inOrder)) return std::nullopt;
+                    if (!HanDictionaryGlyphs::mend(mended, {*words}, kSureOtherGlyph, inOrder, surerAlone)) return std::nullopt;
                     for (std::size_t w = 0; w < best.size(); ++w)
                         for (std::size_t i = 0; i < best[w].symbols.size(); ++i)
-                            if (mended[w].symbols[i].text != best[w].symbols[i].text &&
-                                !HanVariantForms::knowsGlyph(pass.variants[k], best[w].symbols[i].text))
+                            if (const std::string& glyph = best[w].symbols[i].text;
+                                mended[w].symbols[i].text != glyph && (!HanVariantForms::knowsGlyph(pass.variants[k], glyph) ||
+                                                                       (surerAlone && !HanVariantForms::setsGlyph(pass.variants[k], glyph))))
                                 return std::nullopt;
                     return mended;
                 };
