@@ -157,6 +157,20 @@ bool tailUnderLine(const std::vector<ArabicIndicDigits::Mark>& marks, double h, 
     return false;
 }
 
+// Whether a column of `columns` holds a stem of ink near a letter's full height that stands on
+// the baseline `baseline`: an alif, where a word's other last letters stay low.
+bool seatStemAtEnd(const std::vector<ArabicIndicDigits::Mark>& marks, double h, int baseline, const PixelRect& columns) {
+    for (const auto& m : marks)
+        for (int x = std::max(columns.x, m.box.x); x < std::min(columns.right(), m.box.right()); ++x) {
+            int run = 0;
+            for (int y = m.box.y; y < m.box.bottom(); ++y) {
+                run = m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] ? run + 1 : 0;
+                if (run >= 0.55 * h && y - run + 1 <= baseline - 0.55 * h && y >= baseline - 0.2 * h) return true;
+            }
+        }
+    return false;
+}
+
 std::u32string withoutVowelMarks(const std::u32string& s) {
     std::u32string out;
     for (char32_t c : s)
@@ -267,11 +281,17 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         // The mark is written over the letter before its seat, a final alif; only a teh
         // marbuta or a hamza takes it with no alif after.
         const bool seated = last.back() == 0x0627 || last.back() == 0x0649;
+        bool seatDropped = false;
         if (seated && last.size() < 2) {
             if (letters.size() < 2) continue;
             on = letters[letters.size() - 2];
         } else if (!seated && last.back() != 0x0629 && last.back() != 0x0621) {
-            continue;
+            // Any other last letter takes the mark only with its seat after it: an alif the
+            // engine dropped when its stem stands at the word's end under the mark.
+            const PixelRect seatColumns{w.box.x - pad / 2, w.box.y, static_cast<int>(0.4 * h) + pad / 2, w.box.height};
+            if (!isWord(text::fromCodePoints(bare + U'\u0627')) || !seatStemAtEnd(marks, h, ArabicWords::baselineOf(marks), seatColumns))
+                continue;
+            seatDropped = true;
         }
         // A single mark the engine read at the end gives way to the doubled one.
         for (std::size_t i = on; i < w.symbols.size(); ++i)
@@ -282,6 +302,7 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         auto cell = text::codePoints(w.symbols[on].text);
         // One symbol may hold the letter and its seat both.
         cell.insert(seated && on == letters.back() ? cell.end() - 1 : cell.end(), fathatan);
+        if (seatDropped) cell += U'\u0627';
         w.symbols[on].text = text::fromCodePoints(cell);
         w.rejoinText();
     }

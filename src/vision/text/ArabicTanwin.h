@@ -31,8 +31,9 @@ public:
     // Each Arabic word of the label without the article that the dictionary knows without
     // marks, whose end the ink shows the doubled mark over, takes it: on the letter before a
     // final alif (or alif maqsura), its seat, or on a final teh marbuta or hamza, which need
-    // none; a word ending in another letter takes no such mark. The doubled mark under the end of a known word (kasratan:
-    // "جارٍ") goes on its last letter, unless an alif; under a reh's tail the type may run it
+    // none; a word ending in another letter takes it only with the alif after it, dropped by the
+    // engine, whose stem the ink shows at the word's end. The doubled mark under the end of a
+    // known word (kasratan: "جارٍ") goes on its last letter, unless an alif; under a reh's tail the type may run it
     // into the tail's end, and the tail's own tip, cut off by the ink's threshold, is no mark.
     // A single vowel mark the engine read there gives way to either, and a doubled fatha it
     // wrote after the final alif moves onto the letter before.
