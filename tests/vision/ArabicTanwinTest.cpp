@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // No doubled mark, the reading kept: a Naskh reh's tail tip the ink's threshold cut off as a flat
 // piece under the line ("غبار"), and the hamza under the alif that opens the next word ("إلغاء
 // إقامتك"). The doubled mark over an alif: thin Kufi strokes, thick slanted Naskh ones, and a Kufi
-// lower stroke run into the alif's top.
+// lower stroke run into the alif's top, and both brought back where the engine dropped the alif.
 TEST(ArabicTanwinTest, ReadsTheInkAtTheEndOfScreenWords) {
     struct Case {
         std::vector<testing::ScreenSpec> specs;
@@ -140,6 +140,11 @@ TEST(ArabicTanwinTest, ReadsTheInkAtTheEndOfScreenWords) {
         {battery(159), "sixth-ar-SA-159-noto-kufi-arabic-light-rows", batteryLabel, yawma, {636, 679, 50, 41}, 32, yawman},
         // Heavy Kufi type, read without the alif under the mark.
         {battery(45), "sixth-ar-SA-45-noto-kufi-arabic-light-rows", batteryLabel, yawm, {261, 471, 104, 73}, 46, yawman},
+        // Slanted strokes: Kufi ones whose lower one, run into the alif's top, rises beside the
+        // upper one's end, and Naskh ones run into one piece whose gap steps across a column.
+        {battery(41), "sixth-ar-SA-41-noto-kufi-arabic-coloured-stack", batteryLabel, taqriba, {390, 844, 93, 55}, 41, taqriban},
+        {battery(41), "sixth-ar-SA-41-noto-kufi-arabic-coloured-stack", batteryLabel, yawm, {505, 844, 66, 56}, 41, yawman},
+        {battery(5), "sixth-ar-SA-5-noto-naskh-arabic-coloured-stack", batteryLabel, yawma, {324, 623, 79, 48}, 40, yawman},
     };
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);

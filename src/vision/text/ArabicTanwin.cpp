@@ -33,12 +33,14 @@ bool isStroke(const PixelRect& p, double h, const StrokeShape& shape) {
     return p.width >= shape.flat * p.height && p.width >= shape.least * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
 }
 
-// Whether each column of the middle third of `p` crosses its ink twice: two strokes that touch
-// at their ends, where two dots side by side cross once.
+// Whether each column of the middle third of `p` crosses its ink twice, or one beside it does:
+// two strokes that touch at their ends, where two dots side by side cross once. The gap between
+// slanted strokes runs diagonally and may step over a column.
 bool crossedTwice(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
     const int from = p.x + p.width / 3, to = p.right() - p.width / 3;
     if (to <= from) return false;
-    for (int x = from; x < to; ++x) {
+    const auto twice = [&](int x) {
+        if (x < p.x || x >= p.right()) return false;
         int runs = 0;
         bool inside = false;
         for (int y = p.y; y < p.bottom(); ++y) {
@@ -46,8 +48,10 @@ bool crossedTwice(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
             if (ink && !inside) ++runs;
             inside = ink;
         }
-        if (runs < 2) return false;
-    }
+        return runs >= 2;
+    };
+    for (int x = from; x < to; ++x)
+        if (!twice(x) && !twice(x - 1) && !twice(x + 1)) return false;
     return true;
 }
 
@@ -91,13 +95,16 @@ std::vector<std::uint8_t> ownInkOfPiece(const ArabicIndicDigits::Mark& m, const 
 }
 
 // Kufi type runs the lower of the two strokes into the top of the alif under them. Under the
-// upper stroke `p`, the top rows of the piece that starts just below it span much of the
-// stroke's width, and its rows further down narrow to a stem: the joined stroke's box.
+// upper stroke `p`, the top rows of the piece that starts just below it (or, the strokes
+// slanting, beside its lower half) span much of the stroke's width, and its rows further down
+// narrow to a stem: the joined stroke's box.
 std::optional<PixelRect> strokeOnStemTop(const std::vector<ArabicIndicDigits::Mark>& marks, const PixelRect& p, double h) {
     const int from = p.x - 1, to = p.right() + 1, band = p.height + 1;
     for (const auto& m : marks)
         for (const auto& q : m.pieces) {
-            if (q == p || q.y < p.bottom() - 1 || q.y > p.bottom() + 1 || q.bottom() < p.bottom() + 0.5 * h) continue;
+            if (q == p || q.y < std::min(p.bottom() - 1, p.y + (p.height + 1) / 2) || q.y > p.bottom() + 1 ||
+                q.bottom() < p.bottom() + 0.5 * h)
+                continue;
             const auto own = ownInkOfPiece(m, q);
             if (own.empty()) continue;
             // The columns of `q` holding ink in rows [top, bottom), within the stroke's.
