@@ -156,5 +156,25 @@ TEST(ArabicTanwinTest, ReadsTheInkAtTheEndOfScreenWords) {
     }
 }
 
+// The cut-off tip of a waw's tail, under the line beside the word's last letter (a Naskh final
+// lam), is no doubled mark under that letter: the engine's box of the letter bounds where it is
+// looked for.
+TEST(ArabicTanwinTest, LeavesATailTipBesideTheLastLetterUnmarked) {
+    const std::string bihulul = "\u0628\u062D\u0644\u0648\u0644";
+    const auto drawn = testing::developmentLabel(
+        testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 218), "sixth-ar-SA-218-noto-naskh-arabic-coloured-stack",
+        "\u0627\u0644\u0634\u062D\u0646 \u062D\u062A\u0649 \u0668\u0660\u066A " + bihulul + " \u0667:\u0664\u0660 \u0645");
+    ASSERT_TRUE(drawn.gray);
+    auto word = testing::engineWord({{"\u0628", {861, 847, 3, 3}},
+                                     {"\u062D", {824, 827, 41, 23}},
+                                     {"\u0644", {832, 827, 12, 25}},
+                                     {"\u0648", {824, 827, 9, 25}},
+                                     {"\u0644", {809, 827, 12, 25}}});
+    word.box = {809, 827, 56, 25};
+    std::vector<RecognizedWord> label{word};
+    ArabicTanwin::restore(label, 20, drawn.gray.get(), [&](const std::string& w) { return w == bihulul; });
+    EXPECT_EQ(label[0].text, bihulul);
+}
+
 } // namespace
 } // namespace kelvora

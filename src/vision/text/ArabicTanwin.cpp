@@ -272,8 +272,11 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
             const bool tail = last.back() == 0x0631 || last.back() == 0x0632;
             const int baseline = ArabicWords::baselineOf(marks);
             // Its middle lies under the word, not in the space after it, where a next word's
-            // hamza under an alif may stand.
-            const PixelRect below{w.box.x, w.box.y, reach, w.box.height};
+            // hamza under an alif may stand, and under the last letter, not under the letter
+            // before, whose tail (a waw's) may sweep under the line beside it.
+            PixelRect below{w.box.x, w.box.y, reach, w.box.height};
+            const int lastRight = w.symbols[on].box.right() + static_cast<int>(0.15 * h);
+            if (w.symbols[on].box.width > 0 && lastRight > below.x && lastRight < below.right()) below.width = lastRight - below.x;
             const auto under = find(marks, h, below, true);
             if (under ? tail && !tailUnderLine(marks, h, baseline, end, *under)
                       : !(tail && kasratanOnTail(marks, h, baseline, below)))
