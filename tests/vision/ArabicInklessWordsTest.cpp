@@ -96,6 +96,37 @@ TEST(ArabicInklessWordsTwiceTest, KeepsAGlyphReadTwice) {
     EXPECT_EQ(label.back().text, "\u0667");
 }
 
+// The glyph at a word's end read twice, as a word of its own touching the word's letter
+// ("رد: ا اجتماع") or boxed on it: the lone reading goes. Another letter there, or the same
+// letter a word's space away, stays.
+TEST(ArabicInklessWordsTwiceTest, DropsALetterReadTwiceBesideItsWord) {
+    struct Case {
+        const char* name;
+        std::string letter;
+        PixelRect box;
+        bool dropped;
+    };
+    // "اجتماع" as the engine boxed it, its first letter on the right, its last on the left.
+    const auto word = testing::engineWord({{"\u0627", {901, 600, 18, 70}},
+                                           {"\u062C", {873, 600, 29, 70}},
+                                           {"\u062A", {845, 600, 29, 70}},
+                                           {"\u0645", {818, 600, 28, 70}},
+                                           {"\u0627", {790, 600, 28, 70}},
+                                           {"\u0639", {762, 600, 29, 70}}});
+    const std::vector<Case> cases = {
+        {"alifTouchingTheFirstLetter", "\u0627", {919, 600, 9, 45}, true},
+        {"ainOnTheLastLetter", "\u0639", {764, 640, 12, 20}, true},
+        {"anotherLetterBeside", "\u0628", {919, 600, 9, 45}, false},
+        {"sameLetterAWordSpaceAway", "\u0627", {940, 600, 9, 45}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{word, testing::engineWord({{c.letter, c.box}})};
+        ArabicInklessWords::dropLettersReadTwice(label, 47);
+        EXPECT_EQ(label.size(), c.dropped ? 1u : 2u) << c.name;
+        EXPECT_EQ(label.front().text, word.text) << c.name;
+    }
+}
+
 // A label's only word stays, ink or none.
 TEST(ArabicInklessWordsLoneTest, KeepsALonelyWord) {
     const auto d = drawnSeats("noto-sans-arabic");

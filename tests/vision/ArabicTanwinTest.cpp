@@ -36,7 +36,7 @@ void PrintTo(const TanwinCase& c, std::ostream* os) { *os << c.name; }
 
 class ArabicTanwinTest : public ::testing::TestWithParam<TanwinCase> {};
 
-const std::string yawman = "\u064A\u0648\u0645\u064B\u0627", yawma = "\u064A\u0648\u0645\u0627";
+const std::string yawman = "\u064A\u0648\u0645\u064B\u0627", yawma = "\u064A\u0648\u0645\u0627", yawm = "\u064A\u0648\u0645";
 const std::string taqriban = "\u062A\u0642\u0631\u064A\u0628\u064B\u0627", taqriba = "\u062A\u0642\u0631\u064A\u0628\u0627";
 const std::string jarin = "\u062C\u0627\u0631\u064D", jar = "\u062C\u0627\u0631";
 const std::string thalatha = "\u062B\u0644\u0627\u062B\u0627\u0621", thalath = "\u062B\u0644\u0627\u062B";
@@ -53,7 +53,7 @@ TEST_P(ArabicTanwinTest, RestoresTheDoubledMarkTheInkShows) {
     const auto d = testing::drawnArabicLabel("tanwin", c.drawnText, c.face, c.size, c.weight);
     ASSERT_TRUE(d.gray);
     std::vector<RecognizedWord> label{tanwinReading(c.read, d.box)};
-    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq, takfi, almurur};
+    const std::set<std::string> known{yawm, yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq, takfi, almurur};
     ArabicTanwin::restore(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     EXPECT_EQ(label[0].text, c.expected);
 }
@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The engine wrote the mark after the alif it sits before.
         TanwinCase{"markReadAfterItsSeat", "noto-kufi-arabic", 48, 400, yawman, yawma + "\u064B", yawman},
         TanwinCase{"bareWord", "noto-naskh-arabic", 48, 400, yawma, yawma, yawma},
+        // The engine dropped the alif under the mark with it: the alif's stem brings both back,
+        // and a word whose own last letter ends it low takes neither.
+        TanwinCase{"seatDroppedKufi", "noto-kufi-arabic", 48, 400, yawman, yawm, yawman},
+        TanwinCase{"seatDroppedKufiBold", "noto-kufi-arabic", 40, 700, yawman, yawm, yawman},
+        TanwinCase{"seatDroppedSans", "noto-sans-arabic", 40, 400, yawman, yawm, yawman},
+        TanwinCase{"noSeatUnderTheMark", "noto-kufi-arabic", 48, 700, yawm + "\u064B", yawm, yawm},
+        TanwinCase{"bareWordWithoutSeat", "noto-kufi-arabic", 48, 700, yawm, yawm, yawm},
         TanwinCase{"threeDotsAtTheEnd", "noto-sans-arabic", 30, 400, thalath, thalath, thalath},
         TanwinCase{"threeDotsBoldNaskh", "noto-naskh-arabic", 56, 700, thalath, thalath, thalath},
         TanwinCase{"threeDotsBoldKufi", "noto-kufi-arabic", 56, 700, thalath, thalath, thalath},
@@ -105,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 // No doubled mark, the reading kept: a Naskh reh's tail tip the ink's threshold cut off as a flat
 // piece under the line ("غبار"), and the hamza under the alif that opens the next word ("إلغاء
 // إقامتك"). The doubled mark over an alif: thin Kufi strokes, thick slanted Naskh ones, and a Kufi
-// lower stroke run into the alif's top.
+// lower stroke run into the alif's top, and both brought back where the engine dropped the alif.
 TEST(ArabicTanwinTest, ReadsTheInkAtTheEndOfScreenWords) {
     struct Case {
         std::vector<testing::ScreenSpec> specs;
@@ -131,14 +138,42 @@ TEST(ArabicTanwinTest, ReadsTheInkAtTheEndOfScreenWords) {
         {battery(168), "sixth-ar-SA-168-noto-kufi-arabic-light-rows", batteryLabel, yawma, {404, 561, 84, 59}, 37, yawman},
         {battery(75), "sixth-ar-SA-75-noto-naskh-arabic-light-rows", batteryLabel, yawma, {630, 945, 55, 32}, 34, yawman},
         {battery(159), "sixth-ar-SA-159-noto-kufi-arabic-light-rows", batteryLabel, yawma, {636, 679, 50, 41}, 32, yawman},
+        // Heavy Kufi type, read without the alif under the mark.
+        {battery(45), "sixth-ar-SA-45-noto-kufi-arabic-light-rows", batteryLabel, yawm, {261, 471, 104, 73}, 46, yawman},
+        // Slanted strokes: Kufi ones whose lower one, run into the alif's top, rises beside the
+        // upper one's end, and Naskh ones run into one piece whose gap steps across a column.
+        {battery(41), "sixth-ar-SA-41-noto-kufi-arabic-coloured-stack", batteryLabel, taqriba, {390, 844, 93, 55}, 41, taqriban},
+        {battery(41), "sixth-ar-SA-41-noto-kufi-arabic-coloured-stack", batteryLabel, yawm, {505, 844, 66, 56}, 41, yawman},
+        {battery(5), "sixth-ar-SA-5-noto-naskh-arabic-coloured-stack", batteryLabel, yawma, {324, 623, 79, 48}, 40, yawman},
     };
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);
         ASSERT_TRUE(drawn.gray) << c.screen;
         std::vector<RecognizedWord> label{tanwinReading(c.word, c.box)};
-        ArabicTanwin::restore(label, c.glyphHeight, drawn.gray.get(), [&](const std::string& w) { return w == c.word; });
+        // The word as read is known, and so is the one with its seat.
+        ArabicTanwin::restore(label, c.glyphHeight, drawn.gray.get(), [&](const std::string& w) { return w == c.word || w == c.word + "\u0627"; });
         EXPECT_EQ(label[0].text, c.expected) << c.screen;
     }
+}
+
+// The cut-off tip of a waw's tail, under the line beside the word's last letter (a Naskh final
+// lam), is no doubled mark under that letter: the engine's box of the letter bounds where it is
+// looked for.
+TEST(ArabicTanwinTest, LeavesATailTipBesideTheLastLetterUnmarked) {
+    const std::string bihulul = "\u0628\u062D\u0644\u0648\u0644";
+    const auto drawn = testing::developmentLabel(
+        testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 218), "sixth-ar-SA-218-noto-naskh-arabic-coloured-stack",
+        "\u0627\u0644\u0634\u062D\u0646 \u062D\u062A\u0649 \u0668\u0660\u066A " + bihulul + " \u0667:\u0664\u0660 \u0645");
+    ASSERT_TRUE(drawn.gray);
+    auto word = testing::engineWord({{"\u0628", {861, 847, 3, 3}},
+                                     {"\u062D", {824, 827, 41, 23}},
+                                     {"\u0644", {832, 827, 12, 25}},
+                                     {"\u0648", {824, 827, 9, 25}},
+                                     {"\u0644", {809, 827, 12, 25}}});
+    word.box = {809, 827, 56, 25};
+    std::vector<RecognizedWord> label{word};
+    ArabicTanwin::restore(label, 20, drawn.gray.get(), [&](const std::string& w) { return w == bihulul; });
+    EXPECT_EQ(label[0].text, bihulul);
 }
 
 } // namespace

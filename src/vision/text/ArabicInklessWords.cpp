@@ -4,6 +4,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -37,6 +38,38 @@ void ArabicInklessWords::drop(std::vector<RecognizedWord>& label, Pix* gray) {
         if (!oneGlyph || holdsMarkOfItsOwn(label[k].box, marks)) kept.push_back(label[k]);
     }
     if (!kept.empty() && kept.size() < label.size()) label = std::move(kept);
+}
+
+void ArabicInklessWords::dropLettersReadTwice(std::vector<RecognizedWord>& label, double glyphHeight) {
+    if (label.size() < 2) return;
+    const int reach = std::max(2, static_cast<int>(0.1 * glyphHeight));
+    const auto letterOf = [](const std::string& s) {
+        std::u32string letters;
+        for (char32_t c : text::codePoints(s))
+            if (ScriptText::isArabicLetter(c)) letters += c;
+        return letters;
+    };
+    std::vector<bool> twice(label.size(), false);
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        const auto letter = letterOf(label[k].text);
+        if (letter.size() != 1 || text::codePoints(label[k].text).size() != 1) continue;
+        const PixelRect& box = label[k].box;
+        for (std::size_t n = 0; n < label.size() && !twice[k]; ++n) {
+            const auto& symbols = label[n].symbols;
+            if (n == k || twice[n] || letterOf(label[n].text).size() < 2 || symbols.empty() ||
+                label[n].box.columnOverlap(box) < -reach)
+                continue;
+            // The word's symbol nearest the letter: its first on the right, its last on the left.
+            const auto nearest = std::max_element(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& a, const RecognizedSymbol& b) {
+                return a.box.columnOverlap(box) < b.box.columnOverlap(box);
+            });
+            twice[k] = nearest->box.columnOverlap(box) >= -reach && letterOf(nearest->text) == letter;
+        }
+    }
+    std::vector<RecognizedWord> kept;
+    for (std::size_t k = 0; k < label.size(); ++k)
+        if (!twice[k]) kept.push_back(std::move(label[k]));
+    label = std::move(kept);
 }
 
 } // namespace kelvora

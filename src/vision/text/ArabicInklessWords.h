@@ -18,6 +18,11 @@ public:
     // as the glyph's, which the engine may have read twice. A label's only word stays.
     // `gray`: 8 bits per pixel.
     static void drop(std::vector<RecognizedWord>& label, Pix* gray);
+    // The engine may also read the glyph at a word's end twice, in the word and as a word of its
+    // own beside it, boxing one of the two off the glyph's ink. Drops each word of one Arabic
+    // letter whose box meets, within a tenth of `glyphHeight`, the box of the same letter at
+    // the near end of a longer word beside it.
+    static void dropLettersReadTwice(std::vector<RecognizedWord>& label, double glyphHeight);
 };
 
 } // namespace kelvora

@@ -33,12 +33,14 @@ bool isStroke(const PixelRect& p, double h, const StrokeShape& shape) {
     return p.width >= shape.flat * p.height && p.width >= shape.least * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
 }
 
-// Whether each column of the middle third of `p` crosses its ink twice: two strokes that touch
-// at their ends, where two dots side by side cross once.
+// Whether each column of the middle third of `p` crosses its ink twice, or one beside it does:
+// two strokes that touch at their ends, where two dots side by side cross once. The gap between
+// slanted strokes runs diagonally and may step over a column.
 bool crossedTwice(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
     const int from = p.x + p.width / 3, to = p.right() - p.width / 3;
     if (to <= from) return false;
-    for (int x = from; x < to; ++x) {
+    const auto twice = [&](int x) {
+        if (x < p.x || x >= p.right()) return false;
         int runs = 0;
         bool inside = false;
         for (int y = p.y; y < p.bottom(); ++y) {
@@ -46,8 +48,10 @@ bool crossedTwice(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
             if (ink && !inside) ++runs;
             inside = ink;
         }
-        if (runs < 2) return false;
-    }
+        return runs >= 2;
+    };
+    for (int x = from; x < to; ++x)
+        if (!twice(x) && !twice(x - 1) && !twice(x + 1)) return false;
     return true;
 }
 
@@ -91,13 +95,16 @@ std::vector<std::uint8_t> ownInkOfPiece(const ArabicIndicDigits::Mark& m, const 
 }
 
 // Kufi type runs the lower of the two strokes into the top of the alif under them. Under the
-// upper stroke `p`, the top rows of the piece that starts just below it span much of the
-// stroke's width, and its rows further down narrow to a stem: the joined stroke's box.
+// upper stroke `p`, the top rows of the piece that starts just below it (or, the strokes
+// slanting, beside its lower half) span much of the stroke's width, and its rows further down
+// narrow to a stem: the joined stroke's box.
 std::optional<PixelRect> strokeOnStemTop(const std::vector<ArabicIndicDigits::Mark>& marks, const PixelRect& p, double h) {
     const int from = p.x - 1, to = p.right() + 1, band = p.height + 1;
     for (const auto& m : marks)
         for (const auto& q : m.pieces) {
-            if (q == p || q.y < p.bottom() - 1 || q.y > p.bottom() + 1 || q.bottom() < p.bottom() + 0.5 * h) continue;
+            if (q == p || q.y < std::min(p.bottom() - 1, p.y + (p.height + 1) / 2) || q.y > p.bottom() + 1 ||
+                q.bottom() < p.bottom() + 0.5 * h)
+                continue;
             const auto own = ownInkOfPiece(m, q);
             if (own.empty()) continue;
             // The columns of `q` holding ink in rows [top, bottom), within the stroke's.
@@ -154,6 +161,20 @@ bool tailUnderLine(const std::vector<ArabicIndicDigits::Mark>& marks, double h, 
             if (!(p == mark) && p.centerX() >= columns.x && p.centerX() < columns.right() && p.y < baseline - 0.1 * h &&
                 p.bottom() > baseline + 0.2 * h)
                 return true;
+    return false;
+}
+
+// Whether a column of `columns` holds a stem of ink near a letter's full height that stands on
+// the baseline `baseline`: an alif, where a word's other last letters stay low.
+bool seatStemAtEnd(const std::vector<ArabicIndicDigits::Mark>& marks, double h, int baseline, const PixelRect& columns) {
+    for (const auto& m : marks)
+        for (int x = std::max(columns.x, m.box.x); x < std::min(columns.right(), m.box.right()); ++x) {
+            int run = 0;
+            for (int y = m.box.y; y < m.box.bottom(); ++y) {
+                run = m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] ? run + 1 : 0;
+                if (run >= 0.55 * h && y - run + 1 <= baseline - 0.55 * h && y >= baseline - 0.2 * h) return true;
+            }
+        }
     return false;
 }
 
@@ -251,8 +272,11 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
             const bool tail = last.back() == 0x0631 || last.back() == 0x0632;
             const int baseline = ArabicWords::baselineOf(marks);
             // Its middle lies under the word, not in the space after it, where a next word's
-            // hamza under an alif may stand.
-            const PixelRect below{w.box.x, w.box.y, reach, w.box.height};
+            // hamza under an alif may stand, and under the last letter, not under the letter
+            // before, whose tail (a waw's) may sweep under the line beside it.
+            PixelRect below{w.box.x, w.box.y, reach, w.box.height};
+            const int lastRight = w.symbols[on].box.right() + static_cast<int>(0.15 * h);
+            if (w.symbols[on].box.width > 0 && lastRight > below.x && lastRight < below.right()) below.width = lastRight - below.x;
             const auto under = find(marks, h, below, true);
             if (under ? tail && !tailUnderLine(marks, h, baseline, end, *under)
                       : !(tail && kasratanOnTail(marks, h, baseline, below)))
@@ -267,11 +291,17 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         // The mark is written over the letter before its seat, a final alif; only a teh
         // marbuta or a hamza takes it with no alif after.
         const bool seated = last.back() == 0x0627 || last.back() == 0x0649;
+        bool seatDropped = false;
         if (seated && last.size() < 2) {
             if (letters.size() < 2) continue;
             on = letters[letters.size() - 2];
         } else if (!seated && last.back() != 0x0629 && last.back() != 0x0621) {
-            continue;
+            // Any other last letter takes the mark only with its seat after it: an alif the
+            // engine dropped when its stem stands at the word's end under the mark.
+            const PixelRect seatColumns{w.box.x - pad / 2, w.box.y, static_cast<int>(0.4 * h) + pad / 2, w.box.height};
+            if (!isWord(text::fromCodePoints(bare + U'\u0627')) || !seatStemAtEnd(marks, h, ArabicWords::baselineOf(marks), seatColumns))
+                continue;
+            seatDropped = true;
         }
         // A single mark the engine read at the end gives way to the doubled one.
         for (std::size_t i = on; i < w.symbols.size(); ++i)
@@ -282,6 +312,7 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         auto cell = text::codePoints(w.symbols[on].text);
         // One symbol may hold the letter and its seat both.
         cell.insert(seated && on == letters.back() ? cell.end() - 1 : cell.end(), fathatan);
+        if (seatDropped) cell += U'\u0627';
         w.symbols[on].text = text::fromCodePoints(cell);
         w.rejoinText();
     }

@@ -14,10 +14,10 @@ struct Pix;
 namespace kelvora {
 
 // The doubled fatha that ends many Arabic words (fathatan: "يومًا", "شكرًا"), which the line
-// model drops or reads as a single mark. Its ink is told from dots by shape: two short flat
-// strokes one over the other, as wide as each other (or run into one piece that each middle
-// column crosses twice, or the lower one into the top of the alif under it), over the line at
-// the word's end, its last letter on the left.
+// model drops (now and then with the alif under it) or reads as a single mark. Its ink is told
+// from dots by shape: two short flat strokes one over the other, as wide as each other (or run
+// into one piece that the middle columns cross twice, or the lower one into the top of the alif
+// under it), over the line at the word's end, its last letter on the left.
 class ArabicTanwin {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
@@ -31,9 +31,11 @@ public:
     // Each Arabic word of the label without the article that the dictionary knows without
     // marks, whose end the ink shows the doubled mark over, takes it: on the letter before a
     // final alif (or alif maqsura), its seat, or on a final teh marbuta or hamza, which need
-    // none; a word ending in another letter takes no such mark. The doubled mark under the end of a known word (kasratan:
-    // "جارٍ") goes on its last letter, unless an alif; under a reh's tail the type may run it
-    // into the tail's end, and the tail's own tip, cut off by the ink's threshold, is no mark.
+    // none; a word ending in another letter takes it only with the alif after it, dropped by the
+    // engine, whose stem the ink shows at the word's end. The doubled mark under the end of a
+    // known word (kasratan: "جارٍ") goes on its last letter, unless an alif, and lies under that
+    // letter; under a reh's tail the type may run it into the tail's end, and the tail's own tip,
+    // cut off by the ink's threshold, is no mark.
     // A single vowel mark the engine read there gives way to either, and a doubled fatha it
     // wrote after the final alif moves onto the letter before.
     // `gray`: 8 bits per pixel.

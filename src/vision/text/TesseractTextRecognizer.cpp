@@ -3617,6 +3617,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicStrayEdges::drop(label, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicFigureSlivers::drop(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicInklessWords::drop(label, gray);
+            if (!key && profile.spacedMarkedWords) ArabicInklessWords::dropLettersReadTwice(label, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicInnerScraps::drop(label, dictionaryOf(pass.api));
             if (!key && profile.compoundGlyphs) HangulBrackets::mend(label, read[i].region.glyphs);
             if (!key && languages.starts_with("kor")) HangulLatinRuns::dropLettersReadTwice(label);
