@@ -107,6 +107,7 @@
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCapitals.h"
+#include "vision/text/HanLatinCodeFigures.h"
 #include "vision/text/HanLatinCodes.h"
 #include "vision/text/HanLatinSpaces.h"
 #include "vision/text/HanLineEndDashes.h"
@@ -3373,6 +3374,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // and the ruble sign stands on a stem too.
     if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph)
         rereadDigitsOnStems(pass, gray, r.region, profile, r.words);
+    // A short code the Han or kana model spells with letters of its figures' shapes ("SG" for "5G").
+    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && pass.latin && HanLatinCodeFigures::mayBeCode(r.words))
+        HanLatinCodeFigures::take(r.words, readWithLatinModel(pass, [&] { return prepareRegion(gray, r.region, ScriptProfile{}); }));
     return r;
 }
 
