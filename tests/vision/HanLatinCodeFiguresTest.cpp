@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,32 @@ TEST(HanLatinCodeFiguresTest, TheLatinReadingOfACodeGlyphForGlyphReplacesTheFirs
         EXPECT_EQ(codeFigureTexts(words), c.expected) << c.name;
         EXPECT_EQ(taken, c.expected != c.first) << c.name;
         EXPECT_EQ(words.front().line, 3) << c.name;
+    }
+}
+
+TEST(HanLatinCodeFiguresTest, TheCodeIsReadSmallerOnlyWhereItsOwnSizeFailsAndNotAtAllWhereNoneIsDoubted) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> first;
+        std::map<double, std::string> latin;
+        std::vector<std::string> expected;
+        std::vector<double> sizesRead;
+    };
+    const std::vector<Case> cases{
+        {"read at its own size", {"oGt"}, {{1.0, "5G+"}, {0.7, "5G+"}}, {"5G+"}, {1.0}},
+        {"read smaller", {"oG+"}, {{1.0, "5SG+"}, {0.7, "5G+"}}, {"5G+"}, {1.0, 0.7}},
+        {"read as letters at both", {"HD"}, {{1.0, "HD"}, {0.7, "HD"}}, {"HD"}, {1.0, 0.7}},
+        {"a code already", {"5G"}, {{1.0, "5G"}, {0.7, "5G"}}, {"5G"}, {}},
+    };
+    for (const auto& c : cases) {
+        auto words = codeFigureLine(c.first);
+        std::vector<double> sizes;
+        HanLatinCodeFigures::readInto(words, [&](double factor) {
+            sizes.push_back(factor);
+            return codeFigureLine({c.latin.at(factor)}, 0.8f);
+        });
+        EXPECT_EQ(codeFigureTexts(words), c.expected) << c.name;
+        EXPECT_EQ(sizes, c.sizesRead) << c.name;
     }
 }
 

@@ -58,4 +58,13 @@ bool HanLatinCodeFigures::take(std::vector<RecognizedWord>& words, std::vector<R
     return true;
 }
 
+bool HanLatinCodeFigures::readInto(std::vector<RecognizedWord>& words,
+                                   const std::function<std::vector<RecognizedWord>(double factor)>& readLatinAt) {
+    if (!mayBeCode(words)) return false;
+    // The Latin model runs a small serif code's sign into its capital ("5SG+") at some sizes.
+    for (const double factor : {1.0, 0.7})
+        if (take(words, readLatinAt(factor))) return true;
+    return false;
+}
+
 } // namespace kelvora

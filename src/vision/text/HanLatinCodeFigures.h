@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -21,6 +22,11 @@ public:
     // of figures and capitals (and signs), glyph for glyph against the first reading: a figure
     // read stays that figure, and a Han glyph read is a sign. Whether it did.
     static bool take(std::vector<RecognizedWord>& words, std::vector<RecognizedWord> latin);
+
+    // Where the line may be such a code, the Latin model's reading of it at its own size
+    // (`readLatinAt(1.0)`), else a little smaller, taken as `take` does. Whether one was.
+    static bool readInto(std::vector<RecognizedWord>& words,
+                         const std::function<std::vector<RecognizedWord>(double factor)>& readLatinAt);
 };
 
 } // namespace kelvora

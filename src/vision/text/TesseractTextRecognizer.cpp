@@ -3375,8 +3375,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph)
         rereadDigitsOnStems(pass, gray, r.region, profile, r.words);
     // A short code the Han or kana model spells with letters of its figures' shapes ("SG" for "5G").
-    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && pass.latin && HanLatinCodeFigures::mayBeCode(r.words))
-        HanLatinCodeFigures::take(r.words, readWithLatinModel(pass, [&] { return prepareRegion(gray, r.region, ScriptProfile{}); }));
+    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && pass.latin)
+        HanLatinCodeFigures::readInto(r.words, [&](double factor) {
+            return readWithLatinModel(pass, [&]() -> std::optional<Crop> {
+                auto crop = prepareRegion(gray, r.region, ScriptProfile{});
+                if (crop && factor != 1.0) return scaledCrop(*crop, factor);
+                return crop;
+            });
+        });
     return r;
 }
 
