@@ -107,6 +107,7 @@
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCapitals.h"
+#include "vision/text/HanLatinCodeFigures.h"
 #include "vision/text/HanLatinCodes.h"
 #include "vision/text/HanLatinSpaces.h"
 #include "vision/text/HanLineEndDashes.h"
@@ -3394,6 +3395,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // and the ruble sign stands on a stem too.
     if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph)
         rereadDigitsOnStems(pass, gray, r.region, profile, r.words);
+    // A short code the Han or kana model spells with letters of its figures' shapes ("SG" for "5G").
+    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && pass.latin)
+        HanLatinCodeFigures::readInto(r.words, [&](double factor) {
+            return readWithLatinModel(pass, [&]() -> std::optional<Crop> {
+                auto crop = prepareRegion(gray, r.region, ScriptProfile{});
+                if (crop && factor != 1.0) return scaledCrop(*crop, factor);
+                return crop;
+            });
+        });
     return r;
 }
 
