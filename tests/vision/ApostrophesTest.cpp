@@ -166,5 +166,33 @@ TEST(ApostrophesTest, AStraightApostropheBetweenCyrillicLettersIsCurly) {
     }
 }
 
+TEST(ApostrophesTest, KeepsAnElidedWordDroppedBesideAKeptOneWhenEveryGlyphIsSure) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        std::vector<std::size_t> kept;  // words of `read` kept as sure
+        const char* after;
+        float doubted = 0.9f;           // the confidence of the read's last glyph
+    };
+    const std::vector<Case> cases = {
+        {"after a kept word", {"Temps", "d'\u00E9cran"}, {0}, "Temps d'\u00E9cran"},
+        {"between kept words, the curly mark", {"D\u00E9jeuner", "d\u2019\u00E9quipe", "le"}, {0, 2}, "D\u00E9jeuner d\u2019\u00E9quipe le"},
+        {"opened by a quote", {"Paid", "\u201CLuca's", "Pizza\u201D"}, {0, 2}, "Paid \u201CLuca's Pizza\u201D"},
+        {"a glyph in doubt", {"Temps", "d'\u00E9cran"}, {0}, "Temps", 0.6f},
+        {"no kept word beside it", {"d'\u00E9cran"}, {}, ""},
+        {"no letters after the mark", {"Temps", "d'"}, {0}, "Temps"},
+        {"two marks", {"Temps", "d''\u00E9cran"}, {0}, "Temps"},
+        {"figures around the mark", {"Temps", "4'30"}, {0}, "Temps"},
+    };
+    for (const auto& c : cases) {
+        auto all = testing::spacedLabel(c.read);
+        all.back().symbols.back().confidence = c.doubted;
+        std::vector<RecognizedWord> kept;
+        for (std::size_t k : c.kept) kept.push_back(all[k]);
+        Apostrophes::keepSureElisions(all, kept);
+        EXPECT_EQ(testing::labelText(kept), c.after) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora::apostrophes_test

@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -195,7 +196,48 @@ void restoreFromMiddleDots(std::vector<RecognizedWord>& words, Pix* gray, int to
         }
 }
 
+// Letters, one apostrophe, letters, the engine sure of every glyph; a quote may open it and a
+// quote or a stop close it ("“Luca's").
+bool isSureElision(const RecognizedWord& w) {
+    const auto markOf = [](const std::string& s, bool opening) {
+        const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+        if (u.length() != 1) return false;
+        const int8_t type = u_charType(u[0]);
+        return opening ? type == U_INITIAL_PUNCTUATION || u[0] == u'\u201E'
+                       : type == U_FINAL_PUNCTUATION || type == U_OTHER_PUNCTUATION || u[0] == u'\u201C';
+    };
+    std::size_t first = 0, last = w.symbols.size();
+    if (first < last && markOf(w.symbols[first].text, true)) ++first;
+    if (first < last && markOf(w.symbols[last - 1].text, false)) --last;
+    std::size_t marks = 0, at = 0;
+    for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+        const RecognizedSymbol& s = w.symbols[i];
+        const bool inner = i >= first && i < last;
+        const bool mark = inner && (s.text == "'" || s.text == "\u2019");
+        if (mark) ++marks, at = i;
+        if (s.confidence < (mark ? 0.8f : 0.9f) || (inner && !mark && !isLetter(s.text))) return false;
+    }
+    return marks == 1 && at > first && at + 1 < last;
+}
+
 } // namespace
+
+void keepSureElisions(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept) {
+    std::vector<bool> keep(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        keep[i] = std::any_of(kept.begin(), kept.end(), [&](const RecognizedWord& k) { return k.text == all[i].text && k.box == all[i].box; });
+    bool added = false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool besideKept = (i > 0 && keep[i - 1]) || (i + 1 < all.size() && keep[i + 1]);
+        if (keep[i] || !besideKept || !isSureElision(all[i])) continue;
+        keep[i] = added = true;
+    }
+    if (!added) return;
+    std::vector<RecognizedWord> out;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (keep[i]) out.push_back(all[i]);
+    kept = std::move(out);
+}
 
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     for (auto& w : words) curlBetweenCyrillicLetters(w);

@@ -25,4 +25,10 @@ namespace kelvora::Apostrophes {
 // dot read between two such letters whose mark stands at their top ("L· autista").
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin = false);
 
+// The line model's word score falls for a word elided with an apostrophe ("d'écran", "Luca’s")
+// however sure it is of each glyph, and the word falls out as junk. A word of `all` (one line as
+// read) dropped from `kept` that is letters, one apostrophe, letters, every glyph sure, beside a
+// word kept there, is kept too.
+void keepSureElisions(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept);
+
 } // namespace kelvora::Apostrophes
