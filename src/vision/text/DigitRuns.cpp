@@ -684,8 +684,8 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
     // The bar may stand partly out of the box.
     box.x -= box.height / 2, box.width += box.height / 2;
     // An equals sign read on one bar ("=3 °C"): an equals sign draws two, and a bold face's
-    // minus is a thick bar.
-    if (w.symbols.size() >= 2 && w.symbols[0].text == "=" && isDigit(w.symbols[1].text)) {
+    // minus is a thick bar. A digit read on it ("24,75 €") has no ink so flat of its own.
+    if (w.symbols.size() >= 2 && (w.symbols[0].text == "=" || isDigit(w.symbols[0].text)) && isDigit(w.symbols[1].text)) {
         const auto ink = cells(gray, box);
         const double middle = w.symbols[0].box.centerX();
         for (std::size_t c = 0; c + 1 < ink.size(); ++c) {
@@ -696,7 +696,7 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
             }
             break;
         }
-        return;
+        if (w.symbols[0].text == "=" || !isDigit(w.symbols[0].text)) return;
     }
     if (!isDigit(w.symbols.front().text)) return;
     const auto ink = cells(gray, box);
