@@ -166,7 +166,7 @@ TEST(ApostrophesTest, AStraightApostropheBetweenCyrillicLettersIsCurly) {
     }
 }
 
-TEST(ApostrophesTest, KeepsAnElidedWordDroppedBesideAKeptOneWhenEveryGlyphIsSure) {
+TEST(ApostrophesTest, KeepsAWordDroppedForItsMarksThoughEveryGlyphIsSure) {
     struct Case {
         const char* name;
         std::vector<std::string> read;
@@ -183,13 +183,21 @@ TEST(ApostrophesTest, KeepsAnElidedWordDroppedBesideAKeptOneWhenEveryGlyphIsSure
         {"no letters after the mark", {"Temps", "d'"}, {0}, "Temps"},
         {"two marks", {"Temps", "d''\u00E9cran"}, {0}, "Temps"},
         {"figures around the mark", {"Temps", "4'30"}, {0}, "Temps"},
+        {"a quoted word alone", {"\u201EMorgenlauf'"}, {}, "\u201EMorgenlauf'"},
+        {"a low quote read as a comma", {",Morgenlauf\""}, {}, ",Morgenlauf\""},
+        {"a quoted word with a glyph in doubt", {"\u201EMorgenlauf\u201C"}, {}, "", 0.6f},
+        {"a quote on one side only", {"Morgenlauf\u201C"}, {}, ""},
+        {"a comma on both sides", {",Morgenlauf,"}, {}, ""},
+        {"a signed figure and its unit", {"\u20142\u00B0C"}, {}, "\u20142\u00B0C"},
+        {"a dash before letters", {"\u2014Co"}, {}, ""},
+        {"a signed figure in doubt", {"-24"}, {}, "", 0.6f},
     };
     for (const auto& c : cases) {
         auto all = testing::spacedLabel(c.read);
         all.back().symbols.back().confidence = c.doubted;
         std::vector<RecognizedWord> kept;
         for (std::size_t k : c.kept) kept.push_back(all[k]);
-        Apostrophes::keepSureElisions(all, kept);
+        Apostrophes::keepSureMarkedWords(all, kept);
         EXPECT_EQ(testing::labelText(kept), c.after) << c.name;
     }
 }
