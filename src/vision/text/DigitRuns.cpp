@@ -690,6 +690,8 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
         const double middle = w.symbols[0].box.centerX();
         for (std::size_t c = 0; c + 1 < ink.size(); ++c) {
             if (middle < ink[c].box.x || middle >= ink[c].box.right()) continue;
+            // A digit's box stretched from the bar over the digit after it is that digit's.
+            if (w.symbols[0].text != "=" && w.symbols[0].box.right() >= ink[c + 1].box.centerX()) break;
             if (const std::string sign = minusSignOf(ink[c], ink[c + 1].box, 0.25); !sign.empty()) {
                 w.symbols[0].text = sign;
                 w.rejoinText();
