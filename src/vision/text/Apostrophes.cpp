@@ -254,12 +254,16 @@ void keepSureMarkedWords(const std::vector<RecognizedWord>& all, std::vector<Rec
     for (std::size_t i = 0; i < all.size(); ++i)
         keep[i] = std::any_of(kept.begin(), kept.end(), [&](const RecognizedWord& k) { return k.text == all[i].text && k.box == all[i].box; });
     bool added = false;
+    // A signed figure is kept only as the one word dropped: beside a sign dropped too ("−15" "%"),
+    // the line is better read again.
+    const auto dropped = std::count(keep.begin(), keep.end(), false);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (keep[i]) continue;
         const SureMarks marks = sureMarksOf(all[i]);
         // A quoted word may be a label of its own; an elided one is read beside the rest of its line.
         const bool besideKept = (i > 0 && keep[i - 1]) || (i + 1 < all.size() && keep[i + 1]);
-        if (marks == SureMarks::quotes || marks == SureMarks::signedFigure || (marks == SureMarks::elision && besideKept))
+        if (marks == SureMarks::quotes || (marks == SureMarks::signedFigure && dropped == 1) ||
+            (marks == SureMarks::elision && besideKept))
             keep[i] = added = true;
     }
     if (!added) return;

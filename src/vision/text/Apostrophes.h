@@ -30,7 +30,7 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin = false);
 // signed with a dash ("—2°C"), however sure it is of each glyph, and the word falls out as junk.
 // A word of `all` (one line as read) dropped from `kept`, every glyph sure, that is letters, one
 // apostrophe, letters, beside a word kept there, or letters between two quote marks (a low one
-// may read as a comma), or a dash, figures and a unit or none, is kept too.
+// may read as a comma), or a dash, figures and a unit or none, the one word dropped, is kept too.
 void keepSureMarkedWords(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept);
 
 } // namespace kelvora::Apostrophes
