@@ -139,9 +139,13 @@ TEST(AccentMarksTest, PutsTheSlantedStrokeOverAnIStemInPlaceOfItsDot) {
         std::vector<PixelRect> marks;  // drawn over the stem
         const char* expected;
     };
+    auto caret = stroke(21, 10, 3, true);
+    for (const auto& b : stroke(27, 10, 3, false)) caret.push_back(b);
     const Case cases[] = {
         {"acute", stroke(24, 10, 4, true), "S\u00ed"},
         {"grave", stroke(24, 10, 4, false), "S\u00ec"},
+        {"circumflex: a peak over two legs", caret, "S\u00ee"},
+        {"a caret's legs run together", {{22, 12, 12, 5}}, "Si"},
         {"round dot", {{25, 12, 6, 6}}, "Si"},
         {"dot and a stroke beside", {{25, 12, 6, 6}, {33, 10, 3, 8}}, "Si"},
         {"nothing", {}, "Si"},

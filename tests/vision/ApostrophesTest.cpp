@@ -166,5 +166,42 @@ TEST(ApostrophesTest, AStraightApostropheBetweenCyrillicLettersIsCurly) {
     }
 }
 
+TEST(ApostrophesTest, KeepsAWordDroppedForItsMarksThoughEveryGlyphIsSure) {
+    struct Case {
+        const char* name;
+        float doubted;  // the confidence of the read's last glyph
+        std::vector<std::string> read;
+        std::vector<std::size_t> kept;  // words of `read` kept as sure
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"after a kept word", 0.9f, {"Temps", "d'\u00E9cran"}, {0}, "Temps d'\u00E9cran"},
+        {"between kept words, the curly mark", 0.9f, {"D\u00E9jeuner", "d\u2019\u00E9quipe", "le"}, {0, 2}, "D\u00E9jeuner d\u2019\u00E9quipe le"},
+        {"opened by a quote", 0.9f, {"Paid", "\u201CLuca's", "Pizza\u201D"}, {0, 2}, "Paid \u201CLuca's Pizza\u201D"},
+        {"a glyph in doubt", 0.6f, {"Temps", "d'\u00E9cran"}, {0}, "Temps"},
+        {"no kept word beside it", 0.9f, {"d'\u00E9cran"}, {}, ""},
+        {"no letters after the mark", 0.9f, {"Temps", "d'"}, {0}, "Temps"},
+        {"two marks", 0.9f, {"Temps", "d''\u00E9cran"}, {0}, "Temps"},
+        {"figures around the mark", 0.9f, {"Temps", "4'30"}, {0}, "Temps"},
+        {"a quoted word alone", 0.9f, {"\u201EMorgenlauf'"}, {}, "\u201EMorgenlauf'"},
+        {"a low quote read as a comma", 0.9f, {",Morgenlauf\""}, {}, ",Morgenlauf\""},
+        {"a quoted word with a glyph in doubt", 0.6f, {"\u201EMorgenlauf\u201C"}, {}, ""},
+        {"a quote on one side only", 0.9f, {"Morgenlauf\u201C"}, {}, ""},
+        {"a comma on both sides", 0.9f, {",Morgenlauf,"}, {}, ""},
+        {"a signed figure and its unit", 0.9f, {"\u20142\u00B0C"}, {}, "\u20142\u00B0C"},
+        {"a dash before letters", 0.9f, {"\u2014Co"}, {}, ""},
+        {"a signed figure in doubt", 0.6f, {"-24"}, {}, ""},
+        {"a signed figure beside a sign dropped too", 0.9f, {"\u221215", "%"}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        auto all = testing::spacedLabel(c.read);
+        all.back().symbols.back().confidence = c.doubted;
+        std::vector<RecognizedWord> kept;
+        for (std::size_t k : c.kept) kept.push_back(all[k]);
+        Apostrophes::keepSureMarkedWords(all, kept);
+        EXPECT_EQ(testing::labelText(kept), c.after) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora::apostrophes_test

@@ -48,6 +48,10 @@ TEST(AscenderLettersTest, TellsASmallLFromACapitalByTheAscendersTop) {
         {"ascenders no taller than capitals tell nothing",
          {{{"D", capital}, {"e", small}}, {{"d", capital}, {"e", small}}, {{"L", ascender}, {"e", small}}}, "De de Le"},
         {"no ascender to measure by", {{{"D", capital}, {"e", small}}, {{"L", ascender}, {"e", small}}}, "De Le"},
+        {"an I as tall as the ascenders before an apostrophe", {{{"E", capital}}, {{"I", ascender}, {"\u2019", 8}, {"a", small}, {"b", ascender}}},
+         "E l\u2019ab"},
+        {"an I at the capitals' top before an apostrophe stays", {{{"I", capital}, {"\u2019", 8}, {"m", small}}, {{"D", capital}, {"b", ascender}}},
+         "I\u2019m Db"},
     };
     for (const auto& c : cases) {
         auto l = line(c.drawn);

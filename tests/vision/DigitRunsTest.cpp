@@ -309,11 +309,14 @@ TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeAnAmount) {
     RecognizedWord stretched = word({{"0", 53}, {"0", 73}});
     stretched.symbols.front().box = {12, top, 49, tall};
     stretched.fitToSymbols();
+    RecognizedWord longStretched = word({{"0", 55}, {"0", 75}});
+    longStretched.symbols.front().box = {12, top, 51, tall};
+    longStretched.fitToSymbols();
     const std::vector<MendCase> cases = {
         {"a bar as long as an en dash", drawn({{{12, top + 13, 20, 4}}, zero(45), zero(65)}), {stretched}, {"\u221200"}},
         {"a short bar", drawn({{{22, top + 13, 10, 4}}, zero(45), zero(65)}), {stretched}, {"-00"}},
-        {"read under a box of its own", drawn({{{12, top + 13, 20, 4}}, zero(45), zero(65)}),
-         {word({{"0", 22}, {"0", 53}, {"0", 73}})}, {"000"}},
+        {"read as a digit under a box of its own", drawn({{{12, top + 13, 20, 4}}, zero(45), zero(65)}),
+         {word({{"0", 22}, {"0", 53}, {"0", 73}})}, {"\u221200"}},
         {"a bar on the baseline", drawn({{{12, top + 26, 20, 4}}, zero(45), zero(65)}), {stretched}, {"00"}},
         {"a bar a word space off", drawn({{{6, top + 13, 14, 4}}, zero(45), zero(65)}), {stretched}, {"00"}},
         {"one bar read as an equals sign", drawn({{{22, top + 13, 20, 4}}, zero(45), zero(65)}),
@@ -323,6 +326,9 @@ TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeAnAmount) {
         {"an equals sign's two bars stay", drawn({{{22, top + 9, 20, 4}, {22, top + 17, 20, 4}}, zero(45), zero(65)}),
          {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"=00"}},
         {"an equals sign before a letter stays", drawn({{{22, top + 13, 20, 4}}, bar(50)}), {word({{"=", 32}, {"l", 52}})}, {"=l"}},
+        {"a long bar under a box stretched over the digit after it", drawn({{{12, top + 13, 30, 4}}, zero(47), zero(67)}),
+         {longStretched}, {"\u221200"}},
+        {"a digit of its own ink stays", drawn({zero(25), zero(45), zero(65)}), {word({{"2", 32}, {"0", 53}, {"0", 73}})}, {"200"}},
     };
     expectMended(cases, 160, &DigitRuns::restoreLeadingMinus);
 }

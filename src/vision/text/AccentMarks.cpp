@@ -170,6 +170,26 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
     return std::nullopt;
 }
 
+// Whether the largest mark drawn in `window` of `gray` is a circumflex: wider than tall, one
+// run of ink at its peak about its middle, and two legs apart at its foot (a dot is one run in
+// every row, an acute one slanted stroke).
+bool isCaretMark(Pix* gray, const PixelRect& window) {
+    const InkWindow ink(gray, window);
+    std::vector<std::pair<int, int>> mark;
+    for (auto& m : ink.marks())
+        if (m.size() > mark.size()) mark = std::move(m);
+    if (mark.empty()) return false;
+    const PixelRect box = boxOfPoints(mark);
+    if (box.height < 3 || box.width < 1.3 * box.height) return false;
+    const auto rows = inkBitmap(mark, box);
+    int peakFrom = box.width, peakTo = -1;
+    for (int x = 0; x < box.width; ++x)
+        if (rows.front()[static_cast<std::size_t>(x)]) peakFrom = std::min(peakFrom, x), peakTo = x;
+    const double peak = (peakFrom + peakTo) / 2.0;
+    return inkRuns(rows.front(), 0, box.width).count == 1 && std::abs(peak - (box.width - 1) / 2.0) <= box.width / 5.0 &&
+           inkRuns(rows.back(), 0, box.width).count == 2;
+}
+
 // Whether a bracket closes in a word after the label's word `w`.
 bool closedAfter(const std::vector<RecognizedWord>& label, std::size_t w) {
     for (std::size_t i = w + 1; i < label.size(); ++i)
@@ -382,11 +402,17 @@ void AccentMarks::restoreSlantedAccents(std::vector<RecognizedWord>& label, cons
         bool changed = false;
         for (auto& s : w.symbols) {
             std::optional<PixelRect> accent;
-            if (s.text == "i")
+            if (s.text == "i") {
                 // An "i" keeps its own mark, in place of the dot: its stem measures it, on a line
                 // of a letter or two too ("Sí").
                 accent = markOverStem(gray, s);
-            else if (line && oneOf(s.text, {"a", "e", "o", "u", "A", "E", "O", "U"}))
+                // A circumflex there ("î") is read as the dot.
+                if (accent && isCaretMark(gray, *accent)) {
+                    s.text = "\u00EE";
+                    changed = true;
+                    continue;
+                }
+            } else if (line && oneOf(s.text, {"a", "e", "o", "u", "A", "E", "O", "U"}))
                 // The detector may box an accent with its letter: the ink itself is parted.
                 accent = markOverLetter(gray, w, s, glyphs, line->second);
             else

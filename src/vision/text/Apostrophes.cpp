@@ -2,16 +2,19 @@
 
 #include <leptonica/allheaders.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 
@@ -195,7 +198,80 @@ void restoreFromMiddleDots(std::vector<RecognizedWord>& words, Pix* gray, int to
         }
 }
 
+// A quote mark of either side, straight or curly, or the comma a low opening quote reads as.
+bool isQuoteGlyph(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.length() != 1) return false;
+    const int8_t type = u_charType(u[0]);
+    return type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION || u[0] == u'\u201E' || u[0] == u'\u201A' ||
+           u[0] == u'"' || u[0] == u'\'' || u[0] == u',';
+}
+
+bool isApostropheGlyph(const std::string& s) { return s == "'" || s == "\u2019"; }
+
+// The marks a word the engine is sure of glyph by glyph may have been doubted for.
+enum class SureMarks { none, elision, quotes, signedFigure };
+
+// A dash, figures, and a unit after them or none ("—2°C", "-4"), every glyph sure.
+bool isSureSignedFigure(const std::vector<RecognizedSymbol>& sy) {
+    if (sy.size() < 2 || !ScriptText::isDash(sy[0].text) || !DigitRuns::isDigit(sy[1].text)) return false;
+    std::size_t i = 1;
+    while (i < sy.size() && DigitRuns::isDigit(sy[i].text)) ++i;
+    if (i < sy.size() && (sy[i].text == "\u00B0" || sy[i].text == "\u00BA")) ++i;
+    for (; i < sy.size(); ++i)
+        if (!isLetter(sy[i].text)) return false;
+    return std::all_of(sy.begin(), sy.end(), [](const RecognizedSymbol& s) { return s.confidence >= 0.9f; });
+}
+
+// Letters, one apostrophe, letters ("d'écran"), or letters between two quote marks
+// ("„Morgenlauf'"), or a signed figure; an elided word may open with a quote and close with one
+// or a stop ("“Luca's").
+SureMarks sureMarksOf(const RecognizedWord& w) {
+    const auto& sy = w.symbols;
+    if (isSureSignedFigure(sy)) return SureMarks::signedFigure;
+    if (sy.size() < 3) return SureMarks::none;
+    const auto sure = [](const RecognizedSymbol& s, bool mark) { return s.confidence >= (mark ? 0.8f : 0.9f) && (mark || isLetter(s.text)); };
+    const bool opened = isQuoteGlyph(sy.front().text);
+    const bool closed = isQuoteGlyph(sy.back().text) || (sy.back().text.size() == 1 && std::string_view(".;:!?").find(sy.back().text) != std::string_view::npos);
+    const std::size_t first = opened ? 1 : 0, last = closed ? sy.size() - 1 : sy.size();
+    if (opened && !sure(sy.front(), true)) return SureMarks::none;
+    if (closed && !sure(sy.back(), true)) return SureMarks::none;
+    std::size_t marks = 0, at = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const bool mark = isApostropheGlyph(sy[i].text);
+        if (mark) ++marks, at = i;
+        if (!sure(sy[i], mark)) return SureMarks::none;
+    }
+    if (marks == 1 && at > first && at + 1 < last) return SureMarks::elision;
+    const bool quoted = opened && closed && isQuoteGlyph(sy.back().text) && sy.back().text != ",";
+    return marks == 0 && quoted && last - first >= 2 ? SureMarks::quotes : SureMarks::none;
+}
+
 } // namespace
+
+void keepSureMarkedWords(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept) {
+    std::vector<bool> keep(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        keep[i] = std::any_of(kept.begin(), kept.end(), [&](const RecognizedWord& k) { return k.text == all[i].text && k.box == all[i].box; });
+    bool added = false;
+    // A signed figure is kept only as the one word dropped: beside a sign dropped too ("−15" "%"),
+    // the line is better read again.
+    const auto dropped = std::count(keep.begin(), keep.end(), false);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (keep[i]) continue;
+        const SureMarks marks = sureMarksOf(all[i]);
+        // A quoted word may be a label of its own; an elided one is read beside the rest of its line.
+        const bool besideKept = (i > 0 && keep[i - 1]) || (i + 1 < all.size() && keep[i + 1]);
+        if (marks == SureMarks::quotes || (marks == SureMarks::signedFigure && dropped == 1) ||
+            (marks == SureMarks::elision && besideKept))
+            keep[i] = added = true;
+    }
+    if (!added) return;
+    std::vector<RecognizedWord> out;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (keep[i]) out.push_back(all[i]);
+    kept = std::move(out);
+}
 
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     for (auto& w : words) curlBetweenCyrillicLetters(w);

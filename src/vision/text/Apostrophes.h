@@ -25,4 +25,12 @@ namespace kelvora::Apostrophes {
 // dot read between two such letters whose mark stands at their top ("L· autista").
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin = false);
 
+// The line model's word score falls for a word whose marks its dictionary does not hold, elided
+// with an apostrophe ("d'écran", "Luca’s"), set between quote marks ("„Morgenlauf'") or a figure
+// signed with a dash ("—2°C"), however sure it is of each glyph, and the word falls out as junk.
+// A word of `all` (one line as read) dropped from `kept`, every glyph sure, that is letters, one
+// apostrophe, letters, beside a word kept there, or letters between two quote marks (a low one
+// may read as a comma), or a dash, figures and a unit or none, the one word dropped, is kept too.
+void keepSureMarkedWords(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept);
+
 } // namespace kelvora::Apostrophes

@@ -51,8 +51,11 @@ void AscenderLetters::mend(std::vector<RecognizedWord>& label, const std::vector
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             auto& s = w.symbols[i];
             if (s.text != "L" && s.text != "I") continue;
+            // An elided "l" stands before an apostrophe ("l’album").
+            const bool elided = i + 2 < w.symbols.size() && (w.symbols[i + 1].text == "\u2019" || w.symbols[i + 1].text == "'") &&
+                                isSmallLetter(w.symbols[i + 2].text);
             const bool besideSmall = (i > 0 && isSmallLetter(w.symbols[i - 1].text)) ||
-                                     (i + 1 < w.symbols.size() && isSmallLetter(w.symbols[i + 1].text));
+                                     (i + 1 < w.symbols.size() && isSmallLetter(w.symbols[i + 1].text)) || elided;
             if (!besideSmall) continue;
             const auto mark = ownMark(s.box, glyphs);
             // Nearer the ascenders' top than the capitals'.

@@ -1459,6 +1459,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         words = dropJunk(all, 0.5f);
         const bool alphabet = !profile.latinLetters && !profile.wholeBand;
         if (alphabet) CyrillicCompoundUnits::keepAfterFigures(all, words);
+        if (profile.latinLetters) Apostrophes::keepSureMarkedWords(all, words);
         keepWordsReadTwice(pass, region, crop, all, words, alphabet);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
