@@ -221,6 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0E1E\u0E37\u0E49\u0E19\u0E2B\u0E25\u0E31\u0E07", "noto-sans-thai", 500, 58),
                      LabelSpec{"\u0E0A\u0E37\u0E48\u0E2D\u0E1A\u0E31\u0E0D\u0E0A\u0E35", "caption", "noto-sans-thai",
                                300, 28, 3.8, false}}},
+        // A bold Thai line ending in an ellipsis after a letter with a vowel under it and a tone
+        // over it ("ครู่…"): the dots stay the ellipsis, the tone stays.
+        ReadingCase{"thaiToneBeforeEllipsis", {"th-TH", "en-US"}, "light",
+                    {generatedLabel("\u0E42\u0E1B\u0E23\u0E14\u0E23\u0E2D\u0E2A\u0E31\u0E01\u0E04\u0E23\u0E39\u0E48\u2026",
+                                    "noto-sans-thai", 700, 40)}},
         // A quoted name in corner brackets stays in its line.
         ReadingCase{"cornerBrackets", {"ja-JP", "en-US"}, "light",
                     {generatedLabel("\u300C\u5BB6\u65CF\u300D\u30A2\u30EB\u30D0\u30E0", "noto-sans-cjk-jp", 400, 44, 10)}},

@@ -126,6 +126,12 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
          {letterA, letterB, {36, 36, 4, 4}, {42, 36, 4, 4}, {48, 36, 4, 4}}, "ab\u2026"},
         {"ellipsis left out after a Thai letter's mark", {word("\u0E23\u0E48", {2, 10, 30, 30}, {letterB, {20, 2, 8, 6}})},
          {letterB}, {letterB, {36, 36, 4, 4}, {42, 36, 4, 4}, {48, 36, 4, 4}}, "\u0E23\u0E48\u2026"},
+        // Thai letters read a word apiece, 20 px bodies: the dots are told against the marks' height too.
+        {"ellipsis read as nothing after Thai letters read one by one",
+         {word("\u0E01", {2, 20, 20, 20}), word("\u0E01", {24, 20, 20, 20}),
+          word("\u0E23\u0E48", {46, 8, 20, 32}, {{46, 20, 20, 20}, {56, 8, 8, 8}})},
+         {{2, 20, 20, 20}, {24, 20, 20, 20}, {46, 8, 20, 32}, {67, 32, 8, 8}, {78, 32, 8, 8}, {89, 32, 8, 8}}, {},
+         "\u0E01|\u0E01|\u0E23\u0E48\u2026"},
         {"ellipsis a word space off the line's only word is a word of its own", {word("Kn", {40, 10, 30, 30}, {k, n})},
          {k, n, {82, 36, 4, 4}, {88, 36, 4, 4}, {94, 36, 4, 4}}, {}, "Kn|\u2026"},
         {"ellipsis set as far off as the line's words is a word of its own",

@@ -18,6 +18,7 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/SquareCellWords.h"
+#include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora::PunctuationInk {
@@ -58,6 +59,20 @@ int lineHeightOf(const std::vector<RecognizedWord>& words) {
     for (const auto& w : words)
         if (!w.symbols.empty()) heights.push_back(w.box.height);
     return upperMedian(heights);
+}
+
+// A Thai line's words read one letter apiece stand a letter's body high: its marks above and
+// below, and so the height its dots are told against, are the span of all its words.
+std::optional<int> thaiLineHeightOf(const std::vector<RecognizedWord>& words) {
+    PixelRect span;
+    bool thai = false;
+    for (const auto& w : words) {
+        if (w.symbols.empty()) continue;
+        span = span.united(w.box);
+        thai = thai || thai::holdsConsonant(w.text);
+    }
+    if (!thai) return std::nullopt;
+    return span.height;
 }
 
 // The longest run of columns of `ink` whose ink is one thin flat stroke in the middle of the
@@ -197,6 +212,13 @@ void closeWithEllipsis(RecognizedWord& word, const PixelRect& run) {
 
 namespace {
 
+// A Thai letter's marks come after it ("ครู่"): the letter under them ends the word.
+bool endsOnLetterOrDigit(const RecognizedWord& word) {
+    auto end = word.symbols.rbegin();
+    while (end != word.symbols.rend() && MarkedScriptWords::isOnlyMarks(end->text)) ++end;
+    return end != word.symbols.rend() && isLetterOrDigit(end->text);
+}
+
 // The ellipsis after the label's last word (`last`), its dots `gap` off the word's ink: set a word
 // space apart ("Anna schreibt …"), it is a word of its own. The space is told against the gaps
 // between the label's words, or, on a line of one word, against its height.
@@ -271,7 +293,7 @@ void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<
         });
         if (!mended && from > 0 && last != words.end() && !last->symbols.empty() && after &&
             last->box.right() >= marks[from - 1].centerX() && run.x - marks[from - 1].right() <= 0.6 * lineHeight &&
-            isLetterOrDigit(last->symbols.back().text)) {
+            endsOnLetterOrDigit(*last)) {
             endWithEllipsis(words, last, run, run.x - marks[from - 1].right(), glyphs, lineHeight);
         }
         from += 2;
@@ -284,10 +306,7 @@ void mendEllipsisAfterLine(std::vector<RecognizedWord>& words, Pix* gray, int li
     if (!gray || words.empty() || lineHeight < 8) return;
     auto last = std::max_element(words.begin(), words.end(),
                                  [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.right() < b.box.right(); });
-    // A Thai letter's marks come after it ("ครู่"): the letter under them ends the word.
-    auto end = last->symbols.rbegin();
-    while (end != last->symbols.rend() && MarkedScriptWords::isOnlyMarks(end->text)) ++end;
-    if (end == last->symbols.rend() || last->symbols.back().text == "\u2026" || !isLetterOrDigit(end->text)) return;
+    if (last->symbols.empty() || last->symbols.back().text == "\u2026" || !endsOnLetterOrDigit(*last)) return;
     const PixelRect& box = last->box;
     const int reach = static_cast<int>(std::lround(1.5 * lineHeight));
     const int pad = std::max(2, lineHeight / 5);
@@ -972,8 +991,9 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     const int lineHeight = lineHeightOf(words);
     mendRangeDashes(words, glyphs, gray);
-    mendEllipsisOfGlyphs(words, glyphs, lineHeight);
-    mendEllipsisAfterLine(words, gray, lineHeight);
+    const int dotScale = thaiLineHeightOf(words).value_or(lineHeight);
+    mendEllipsisOfGlyphs(words, glyphs, dotScale);
+    mendEllipsisAfterLine(words, gray, dotScale);
     mendQuotes(words, gray, lineHeight);
     closeLowQuotes(words);
     mendExclamations(words, gray, lineHeight);

@@ -3777,11 +3777,15 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key && languages.starts_with("kor")) HangulFigureStops::mend(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);
+            const std::string undictionaried = profile.thaiWords ? joinedText(label) : std::string{};
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
             // The dictionary drops a stray letter the engine read beside a stacked mark, which kept
             // the letters from matching the ink before.
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
+            // It may also take a tone read as another mark for the vowel under its letter ("ครร์"
+            // as "ครู"), leaving the tone out that the ink shows.
+            if (!key && profile.thaiWords && joinedText(label) != undictionaried) ThaiToneInk::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicSplitWords::join(label, read[i].region.glyphs, read[i].region.glyphHeight, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
