@@ -1974,7 +1974,9 @@ std::optional<Word> readWithoutOpeningQuote(Pass& pass, Pix* gray, const TextReg
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn"),
 // or for capitals where its ink drops below the line ("אובך" as "JAIN"), is read again alone with
 // only Hebrew letters allowed; that reading stands where the dictionary knows it, or for such
-// capitals where its own dropping letters meet the drop. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as "תשא").
+// capitals where its own dropping letters meet the drop, read with its geresh and hyphen allowed
+// where it holds them. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as
+// "תשא").
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
