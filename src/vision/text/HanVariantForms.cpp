@@ -17,9 +17,10 @@ std::unique_ptr<icu::Transliterator> transliteratorOf(const char* id) {
 }
 
 // One glyph into the other forms, or as it is where those set it two ways or in more glyphs.
+// `forms` must not be null.
 std::string hanFormOf(const std::string& glyph, icu::Transliterator* forms) {
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(glyph);
-    if (!forms || u.countChar32() != 1) return glyph;
+    if (u.countChar32() != 1) return glyph;
     forms->transliterate(u);
     if (u.countChar32() != 1) return glyph;
     std::string out;
@@ -56,13 +57,19 @@ std::vector<std::string> HanVariantForms::otherModels(const std::string& model) 
 
 bool HanVariantForms::knowsGlyph(const std::string& other, const std::string& glyph) {
     if (other != "jpn") return true;
-    return hanFormOf(glyph, traditionalForms()) == glyph;
+    // Without the forms nothing tells which glyphs the Japanese model shares; a symbol of more
+    // glyphs shares them only where each stays.
+    icu::Transliterator* traditional = traditionalForms();
+    if (!traditional) return false;
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(glyph);
+    const icu::UnicodeString read = u;
+    traditional->transliterate(u);
+    return u == read;
 }
 
 bool HanVariantForms::setsGlyph(const std::string& other, const std::string& glyph) {
-    if (other == "chi_sim") return hanFormOf(glyph, simplifiedForms()) == glyph;
-    if (other == "chi_tra") return hanFormOf(glyph, traditionalForms()) == glyph;
-    return false;
+    icu::Transliterator* forms = other == "chi_sim" ? simplifiedForms() : other == "chi_tra" ? traditionalForms() : nullptr;
+    return forms && hanFormOf(glyph, forms) == glyph;
 }
 
 void HanVariantForms::keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line) {

@@ -1973,10 +1973,22 @@ std::optional<Word> readWithoutOpeningQuote(Pass& pass, Pix* gray, const TextReg
     return quoted;
 }
 
+// Hebrew capitals words[`i`] read again with Hebrew letters, marks and hyphens, where that
+// reading's dropping letters meet the drop.
+std::optional<Word> readCapitalsWithMarks(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                                          const std::vector<Word>& words, std::size_t i) {
+    const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'\"-").c_str());
+    auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true);
+    if (!read || !HebrewDroppingCapitals::readsTheDropWithMarks(*read, region.glyphs, region.glyphHeight)) return std::nullopt;
+    return read;
+}
+
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn"),
 // or for capitals where its ink drops below the line ("אובך" as "JAIN"), is read again alone with
 // only Hebrew letters allowed; that reading stands where the dictionary knows it, or for such
-// capitals where its own dropping letters meet the drop. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as "תשא").
+// capitals where its own dropping letters meet the drop, read with its geresh and hyphen allowed
+// where it holds them. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as
+// "תשא").
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -2003,13 +2015,10 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             words[i] = std::move(*hebrew);
         else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
             words[i] = std::move(*quoted);
-        // A word with a geresh or a hyphen ("צ׳ק-אין" as "PRPS") loses them to the letters alone.
-        else if (capitals) {
-            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'\"-").c_str());
-            if (auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true);
-                read && HebrewDroppingCapitals::readsTheDropWithMarks(*read, region.glyphs, region.glyphHeight))
-                words[i] = std::move(*read);
-        }
+        // A word with a geresh or a hyphen ("צ׳ק-אין" as "PRPS") loses them to the letters alone;
+        // read so in vain, it may still be an abbreviation.
+        else if (auto marked = capitals ? readCapitalsWithMarks(pass, gray, region, profile, words, i) : std::nullopt)
+            words[i] = std::move(*marked);
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
             const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());

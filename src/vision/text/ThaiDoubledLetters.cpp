@@ -32,6 +32,15 @@ void addDoubled(const RecognizedWord& w, std::size_t word, std::vector<Doubled>&
     }
 }
 
+// Whether the line's `piece`-th piece of ink is there and one letter wide, not two letters run
+// together.
+bool pieceOneLetterWide(const ThaiGlyphShapes::LineInk& ink, std::size_t piece) {
+    if (piece >= ink.letters.size()) return false;
+    std::vector<int> widths;
+    for (const auto& l : ink.letters) widths.push_back(l.width);
+    return ink.letters[piece].width <= 1.5 * upperMedian(widths);
+}
+
 // Whether the engine's other choice for the letter at `p`, a symbol of its own, is `other`.
 bool otherChoiceIs(const std::vector<RecognizedWord>& words, const ThaiStackedMarks::Place& p, char32_t other) {
     const auto& s = words[p.word].symbols[p.symbol];
@@ -59,10 +68,8 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     int before = 0;
     for (std::size_t i = 0; i < first; ++i)
         before += ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
-    std::vector<int> widths;
-    for (const auto& l : ink->letters) widths.push_back(l.width);
     const auto piece = static_cast<std::size_t>(before);
-    if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * upperMedian(widths)) return;
+    if (!pieceOneLetterWide(*ink, piece)) return;
     const std::u32string pair{places[first].c, places[first + 1].c};
     const auto read = text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
     if (read.size() != 1 || pair.find(read[0]) == std::u32string::npos) return;
@@ -125,10 +132,8 @@ void ThaiDoubledLetters::mend(std::vector<RecognizedWord>& words, Pix* gray) {
     for (std::size_t i = 0; i < found->first; ++i) before += ThaiGlyphShapes::lettersOnTheLine(w.symbols[i].text);
     auto cps = text::codePoints(w.symbols[found->first].text);
     before += ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(cps.begin(), cps.begin() + static_cast<std::ptrdiff_t>(found->at))));
-    std::vector<int> widths;
-    for (const auto& l : ink->letters) widths.push_back(l.width);
     const auto piece = static_cast<std::size_t>(before);
-    if (piece >= ink->letters.size() || ink->letters[piece].width > 1.5 * upperMedian(widths)) return;
+    if (!pieceOneLetterWide(*ink, piece)) return;
     if (!sliver.empty() || !lone.empty()) {
         // The letter read again goes, its box to the first; after a digit, the digit's word too.
         const std::size_t from = sliver.empty() ? lone[0] : sliver[0];
