@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ std::vector<PixelRect> pairedMarkGlyph(const std::string& glyph, int x) {
     if (glyph == "\u2018") return {{x + 3, 18, 3, 3}, {x + 1, 21, 3, 3}, {x, 24, 5, 5}};
     if (glyph == "\u2019") return {{x + 1, 18, 5, 5}, {x + 3, 23, 3, 3}, {x + 1, 26, 3, 3}};
     if (glyph == "|") return {{x + 3, 18, 4, 34}};
+    // A guillemet's two chevrons, each a mark of its own at the middle of the syllables' height.
+    if (glyph == "\u00AB" || glyph == "\u00BB") {
+        const bool opening = glyph == "\u00AB";
+        std::vector<PixelRect> m;
+        for (const int left : {x, x + 7})
+            for (int k = 0; k < 5; ++k) {
+                const int in = 2 * std::abs(k - 2);  // the arm's step off the chevron's point
+                m.push_back({left + (opening ? in : 4 - in), 27 + 3 * k, 3, 4});
+            }
+        return m;
+    }
     if (glyph == "\u201C" || glyph == "\u201D") {
         const std::string half = glyph == "\u201C" ? "\u2018" : "\u2019";
         auto m = pairedMarkGlyph(half, x);
@@ -32,6 +44,7 @@ std::vector<PixelRect> pairedMarkGlyph(const std::string& glyph, int x) {
 int pairedMarkWidth(const std::string& glyph) {
     if (glyph == "(" || glyph == ")" || glyph == "|") return 10;
     if (glyph == "\u2018" || glyph == "\u2019") return 6;
+    if (glyph == "\u00AB" || glyph == "\u00BB") return 14;
     return glyph == "\u201C" || glyph == "\u201D" ? 14 : 20;
 }
 
@@ -53,6 +66,9 @@ TEST(PairedMarksTest, AnUnreadTwinOfALoneBracketOrQuoteIsPutBack) {
         {"in a word of its own", {{ri, {"(", ""}}, {eight, six, {")", ")"}}}, "\uB9AC (86)"},
         {"a closing bracket", {{ri, {"(", "("}, eight, six, {")", ""}}}, "\uB9AC(86)"},
         {"an opening quote opening the label", {{{"\u2018", ""}, ru, ka, {"\u2019", "\u2019"}, e}}, "\u2018\uB8E8\uCE74\u2019\uC5D0"},
+        {"a closing guillemet", {{{"\u00AB", "\u00AB"}, {"L", "L"}, {"\u00BB", ""}}}, "\u00ABL\u00BB"},
+        {"an opening guillemet", {{{"\u00AB", ""}, {"L", "L"}, {"\u00BB", "\u00BB"}}}, "\u00ABL\u00BB"},
+        {"a guillemet's shape inside a word", {{{"L", "L"}, {"\u00AB", ""}, {"L", "L"}, {"\u00BB", "\u00BB"}}}, "LL\u00BB"},
         // No twin's shape, ink read as a letter, a pair already whole: left as read.
         {"a stroke of another shape", {{ri, {"|", ""}, eight, six, {")", ")"}}}, "\uB9AC86)"},
         {"ink read as a figure", {{ri, {"(", "1"}, eight, six, {")", ")"}}}, "\uB9AC186)"},

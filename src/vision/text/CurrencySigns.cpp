@@ -102,15 +102,14 @@ bool middleInSymbol(const PixelRect& g, const RecognizedSymbol& s) {
     return s.box.containsPoint(g.centerX(), g.centerY());
 }
 
-// Whether any symbol the words read lies over the glyph's middle.
+} // namespace
+
 bool readBySomeSymbol(const PixelRect& g, const std::vector<RecognizedWord>& words) {
     for (const auto& w : words)
         for (const auto& sym : w.symbols)
             if (middleInSymbol(g, sym)) return true;
     return false;
 }
-
-} // namespace
 
 std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
     std::vector<PixelRect> under;

@@ -15,6 +15,8 @@ namespace kelvora {
 std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs);
 // The box of the glyphs whose middle lies in the symbol's box, else the symbol's own box.
 PixelRect inkUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs);
+// Whether any symbol the words read lies over the glyph's middle.
+bool readBySomeSymbol(const PixelRect& g, const std::vector<RecognizedWord>& words);
 
 // The lowest bottom and the greatest height of the ink under a word's digits (0 where none):
 // `combined` takes each digit's glyphs as one box (its own box where none lies under it),

@@ -18,12 +18,14 @@ namespace {
 struct MarkPair {
     const char* opening;
     const char* closing;
+    // Guillemets stand only at a word's edges: a letter's stroke inside a word ("ж") is no twin.
+    bool atWordEdges = false;
 };
 
 constexpr MarkPair kMarkPairs[] = {
     {"(", ")"},           {"[", "]"},           {"\uFF08", "\uFF09"}, {"\uFF3B", "\uFF3D"}, {"\u300C", "\u300D"},
     {"\u300E", "\u300F"}, {"\u2018", "\u2019"}, {"\u201C", "\u201D"}, {"\u300A", "\u300B"}, {"\u3008", "\u3009"},
-    {"\u3010", "\u3011"}, {"\u3014", "\u3015"},
+    {"\u3010", "\u3011"}, {"\u3014", "\u3015"}, {"\u00AB", "\u00BB", true},
 };
 
 using MarkPoints = std::vector<std::pair<int, int>>;
@@ -219,6 +221,14 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
     std::size_t before = 0;  // the symbols left of the twin
     while (before < at.size() && symbol(before).box.centerX() < middle) ++before;
     if (closes ? before >= k : before <= k + 1) return;
+    if (pair->atWordEdges) {
+        // No letter or figure of the word between the twin and the word's edge.
+        const auto& [word, symbolAt] = closes ? at[before] : at[before - 1];
+        const auto& inWord = words[word].symbols;
+        const auto from = inWord.begin() + static_cast<std::ptrdiff_t>(symbolAt);
+        const auto hasLetter = [](const RecognizedSymbol& x) { return text::hasLetterOrDigit(x.text); };
+        if (closes ? std::any_of(inWord.begin(), from, hasLetter) : std::any_of(from + 1, inWord.end(), hasLetter)) return;
+    }
     RecognizedSymbol twinSign(closes ? pair->opening : pair->closing, t, sign.confidence);
     if (closes) {
         auto& word = words[at[before].first];

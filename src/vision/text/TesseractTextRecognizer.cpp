@@ -22,6 +22,7 @@
 #include "vision/text/AccentMarks.h"
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
+#include "vision/text/AmountEndSigns.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicAgreedWords.h"
 #include "vision/text/ArabicAngleSigns.h"
@@ -3082,6 +3083,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    if (alphabet && r.crop && !r.crop->singleGlyph)
+        AmountEndSigns::readInto(r.words, r.region.glyphs, [&](const std::vector<PixelRect>& ink) {
+            TextRegion part;
+            part.glyphs = ink, part.glyphHeight = r.region.glyphHeight;
+            for (const auto& g : ink) part.box = part.box.united(g);
+            const auto crop = prepareRegion(gray, part, profile);
+            return crop ? readRegion(pass, part, *crop, profile) : std::vector<Word>{};
+        });
     // The line's ink between x = `from` and x = `to` read alone; a piece a quote runs into keeps
     // its part inside.
     const auto readInkBetween = [&](int from, int to) {
