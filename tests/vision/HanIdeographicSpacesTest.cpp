@@ -55,6 +55,7 @@ TEST(HanIdeographicSpacesTest, LabelsOfOneLineAnEmApartAreOne) {
         {"a Latin word", "今日", "OK", 26, {}, true, {"今日", "OK"}},
         {"a blank after a Latin letter", "口C", "座席", 26, {}, true, {"口C", "座席"}},
         {"a label of smaller type", "今日", "天気", 25, {}, true, {"今日", "天気"}, 12},
+        {"a lone glyph before a label", "へ", "天気", 16, {}, true, {"へ", "天気"}},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> left{spacedWord(c.before, 10, 24)};

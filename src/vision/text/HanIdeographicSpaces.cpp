@@ -58,6 +58,9 @@ std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>
                                                Pix* gray, bool japanese) {
     if (left.empty() || right.empty() || left.back().symbols.empty() || right.front().symbols.empty()) return std::nullopt;
     if (!labelHoldsHanOrKana(left) || !labelHoldsHanOrKana(right)) return std::nullopt;
+    // A lone glyph an em off a label is as likely an icon read as one (a key before a field's hint).
+    const auto loneGlyph = [](const std::vector<RecognizedWord>& label) { return label.size() == 1 && label.front().symbols.size() == 1; };
+    if (loneGlyph(left) || loneGlyph(right)) return std::nullopt;
     const RecognizedWord &before = left.back(), &after = right.front();
     const std::string &last = before.symbols.back().text, &first = after.symbols.front().text;
     const bool lastGlyph = HanLineSigns::isHanOrKana(last), firstGlyph = HanLineSigns::isHanOrKana(first);
