@@ -226,6 +226,9 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"a zero of its own before the sign stays", drawn({bar(10), zero(30), percentApart(55)}),
          {word({{"1", 12}, {"0", 38}, {"%", 66}})}, {"10%"}},
         {"a sign read alone stays", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"%", 41}})}, {"1%"}},
+        // The figure before the sign boxed past its glyph, onto the sign's left ring.
+        {"a figure boxed onto the sign stays", drawn({eight(10), zero(28), percentApart(50)}),
+         {word({{"8", 18}, {"0", 50}, {"%", 62}})}, {"80%"}},
         // Its left ring read again as a counter boxed across the gap after the last figure.
         {"a counter read again across the gap", drawn({bar(10), zero(30), percentApart(55)}),
          {word({{"1", 12}, {"0", 38}, {"9", 50}, {"%", 66}})}, {"10%"}},

@@ -12,13 +12,13 @@
 namespace kelvora {
 namespace {
 
-// A word of one symbol per character from `x` on, each `pitch` px apart and 22 px tall about
-// y = 25, its ink known.
-RecognizedWord spacedWord(const std::string& reading, int x, int pitch) {
+// A word of one symbol per character from `x` on, each `pitch` px apart and `height` px tall
+// about y = 25, its ink known.
+RecognizedWord spacedWord(const std::string& reading, int x, int pitch, int height = 22) {
     RecognizedWord w;
     w.confidence = 0.9f;
     for (const char32_t c : text::codePoints(reading)) {
-        w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 14, pitch - 2, 22}, 0.9f);
+        w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 25 - height / 2, pitch - 2, height}, 0.9f);
         x += pitch;
     }
     w.fitToSymbols();
@@ -39,6 +39,7 @@ TEST(HanIdeographicSpacesTest, LabelsOfOneLineAnEmApartAreOne) {
         std::vector<PixelRect> between;  // ink in the gap
         bool japanese;
         std::vector<std::string> expected;
+        int afterHeight = 22;  // the second label's glyphs
     };
     const std::vector<Case> cases{
         {"kana and a figure, then Han", "シーズン2", "第5話", 16, {}, true, {"シーズン2\u3000第5話"}},
@@ -53,19 +54,26 @@ TEST(HanIdeographicSpacesTest, LabelsOfOneLineAnEmApartAreOne) {
         {"figures on both sides", "2", "5", 26, {}, true, {"2", "5"}},
         {"a Latin word", "今日", "OK", 26, {}, true, {"今日", "OK"}},
         {"a blank after a Latin letter", "口C", "座席", 26, {}, true, {"口C", "座席"}},
+        {"a label of smaller type", "今日", "天気", 25, {}, true, {"今日", "天気"}, 12},
+        {"a lone glyph before a label", "へ", "天気", 16, {}, true, {"へ", "天気"}},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> left{spacedWord(c.before, 10, 24)};
-        std::vector<RecognizedWord> right{spacedWord(c.after, left.back().box.right() + c.gap, 24)};
-        std::vector<std::vector<RecognizedWord>> labels{right, left};
+        std::vector<RecognizedWord> right{spacedWord(c.after, left.back().box.right() + c.gap, 24, c.afterHeight)};
+        // A label of the next line, starting nearer than the second label.
+        std::vector<RecognizedWord> below{spacedWord("天気", left.back().box.right() + 4, 24)};
+        for (auto& sym : below.front().symbols) sym.box.y += 40;
+        below.front().fitToSymbols();
+        std::vector<std::vector<RecognizedWord>> labels{right, below, left};
         std::vector<PixelRect> ink = c.between;
         for (const auto& label : labels)
             for (const auto& s : label.front().symbols) ink.push_back(s.box);
-        const auto gray = testing::inkBlocks(320, 50, ink);
+        const auto gray = testing::inkBlocks(320, 100, ink);
         HanIdeographicSpaces::join(labels, gray.get(), c.japanese);
         auto got = testing::labelTexts(labels);
         std::sort(got.begin(), got.end());
         auto expected = c.expected;
+        expected.push_back("天気");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(got, expected) << c.name;
     }

@@ -538,6 +538,19 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
                 again.box.x > symbols[first - 2].box.x && again.box.right() >= last.box.x && figure.width <= 0.9 * figure.height)
                 --first;
         }
+        // More figures' ink before the sign than figures read before it ("80%" read "8%"): the
+        // engine boxed the last figure past its glyph, onto the sign's, where it is no counter.
+        std::size_t number = first;
+        while (number > 0 && isDigit(symbols[number - 1].text)) --number;
+        if (number < first && first + 1 < end && isDigit(symbols[first].text)) {
+            const int from = symbols[number].box.x;
+            int figureHeight = 0;
+            for (std::size_t c = before; c < at; ++c)
+                if (ink[c].box.right() > from) figureHeight = std::max(figureHeight, ink[c].box.height);
+            const auto figureInk = std::count_if(ink.begin() + static_cast<std::ptrdiff_t>(before), ink.begin() + static_cast<std::ptrdiff_t>(at),
+                                                 [&](const Cell& c) { return c.box.right() > from && c.box.height >= 0.8 * figureHeight; });
+            if (static_cast<std::size_t>(figureInk) > first - number) ++first;
+        }
         if (first == 0 || first == end || end - first > 3 || !isDigit(symbols[first - 1].text)) continue;
         if (!std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(end),
                          [&](const RecognizedSymbol& s) { return signPart(s.text); }) ||

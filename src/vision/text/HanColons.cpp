@@ -84,9 +84,14 @@ constexpr double kEmOverGlyphWidth = 1.1;
 
 std::optional<std::size_t> HanColons::nextLabelOnLine(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i) {
     std::optional<std::size_t> next;
+    if (labels[i].empty()) return next;
+    const PixelRect& end = labels[i].back().box;
     for (std::size_t j = 0; j < labels.size(); ++j) {
-        if (j == i || labels[j].empty() || labels[i].empty() || labels[j].front().box.x < labels[i].back().box.right()) continue;
-        if (!next || labels[j].front().box.x < labels[*next].front().box.x) next = j;
+        if (j == i || labels[j].empty()) continue;
+        const PixelRect& start = labels[j].front().box;
+        // A label further on that shares none of this one's rows lies on another line.
+        if (start.x < end.right() || std::min(start.bottom(), end.bottom()) <= std::max(start.y, end.y)) continue;
+        if (!next || start.x < labels[*next].front().box.x) next = j;
     }
     return next;
 }
@@ -160,12 +165,7 @@ void HanColons::joinAcrossColons(std::vector<std::vector<RecognizedWord>>& label
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (bool joined = true; joined;) {
             joined = false;
-            // The nearest label after this one on its line.
-            std::optional<std::size_t> next;
-            for (std::size_t j = 0; j < labels.size(); ++j) {
-                if (j == i || labels[j].empty() || labels[i].empty() || labels[j].front().box.x < labels[i].back().box.right()) continue;
-                if (!next || labels[j].front().box.x < labels[*next].front().box.x) next = j;
-            }
+            const auto next = nextLabelOnLine(labels, i);
             if (!next) break;
             const auto colon = colonBetween(labels[i], labels[*next]);
             if (!colon) break;

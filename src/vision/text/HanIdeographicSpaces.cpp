@@ -20,6 +20,9 @@ namespace {
 // of Han and kana (taller than their ink); a word space leaves less than half of it.
 constexpr double kLeastIdeographicBlank = 0.55;
 constexpr double kMostIdeographicBlank = 1.35;
+// The same in the height of the shorter of the two words' boxes: a figure's ink stands about
+// 0.7 em tall.
+constexpr double kMostBlankPerWordHeight = 1.6;
 
 bool labelHoldsHanOrKana(const std::vector<RecognizedWord>& label) {
     return std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
@@ -55,6 +58,9 @@ std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>
                                                Pix* gray, bool japanese) {
     if (left.empty() || right.empty() || left.back().symbols.empty() || right.front().symbols.empty()) return std::nullopt;
     if (!labelHoldsHanOrKana(left) || !labelHoldsHanOrKana(right)) return std::nullopt;
+    // A lone glyph an em off a label is as likely an icon read as one (a key before a field's hint).
+    const auto loneGlyph = [](const std::vector<RecognizedWord>& label) { return label.size() == 1 && label.front().symbols.size() == 1; };
+    if (loneGlyph(left) || loneGlyph(right)) return std::nullopt;
     const RecognizedWord &before = left.back(), &after = right.front();
     const std::string &last = before.symbols.back().text, &first = after.symbols.front().text;
     const bool lastGlyph = HanLineSigns::isHanOrKana(last), firstGlyph = HanLineSigns::isHanOrKana(first);
@@ -71,6 +77,9 @@ std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>
     const int from = inkIsKnown(before) ? before.inkRight : a.right();
     const int to = inkIsKnown(after) ? after.inkLeft : b.x;
     if (to - from < kLeastIdeographicBlank * h || to - from > kMostIdeographicBlank * h) return std::nullopt;
+    // The blank is an em of the type on both sides: a second label of another size, or set
+    // further off, stands wider apart than the shorter word's ink is tall would allow.
+    if (to - from > kMostBlankPerWordHeight * std::min(a.height, b.height)) return std::nullopt;
     const int top = std::min(a.y, b.y), bottom = std::max(a.bottom(), b.bottom());
     const int inset = std::max(1, h / 10);
     const PixelRect window{from + inset, top, to - from - 2 * inset, bottom - top};
