@@ -864,6 +864,24 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// A two-letter Arabic word opening a line ("تم" of a light face) is one joined mark with a
+// pinhole counter, reaching below the line a word space off the next word as an icon would: the
+// dots over its first letter make it a word of the line, found with the rest.
+TEST(TextRegionDetectorTest, ADottedArabicWordWithAPinholeBesideItsLineIsNoIcon) {
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    options.wordGap = 1.1;  // as the recognizer sets for Arabic
+    options.wordGlyphs = 1;
+    options.wordsShareInk = true;
+    const testing::LabelSpec cases[] = {
+        {"\u062A\u0645 \u0627\u0644\u062D\u0641\u0638", "punct", "noto-sans-arabic", 400, 64},
+        {"\u062A\u0645 \u0627\u0644\u0646\u0633\u062E", "punct", "noto-kufi-arabic", 300, 68},
+        {"\u062A\u0645 \u0625\u0631\u0633\u0627\u0644 \u0627\u0644\u0631\u0633\u0627\u0644\u0629", "punct",
+         "noto-kufi-arabic", 400, 76},
+    };
+    for (const auto& spec : cases) expectFoundWhole(spec, "row", options, {"ar-SA", "en-US"});
+}
+
 // An upper vowel of heavy display type ("ิ", "ึ" of a looped face) is a stroke so wide that its
 // inside shows as a pinhole, as in an icon; set just over its letter it is a mark of the line, and
 // the word is found whole. An icon with a pinhole well over a caption stays apart from it.

@@ -431,6 +431,25 @@ bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i, double reac
     });
 }
 
+// A joined Arabic word of two letters ("تم") holds a pinhole counter and reaches below the line
+// as an icon does, a word space off the next word: but its letters' dots stand just over its
+// top, and a word of its line no taller than it stands beside it. An icon carries no dots.
+bool dottedWordBesideItsLine(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    if (d.height < 24) return false;
+    bool dots = false, word = false;
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        if (j == i) continue;
+        const PixelRect& g = marks[j].box;
+        const int gap = horizontalGap(g, d);
+        dots = dots || (g.height <= 0.35 * d.height && g.width <= 0.6 * d.width && g.bottom() <= d.y + 2 &&
+                        g.bottom() >= d.y - 0.3 * d.height && g.centerX() >= d.x && g.centerX() <= d.right());
+        word = word || (gap >= 0 && gap <= 0.8 * d.height && g.height >= 0.4 * d.height && g.y < d.centerY() &&
+                        g.bottom() <= d.bottom());
+    }
+    return dots && word;
+}
+
 // Letters set close in a serif face run into one mark ("tifi", "ähl"), which then holds the
 // dots of an "i" or an umlaut as a frame holds a label: a mark holding only small marks in its
 // top part, each on background with the mark's ink under it, is letters with their marks, not
@@ -673,7 +692,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                     (!(options.compoundGlyphs || options.markedGlyphs) || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
-                   !betweenLettersOfItsWord(marks, i) && !(options.markedGlyphs && abutsTallerGlyph(marks, i)) &&
+                   !betweenLettersOfItsWord(marks, i) &&
+                   !(options.markedGlyphs && (abutsTallerGlyph(marks, i) || dottedWordBesideItsLine(marks, i))) &&
                    !(options.latinLetters && abutsTallerGlyph(marks, i, 0.25)) &&
                    !(!options.compoundGlyphs && !options.markedGlyphs && besideDecimalMark(marks, i)) &&
                    !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
