@@ -112,6 +112,50 @@ TEST(HanColonsTest, LabelsOfOneLineAfterACommaOrAColonReadAreOne) {
     }
 }
 
+TEST(HanColonsTest, AColonLeftUnreadInsideALabelIsRestoredFromItsDots) {
+    // Han 30 px tall ending at x 118 (the engine's box of the last glyph half its ink), the
+    // word after it from x 160 on, the ink gaps' space before it.
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> between;  // ink in the gap
+        const char* before;
+        const char* after;
+        std::vector<std::string> expected;
+    };
+    const std::vector<PixelRect> colon{{136, 16, 5, 5}, {136, 29, 5, 5}};
+    const Case cases[] = {
+        {"a colon before a figure", colon, "配送时间", "14:00", {"配送时间\uFF1A", "14:00"}},
+        {"Han after", colon, "时间", "下午", {"时间", " 下午"}},
+        {"a stop", {{136, 32, 5, 5}}, "配送时间", "14:00", {"配送时间", " 14:00"}},
+        {"dots side by side", {{132, 23, 5, 5}, {142, 23, 5, 5}}, "配送时间", "14:00", {"配送时间", " 14:00"}},
+        {"an icon", {{130, 12, 14, 26}}, "配送时间", "14:00", {"配送时间", " 14:00"}},
+        {"a blank", {}, "配送时间", "14:00", {"配送时间", " 14:00"}},
+        {"a Latin word after", colon, "配送时间", "GB", {"配送时间", " GB"}},
+        {"a figure before", colon, "时间12", "14:00", {"时间12", " 14:00"}},
+    };
+    for (const auto& c : cases) {
+        const auto cps = text::codePoints(c.before);
+        const int pitch = 120 / static_cast<int>(cps.size());
+        RecognizedWord before = lineWord(c.before, 0, pitch, 30);
+        std::vector<PixelRect> ink;
+        for (const auto& s : before.symbols) ink.push_back(s.box);
+        before.symbols.back().box.width /= 2;
+        before.fitToSymbols();
+        before.inkLeft = 0, before.inkRight = ink.back().right();
+        RecognizedWord after = lineWord(c.after, 160, 14, 22);
+        for (const auto& s : after.symbols) ink.push_back(s.box);
+        after.symbols.insert(after.symbols.begin(), RecognizedSymbol(" ", PixelRect{124, 14, 36, 22}, 0.9f));
+        after.fitToSymbols();
+        ink.insert(ink.end(), c.between.begin(), c.between.end());
+        const auto gray = testing::inkBlocks(260, 70, ink);
+        std::vector<RecognizedWord> words{before, after};
+        HanColons::restoreUnreadColons(words, gray.get());
+        std::vector<std::string> got;
+        for (const auto& w : words) got.push_back(w.text);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
 TEST(HanColonsTest, NoWordSpaceFollowsAFullWidthStop) {
     struct Case {
         std::vector<std::string> words;

@@ -75,6 +75,9 @@ std::optional<PixelRect> colonIn(Pix* gray, const PixelRect& window, int middle,
     return top.united(bottom);
 }
 
+// Where a word's ink ends, when known: the engine's box of a Han glyph may stop short of it.
+int inkEndOfWord(const RecognizedWord& w) { return w.inkRight > w.inkLeft ? w.inkRight : w.box.right(); }
+
 bool isColonMark(const std::string& s) { return s == ":" || s == "\uFF1A"; }
 
 // A Han or kana glyph's ink spans most of its em.
@@ -187,6 +190,32 @@ void HanColons::joinAcrossColons(std::vector<std::vector<RecognizedWord>>& label
             }
             joined = true;
         }
+    }
+}
+
+void HanColons::restoreUnreadColons(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray) return;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        RecognizedWord &before = words[k], &after = words[k + 1];
+        if (before.symbols.empty() || !HanLineSigns::isHanOrKana(before.symbols.back().text)) continue;
+        // The space the ink's gaps set before the word holds the colon's ink.
+        const auto first = std::find_if(after.symbols.begin(), after.symbols.end(), [](const RecognizedSymbol& s) { return s.text != " "; });
+        if (first == after.symbols.end() || !DigitRuns::isDigit(first->text)) continue;
+        const int h = glyphHeightOf(before);
+        if (h <= 0) continue;
+        // The colon's em and the bearings beside it; a word space leaves half of it.
+        const int from = inkEndOfWord(before), to = first->box.x;
+        if (to - from < 0.8 * h || to - from > 1.6 * h) continue;
+        const PixelRect& a = before.box;
+        const int top = std::min(a.y, after.box.y), bottom = std::max(a.bottom(), after.box.bottom());
+        const int margin = std::max(2, h / 8);
+        const auto colon = colonIn(gray, {from, top - margin, to - from, bottom - top + 2 * margin}, a.y + a.height / 2, h);
+        if (!colon) continue;
+        before.symbols.emplace_back("\uFF1A", *colon, std::min(before.confidence, after.confidence));
+        before.rejoinText();
+        before.box = before.box.united(*colon);
+        after.symbols.erase(after.symbols.begin(), first);
+        after.rejoinText();
     }
 }
 

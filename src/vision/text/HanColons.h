@@ -28,6 +28,12 @@ public:
     // a figure after a colon) no further than an em after it, are one label.
     static void joinAfterStops(std::vector<std::vector<RecognizedWord>>& labels);
 
+    // A full-width colon the engine left unread inside a label ("配送時間 14:00"): where the
+    // ink between a word ending in Han or kana and the first figure of the next, about an em
+    // apart, is a colon's two dots alone, the colon ends the first word and the word space
+    // after it goes. `gray`: the screenshot, 8 bits per pixel.
+    static void restoreUnreadColons(std::vector<RecognizedWord>& words, Pix* gray);
+
     // A full-width colon, comma, stop or end mark holds its own blank: no word space follows
     // it (nor its ASCII form read after Han or kana), the word after it joins its word.
     static void dropSpacesAfterStops(std::vector<RecognizedWord>& words);

@@ -3877,6 +3877,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && japanese) KanaSoundMarks::mend(label, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
+            if (!key && han) HanColons::restoreUnreadColons(label, gray);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
