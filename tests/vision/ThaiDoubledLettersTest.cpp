@@ -66,9 +66,13 @@ TEST(ThaiDoubledLettersTest, DropsALetterReadAgainAfterASliverOfItsInkReadAsADig
 TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfInk) {
     const std::string yoYak = "\u0E22", khoKhai = "\u0E02";
     const PixelRect cell0{12, 42, 16, 26}, cell1{34, 42, 16, 26}, cell2{56, 42, 16, 26}, cell3{78, 42, 16, 26};
-    auto pairRead = [&](const std::string& alternative, const std::string& last) {
+    const std::vector<PixelRect> smallType{{12, 47, 12, 16}, {34, 47, 12, 16}, {78, 47, 12, 16}};
+    // The engine's other choices for the pair's letters and how likely it took them.
+    auto pairRead = [&](const std::string& alternative, const std::string& last, float share = 0, float secondShare = -1) {
         auto w = testing::cellWord({ko, yoYak, khoKhai, last});
         w.symbols[1].alternative = alternative;
+        w.symbols[1].alternativeShare = share;
+        if (secondShare >= 0) w.symbols[2].alternative = yoYak, w.symbols[2].alternativeShare = secondShare;
         return std::vector<RecognizedWord>{w};
     };
     const std::string second = ko + khoKhai + doDek, first = ko + yoYak + doDek, asRead = ko + yoYak + khoKhai + doDek;
@@ -87,6 +91,12 @@ TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfIn
         {"no such other choice", pairRead("", doDek), {cell0, cell1, cell3}, khoKhai, {second}, asRead},
         {"the piece reads neither", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, "", {second}, asRead},
         {"the dictionary takes either", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {first, second}, asRead},
+        // Where the words tie, the engine's doubt between the two at both letters lets the piece tell.
+        {"either, doubted at both, reads the second", pairRead(khoKhai, doDek, 0.9f, 0.7f), {cell0, cell1, cell3}, khoKhai, {first, second}, second},
+        {"either, doubted at both, reads the first", pairRead(khoKhai, doDek, 0.9f, 0.7f), {cell0, cell1, cell3}, yoYak, {first, second}, first},
+        {"either, doubted at both, in small type", pairRead(khoKhai, doDek, 0.9f, 0.7f), smallType, yoYak, {first, second}, asRead},
+        {"either, doubted at one", pairRead(khoKhai, doDek, 0.9f, 0.4f), {cell0, cell1, cell3}, yoYak, {first, second}, asRead},
+        {"either, the other choice at one", pairRead(khoKhai, doDek, 0.9f), {cell0, cell1, cell3}, yoYak, {first, second}, asRead},
         {"the dictionary takes the other", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {first}, asRead},
         {"the dictionary takes the reading", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {asRead, ko + khoKhai}, asRead},
         {"a letter read twice the same besides", pairRead(khoKhai, khoKhai), {cell0, cell1, cell3}, khoKhai, {second}, ko + yoYak + khoKhai + khoKhai},

@@ -47,6 +47,20 @@ bool otherChoiceIs(const std::vector<RecognizedWord>& words, const ThaiStackedMa
     return text::codePoints(s.text).size() == 1 && s.alternative == text::fromCodePoints(std::u32string(1, other));
 }
 
+// Whether the engine, at both letters of the pair at `first`, took the other letter for nearly as
+// likely (`kDoubtedShare` of the reading taken, at least).
+constexpr float kDoubtedShare = 0.6f;
+// Under this height (pixels) a letter read alone loses the curls that tell it from its look-alike.
+constexpr int kLookalikeAloneHeight = 20;
+bool pairDoubtedBothWays(const std::vector<RecognizedWord>& words, const std::vector<ThaiStackedMarks::Place>& places,
+                         std::size_t first) {
+    const auto doubted = [&](std::size_t at, char32_t other) {
+        return otherChoiceIs(words, places[at], other) &&
+               words[places[at].word].symbols[places[at].symbol].alternativeShare >= kDoubtedShare;
+    };
+    return doubted(first, places[first + 1].c) && doubted(first + 1, places[first].c);
+}
+
 } // namespace
 
 void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words, Pix* gray, const LetterReader& readAs,
@@ -74,7 +88,9 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     const auto read = text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
     if (read.size() != 1 || pair.find(read[0]) == std::u32string::npos) return;
     // Read alone between the two, a letter of some faces reads as the other (a looped kho khai as
-    // yo yak): the dictionary must take the letter read, not the other.
+    // yo yak, small type most of all): the dictionary must take the letter read, not the other;
+    // where it takes both alike, a letter read alone at a good size stands if the engine doubted
+    // between the two at both of them.
     const auto without = [&](std::size_t dropped) {
         auto changed = words;
         ThaiStackedMarks::applyEdits(changed, {{places[dropped], 0, std::nullopt}});
@@ -83,7 +99,9 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     };
     auto kept = without(read[0] == pair[0] ? first + 1 : first);
     const auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
-    if (fit >= MarkedScriptWords::dictionaryFit(without(read[0] == pair[0] ? first : first + 1), isWord).first ||
+    const auto otherFit = MarkedScriptWords::dictionaryFit(without(read[0] == pair[0] ? first : first + 1), isWord).first;
+    const bool tieTold = ink->letters[piece].height >= kLookalikeAloneHeight && pairDoubtedBothWays(words, places, first);
+    if (fit > otherFit || (fit == otherFit && !tieTold) ||
         fit > MarkedScriptWords::dictionaryFit(words, isWord).first)
         return;
     words = std::move(kept);
