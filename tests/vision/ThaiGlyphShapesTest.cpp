@@ -296,5 +296,42 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
     EXPECT_EQ(words[0].text, no + sarai);
 }
 
+// Bo baimai read as po pla: the letter's own piece, placed by the letters before it, tells by
+// its stem whether it rises past the other Thai letters' tops (not the taller figures beside them).
+TEST(ThaiGlyphShapesTest, ReadsATallStemAsShortWhereItsInkEndsLevelWithTheLetters) {
+    const std::string bo = "\u0E1A", po = "\u0E1B", no = "\u0E19", sarai = "\u0E34";
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> extraInk;  // beside three letters 30 px tall from y = 40
+        bool vowel, figures;              // sara i read and drawn over the first; figures read after
+        std::string expected;
+    };
+    const PixelRect tallStem{26, 28, 4, 12}, stemTip{26, 38, 4, 1};
+    const std::vector<PixelRect> figureInk = {{100, 28, 20, 42}, {124, 28, 20, 42}};
+    const std::vector<Case> cases = {
+        {"level with the tops", {}, false, false, bo + no + no},
+        {"level, under a vowel", {}, true, false, bo + sarai + no + no},
+        {"rising past the tops", {tallStem}, false, false, po + no + no},
+        {"rising, beside figures as tall", {tallStem, figureInk[0], figureInk[1]}, false, true, po + no + no + " 12"},
+        {"level, its tip a scrap apart", {stemTip}, false, false, po + no + no},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink = {{10, 40, 20, 30}, {34, 40, 20, 30}, {58, 40, 20, 30}};
+        ink.insert(ink.end(), c.extraInk.begin(), c.extraInk.end());
+        const PixPtr gray = testing::inkBlocks(160, 90, ink);
+        std::vector<std::pair<std::string, PixelRect>> symbols{{po, {10, 40, 20, 30}}};
+        if (c.vowel) {
+            drawMark(gray.get(), arc, 9);
+            symbols.push_back({sarai, {12, 27, 20, 10}});
+        }
+        symbols.push_back({no, {34, 40, 20, 30}});
+        symbols.push_back({no, {58, 40, 20, 30}});
+        std::vector<RecognizedWord> words{thaiWord(symbols)};
+        if (c.figures) words.push_back(thaiWord({{"1", figureInk[0]}, {"2", figureInk[1]}}));
+        ThaiGlyphShapes::readFromInk(words, gray.get());
+        EXPECT_EQ(words[0].text + (c.figures ? " " + words[1].text : ""), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -367,6 +367,12 @@ std::optional<std::size_t> shortStem(char32_t c) {
     return std::nullopt;
 }
 
+std::optional<std::size_t> tallStem(char32_t c) {
+    for (std::size_t k = 0; k < std::size(kTallStems); ++k)
+        if (kTallStems[k] == c) return k;
+    return std::nullopt;
+}
+
 // How far the ink of `piece` at its right edge (a stem's width) reaches above `topLine`.
 int rightStemRise(const std::vector<std::pair<int, int>>& piece, const PixelRect& box, double topLine) {
     const int stem = std::max(2, box.width / 4);
@@ -408,6 +414,7 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
     // line agree in number, its letter is the piece its place in the line gives, and its ink
     // the vowel over that piece.
     std::map<const RecognizedSymbol*, std::size_t> vowelOver;
+    std::map<const RecognizedSymbol*, std::size_t> letterPiece;  // a letter's piece, so placed
     {
         PixelRect span;
         for (const auto& w : words) span = span.united(w.box);
@@ -428,6 +435,9 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
                     if (at == 0) continue;
                     // The lowest vowel-wide mark over the letter.
                     const PixelRect& letter = onTheLine[at - 1];
+                    if (lettersOnTheLine(s.text) == 1)
+                        for (std::size_t k = 0; k < boxes.size(); ++k)
+                            if (boxes[k] == letter) letterPiece[&s] = k;
                     std::optional<std::size_t> lowest;
                     for (std::size_t k = 0; k < boxes.size(); ++k) {
                         const PixelRect& b = boxes[k];
@@ -438,6 +448,18 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
                     }
                     if (lowest) vowelOver[&s] = *lowest;
                 }
+    }
+    // Where the Thai consonants stand up to, none rising past the others: figures and capitals
+    // beside them stand taller.
+    std::optional<double> thaiTop;
+    {
+        std::vector<int> tops;
+        for (const auto& [symbol, k] : letterPiece) {
+            const auto cps = text::codePoints(symbol->text);
+            const bool rises = tallStem(cps[0]) || cps[0] == 0x0E2C;  // lo chula's stem rises too
+            if (thai::isConsonant(cps[0]) && !rises) tops.push_back(boxes[k].y);
+        }
+        if (tops.size() >= 2) thaiTop = upperMedian(tops);
     }
     for (auto& w : words) {
         bool changed = false;
@@ -481,6 +503,22 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
                 const auto letter = pieceUnder(s.box, false);
                 if (!letter || middle == 0 || rightStemRise(pieces[*letter], boxes[*letter], above.topLine) < 0.2 * h) continue;
                 cps[0] = kTallStems[*pair];
+            } else if (const auto tall = cps.size() == 1 ? tallStem(cps[0]) : std::nullopt) {
+                // A tall stem read where the letter's own piece (told by its place in the line)
+                // ends its stem level with the tops, no scrap of it standing just above, is short.
+                const auto placed = letterPiece.find(&s);
+                if (placed == letterPiece.end() || middle == 0) continue;
+                const PixelRect& letter = boxes[placed->second];
+                if (!thaiTop || rightStemRise(pieces[placed->second], letter, *thaiTop) >= 0.1 * h) continue;
+                const int stem = std::max(2, letter.width / 4);
+                const int reach = std::max(1, static_cast<int>(std::lround(0.06 * h)));
+                const PixelRect justAbove{letter.right() - stem, letter.y - reach, stem, reach};
+                if (std::any_of(boxes.begin(), boxes.end(), [&](const PixelRect& b) {
+                        return b != letter && b.bottom() >= justAbove.y && b.y < letter.y && b.x < justAbove.right() &&
+                               b.right() > justAbove.x;
+                    }))
+                    continue;
+                cps[0] = kShortStems[*tall];
             } else {
                 continue;
             }

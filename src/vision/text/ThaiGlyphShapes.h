@@ -91,7 +91,9 @@ public:
     // Glyphs the engine takes for one another in every face, told apart by the ink of `gray`
     // (8 bits per pixel, the screenshot) under them: mai han-akat is a hook whose stroke ends
     // rising at its right, sara i and its kin an arc whose right end comes down again; ป ฝ ฟ
-    // draw their right stem up past the letters' tops, บ ผ พ end it there. A vowel boxed off
+    // draw their right stem up past the letters' tops, บ ผ พ end it there (a tall one read is
+    // told by the piece its place in the line gives, against the other Thai letters' tops, not
+    // the taller figures beside them). A vowel boxed off
     // its ink is found over the letter it follows, where the letters read and the pieces on the
     // line agree in number.
     static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray);
