@@ -29,7 +29,8 @@ public:
     // one piece for each letter before it, one letter wide) read alone with only the pair's two
     // letters allowed (`readAs`: the letter read, empty for none) tells which it is. The other
     // goes where the label then fits dictionary words (`isWord`) better than with the letter
-    // read gone, and no worse than read.
+    // read gone, or as well where the piece stands a good size and the engine took each of the
+    // two for nearly as likely as the other, and no worse than read.
     using LetterReader = std::function<std::string(const PixelRect& piece, const std::string& letters)>;
     static void readLookalikesAlone(std::vector<RecognizedWord>& words, Pix* gray, const LetterReader& readAs,
                                     const MarkedScriptWords::Dictionary& isWord);
