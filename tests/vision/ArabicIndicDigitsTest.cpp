@@ -823,6 +823,12 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u062D", {1010, 685, 8, 15}}, {"\u0635", {950, 691, 52, 14}}, {"\u0635", {950, 685, 13, 20}}})},
                   number({{"\u0664", {1011, 685, 7, 15}}}),
                   {"\u062D\u0635\u0635", "\u0664"}},
+        // The same where the engine read the figures alone as Latin look-alikes.
+        WordsCase{"figuresReadAsLatinBesideAWord",
+                  {engineWord({{"V", {871, 440, 8, 16}}, {"E", {878, 440, 10, 16}}, {"Y", {888, 440, 10, 16}}}),
+                   engineWord({{"\u0646", {872, 438, 24, 20}}, {"\u0628", {847, 444, 10, 14}}, {"\u0636", {825, 440, 22, 18}}})},
+                  number({{"\u0661", {872, 440, 5, 16}}, {"\u0664", {879, 440, 8, 16}}, {"\u0662", {889, 440, 7, 16}}}),
+                  {"\u0646\u0628\u0636", "\u0661\u0664\u0662"}},
         WordsCase{"ainAloneOnItsLine", {engineWord({{"\u0639", {839, 611, 22, 38}}})}, number({{"\u0664", {839, 611, 22, 38}}}),
                   {"\u0639"}},
         // The engine boxes a bracket it read wide, over the digit beside it: the number still

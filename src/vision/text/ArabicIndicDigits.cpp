@@ -1396,6 +1396,12 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             return w.symbols.size() == 1 && inColumns(w.symbols.front().box) && !isDotLike(w.text) &&
                    !text::hasLetterOrDigit(w.text);
         });
+        // So does a word of look-alikes or figures it read on the number's columns alone ("١٤٢"
+        // as "VEY").
+        const bool readAsOwnWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return !w.symbols.empty() && !hasArabicLetter(w.text) && !isDotLike(w.text) &&
+                   std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return inColumns(s.box); });
+        });
         // One letter the engine read over two digits one to nine or more is none of them ("١٤"
         // as "ل"): a letter's ink is one piece, its dots aside.
         const auto fullDigits = std::count_if(n.glyphs.begin(), n.glyphs.end(), isFullDigitGlyph);
@@ -1461,7 +1467,8 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                 // A letter of a longer word boxed on the number's ink is that word's where the engine
                 // read the number alone (as its likeness or a mark), or the number is a middle dot
                 // ("سبتمبر ·").
-                if ((likenessRead || readAsMark || middleDotNumber) && length > 1 && hasArabicLetter(s.text)) return false;
+                if ((likenessRead || readAsMark || readAsOwnWord || middleDotNumber) && length > 1 && hasArabicLetter(s.text))
+                    return false;
                 // The engine boxes a bracket wide, over the digit beside it: of a word it read as
                 // brackets around the number, one reaching past the number's side encloses it.
                 if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;
