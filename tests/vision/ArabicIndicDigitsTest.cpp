@@ -719,6 +719,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},
                   number({{"\u0665", {43, 243, 11, 16}}}),
                   {"\u0647"}},
+        // So may a one inside the box the engine stretched from a word's first alif over the space
+        // before it.
+        WordsCase{"oneInsideAStretchedAlif",
+                  {engineWord({{"\u0627", {989, 470, 30, 20}}, {"\u0644", {974, 472, 9, 18}}}),
+                   engineWord({{"\u062A", {1007, 474, 13, 16}}, {"\u0645", {998, 476, 9, 14}}})},
+                  number({{"\u0661", {989, 471, 2, 18}}}),
+                  {"\u0627\u0644", "\u062A\u0645"}},
+        // Inside the stretched box of a letter it does not look like, the glyph is the digit.
+        WordsCase{"fourInsideAnotherLettersBox",
+                  {engineWord({{"\u0631", {930, 470, 12, 20}}, {"\u0633", {900, 474, 29, 16}}})},
+                  number({{"\u0664", {905, 470, 8, 18}}}),
+                  {"\u0664", "\u0631\u0633"}},
         // One letter the engine read over two digits is none of them ("١٤" as "ل"); two letters
         // over them may be a word.
         WordsCase{"oneLetterOverTwoDigits",

@@ -437,6 +437,15 @@ bool hasArabicLetter(const std::string& s) {
 
 constexpr char32_t percentSign = 0x066A;
 
+// The letter a lone digit looks like: alif, ain, heh and waw for one, four, five and nine.
+std::string letterOfDigitShape(const std::string& digit) {
+    if (digit == "\u0661") return "\u0627";
+    if (digit == "\u0664") return "\u0639";
+    if (digit == "\u0665") return "\u0647";
+    if (digit == "\u0669") return "\u0648";
+    return "";
+}
+
 bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Digits alone, Arabic-Indic or Latin.
@@ -1362,26 +1371,30 @@ bool ArabicIndicDigits::mayBeLetters(const Number& number) {
 void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words) {
     for (auto& n : numbers) {
         auto inColumns = [&](const PixelRect& r) { return r.centerX() >= n.box.x && r.centerX() < n.box.right(); };
+        // The engine boxes a word's first letter wide, over the space beside it: a lone glyph
+        // wholly inside the box of the letter it looks like is that letter ("تم التسليم" read
+        // with a one).
+        const std::string lookAlike = n.glyphs.size() == 1 ? letterOfDigitShape(n.text) : "";
+        const auto letterOn = [&](const RecognizedSymbol& s) {
+            const bool around = !lookAlike.empty() && s.text == lookAlike && s.box.x <= n.box.x && s.box.right() >= n.box.right();
+            return (inColumns(s.box) || around) && hasArabicLetter(s.text);
+        };
         const bool letters = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return inColumns(s.box) && hasArabicLetter(s.text);
-            });
+            return std::any_of(w.symbols.begin(), w.symbols.end(), letterOn);
         });
         // Among words, a one-glyph number the engine read as a word of one letter ("الحلقة ه")
         // is the digit: those letters stand alone in no word. Alone on its line it may be an
         // initial.
         int others = 0;
         const bool loneLetter = n.glyphs.size() == 1 && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            const bool over = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return inColumns(s.box) && hasArabicLetter(s.text);
-            });
+            const bool over = std::any_of(w.symbols.begin(), w.symbols.end(), letterOn);
             others += !over && hasArabicLetter(w.text);
             return !over || (text::codePoints(w.text).size() == 1 && inColumns(w.box));
         });
         // A four or five the engine read as the letter of its likeness ("ع", "ه") boxed as a word
         // of its own on the digit or beside it: that letter stands alone in no word. A longer
         // word's letter it set on the same ink is that word's own letter, boxed astray.
-        const std::string likeness = n.text == utf8(0x0664) ? "\u0639" : n.text == utf8(0x0665) ? "\u0647" : "";
+        const std::string likeness = n.text == utf8(0x0664) || n.text == utf8(0x0665) ? letterOfDigitShape(n.text) : "";
         const auto readAsLikeness = [&](const RecognizedWord& w) {
             return !likeness.empty() && w.text == likeness && w.box.x < n.box.right() && n.box.x < w.box.right();
         };
