@@ -301,8 +301,8 @@ std::vector<std::string> numbersRead(const Drawn& drawn, const std::vector<Pixel
     return read;
 }
 
-// Figures of small status and caption type. Small Naskh draws a three whose shape comes as near
-// a two's, and sets the degree sign a little further off the digits: the three's teeth tell it,
+// Figures of small status and caption type. Small Naskh draws a three and a four whose shapes
+// come as near a two's, and sets the degree sign a little further off the digits: the three's teeth tell it,
 // and the ring and comma are the number's. Its percent sign's lower dot stands past the stroke's
 // columns, a mark of its own. Sans sets a time's colon as high as the eight, above the five.
 TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
@@ -323,6 +323,8 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
          "٦٤٪"},
         {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 21), "fourth-ar-SA-21-noto-sans-arabic-light-rows",
          "٨:٠٥", "٨:٠٥"},
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 243), "fourth-ar-SA-243-noto-naskh-arabic-light-rows",
+         "صالحة حتى ٦:٤٠ م", "٦:٤٠"},
         // The decimal separator as a stroke no template matches, and as its head and tail apart.
         {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 79), "fourth-ar-SA-79-noto-naskh-arabic-dark-card",
          "استهلاك اليوم: ٣٫٢ كيلوواط ساعة", "٣٫٢"},

@@ -530,16 +530,20 @@ char32_t groupOf(char32_t c) { return isSeparator(c) ? 0x066B : c; }
 
 // Two and three are one stroke that ends in two teeth or three at its top; at small sizes their
 // shapes come about as close. Where no other glyph is near, the ink runs the mark's top rows
-// cross count the teeth.
+// cross count the teeth. Four, as close to a two at small sizes, has one stroke at its top and
+// bends back twice below it: a column crosses it three times, a two's at most twice.
 std::optional<Choice> toldByTeeth(const Features& f, const Choice& best, const Choice& second,
                                   const std::array<double, std::size(templates)>& seen, double limit) {
-    constexpr char32_t two = 0x0662, three = 0x0663;
-    if (std::min(best.glyph, second.glyph) != two || std::max(best.glyph, second.glyph) != three) return std::nullopt;
+    constexpr char32_t two = 0x0662, three = 0x0663, four = 0x0664;
+    const char32_t other = std::max(best.glyph, second.glyph);
+    if (std::min(best.glyph, second.glyph) != two || (other != three && other != four)) return std::nullopt;
     for (std::size_t k = 0; k < std::size(templates); ++k)
-        if (templates[k].glyph != two && templates[k].glyph != three && seen[k] < minMargin * second.distance)
+        if (templates[k].glyph != two && templates[k].glyph != other && seen[k] < minMargin * second.distance)
             return std::nullopt;
     const int teeth = f.crossings[0];
-    const char32_t glyph = teeth == 3 ? three : teeth == 2 ? two : 0;
+    const int bends = *std::max_element(f.crossings.begin() + TemplateShapes::bands, f.crossings.end());
+    const char32_t glyph = other == four ? (teeth == 1 && bends == 3 ? four : teeth == 2 && bends <= 2 ? two : 0)
+                                         : (teeth == 3 ? three : teeth == 2 ? two : 0);
     const Choice& chosen = glyph == best.glyph ? best : second;
     if (glyph != chosen.glyph || chosen.distance > limit) return std::nullopt;
     return chosen;
