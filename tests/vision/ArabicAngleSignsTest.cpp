@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string friday = "\u062C\u0645\u0639\u0629";
 
-// "جمعة الشحن" read with `read` over "جمعة" (62 px from x = 100); the line read again at small
-// type gives `smaller` from `smallerAt`, `smallerWidth` wide when set, doubted.
+// "جمعة الشحن" read with `read` over "جمعة" (62 px from x = 100, `readWidth` when set); the line
+// read again at small type gives `smaller` from `smallerAt`, `smallerWidth` wide when set, doubted.
 struct SmallerCase {
     const char* name;
     std::string read;
@@ -76,6 +76,7 @@ struct SmallerCase {
     int smallerAt;
     int smallerWidth;
     std::string expected;
+    int readWidth = 62;
 };
 
 void PrintTo(const SmallerCase& c, std::ostream* os) { *os << c.name; }
@@ -87,9 +88,9 @@ TEST_P(ArabicAngleSignsSmallerTest, TakesTheWholeWordReadSmaller) {
     const std::set<std::string> known{friday, charging, "\u0648\u0648"};
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
     std::vector<RecognizedWord> line{testing::spelledWord(c.read, 100), testing::spelledWord(charging, 200)};
-    line[0].box.width = 62;
+    line[0].box.width = c.readWidth;
     std::vector<RecognizedWord> smaller{testing::spelledWord(c.smaller, c.smallerAt, 0.1f)};
-    if (c.smallerWidth > 0) smaller[0].box.width = c.smallerWidth;
+    if (c.smallerWidth >= 0) smaller[0].box.width = c.smallerWidth;
     ArabicAngleSigns::takeWordsReadSmaller(line, smaller, isWord);
     EXPECT_EQ(testing::labelText(line, "|"), c.expected + "|" + charging);
 }
@@ -97,15 +98,17 @@ TEST_P(ArabicAngleSignsSmallerTest, TakesTheWholeWordReadSmaller) {
 INSTANTIATE_TEST_SUITE_P(
     DisplayType, ArabicAngleSignsSmallerTest,
     ::testing::Values(
-        SmallerCase{"wordReadAsLatin", "d2a>", friday, 100, 0, friday},
+        SmallerCase{"wordReadAsLatin", "d2a>", friday, 100, -1, friday},
         SmallerCase{"slightlyNarrower", "d2a>", friday, 104, 56, friday},
         // Only the whole ink read as one known word of letters.
-        SmallerCase{"scrapOfTheInkStays", "d2a>", "\u0648\u0648", 100, 0, "d2a>"},
+        SmallerCase{"scrapOfTheInkStays", "d2a>", "\u0648\u0648", 100, -1, "d2a>"},
         SmallerCase{"wordReachingPastStays", "d2a>", friday, 100, 120, "d2a>"},
-        SmallerCase{"unknownStays", "d2a>", "\u062C\u0645\u0639", 100, 0, "d2a>"},
+        SmallerCase{"unknownStays", "d2a>", "\u062C\u0645\u0639", 100, -1, "d2a>"},
+        // Boxes with no width cover no ink: the known word lies nowhere near the sign.
+        SmallerCase{"boxesWithoutWidthStay", "d2a>", friday, 400, 0, "d2a>", 0},
         // A sign word with no Latin letter, or with Arabic ones, is not a word read as Latin.
-        SmallerCase{"signAloneStays", ">", friday, 100, 0, ">"},
-        SmallerCase{"arabicLettersStay", "\u062D\u062A>", friday, 100, 0, "\u062D\u062A>"}),
+        SmallerCase{"signAloneStays", ">", friday, 100, -1, ">"},
+        SmallerCase{"arabicLettersStay", "\u062D\u062A>", friday, 100, -1, "\u062D\u062A>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace arabicAngleSignsTest

@@ -301,8 +301,8 @@ std::vector<std::string> numbersRead(const Drawn& drawn, const std::vector<Pixel
     return read;
 }
 
-// Figures of small status and caption type. Small Naskh draws a three whose shape comes as near
-// a two's, and sets the degree sign a little further off the digits: the three's teeth tell it,
+// Figures of small status and caption type. Small Naskh draws a three and a four whose shapes
+// come as near a two's, and sets the degree sign a little further off the digits: the three's teeth tell it,
 // and the ring and comma are the number's. Its percent sign's lower dot stands past the stroke's
 // columns, a mark of its own. Sans sets a time's colon as high as the eight, above the five.
 TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
@@ -323,6 +323,8 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
          "٦٤٪"},
         {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 21), "fourth-ar-SA-21-noto-sans-arabic-light-rows",
          "٨:٠٥", "٨:٠٥"},
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 243), "fourth-ar-SA-243-noto-naskh-arabic-light-rows",
+         "صالحة حتى ٦:٤٠ م", "٦:٤٠"},
         // The decimal separator as a stroke no template matches, and as its head and tail apart.
         {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 79), "fourth-ar-SA-79-noto-naskh-arabic-dark-card",
          "استهلاك اليوم: ٣٫٢ كيلوواط ساعة", "٣٫٢"},
@@ -719,6 +721,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},
                   number({{"\u0665", {43, 243, 11, 16}}}),
                   {"\u0647"}},
+        // So may a one inside the box the engine stretched from a word's first alif over the space
+        // before it.
+        WordsCase{"oneInsideAStretchedAlif",
+                  {engineWord({{"\u0627", {989, 470, 30, 20}}, {"\u0644", {974, 472, 9, 18}}}),
+                   engineWord({{"\u062A", {1007, 474, 13, 16}}, {"\u0645", {998, 476, 9, 14}}})},
+                  number({{"\u0661", {989, 471, 2, 18}}}),
+                  {"\u0627\u0644", "\u062A\u0645"}},
+        // Inside the stretched box of a letter it does not look like, the glyph is the digit.
+        WordsCase{"fourInsideAnotherLettersBox",
+                  {engineWord({{"\u0631", {930, 470, 12, 20}}, {"\u0633", {900, 474, 29, 16}}})},
+                  number({{"\u0664", {905, 470, 8, 18}}}),
+                  {"\u0664", "\u0631\u0633"}},
         // One letter the engine read over two digits is none of them ("١٤" as "ل"); two letters
         // over them may be a word.
         WordsCase{"oneLetterOverTwoDigits",
@@ -823,6 +837,12 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u062D", {1010, 685, 8, 15}}, {"\u0635", {950, 691, 52, 14}}, {"\u0635", {950, 685, 13, 20}}})},
                   number({{"\u0664", {1011, 685, 7, 15}}}),
                   {"\u062D\u0635\u0635", "\u0664"}},
+        // The same where the engine read the figures alone as Latin look-alikes.
+        WordsCase{"figuresReadAsLatinBesideAWord",
+                  {engineWord({{"V", {871, 440, 8, 16}}, {"E", {878, 440, 10, 16}}, {"Y", {888, 440, 10, 16}}}),
+                   engineWord({{"\u0646", {872, 438, 24, 20}}, {"\u0628", {847, 444, 10, 14}}, {"\u0636", {825, 440, 22, 18}}})},
+                  number({{"\u0661", {872, 440, 5, 16}}, {"\u0664", {879, 440, 8, 16}}, {"\u0662", {889, 440, 7, 16}}}),
+                  {"\u0646\u0628\u0636", "\u0661\u0664\u0662"}},
         WordsCase{"ainAloneOnItsLine", {engineWord({{"\u0639", {839, 611, 22, 38}}})}, number({{"\u0664", {839, 611, 22, 38}}}),
                   {"\u0639"}},
         // The engine boxes a bracket it read wide, over the digit beside it: the number still

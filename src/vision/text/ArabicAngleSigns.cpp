@@ -60,8 +60,11 @@ void ArabicAngleSigns::takeWordsReadSmaller(std::vector<RecognizedWord>& words, 
         if (!latinSignWord(w)) continue;
         for (const auto& b : smaller) {
             const int shared = w.box.columnsShared(b.box);
-            // The same ink both ways: not a scrap of it, nor a word reaching over its neighbours.
-            if (5 * shared < 4 * w.box.width || 5 * shared < 4 * b.box.width || !knownWordOfLetters(b, isWord)) continue;
+            // The same ink both ways: not a scrap of it, nor a word reaching over its neighbours. A
+            // box with no width covers no ink, so it lies inside nothing.
+            if (w.box.width <= 0 || b.box.width <= 0 || 5 * shared < 4 * w.box.width || 5 * shared < 4 * b.box.width ||
+                !knownWordOfLetters(b, isWord))
+                continue;
             w = b;
             break;
         }

@@ -437,6 +437,15 @@ bool hasArabicLetter(const std::string& s) {
 
 constexpr char32_t percentSign = 0x066A;
 
+// The letter a lone digit looks like: alif, ain, heh and waw for one, four, five and nine.
+std::string letterOfDigitShape(const std::string& digit) {
+    if (digit == "\u0661") return "\u0627";
+    if (digit == "\u0664") return "\u0639";
+    if (digit == "\u0665") return "\u0647";
+    if (digit == "\u0669") return "\u0648";
+    return "";
+}
+
 bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Digits alone, Arabic-Indic or Latin.
@@ -521,16 +530,20 @@ char32_t groupOf(char32_t c) { return isSeparator(c) ? 0x066B : c; }
 
 // Two and three are one stroke that ends in two teeth or three at its top; at small sizes their
 // shapes come about as close. Where no other glyph is near, the ink runs the mark's top rows
-// cross count the teeth.
+// cross count the teeth. Four, as close to a two at small sizes, has one stroke at its top and
+// bends back twice below it: a column crosses it three times, a two's at most twice.
 std::optional<Choice> toldByTeeth(const Features& f, const Choice& best, const Choice& second,
                                   const std::array<double, std::size(templates)>& seen, double limit) {
-    constexpr char32_t two = 0x0662, three = 0x0663;
-    if (std::min(best.glyph, second.glyph) != two || std::max(best.glyph, second.glyph) != three) return std::nullopt;
+    constexpr char32_t two = 0x0662, three = 0x0663, four = 0x0664;
+    const char32_t other = std::max(best.glyph, second.glyph);
+    if (std::min(best.glyph, second.glyph) != two || (other != three && other != four)) return std::nullopt;
     for (std::size_t k = 0; k < std::size(templates); ++k)
-        if (templates[k].glyph != two && templates[k].glyph != three && seen[k] < minMargin * second.distance)
+        if (templates[k].glyph != two && templates[k].glyph != other && seen[k] < minMargin * second.distance)
             return std::nullopt;
     const int teeth = f.crossings[0];
-    const char32_t glyph = teeth == 3 ? three : teeth == 2 ? two : 0;
+    const int bends = *std::max_element(f.crossings.begin() + TemplateShapes::bands, f.crossings.end());
+    const char32_t glyph = other == four ? (teeth == 1 && bends == 3 ? four : teeth == 2 && bends <= 2 ? two : 0)
+                                         : (teeth == 3 ? three : teeth == 2 ? two : 0);
     const Choice& chosen = glyph == best.glyph ? best : second;
     if (glyph != chosen.glyph || chosen.distance > limit) return std::nullopt;
     return chosen;
@@ -1362,26 +1375,30 @@ bool ArabicIndicDigits::mayBeLetters(const Number& number) {
 void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words) {
     for (auto& n : numbers) {
         auto inColumns = [&](const PixelRect& r) { return r.centerX() >= n.box.x && r.centerX() < n.box.right(); };
+        // The engine boxes a word's first letter wide, over the space beside it: a lone glyph
+        // wholly inside the box of the letter it looks like is that letter ("تم التسليم" read
+        // with a one).
+        const std::string lookAlike = n.glyphs.size() == 1 ? letterOfDigitShape(n.text) : "";
+        const auto letterOn = [&](const RecognizedSymbol& s) {
+            const bool around = !lookAlike.empty() && s.text == lookAlike && s.box.x <= n.box.x && s.box.right() >= n.box.right();
+            return (inColumns(s.box) || around) && hasArabicLetter(s.text);
+        };
         const bool letters = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return inColumns(s.box) && hasArabicLetter(s.text);
-            });
+            return std::any_of(w.symbols.begin(), w.symbols.end(), letterOn);
         });
         // Among words, a one-glyph number the engine read as a word of one letter ("الحلقة ه")
         // is the digit: those letters stand alone in no word. Alone on its line it may be an
         // initial.
         int others = 0;
         const bool loneLetter = n.glyphs.size() == 1 && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            const bool over = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return inColumns(s.box) && hasArabicLetter(s.text);
-            });
+            const bool over = std::any_of(w.symbols.begin(), w.symbols.end(), letterOn);
             others += !over && hasArabicLetter(w.text);
             return !over || (text::codePoints(w.text).size() == 1 && inColumns(w.box));
         });
         // A four or five the engine read as the letter of its likeness ("ع", "ه") boxed as a word
         // of its own on the digit or beside it: that letter stands alone in no word. A longer
         // word's letter it set on the same ink is that word's own letter, boxed astray.
-        const std::string likeness = n.text == utf8(0x0664) ? "\u0639" : n.text == utf8(0x0665) ? "\u0647" : "";
+        const std::string likeness = n.text == utf8(0x0664) || n.text == utf8(0x0665) ? letterOfDigitShape(n.text) : "";
         const auto readAsLikeness = [&](const RecognizedWord& w) {
             return !likeness.empty() && w.text == likeness && w.box.x < n.box.right() && n.box.x < w.box.right();
         };
@@ -1395,6 +1412,12 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         const bool readAsMark = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
             return w.symbols.size() == 1 && inColumns(w.symbols.front().box) && !isDotLike(w.text) &&
                    !text::hasLetterOrDigit(w.text);
+        });
+        // So does a word of look-alikes or figures it read on the number's columns alone ("١٤٢"
+        // as "VEY").
+        const bool readAsOwnWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return !w.symbols.empty() && !hasArabicLetter(w.text) && !isDotLike(w.text) &&
+                   std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return inColumns(s.box); });
         });
         // One letter the engine read over two digits one to nine or more is none of them ("١٤"
         // as "ل"): a letter's ink is one piece, its dots aside.
@@ -1461,7 +1484,8 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                 // A letter of a longer word boxed on the number's ink is that word's where the engine
                 // read the number alone (as its likeness or a mark), or the number is a middle dot
                 // ("سبتمبر ·").
-                if ((likenessRead || readAsMark || middleDotNumber) && length > 1 && hasArabicLetter(s.text)) return false;
+                if ((likenessRead || readAsMark || readAsOwnWord || middleDotNumber) && length > 1 && hasArabicLetter(s.text))
+                    return false;
                 // The engine boxes a bracket wide, over the digit beside it: of a word it read as
                 // brackets around the number, one reaching past the number's side encloses it.
                 if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;
