@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Text.h"
@@ -106,6 +108,42 @@ TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
                 for (auto& sym : w.symbols) sym.confidence = c.othersSure;
         EXPECT_EQ(HanDictionaryGlyphs::mend(words, others), std::string(c.expected) != c.reading) << c.name;
         EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
+// Which glyphs a mend may replace first: only those the dictionary leaves alone beside another in
+// the reading as it is, so a reading whose replacements are bound to be refused is not worth
+// making.
+TEST(HanDictionaryGlyphsTest, AMendReplacesALoneGlyphFirst) {
+    struct Case {
+        const char* reading;
+        std::vector<std::string> replaceable;
+        bool may;
+    };
+    const Case cases[] = {
+        {"省電橫式", {"橫"}, true},
+        {"省電橫式", {"省", "電"}, false},  // they make a word
+        {"开局定位服务", {"局"}, true},
+        {"设置", {"设", "置"}, false},      // no lone glyph
+        {"OK 键", {"键"}, false},           // alone, but beside no Han or kana glyph
+        {"5分钟前更新", {"前"}, true},      // a word of one glyph between words is weighed too
+    };
+    for (const auto& c : cases) {
+        const auto replaceable = [&](const std::string& glyph) {
+            return std::find(c.replaceable.begin(), c.replaceable.end(), glyph) != c.replaceable.end();
+        };
+        EXPECT_EQ(HanDictionaryGlyphs::mayReplaceLoneGlyph(hanLineOf(c.reading), replaceable), c.may) << c.reading;
+    }
+    // The first glyph each mend changes is one of those.
+    const std::pair<const char*, const char*> mends[] = {{"省電橫式", "省電模式"}, {"开局定位服务", "开启定位服务"}, {"天闭", "关闭"}};
+    for (const auto& [reading, other] : mends) {
+        const auto words = hanLineOf(reading);
+        auto mended = words;
+        ASSERT_TRUE(HanDictionaryGlyphs::mend(mended, {hanLineOf(other)})) << reading;
+        std::size_t first = 0;
+        while (mended[0].symbols[first].text == words[0].symbols[first].text) ++first;
+        const std::string glyph = words[0].symbols[first].text;
+        EXPECT_TRUE(HanDictionaryGlyphs::mayReplaceLoneGlyph(words, [&](const std::string& g) { return g == glyph; })) << reading;
     }
 }
 

@@ -113,6 +113,16 @@ bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& word
     return false;
 }
 
+bool HanDictionaryGlyphs::mayReplaceLoneGlyph(const std::vector<RecognizedWord>& words,
+                                              const std::function<bool(const std::string&)>& replaceable) {
+    const FlatSymbols flat = flatten(words);
+    const DictionaryLine line(flat.symbols, flat.wordOf);
+    const Segmentation seg = segment(line.text, line.starts);
+    for (std::size_t i = 0; i < flat.symbols.size(); ++i)
+        if (loneBesideOther(flat, seg, i) && replaceable(flat.symbols[i]->text)) return true;
+    return false;
+}
+
 std::size_t HanDictionaryGlyphs::glyphsInWords(const std::vector<RecognizedWord>& words) {
     const FlatSymbols flat = flatten(words);
     const DictionaryLine line(flat.symbols, flat.wordOf);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
     // surely, where it is read at least `sureFrom` (the dictionary lacks some words, "體感").
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
                      float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false);
+
+    // Whether mend may change a glyph of `words` where only a glyph that `replaceable` holds for
+    // may be replaced: the first glyph it changes is one the dictionary leaves alone beside another
+    // in `words` as they are.
+    static bool mayReplaceLoneGlyph(const std::vector<RecognizedWord>& words,
+                                    const std::function<bool(const std::string&)>& replaceable);
 
     // How many of the line's glyphs stand in the dictionary's words of two glyphs or more.
     static std::size_t glyphsInWords(const std::vector<RecognizedWord>& words);

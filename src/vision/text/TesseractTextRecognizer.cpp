@@ -1251,9 +1251,18 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // over one that model has in its own forms (the engine keeps each reading of the same image:
     // that round reads none again).
     const std::size_t models = pass.variants.size();
+    // A round's reading is taken only where each glyph it replaces is one its model tells of (and,
+    // in the second round, sets): a round that may replace none of the lone glyphs, the first of
+    // which a mend would change, is not read.
+    auto worthRound = [&](std::size_t round) {
+        const std::string& other = pass.variants[round % models];
+        return HanDictionaryGlyphs::mayReplaceLoneGlyph(best, [&](const std::string& glyph) {
+            return HanVariantForms::knowsGlyph(other, glyph) && (round < models || HanVariantForms::setsGlyph(other, glyph));
+        });
+    };
     if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, HanDictionaryGlyphs::kAllButSure))
         for (std::size_t round = 0; round < 2 * models; ++round)
-            if (const std::size_t k = round % models; tesseract::TessBaseAPI* variant = pass.variant(k)) {
+            if (const std::size_t k = round % models; tesseract::TessBaseAPI* variant = worthRound(round) ? pass.variant(k) : nullptr) {
                 const bool surerAlone = round >= models;
                 Pass other = pass.withModel(*variant);
                 bool readAsOurs = false;
