@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "support/Text.h"
@@ -50,13 +51,14 @@ bool AmountEndSigns::readInto(std::vector<RecognizedWord>& words, const std::vec
         }
         return false;
     };
-    const PixelRect* mark = nullptr;
+    // A copy, not a pointer into `glyphs`: the reader below is the caller's and may change them.
+    std::optional<PixelRect> mark;
     for (const auto& g : glyphs) {
         if (g.x < digit.right() - 1 || (readBySomeSymbol(g, words) && !underClosingMark(g))) continue;
         const double gap = g.x - digit.right();
         const bool fits = gap <= 1.0 * h && g.height >= 0.6 * h && g.height <= 1.4 * h && g.width >= 0.3 * h && g.width <= 1.2 * h &&
                           g.centerY() >= digit.y && g.centerY() <= digit.bottom();
-        if (fits && (!mark || g.x < mark->x)) mark = &g;
+        if (fits && (!mark || g.x < mark->x)) mark = g;
     }
     if (!mark) return false;
     // Alone, the sign and the marks after it read as nothing: the amount is read with them.
