@@ -51,7 +51,7 @@ TEST(AmountEndSignsTest, TakesTheSignReadWithTheAmount) {
         {"no sign read", digits, readAs({"9", "2"}), {"\u03BC\u03B5", "92"}},
         {"a letter after the sign", digits, readAs({"9", "2", "\u20AC", "x"}), {"\u03BC\u03B5", "92"}},
         {"the sign read without the amount", digits, readAs({"\u20AC"}), {"\u03BC\u03B5", "92"}},
-        {"other digits before the sign", digits, readAs({"9", "a", "\u20AC"}), {"\u03BC\u03B5", "92"}},
+        {"a letter before the sign", digits, readAs({"9", "a", "\u20AC"}), {"\u03BC\u03B5", "92"}},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words = {kWord, c.amount};

@@ -36,6 +36,17 @@ TextRegionDetector::Options thaiOptions(bool lowLetters = true) {
     return thai;
 }
 
+// The options the recognizer sets for Arabic lines: Kufi's wide word spaces, a joined word one
+// mark with its dots.
+TextRegionDetector::Options arabicOptions() {
+    TextRegionDetector::Options arabic;
+    arabic.markedGlyphs = true;
+    arabic.wordGap = 1.1;
+    arabic.wordGlyphs = 1;
+    arabic.wordsShareInk = true;
+    return arabic;
+}
+
 // The regions of `quote` and three letters, "HHH" or, with `smallLetters`, "Hnn" (the small
 // letters 26 px tall on the capital's baseline).
 std::vector<TextRegion> regionsOf(const std::vector<PixelRect>& quote, const TextRegionDetector::Options& options,
@@ -687,11 +698,7 @@ TEST(TextRegionDetectorTest, WordsWhoseLettersLookLikeShapesAreFoundWhole) {
 // a glyph height, past the gap a label is cut at ("وتحرير ٤٢٠ ميغابايت؟", "تم تثبيت «قائمة
 // الأمتعة»"). With Arabic's word gap each line is one region.
 TEST(TextRegionDetectorTest, ArabicWordsAWideKufiSpaceApartAreOneLabel) {
-    TextRegionDetector::Options options;
-    options.markedGlyphs = true;
-    options.wordGap = 1.1;  // as for Arabic
-    options.wordGlyphs = 1;
-    options.wordsShareInk = true;
+    const auto options = arabicOptions();
     const std::string question = "\u0648\u062A\u062D\u0631\u064A\u0631 \u0664\u0662\u0660 "
                                  "\u0645\u064A\u063A\u0627\u0628\u0627\u064A\u062A\u061F";
     const std::string quoted = "\u062A\u0645 \u062A\u062B\u0628\u064A\u062A \u00AB\u0642\u0627\u0626\u0645\u0629 "
@@ -717,11 +724,7 @@ TEST(TextRegionDetectorTest, ArabicWordsAWideKufiSpaceApartAreOneLabel) {
 // is cut at): one label where their ink is of one grey or nearly, two where the second is of
 // another (a value in the next column).
 TEST(TextRegionDetectorTest, WordsAWideSpaceApartJoinOnlyInOneInk) {
-    TextRegionDetector::Options options;
-    options.markedGlyphs = true;
-    options.wordGap = 1.1;
-    options.wordGlyphs = 1;
-    options.wordsShareInk = true;
+    const auto options = arabicOptions();
     for (const int second : {30, 45, 130}) {
         std::vector<std::pair<PixelRect, int>> layers;
         paintHollowGlyph(layers, {40, 40, 80, 40}, 30);
@@ -868,11 +871,7 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
 // pinhole counter, reaching below the line a word space off the next word as an icon would: the
 // dots over its first letter make it a word of the line, found with the rest.
 TEST(TextRegionDetectorTest, ADottedArabicWordWithAPinholeBesideItsLineIsNoIcon) {
-    TextRegionDetector::Options options;
-    options.markedGlyphs = true;
-    options.wordGap = 1.1;  // as the recognizer sets for Arabic
-    options.wordGlyphs = 1;
-    options.wordsShareInk = true;
+    const auto options = arabicOptions();
     const testing::LabelSpec cases[] = {
         {"\u062A\u0645 \u0627\u0644\u062D\u0641\u0638", "punct", "noto-sans-arabic", 400, 64},
         {"\u062A\u0645 \u0627\u0644\u0646\u0633\u062E", "punct", "noto-kufi-arabic", 300, 68},

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "support/Text.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
 namespace {
-
-bool isAmountEndDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 // What stands between and before an amount's digits.
 bool isAmountEndSeparator(const std::string& s) {
@@ -29,10 +29,10 @@ bool AmountEndSigns::readInto(std::vector<RecognizedWord>& words, const std::vec
     // The last word is an amount, maybe with the line's closing marks read after it ("92;").
     std::size_t end = symbols.size();
     while (end > 0 && !text::hasLetterOrDigit(symbols[end - 1].text) && !isAmountEndSeparator(symbols[end - 1].text)) --end;
-    if (end == 0 || symbols.size() - end > 2 || !isAmountEndDigit(symbols[end - 1].text)) return false;
+    if (end == 0 || symbols.size() - end > 2 || !DigitRuns::isDigit(symbols[end - 1].text)) return false;
     std::vector<int> heights;
     for (std::size_t k = 0; k < end; ++k) {
-        if (isAmountEndDigit(symbols[k].text)) heights.push_back(inkUnder(symbols[k], glyphs).height);
+        if (DigitRuns::isDigit(symbols[k].text)) heights.push_back(inkUnder(symbols[k], glyphs).height);
         else if (!isAmountEndSeparator(symbols[k].text)) return false;
     }
     if (heights.size() < 2) return false;
@@ -51,13 +51,14 @@ bool AmountEndSigns::readInto(std::vector<RecognizedWord>& words, const std::vec
         }
         return false;
     };
-    const PixelRect* mark = nullptr;
+    // A copy, not a pointer into `glyphs`: the reader below is the caller's and may change them.
+    std::optional<PixelRect> mark;
     for (const auto& g : glyphs) {
         if (g.x < digit.right() - 1 || (readBySomeSymbol(g, words) && !underClosingMark(g))) continue;
         const double gap = g.x - digit.right();
         const bool fits = gap <= 1.0 * h && g.height >= 0.6 * h && g.height <= 1.4 * h && g.width >= 0.3 * h && g.width <= 1.2 * h &&
                           g.centerY() >= digit.y && g.centerY() <= digit.bottom();
-        if (fits && (!mark || g.x < mark->x)) mark = &g;
+        if (fits && (!mark || g.x < mark->x)) mark = g;
     }
     if (!mark) return false;
     // Alone, the sign and the marks after it read as nothing: the amount is read with them.
@@ -71,8 +72,9 @@ bool AmountEndSigns::readInto(std::vector<RecognizedWord>& words, const std::vec
     for (const auto& w : read) signs.insert(signs.end(), w.symbols.begin(), w.symbols.end());
     const auto sign = std::find_if(signs.begin(), signs.end(), [](const RecognizedSymbol& s) { return text::isOneCurrencySign(s.text); });
     if (sign == signs.end() || sign == signs.begin() ||
-        !std::all_of(signs.begin(), sign, [](const RecognizedSymbol& s) { return isAmountEndDigit(s.text) || isAmountEndSeparator(s.text); }) ||
-        !isAmountEndDigit(std::prev(sign)->text))
+        !std::all_of(signs.begin(), sign,
+                     [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text) || isAmountEndSeparator(s.text); }) ||
+        !DigitRuns::isDigit(std::prev(sign)->text))
         return false;
     signs.erase(signs.begin(), sign);
     if (std::any_of(signs.begin() + 1, signs.end(), [](const RecognizedSymbol& s) { return text::hasLetterOrDigit(s.text); }))
