@@ -1461,6 +1461,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         const bool alphabet = !profile.latinLetters && !profile.wholeBand;
         if (alphabet) CyrillicCompoundUnits::keepAfterFigures(all, words);
         if (profile.latinLetters) Apostrophes::keepSureMarkedWords(all, words);
+        if (profile.latinLetters) keepLineOpeningSigns(all, words);
         keepWordsReadTwice(pass, region, crop, all, words, alphabet);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
