@@ -3598,6 +3598,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (options.latinLetters) regions = MiddleDotRegions::takeTrailingDots(gray, std::move(regions));
     if (alphabet) regions = ClauseMarkRegions::join(gray, std::move(regions));
     if (options.latinLetters) regions = SpacedPunctuationRegions::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
@@ -3848,6 +3849,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) MiddleDotRegions::readTrailingDot(label, read[i].region);
             // Japanese writes its own dot.
             if (!key && ((han && !japanese) || greek || lineScript == ScriptPreference::Script::cyrillic))
                 MiddleDots::restoreBetweenWords(label, gray);
