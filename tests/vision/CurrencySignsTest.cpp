@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -916,6 +917,35 @@ TEST(CurrencySignsTest, AMinusSetCloseJoinsItsAmount) {
         words.insert(words.begin(), bar);
         joinCloseMinus(words, marksOf(words));
         EXPECT_EQ(signTestReading(words), c.expected) << c.dash << c.amount << " " << c.gap;
+    }
+}
+
+TEST(CurrencySignsTest, ASignOpeningAWrappedLineIsKeptWithWhatFollows) {
+    struct Case {
+        const char* name;
+        const char* read;               // the line as the engine read it
+        std::vector<std::size_t> kept;  // the words the junk filter kept
+        float signConfidence;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"before kept words", "\u20AC verl\u00E4ngern?", {1}, 0.95f, "\u20AC verl\u00E4ngern?"},
+        {"with its closing mark", "\u20AC?", {}, 0.95f, "\u20AC?"},
+        {"before a spaced closing mark", "\u20AC ?", {}, 0.9f, "\u20AC ?"},
+        {"alone", "\u20AC", {}, 0.95f, ""},
+        {"read in doubt", "\u20AC verl\u00E4ngern?", {1}, 0.6f, "verl\u00E4ngern?"},
+        {"before a word dropped too", "\u20AC de reembolso?", {2}, 0.95f, "reembolso?"},
+        {"after a word", "de \u20AC", {0}, 0.95f, "de"},
+        {"before a letter", "\u20ACa", {}, 0.95f, ""},
+    };
+    for (const auto& c : cases) {
+        auto all = signTestWords(c.read);
+        for (auto& w : all) w.confidence = 0.95f;
+        all.front().confidence = c.signConfidence;
+        std::vector<RecognizedWord> kept;
+        for (std::size_t k : c.kept) kept.push_back(all[k]);
+        keepLineOpeningSigns(all, kept);
+        EXPECT_EQ(signTestReading(kept), c.expected) << c.name;
     }
 }
 

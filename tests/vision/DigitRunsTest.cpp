@@ -263,6 +263,20 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
     expectMended(cases, 160, &DigitRuns::restorePercentSigns);
 }
 
+TEST(DigitRunsTest, ACurrencySignPutInOnAPercentSignsInkIsThatSign) {
+    const std::vector<MendCase> cases = {
+        {"a space off", drawn({bar(10), zero(30), percentApart(60)}), {word({{"1", 12}, {"0", 38}}), word({{"\u20AC", 71}})},
+         {"10", "%"}},
+        {"set close", drawn({bar(10), zero(30), percentApart(50)}), {word({{"1", 12}, {"0", 38}, {"\u20AC", 61}})}, {"10%"}},
+        {"a glyph of no percent sign's ink", drawn({bar(10), zero(30), eight(60)}), {word({{"1", 12}, {"0", 38}}), word({{"\u20AC", 68}})},
+         {"10", "\u20AC"}},
+        {"after a word", drawn({letterG(10), letterG(30), percentApart(60)}), {word({{"G", 18}, {"G", 38}}), word({{"\u20AC", 71}})},
+         {"GG", "\u20AC"}},
+        {"a sign alone", drawn({percentApart(30)}), {word({{"\u20AC", 41}})}, {"\u20AC"}},
+    };
+    expectMended(cases, 160, &DigitRuns::restorePercentSignsTakenForCurrency);
+}
+
 TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
     // The engine's first "1" stretched from the sign's ink over the digit's.
     RecognizedWord stretched = word({{"1", 32}, {"0", 53}});

@@ -64,6 +64,62 @@ TEST(MiddleDotRegionsTest, MeasuresTheDotByTheFiguresBesideSmallLetters) {
     EXPECT_EQ(MiddleDotRegions::join(nullptr, {wordOfGlyphs(0, 4), wordOfGlyphs(130, 3)}).size(), 2u);
 }
 
+TEST(MiddleDotRegionsTest, TakesTheDotEndingALineAmongItsGlyphs) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> after;  // ink after the item, which ends at x = 76
+        std::size_t glyphs;
+    };
+    const std::vector<Case> cases = {
+        {"a dot halfway up a word space off", {{100, 32, 6, 6}}, 5},
+        {"a stop on the baseline", {{100, 44, 6, 6}}, 4},
+        {"a dot far off", {{130, 32, 6, 6}}, 4},
+        {"a dot before more of the line", {{100, 32, 6, 6}, {150, 20, 16, 30}}, 4},
+        {"a dash", {{92, 33, 22, 4}}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextRegion item = wordOfGlyphs(0, 4);
+        std::vector<PixelRect> ink = c.after;
+        ink.insert(ink.end(), item.glyphs.begin(), item.glyphs.end());
+        const PixPtr pix = testing::inkBlocks(220, 70, ink);
+        const auto taken = MiddleDotRegions::takeTrailingDots(pix.get(), {item});
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken.front().glyphs.size(), c.glyphs);
+    }
+}
+
+TEST(MiddleDotRegionsTest, ADotEndingTheRegionUnreadClosesTheLabel) {
+    TextRegion dotted = wordOfGlyphs(0, 4);
+    dotted.glyphs.push_back({100, 32, 6, 6});
+    dotted.box = dotted.box.united({100, 32, 6, 6});
+    const auto letters = [](int count) {
+        static const char* const names[] = {"a", "b", "c", "d"};
+        std::vector<testing::BoxedSymbol> symbols;
+        for (int k = 0; k < count; ++k) symbols.push_back({names[k], {20 * k, 20, 16, 30}});
+        return symbols;
+    };
+    struct Case {
+        const char* name;
+        TextRegion region;
+        std::vector<testing::BoxedSymbol> read;
+        const char* expected;
+    };
+    std::vector<testing::BoxedSymbol> withHyphen = letters(4);
+    withHyphen.push_back({"-", {99, 30, 8, 10}});
+    const std::vector<Case> cases = {
+        {"left out", dotted, letters(4), "abcd|\u00B7"},
+        {"read as a hyphen", dotted, withHyphen, "abcd-"},
+        {"a label of the region's first words", dotted, letters(2), "ab"},
+        {"no dot ending the region", wordOfGlyphs(0, 4), letters(4), "abcd"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label = {testing::boxedWord(c.read)};
+        MiddleDotRegions::readTrailingDot(label, c.region);
+        EXPECT_EQ(testing::labelText(label, "|"), c.expected) << c.name;
+    }
+}
+
 } // namespace middleDotRegionsTest
 } // namespace
 } // namespace kelvora

@@ -24,6 +24,13 @@ Marks slash(int x) {
     for (int y = 8; y <= 41; ++y) m.push_back({x + 26 - (y - 8) * 30 / 33, y, 3, 1});
     return m;
 }
+// A stroke 3 px wide from the lower left to the upper right corner of a ring `width` px wide at
+// `x`, steep enough to meet its sides near the middle band's ends.
+Marks steepSlash(int x, int width) {
+    Marks m;
+    for (int y = 10; y < 40; ++y) m.push_back({x + (39 - y) * (width - 3) / 29, y, 3, 1});
+    return m;
+}
 Marks joined(std::vector<Marks> parts) {
     Marks all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -49,6 +56,8 @@ TEST(SlashedRingsTest, ARingStruckThroughRisingRightOpensTheLabel) {
     const std::vector<Case> cases = {
         {"unread sign", joined({frame(10, 10, 28, 30), slash(10), word()}), false, "Ø Puls"},
         {"sign read as @", joined({frame(10, 10, 28, 30), slash(10), word()}), true, "Ø Puls"},
+        {"narrow ring the slash meets near its middle's ends", joined({frame(10, 10, 20, 30), steepSlash(10, 20), word()}), true,
+         "Ø Puls"},
         {"plain ring", joined({frame(10, 10, 28, 30), word()}), true, "@ Puls"},
         {"bar across the middle", joined({frame(10, 10, 28, 30), {{10, 23, 28, 4}}, word()}), true, "@ Puls"},
         {"upright stroke", joined({frame(10, 10, 28, 30), {{20, 8, 4, 34}}, word()}), true, "@ Puls"},

@@ -77,6 +77,29 @@ std::optional<PixelRect> apostropheInGap(Pix* gray, const PixelRect& left, const
     return apostropheBetween(gray, left, right, top, base, kerned);
 }
 
+// The apostrophe a kerned face sets over the arm of an "L" or the foot of a serif "l" ("L’i",
+// "l’e"), whose ink leaves the upper right of the letter's box empty: the window's one whole
+// mark, of an apostrophe's shape, right of the letter's middle and left of the letter boxed
+// `right` after it, with no ink under it down to the foot (a dot over the next letter has its
+// stem there).
+std::optional<PixelRect> apostropheOverArm(Pix* gray, const RecognizedSymbol& left, const PixelRect& right, int top, int base) {
+    const int h = base - top;
+    const PixelRect& box = left.box;
+    // A letter's box about as tall as the line's, not a mark's the line model misread.
+    if ((left.text != "L" && left.text != "l") || box.height < 0.7 * h) return std::nullopt;
+    const InkWindow ink(gray, lineWindow(box.x, std::max(box.right(), right.x), top, h));
+    if (ink.empty()) return std::nullopt;
+    // The letter's own ink reaches the window's left side: a mark of its own is no letter's.
+    const auto clear = marksClearOfSides(ink);
+    if (clear.size() != 1) return std::nullopt;
+    const PixelRect& m = clear.front();
+    if (m.y <= ink.rect().y || m.centerX() <= box.centerX() || m.right() >= right.x || !isApostropheMark(m, top, h))
+        return std::nullopt;
+    for (int x = m.x; x < m.right(); ++x)
+        if (ink.columnInk(x, m.bottom() + 1, base - h / 3) > 0) return std::nullopt;
+    return m;
+}
+
 // The stem and the apostrophe of an elided "l" in the columns `from` to `to`: the window's only
 // two whole marks, a plain stem as tall as the letters and, just after it, an apostrophe's mark.
 std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int to, int top, int base) {
@@ -85,7 +108,8 @@ std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int 
     if (ink.empty()) return std::nullopt;
     const PixelRect& r = ink.rect();
     std::vector<PixelRect> whole;
-    for (const auto& m : marksClearOfSides(ink))
+    // The thin end of a small comma's tail may come apart as a speck.
+    for (const auto& m : marksClearOfSides(ink, 3))
         if (m.y > r.y && m.bottom() < r.bottom()) whole.push_back(m);
     if (whole.size() != 2) return std::nullopt;
     const PixelRect &stem = whole[0].x < whole[1].x ? whole[0] : whole[1], &mark = whole[0].x < whole[1].x ? whole[1] : whole[0];
@@ -312,7 +336,9 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
         for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) {
             const PixelRect &left = w.symbols[i].box, &right = w.symbols[i + 1].box;
             if (!isLetter(w.symbols[i].text) || !isLetter(w.symbols[i + 1].text)) continue;
-            if (const auto mark = apostropheInGap(gray, left, right, top, base, true, std::numeric_limits<double>::infinity())) {
+            auto mark = apostropheInGap(gray, left, right, top, base, true, std::numeric_limits<double>::infinity());
+            if (!mark) mark = apostropheOverArm(gray, w.symbols[i], right, top, base);
+            if (mark) {
                 w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, {"\u2019", *mark, w.confidence});
                 restored = true;
             }
@@ -322,11 +348,12 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     for (std::size_t k = 0; k < words.size(); ++k) {
         RecognizedWord& w = words[k];
         if (w.symbols.size() < 2 || !ScriptText::isLetterOf(w.symbols[1].text, USCRIPT_LATIN, u_islower)) continue;
-        const bool apostrophe = w.symbols[0].text == "\u2019" || w.symbols[0].text == "'";
+        // The line model reads the pair as the apostrophe, a capital or a question mark.
+        const bool apostrophe = w.symbols[0].text == "\u2019" || w.symbols[0].text == "'" || w.symbols[0].text == "?";
         if (!apostrophe && !ScriptText::isLetterOf(w.symbols[0].text, USCRIPT_LATIN, u_isupper)) continue;
         const int from = k > 0 && !words[k - 1].symbols.empty() ? words[k - 1].symbols.back().box.right() : w.symbols[0].box.x - h / 2;
         const int to = w.symbols[1].box.x;
-        const auto l = to - from >= 3 && to - from <= 1.5 * h ? elidedL(gray, from, to, top, base) : std::nullopt;
+        const auto l = to - from >= 3 && to - from <= 2 * h ? elidedL(gray, from, to, top, base) : std::nullopt;
         if (!l) continue;
         const float confidence = w.symbols[0].confidence;
         w.symbols[0] = {"\u2019", l->second, confidence};

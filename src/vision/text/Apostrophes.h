@@ -17,10 +17,11 @@ namespace kelvora::Apostrophes {
 // A straight apostrophe read between two Cyrillic letters ("п'ять") becomes the curly one those
 // languages write: the line model reads a thin sans or a serif ’ as either.
 // With `latin` (a screen in a Latin-script language), the mark may overhang the letter before it
-// (a kerned "S’a"), and it is restored between two letters of one word too ("lembarquement"); a
+// (a kerned "S’a"), and it is restored between two letters of one word too ("lembarquement"),
+// where it may stand over the arm or foot of an "l" inside its box ("Limbarco" for "L’imbarco"); a
 // plain stem as tall as the letters alone just before the apostrophe opening a word is an elided
-// "l" the line model read into the apostrophe ("’embarquement") or, with it, as a capital
-// ("Pembarquement"); a straight apostrophe or an opening quote read between two Latin letters
+// "l" the line model read into the apostrophe ("’embarquement") or, with it, as a capital or a
+// question mark ("Pembarquement"); a straight apostrophe or an opening quote read between two Latin letters
 // whose ink leans as a comma does is the curly apostrophe ("l'embarquement"), and so is a middle
 // dot read between two such letters whose mark stands at their top ("L· autista").
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin = false);

@@ -413,6 +413,28 @@ void dropStopsInsideSigns(std::vector<RecognizedWord>& words, const std::vector<
     }
 }
 
+void keepLineOpeningSigns(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept) {
+    const auto closes = [](const RecognizedSymbol& s) { return s.text == "?" || s.text == "!" || s.text == "." || s.text == "\u2026"; };
+    if (all.empty() || all.front().symbols.empty()) return;
+    const RecognizedWord& sign = all.front();
+    if (sign.confidence < 0.8f || !text::isOneCurrencySign(sign.symbols.front().text) ||
+        !std::all_of(sign.symbols.begin() + 1, sign.symbols.end(), closes))
+        return;
+    const auto isKept = [&](const RecognizedWord& w) {
+        return std::any_of(kept.begin(), kept.end(), [&](const RecognizedWord& k) { return k.box == w.box && k.text == w.text; });
+    };
+    if (isKept(sign)) return;
+    const auto rest = all.begin() + 1;
+    const bool marksOnly = std::all_of(rest, all.end(), [&](const RecognizedWord& w) {
+        return !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), closes);
+    });
+    if (marksOnly && kept.empty() && (sign.symbols.size() > 1 || rest != all.end())) {
+        kept = all;
+        return;
+    }
+    if (rest != all.end() && std::all_of(rest, all.end(), isKept)) kept.insert(kept.begin(), sign);
+}
+
 void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, const std::string& languages) {
     const auto rule = ruleOf(languages);
     if (!rule || !rule->leading) return;

@@ -97,6 +97,13 @@ void spaceDigitGroups(std::vector<RecognizedWord>& words);
 // joins the amount's first word.
 void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+// A sentence wrapped just after its amount opens its next line with the amount's sign ("für
+// 1,50 / € verlängern?", "di 92 / €?"), which the junk filter drops as a word of no letter or
+// figure with no amount beside it. A currency sign the engine read sure as the first word of the
+// line (`all`), alone or with closing marks, is kept where the words after it are kept or are all
+// closing marks. `kept`: the words of `all` the filter kept, in order.
+void keepLineOpeningSigns(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept);
+
 // A leading sign the region finder set apart from its amount comes back as a label of its own
 // ("B" before "1,249.00"): a lone look-alike of the screen's sign just before an amount of its
 // line joins the amount's first word as that sign. `labels`: each label's words, left to right.

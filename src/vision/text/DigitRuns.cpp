@@ -564,6 +564,23 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
     }
 }
 
+void DigitRuns::restorePercentSignsTakenForCurrency(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || label.empty() || label.back().symbols.empty() || !text::isOneCurrencySign(label.back().symbols.back().text)) return;
+    std::vector<RecognizedWord> amount = label;
+    const PixelRect sign = amount.back().symbols.back().box;
+    if (amount.back().symbols.size() == 1) {
+        amount.pop_back();
+    } else {
+        amount.back().symbols.pop_back();
+        amount.back().fitToSymbols();
+    }
+    if (amount.empty()) return;
+    const std::size_t words = amount.size(), symbols = amount.back().symbols.size();
+    digitRunInk::restoreLeftOutPercentSign(amount, words - 1, gray);
+    if (amount.size() == words && amount.back().symbols.size() == symbols) return;
+    if (amount.back().symbols.back().box.overlapOfSmaller(sign) > 0.5) label = std::move(amount);
+}
+
 bool DigitRuns::looksLikePercentSign(const Cell& sign, double digitHeight, double digitWidth) {
     if (sign.box.height < 0.6 * digitHeight) return false;
     const auto byHeight = [](const PixelRect& a, const PixelRect& b) { return a.centerY() < b.centerY(); };

@@ -74,6 +74,11 @@ public:
     // the last figure ("809%" for "80%"): a second symbol over that figure's glyph that reaches
     // into the sign's is part of the sign.
     static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray);
+    // A percent sign the line model left out after an amount that closes the label is ink no
+    // symbol reads, where the locale's currency sign is put in ("+12,4 %" as "+12,4 €"): a lone
+    // currency sign closing the label just after a figure or a word ending in one, whose ink
+    // draws a percent sign, is that sign.
+    static void restorePercentSignsTakenForCurrency(std::vector<RecognizedWord>& label, Pix* gray);
     // Whether a glyph's ink, closing digits `digitHeight` tall whose narrowest full figure is
     // `digitWidth` wide (0 when none), is a percent sign: two counters set diagonally, or a tall
     // slash between a piece high on its left and one low on its right.

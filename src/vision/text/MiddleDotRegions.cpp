@@ -1,7 +1,10 @@
 #include "vision/text/MiddleDotRegions.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "vision/text/CurrencySigns.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/LineRegionJoins.h"
 
 namespace kelvora {
@@ -24,6 +27,22 @@ std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const Tex
     return dot;
 }
 
+// The lone dot just after `r`, ending its line, or none.
+std::optional<PixelRect> dotEndingLine(Pix* gray, const TextRegion& r) {
+    const auto band = LineRegionJoins::sharedBand(r, r);
+    if (!band || band->cap() < 8) return std::nullopt;
+    const double cap = band->cap();
+    const int pad = static_cast<int>(std::max(3.0, cap / 3));
+    const InkWindow ink(gray, {r.box.right(), band->top - pad, static_cast<int>(3.4 * cap), band->baseline - band->top + 2 * pad});
+    if (ink.empty()) return std::nullopt;
+    const auto marks = ink.markBoxes();
+    if (marks.size() != 1) return std::nullopt;
+    const PixelRect& dot = marks.front();
+    const int gap = dot.x - r.box.right();
+    if (gap < 0.3 * cap || gap > 1.2 * cap || !LineRegionJoins::raisedDot(dot, band->baseline, cap)) return std::nullopt;
+    return dot;
+}
+
 } // namespace middleDotRegions
 } // namespace
 
@@ -34,6 +53,30 @@ std::vector<TextRegion> MiddleDotRegions::join(Pix* gray, std::vector<TextRegion
         return dotBetween(gray, left, right);
     });
     return regions;
+}
+
+std::vector<TextRegion> MiddleDotRegions::takeTrailingDots(Pix* gray, std::vector<TextRegion> regions) {
+    using namespace middleDotRegions;
+    if (!gray) return regions;
+    for (auto& r : regions)
+        if (const auto dot = dotEndingLine(gray, r)) LineRegionJoins::takeMark(r, *dot);
+    return regions;
+}
+
+void MiddleDotRegions::readTrailingDot(std::vector<RecognizedWord>& label, const TextRegion& region) {
+    if (label.empty() || label.back().symbols.empty() || region.glyphs.size() < 2) return;
+    const auto band = LineRegionJoins::sharedBand(region, region);
+    if (!band || band->cap() < 8) return;
+    const double cap = band->cap();
+    const PixelRect& dot = region.glyphs.back();
+    const PixelRect& last = label.back().symbols.back().box;
+    const int gap = dot.x - last.right();
+    if (readBySomeSymbol(dot, label) || gap < 0.3 * cap || gap > 1.2 * cap || !LineRegionJoins::raisedDot(dot, band->baseline, cap))
+        return;
+    RecognizedWord word = label.back();
+    word.symbols = {{"\u00B7", dot, word.confidence}};
+    word.fitToSymbols();
+    label.push_back(std::move(word));
 }
 
 } // namespace kelvora

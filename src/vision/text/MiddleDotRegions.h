@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "vision/text/RecognizedWord.h"
 #include "vision/text/TextRegionDetector.h"
 
 struct Pix;
@@ -17,6 +18,17 @@ class MiddleDotRegions {
 public:
     // `gray`: the screenshot (8 bits per pixel) the regions were found on.
     static std::vector<TextRegion> join(Pix* gray, std::vector<TextRegion> regions);
+
+    // A label wrapped after its separator ends its line with the dot ("seg., 8 de set. ·"), a
+    // word space or so after the last glyph, which the region finder sheds too: the one round
+    // mark halfway up a region's glyphs just after it, with no more ink on the line for two
+    // glyph heights after it, is taken among its glyphs.
+    static std::vector<TextRegion> takeTrailingDots(Pix* gray, std::vector<TextRegion> regions);
+
+    // The line model leaves such a dot out, or reads it as a hyphen the junk filter drops: a
+    // round raised mark ending `region`, a word space or so after the last symbol of `label`
+    // (one label of the region's reading), that no symbol covers, closes the label as a word "·".
+    static void readTrailingDot(std::vector<RecognizedWord>& label, const TextRegion& region);
 };
 
 } // namespace kelvora

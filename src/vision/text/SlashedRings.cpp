@@ -36,6 +36,7 @@ bool SlashedRings::isSlashedRing(Pix* gray, const DigitRuns::Cell& cell, double 
     const InkWindow ink(gray, {b.x - 1, b.y - 1, b.width + 2, b.height + 2});
     if (ink.empty()) return false;
     std::vector<std::pair<int, double>> slash;
+    int merged = 0;
     for (int y = b.y + b.height * 3 / 10; y <= b.y + b.height * 7 / 10; ++y) {
         std::vector<std::pair<int, int>> runs;
         for (int x = b.x - 1; x <= b.right(); ++x) {
@@ -44,10 +45,15 @@ bool SlashedRings::isSlashedRing(Pix* gray, const DigitRuns::Cell& cell, double 
             while (x <= b.right() && ink.ink(x, y)) ++x;
             runs.emplace_back(from, x);
         }
+        // A slash that meets a narrow ring's side near the band's ends runs into it there.
+        if (runs.size() == 2) {
+            ++merged;
+            continue;
+        }
         if (runs.size() != 3) return false;
         slash.emplace_back(y, 0.5 * (runs[1].first + runs[1].second));
     }
-    if (slash.size() < 3) return false;
+    if (slash.size() < 3 || merged > static_cast<int>(slash.size())) return false;
     const double fall = slash.back().second - slash.front().second;
     const double rows = slash.back().first - slash.front().first;
     return fall <= -0.25 * b.width && fall >= -2.0 * rows;

@@ -1470,6 +1470,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         const bool alphabet = !profile.latinLetters && !profile.wholeBand;
         if (alphabet) CyrillicCompoundUnits::keepAfterFigures(all, words);
         if (profile.latinLetters) Apostrophes::keepSureMarkedWords(all, words);
+        if (profile.latinLetters) keepLineOpeningSigns(all, words);
         keepWordsReadTwice(pass, region, crop, all, words, alphabet);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
@@ -3606,6 +3607,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (options.latinLetters) regions = MiddleDotRegions::takeTrailingDots(gray, std::move(regions));
     if (alphabet) regions = ClauseMarkRegions::join(gray, std::move(regions));
     if (options.latinLetters) regions = SpacedPunctuationRegions::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = ArabicSplitNumbers::join(gray, std::move(regions));
@@ -3720,6 +3722,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restoreGroupSpaces(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) DigitRuns::restorePercentSignsTakenForCurrency(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::dropLettersReadOnPlus(label, gray);
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
@@ -3855,6 +3858,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) MiddleDotRegions::readTrailingDot(label, read[i].region);
             // Japanese writes its own dot.
             if (!key && ((han && !japanese) || greek || lineScript == ScriptPreference::Script::cyrillic))
                 MiddleDots::restoreBetweenWords(label, gray);
