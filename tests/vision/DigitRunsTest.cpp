@@ -314,6 +314,9 @@ TEST(DigitRunsTest, RestoresAClockColonReadAsAStopOrAFigure) {
         {"a decimal mark's one dot stays", drawn({bar(15), stop, bar(60), zero(75)}), {time(".")}, {"7.15"}},
         {"a colon read stays", drawn({bar(15), colon(40), bar(60), zero(75)}), {time(":")}, {"7:15"}},
         {"two dots read as a figure", drawn({bar(15), colon(40), bar(60), zero(75)}), {time("8")}, {"7:15"}},
+        // Bold figures crowd the colon: the figure read for it is boxed over the figure after it.
+        {"two dots read as a figure boxed on the next one", drawn({bar(15), colon(40), bar(60), zero(75)}),
+         {word({{"7", 17}, {"8", 60}, {"1", 68}, {"5", 82}})}, {"7:15"}},
         {"an eight stays", drawn({bar(15), eight(40), bar(60), zero(75)}), {time("8")}, {"7815"}},
         {"three digits after it are no minutes", drawn({bar(15), colon(40), bar(60), zero(75), bar(100)}),
          {word({{"7", 17}, {".", 42}, {"1", 62}, {"5", 82}, {"1", 102}})}, {"7.151"}},

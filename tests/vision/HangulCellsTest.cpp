@@ -90,6 +90,22 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          sureTeam,
          {"8", "\uC810"},
          false},
+        // "12강 중 3강" with "중" and the last "강" read as figures: the one syllable measures
+        // them, a tenth taller than the line's figures; "중" keeps the space after it.
+        {"oneSyllableAmidShorterFigures",
+         {sizedCellWord({{"1", 20, 20}, {"2", 44, 26}}), sizedCellWord({{"\uAC15", 80, 46}}),
+          sizedCellWord({{"3", 142, 40}, {"3", 200, 26}, {"4", 238, 40}})},
+         {{20, 20, 20, 40}, {44, 20, 26, 40}, {80, 10, 46, 50}, {140, 10, 46, 50}, {200, 20, 26, 40}, {236, 10, 46, 50}},
+         {sizedCellWord({{"\uC911", 142, 44, 0.95f}}), sizedCellWord({{"\uAC15", 238, 44, 0.95f}})},
+         {"12", "\uAC15", "\uC911", "3\uAC15"},
+         true},
+        // ... but figures as tall as the cell give no measure: a code beside a label's syllable.
+        {"oneSyllableAmidFiguresAsTall",
+         {sizedCellWord({{"1", 20, 20}, {"2", 44, 26}}), sizedCellWord({{"8", 118, 26}}), sizedCellWord({{"\uC810", 200, 46}})},
+         {{20, 10, 20, 50}, {44, 10, 26, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}},
+         sureTeam,
+         {"12", "8", "\uC810"},
+         false},
         // "12 중 사용" with "중" read as "3" and "사용" one mark, its syllables touching: the
         // mark measures the second syllable too.
         {"syllablesOfOneMark",

@@ -425,16 +425,22 @@ TEST(HangulLatinRunsTest, ReadsAgainOneMarkUnderTwoSymbols) {
 }
 
 // "CJ" set tight in a bold face is one mark, hardly wider than tall: as a word of stand-ins of
-// its own it is read again all the same; figures under one such mark are not.
+// its own it is read again all the same; figures under one such mark are taken only for sure
+// capitals alone, none of which a figure passes for.
 TEST(HangulLatinRunsTest, ReadsAgainACodeAloneOfOneMark) {
     struct Case {
         const char* name;
         std::vector<std::string> symbols;
+        std::string latin;
+        float sure;
         std::string expected;
     };
     const Case cases[] = {
-        {"codeAlone", {"6", "]"}, "CJ"},
-        {"figures", {"6", "7"}, "67"},
+        {"codeAlone", {"6", "]"}, "CJ", 0.94f, "CJ"},
+        {"figures", {"6", "7"}, "C7", 0.94f, "67"},
+        {"capitalsReadAsFigures", {"0", "1"}, "CJ", 0.94f, "CJ"},
+        {"capitalsUnsure", {"0", "1"}, "CJ", 0.85f, "01"},
+        {"capitalsAFigurePassesFor", {"0", "1"}, "OI", 0.94f, "01"},
     };
     for (const auto& c : cases) {
         RecognizedWord w;
@@ -448,7 +454,7 @@ TEST(HangulLatinRunsTest, ReadsAgainACodeAloneOfOneMark) {
         region.box = region.glyphs.front();
         region.glyphHeight = 29;
         HangulLatinRuns::mend(words, region, [&](const TextRegion&) {
-            return std::vector<RecognizedWord>{testing::pitchedWord(c.symbols[1] == "]" ? "CJ" : "C7", 0, 0.94f)};
+            return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 0, c.sure)};
         });
         EXPECT_EQ(words.front().text, c.expected) << c.name;
     }

@@ -65,6 +65,16 @@ TEST(HangulWordSpacesTest, TellsWordSpacesFromTheSyllablesOwnInk) {
          {engineWord({{"\uC7A0", 20, 28}, {"\uC2DC", 54, 24}, {"\uB9CC", 87, 28}, {"\uC694", 119, 28}})},
          {{20, 28}, {54, 24}, {87, 28}, {119, 28}},
          {"\uC7A0\uC2DC\uB9CC\uC694"}},
+        // "B2 구역" read as one word: the ink after the figure keeps a word space off.
+        {"codeBeforeAWordSpace",
+         {engineWord({{"B", 20, 18}, {"2", 40, 16}, {"\uAD6C", 68, 28}, {"\uC5ED", 100, 28}})},
+         {{20, 18}, {40, 16}, {68, 28}, {100, 28}},
+         {"B2", "\uAD6C\uC5ED"}},
+        // "14일": a unit hugs its figure.
+        {"unitAfterItsFigure",
+         {engineWord({{"1", 20, 10}, {"4", 34, 16}, {"\uC77C", 54, 28}})},
+         {{20, 10}, {34, 16}, {54, 28}},
+         {"14\uC77C"}},
     };
     for (const auto& c : cases) {
         auto words = c.read;

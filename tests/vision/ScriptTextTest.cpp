@@ -49,6 +49,27 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
         EXPECT_EQ(ScriptText::separator(c.left, c.right, c.gap, 40), c.expected) << c.left << "|" << c.right;
 }
 
+// A number or a code after a Hangul word is set a space off it, a fifth of the line's height by
+// the boxes or the ink, though the marks leave less ink gap than between a word's syllables; a
+// figure before a syllable ("3개") still hugs it.
+TEST(ScriptTextTest, SetsANumberAfterAHangulWordASpaceApart) {
+    struct Case {
+        const char* left;
+        const char* right;
+        int gap, inkGap, height;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\uBC88\uD638", "48213", 6, 3, 22, " "},  // 번호 48213
+        {"\uD654", "36", 6, 4, 25, " "},            // 48화 36분: after a lone syllable
+        {"\uC88C\uC11D", "22A", 1, 13, 32, " "},   // 좌석 22A: boxes over each other, ink apart
+        {"\uD654", "36", 3, 1, 25, ""},             // set close
+        {"3", "\uAC1C", 6, 3, 22, ""},              // 3개
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptText::separator(c.left, c.right, c.gap, c.height, c.inkGap), c.expected) << c.left << "|" << c.right;
+}
+
 // Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
 // the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google". Hangul
 // pieces, and a Latin word and Hangul, whose ink nearly touches are one word, and a mark closing a

@@ -639,7 +639,9 @@ void DigitRuns::restoreClockColons(std::vector<RecognizedWord>& label, Pix* gray
             if (k != stop) digitHeight = std::max(digitHeight, static_cast<double>(s[k].box.height));
         for (const double share : kInkShares) {
             const auto ink = cells(gray, w.box, share);
-            const auto at = cellAt(ink, s[stop].box.centerX());
+            // Bold figures crowd the colon: its symbol's box may reach past its middle into the
+            // figure after it, but ink parted into one cell per symbol keeps the symbols' order.
+            const auto at = ink.size() == s.size() ? ink.begin() + static_cast<std::ptrdiff_t>(stop) : cellAt(ink, s[stop].box.centerX());
             if (at == ink.end() || !isColon(*at, digitHeight)) continue;
             s[stop].text = ":";
             w.rejoinText();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
@@ -264,6 +265,17 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
     const int syllable = syllableHeight(words, glyphs, &lone, &touchingTop);
     if (syllable == 0) return found;
     const auto marks = withoutLoneSmallMarks(glyphs, syllable);
+    // On a line of one syllable, the heights of the other Latin letters and figures that stand
+    // on ink of their own, narrower than a syllable.
+    std::vector<LatinInk> inks;
+    for (std::size_t k = 0; lone && k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& s = words[k].symbols[i];
+            bool touching = false;
+            const auto cut = isLatinLetterOrFigure(s.text) ? inkCutByBox(s.box, marks, 3 * syllable / 2, words, syllable, gray, touching)
+                                                           : PixelRect{};
+            if (!cut.empty() && 20 * cut.width < 13 * syllable) inks.push_back({k, i, cut.height});
+        }
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& s = words[k].symbols[i];
@@ -273,7 +285,12 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
             auto cut = inkCutByBox(s.box, marks, 3 * syllable / 2, words, syllable, gray, touching);
             if (!sign && !ofSyllableSize(cut, syllable))
                 if (const auto cell = cellOfLettersAfterSyllable(words, k, i, marks, syllable)) cut = *cell;
-            if (lone && !touching) continue;
+            // It measures too a letter or figure whose ink stands a tenth taller than the line's
+            // other Latin and figures, where a code's stand alike ("12강 중 3강" read "12강 334").
+            const int others = lone && !touching && !sign ? latinInkHeight(inks, [&](const LatinInk& ink) {
+                return ink.word == k && ink.symbol == i;
+            }, 2) : 0;
+            if (lone && !touching && (others == 0 || 10 * cut.height < 11 * others)) continue;
             if (cut.empty() || 10 * cut.height < 9 * syllable || 20 * cut.width < 13 * syllable) continue;
             // A mark of touching syllables stands as tall as the tallest of them: measured on it,
             // the cell reaches its top too, where a serif code's capitals stand lower ("CJ").
@@ -494,6 +511,17 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         // Syllables the line read barred puts in words of their own keep the space between them.
         for (std::size_t j = read.size(); j-- > 1;)
             if (read[j].word != read[j - 1].word) splitWordAt(words, at->word, at->symbol + j);
+        // A syllable read amid figures stands a word space off the figure after it where their ink
+        // leaves a fifth of its height between them ("중 3강" read "334"): Korean sets no figure
+        // tight after a word. (A letter after it may be a code's the syllable stands in for.)
+        if (const std::size_t after = at->symbol + 1;
+            read.size() == 1 && after < w.symbols.size() && DigitRuns::isDigit(w.symbols[after].text)) {
+            const PixelRect& cell = at->cells.front();
+            int next = INT_MAX;
+            for (const auto& g : glyphs)
+                if (g.x >= cell.right()) next = std::min(next, g.x);
+            if (next != INT_MAX && 5 * (next - cell.right()) >= cell.height) splitWordAt(words, at->word, after);
+        }
     }
     const int syllable = syllableHeight(words, glyphs);
     // A syllable read for an unread cell: into a word at `at`, or a word of its own at `place`.

@@ -18,7 +18,8 @@ public:
     // The symbols of `words` (word, symbol) read as one Latin letter or digit whose ink among
     // `glyphs` (the line's marks) stands as tall as the line's Hangul syllables and a syllable's
     // width, or as wide as two or more such marks; or read as an ASCII sign on a whole mark of
-    // that size ("문" as "="). None on a line of fewer than two syllables. With `gray` (the
+    // that size ("문" as "="). On a line of one syllable, only one whose ink stands a tenth
+    // taller than the line's other Latin and figures, or the letter below. With `gray` (the
     // screenshot), a letter read on a mark it shares with a bold capital it touches stands on its
     // part of that mark ("F열 7–8번" read as "FS 7-8번"), which one syllable of a single cell
     // measures too. Small letters set after a syllable that stand on one syllable's marks
@@ -74,7 +75,8 @@ public:
     // "약" read "OF"); a sign is never read alone. A letter over two or more cells takes a syllable on each where the line
     // read barred reads each surely, split where that reading spaces them. Each unread cell takes
     // the syllable read surely on it, in the word before it where no space parts them; the
-    // first cell, in the word after it.
+    // first cell, in the word after it. A syllable read for a symbol stands a word apart from a
+    // figure after it whose ink keeps a fifth of the cell's height off.
     static void rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>()>& readBarred,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {},

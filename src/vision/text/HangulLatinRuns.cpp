@@ -467,7 +467,14 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // One mark under two symbols: a code whose letter touches its figure ("C7"), where it
             // spans more than one glyph's width.
             const bool oneGlyph = part.glyphs.size() < 2 && part.box.width <= 1.4 * part.box.height;
-            if ((!holdsDigit(text::codePoints(korean)) && !openedAlone && !codeAlone) || part.glyphs.empty() || (oneGlyph && !openedAlone && !codeAlone)) {
+            // Figures alone under such a mark may be capitals a bold face sets tight ("CJ" read
+            // "01"): read again, they are taken only as sure capitals none of which a figure
+            // passes for, where one glyph read as two reads as a figure or a sign.
+            const auto runRead = text::codePoints(korean);
+            const bool tightCapitals = oneGlyph && !openedAlone && !codeAlone && runRead.size() >= 2 &&
+                                       std::all_of(runRead.begin(), runRead.end(), isDigit);
+            if ((!holdsDigit(runRead) && !openedAlone && !codeAlone) || part.glyphs.empty() ||
+                (oneGlyph && !openedAlone && !codeAlone && !tightCapitals)) {
                 end = begin;
                 continue;
             }
@@ -506,6 +513,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                                (overTwoMarks(w, begin, end, ink.glyphs) &&
                                                 !figuresForMarks(korean, latin, ink.glyphs.size()).empty()) ||
                                                (cut && !capitalsAfterRun(korean, latin).empty());
+                if (tightCapitals) taken = sure >= 0.9f && !capitalsForFigures(korean, latin).empty();
                 // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
                 // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
                 // sign, then one small letter or one over the syllable.

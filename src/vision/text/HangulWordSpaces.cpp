@@ -1,12 +1,14 @@
 #include "vision/text/HangulWordSpaces.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
@@ -100,6 +102,23 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     std::vector<PixelRect> ink = syllableInk(gray, box);
     if (ink.size() < 3) return;
     ScriptReading::joinHangulWords(label, ink, true);
+    // A figure or a code's letter and the syllable after it read as one word ("B2구역") are two
+    // where the ink after the figure's keeps off by three tenths of the line's height: a
+    // particle or a unit after a figure hugs it ("1일", "F열").
+    std::vector<int> pieceHeights;
+    for (const auto& piece : ink) pieceHeights.push_back(piece.height);
+    const int lineHeight = upperMedian(pieceHeights);
+    for (std::size_t k = 0; k < label.size(); ++k)
+        for (std::size_t i = 0; i + 1 < label[k].symbols.size(); ++i) {
+            const std::string& before = label[k].symbols[i].text;
+            if (before.size() != 1 || !std::isalnum(static_cast<unsigned char>(before[0])) ||
+                !HangulSyllables::isSyllableSymbol(label[k].symbols[i + 1].text))
+                continue;
+            const double middle = label[k].symbols[i].box.centerX();
+            const auto own = std::find_if(ink.begin(), ink.end(), [&](const PixelRect& p) { return p.x <= middle && middle < p.right(); });
+            if (own == ink.end() || own + 1 == ink.end()) continue;
+            if (10 * ((own + 1)->x - own->right()) >= 3 * lineHeight) splitWordAt(label, k, i + 1);
+        }
     // A word cut here is fitted to its symbols, whose boxes stray above and below the line.
     for (auto& w : label) {
         const int top = std::max(w.box.y, box.y), bottom = std::min(w.box.bottom(), box.bottom());

@@ -186,6 +186,9 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
     // word, a word space is wider. Ink closer than a syllable's margin is one word however the
     // engine cut it ("카메 라에", a particle after a Latin name: "Velloro에서").
     if (isHangul(a) || isHangul(b)) {
+        // A number or a code after a word stands a space off it ("번호 48213", "48화 36분"); the
+        // line's marks, fuller than the ink, narrow that gap below a syllable's margin.
+        if (isHangul(a) && b < 0x80 && u_isalnum(b)) return std::max(gap, inkGap.value_or(gap)) >= 0.2 * h ? " " : "";
         if (inkGap && *inkGap < 0.15 * h) return "";
         // Marks that close a phrase or a quote hug the syllable before them, however far their
         // glyph keeps its ink from the em's edge ("잠시만요…", "‘현관문’"); a middle dot stands
