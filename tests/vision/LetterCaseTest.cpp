@@ -208,6 +208,7 @@ TEST(LetterCaseTest, ACapitalZeAloneAmidASentenceAsTallAsAFigureIsAThree) {
          "\u043E\u043A. \u0417 \u0443\u0440\u043E\u043A"},
         {"opening a word", {urok, {{"\u0417", T}, {"\u0430", S}}}, "\u0443\u0440\u043E\u043A \u0417\u0430"},
         {"at the x-height it is the preposition", {urok, {{"\u0417", S}}, twelve}, "\u0443\u0440\u043E\u043A \u0437 12"},
+        {"one small letter to measure by", {{{"\u0423", T}, {"\u043E", S}}, {{"\u0417", T}}, twelve}, "\u0423\u043E 3 12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -567,13 +567,13 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     std::vector<int> xTops;
     for (const auto& m : letters)
         if (u_islower(static_cast<UChar32>(m.letter)) && in(xHeightLetters, m.letter)) xTops.push_back(m.ink.y);
-    if (xTops.size() >= 2) {
+    if (!xTops.empty()) {
         const double xTop = upperMedian(xTops), xHeight = baseline - xTop;
         const double step = xTop - (allTalls.empty() ? xTop - 0.35 * xHeight : upperMedian(allTalls));
         const auto isFigure = [](const RecognizedSymbol& s) {
             return DigitRuns::isDigit(s.text) || s.text == "," || s.text == "." || s.text == ":";
         };
-        if (xHeight >= 6 && step >= 0.15 * xHeight)
+        if (xTops.size() >= 2 && xHeight >= 6 && step >= 0.15 * xHeight)
             for (auto& w : label)
                 for (std::size_t k = 0; k < w.symbols.size(); ++k) {
                     auto& s = w.symbols[k];
@@ -587,6 +587,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
                         std::min(ink->y, s.box.y) >= xTop - 0.25 * step)
                         s.text = letterText(*letter);
                 }
+        // A figure standing as tall as the capitals needs but one small letter to measure by.
         if (xHeight >= 6 && step >= 0.15 * xHeight)
             restoreFiguresReadAsZe(label, glyphs, lineScript, gray, {static_cast<double>(baseline), xTop, step});
     }
