@@ -53,6 +53,12 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
          {{43, 20, 5, 12}}, "\u6587|\u5B57", {}, false},
         {"Cyrillic letters", {boxedWord({{"\u041F", i}, {"\u0430", t}}), boxedWord({{"\u043C", s}})}, {{43, 20, 5, 12}},
          "\u041F\u0430\u2019\u043C", {}, false},
+        {"a mark the line model left out of a Cyrillic word", {boxedWord({{"\u041F", i}, {"\u0430", t}, {"\u043C", s}})},
+         {{43, 20, 5, 12}}, "\u041F\u0430\u2019\u043C", {}, false},
+        {"a round dot inside a Cyrillic word", {boxedWord({{"\u0431", i}, {"\u0456", t}, {"\u043B", s}})}, {{43, 20, 7, 7}},
+         "\u0431\u0456\u043B", {}, false},
+        {"a mark left out between Greek letters", {boxedWord({{"\u03B9", i}, {"\u03C4", t}, {"\u03C3", s}})}, {{43, 20, 5, 12}},
+         "\u03B9\u03C4\u03C3", {}, false},
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> marks = c.ink;
@@ -167,6 +173,8 @@ TEST(ApostrophesTest, AStraightApostropheBetweenCyrillicLettersIsCurly) {
     };
     const Case cases[] = {
         {"inside a Cyrillic word", {"\u043F'\u044F\u0442\u044C"}, "\u043F\u2019\u044F\u0442\u044C"},
+        {"an opening quote inside a Cyrillic word", {"\u043F\u2018\u044F\u0442\u044C"}, "\u043F\u2019\u044F\u0442\u044C"},
+        {"an opening quote before a Cyrillic word", {"\u2018\u043F\u0430"}, "\u2018\u043F\u0430"},
         {"inside a Latin word", {"it's"}, "it's"},
         {"a quote opening a Cyrillic word", {"'\u043F\u0430"}, "'\u043F\u0430"},
         {"between a Cyrillic letter and a digit", {"\u0437'5"}, "\u0437'5"},

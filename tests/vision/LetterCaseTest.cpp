@@ -19,8 +19,9 @@ namespace letterCaseTest {
 constexpr int baseline = 40;
 
 // `round`: a small letter of a face whose x-height stands near its capitals (22 px), with overshoot;
-// `high`: one of a face whose x-height stands nearer still, blurred (25 px).
-enum class Height { small, round, high, tall, descending };
+// `high`: one of a face whose x-height stands nearer still, blurred (25 px); `half`: halfway up to
+// the capitals (24 px).
+enum class Height { small, round, half, high, tall, descending };
 
 struct Drawn {
     const char* text;  // one letter as read
@@ -42,6 +43,7 @@ Line line(const std::vector<Drawn>& letters, bool joined = false) {
         const int top = d.height == Height::tall    ? baseline - 28
                         : d.height == Height::round ? baseline - 22
                         : d.height == Height::high  ? baseline - 25
+                        : d.height == Height::half  ? baseline - 24
                                                     : baseline - 20;
         const int bottom = d.height == Height::descending ? baseline + 8 : baseline;
         const PixelRect ink{x, top, 16, bottom - top};
@@ -156,10 +158,18 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
         const char* name;
         std::vector<std::vector<Drawn>> drawn;
         const char* expected;
+        ScriptPreference::Script script = ScriptPreference::Script::cyrillic;
     };
     const std::vector<Drawn> bron = {{"\u0431", T}, {"\u0440", D}, {"\u043E", S}, {"\u043D", S}, {"\u044C", S}};
     const Case cases[] = {
         {"at the x-height", {bron, {{"\u041D", S}, {"\u0430", S}}}, "\u0431\u0440\u043E\u043D\u044C \u043D\u0430"},
+        {"halfway up to the capitals", {bron, {{"\u0412", Height::half}, {"\u043E", S}}}, "\u0431\u0440\u043E\u043D\u044C \u0432\u043E"},
+        {"a small letter amid a sentence with no capital to measure stays", {{{"\u043F", S}, {"\u043E", S}}, {{"\u043E", Height::half}}},
+         "\u043F\u043E \u043E"},
+        {"with no capital to measure on a Latin line rises", {{{"n", S}, {"o", S}}, {{"o", Height::half}}}, "no O",
+         ScriptPreference::Script::latin},
+        {"halfway up on a Latin line stays", {{{"b", T}, {"o", S}, {"n", S}}, {{"S", Height::half}, {"o", S}}}, "bon So",
+         ScriptPreference::Script::latin},
         {"a capital's height stays", {bron, {{"\u041D", T}, {"\u0430", S}}}, "\u0431\u0440\u043E\u043D\u044C \u041D\u0430"},
         {"read in Latin look-alikes", {bron, {{"H", S}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C \u043D\u0430"},
         {"a Latin capital's height stays", {bron, {{"H", T}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C Ha"},
@@ -179,7 +189,7 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto l = words(c.drawn);
-        LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
+        LetterCase::mend(l.words, l.glyphs, c.script);
         EXPECT_EQ(testing::labelText(l.words), c.expected);
     }
 }
@@ -198,6 +208,7 @@ TEST(LetterCaseTest, ACapitalZeAloneAmidASentenceAsTallAsAFigureIsAThree) {
          "\u043E\u043A. \u0417 \u0443\u0440\u043E\u043A"},
         {"opening a word", {urok, {{"\u0417", T}, {"\u0430", S}}}, "\u0443\u0440\u043E\u043A \u0417\u0430"},
         {"at the x-height it is the preposition", {urok, {{"\u0417", S}}, twelve}, "\u0443\u0440\u043E\u043A \u0437 12"},
+        {"one small letter to measure by", {{{"\u0423", T}, {"\u043E", S}}, {{"\u0417", T}}, twelve}, "\u0423\u043E 3 12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

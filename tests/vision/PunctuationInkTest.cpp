@@ -304,6 +304,12 @@ TEST(PunctuationInkTest, TellsAMiddleDotOnTheScreenshot) {
          {word("AB:", {0, 10, 44, 30}, {a, b, {38, 17, 6, 20}}), word("CD", {70, 10, 38, 30}, {{70, 10, 18, 30}, {90, 10, 18, 30}})},
          {a, b, {54, 22, 6, 6}, {70, 10, 18, 30}, {90, 10, 18, 30}}, {a, b, {54, 22, 6, 6}, {70, 10, 18, 30}, {90, 10, 18, 30}},
          "AB:|\u00B7|CD"},
+        // The Cyrillic model boxes a dot it reads as a word of its own off the dot's ink.
+        {"dot read as a word, boxed off its ink on a Cyrillic line",
+         {word("\u041F\u043D", {0, 10, 38, 30}, {a, b}), word("\u00B7", {42, 22, 4, 4}),
+          word("35", {70, 10, 38, 30}, {{70, 10, 18, 30}, {90, 10, 18, 30}})},
+         {a, b, {58, 22, 6, 6}, {70, 10, 18, 30}, {90, 10, 18, 30}}, {a, b, {58, 22, 6, 6}, {70, 10, 18, 30}, {90, 10, 18, 30}},
+         "\u041F\u043D|\u00B7|35"},
         // Hebrew letters stand lower than the figures, their geresh as high as such a dot.
         {"geresh read as an apostrophe close to its Hebrew letter",
          {word("\u05D2'", {0, 16, 30, 24}, {gimel, {24, 20, 6, 6}}), word("35", {50, 10, 38, 30}, {three, five})},

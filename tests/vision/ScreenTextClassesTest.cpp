@@ -610,5 +610,31 @@ TEST(ReadingRefinementTest, TellsACurlyApostropheTouchingItsLettersByItsSlant) {
     }
 }
 
+TEST(ReadingRefinementTest, AGreekMuReadUnderBothItsCodesOverOneGlyphIsOneLetter) {
+    // "ιμέ", the mu's glyph 30 px wide from x = 20.
+    struct Case {
+        const char* name;
+        const char* read;
+        std::vector<PixelRect> symbols;
+        const char* expected;
+    };
+    const PixelRect iota{0, 10, 8, 20}, mu{20, 10, 30, 28}, epsilon{56, 2, 20, 28};
+    const std::vector<Case> cases = {
+        {"a sliver of its stem and the glyph", "\u03B9\u03BC\u00B5\u03AD", {iota, {14, 2, 14, 36}, mu, epsilon},
+         "\u03B9\u03BC\u03AD"},
+        {"the micro sign first", "\u03B9\u00B5\u03BC\u03AD", {iota, mu, {40, 10, 16, 28}, epsilon}, "\u03B9\u03BC\u03AD"},
+        {"two glyphs side by side", "\u03B9\u03BC\u00B5\u03AD", {iota, mu, {52, 10, 30, 28}, {86, 2, 20, 28}},
+         "\u03B9\u03BC\u03BC\u03AD"},
+        {"one code twice stays", "\u03B9\u03BC\u03BC\u03AD", {iota, {14, 2, 14, 36}, mu, epsilon}, "\u03B9\u03BC\u03BC\u03AD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecognizedWord w = word(c.read, {0, 2, 110, 36}, c.symbols);
+        toGreekScreenLetters(w);
+        EXPECT_EQ(w.text, c.expected);
+        EXPECT_EQ(w.symbols.size(), text::codePoints(c.expected).size());
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -53,6 +53,12 @@ TEST(ScriptWordsAloneTest, ADoubtfulLatinWordTakesItsReadingAloneJudgedByItsGlyp
         {"a capital read alone as a small letter", {spelledWord("Agua", 0, 0.9f)}, spelledWord("\u03B4\u03AD\u03BC\u03B1", 0, 0.9f),
          "Agua"},
         {"fewer letters alone", {spelledWord("Agua", 0, 0.9f)}, spelledWord("\u0394\u03AD\u03BC", 0, 0.9f), "Agua"},
+        // "Σεπ ·" read as "Yen:", the dot run into the month.
+        {"a capital word with the sign after it", {spelledWord("Yen:", 0, 0.82f)}, spelledWord("\u03A3\u03B5\u03C0.", 0, 0.9f),
+         "\u03A3\u03B5\u03C0."},
+        {"small letters before a comma", {spelledWord("arto,", 0, 0.9f)}, spelledWord("\u03B1\u03C0\u03CC,", 0, 0.9f),
+         "\u03B1\u03C0\u03CC,"},
+        {"a lone letter before a sign", {spelledWord("L:", 0, 0.5f)}, spelledWord("\u03A3.", 0, 0.9f), "L:"},
         {"look-alikes of the line's letters", {spelledWord("Okt", 0, 0.9f)}, spelledWord("\u038C\u03BA\u03C4", 0, 0.9f), "Okt"},
     };
     const std::set<std::string> known = {"\u03B1\u03C0\u03CC", "\u03C1\u03B1", "\u03BF\u03BF", "\u039C\u0391\u039D", "menu"};

@@ -122,7 +122,7 @@ std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int 
 void curlBetweenCyrillicLetters(RecognizedWord& w) {
     bool curled = false;
     for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i)
-        if (w.symbols[i].text == "'" && ScriptText::isLetterOf(w.symbols[i - 1].text, USCRIPT_CYRILLIC) &&
+        if ((w.symbols[i].text == "'" || w.symbols[i].text == "\u2018") && ScriptText::isLetterOf(w.symbols[i - 1].text, USCRIPT_CYRILLIC) &&
             ScriptText::isLetterOf(w.symbols[i + 1].text, USCRIPT_CYRILLIC))
             w.symbols[i].text = "\u2019", curled = true;
     if (curled) w.rejoinText();
@@ -329,22 +329,28 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
         a.symbols.push_back({"\u2019", *mark, std::min(a.confidence, b.confidence)});
         joinNext(words, k);
     }
-    if (!latin) return;
-    // The line model drops the mark inside a word as well ("lembarquement").
+    // The line model drops the mark inside a word as well ("lembarquement", "Звязатися").
+    const auto inWord = [latin](const std::string& a, const std::string& b) {
+        return latin ? isLetter(a) && isLetter(b)
+                     : ScriptText::isLetterOf(a, USCRIPT_CYRILLIC) && ScriptText::isLetterOf(b, USCRIPT_CYRILLIC);
+    };
     for (auto& w : words) {
         bool restored = false;
         for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) {
             const PixelRect &left = w.symbols[i].box, &right = w.symbols[i + 1].box;
-            if (!isLetter(w.symbols[i].text) || !isLetter(w.symbols[i + 1].text)) continue;
+            if (!inWord(w.symbols[i].text, w.symbols[i + 1].text)) continue;
             auto mark = apostropheInGap(gray, left, right, top, base, true, std::numeric_limits<double>::infinity());
-            if (!mark) mark = apostropheOverArm(gray, w.symbols[i], right, top, base);
-            if (mark) {
+            if (!mark && latin) mark = apostropheOverArm(gray, w.symbols[i], right, top, base);
+            // Between Cyrillic letters the mark must be a comma's stroke, taller than wide: an
+            // "і"'s round dot may stand past its stem's box.
+            if (mark && (latin || mark->height >= 1.25 * mark->width)) {
                 w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, {"\u2019", *mark, w.confidence});
                 restored = true;
             }
         }
         if (restored) w.fitToSymbols();
     }
+    if (!latin) return;
     for (std::size_t k = 0; k < words.size(); ++k) {
         RecognizedWord& w = words[k];
         if (w.symbols.size() < 2 || !ScriptText::isLetterOf(w.symbols[1].text, USCRIPT_LATIN, u_islower)) continue;

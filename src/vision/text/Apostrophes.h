@@ -14,8 +14,10 @@ namespace kelvora::Apostrophes {
 // holds one such mark alone, at the top of the letters and no wider than a stroke or two, are
 // one word with a curly apostrophe between them; letters of the Latin, Cyrillic and Greek
 // alphabets only. `words`: one label, left to right; `gray`: the screenshot (8 bits per pixel).
-// A straight apostrophe read between two Cyrillic letters ("п'ять") becomes the curly one those
-// languages write: the line model reads a thin sans or a serif ’ as either.
+// A straight apostrophe or an opening quote read between two Cyrillic letters ("п'ять", "п‘ять")
+// becomes the curly one those languages write: the line model reads a thin sans or a serif ’ as
+// any of them; one it left out between two letters of a Cyrillic word ("Звязатися") is restored
+// where its mark is a stroke taller than wide, not a dot.
 // With `latin` (a screen in a Latin-script language), the mark may overhang the letter before it
 // (a kerned "S’a"), and it is restored between two letters of one word too ("lembarquement"),
 // where it may stand over the arm or foot of an "l" inside its box ("Limbarco" for "L’imbarco"); a

@@ -513,7 +513,10 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             const auto top = medianColumnTop(*m.symbol, gray);
             return !top || xTop - *top >= 0.5 * step;
         };
-        if (!capital && m.opens && rise >= 0.5 * step && acrossTop())
+        // Amid a Cyrillic sentence, where a word seldom opens with a capital, the capitals' height
+        // only guessed from the x-height does not raise one ("закінчується о 9:25").
+        const bool guessedAmid = lineScript == ScriptPreference::Script::cyrillic && m.laterWord && talls.empty();
+        if (!capital && m.opens && rise >= 0.5 * step && acrossTop() && !guessedAmid)
             m.symbol->text = letterText(static_cast<char32_t>(u_toupper(static_cast<UChar32>(m.letter))));
         else if (lookAlikeInside && !sizeAlone(m.symbol->text)) {
             if (!tops.empty() && fall <= 0.2 * step) {
@@ -531,8 +534,10 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             m.symbol->text = letterText(lower(m.letter));
         // Opening a word amid a sentence, one at the x-height measured on small letters is small
         // too ("бронь на 12"); a pixel or two above it is nearer it than the capitals' height in
-        // small type, where the step is a few pixels.
-        else if (amidSentence && !tops.empty() && fall <= 0.35 * step) {
+        // small type, where the step is a few pixels. Cyrillic small letters are mostly their
+        // capitals drawn short ("в 4K"): there, one no more than halfway up to the capitals is small.
+        else if (amidSentence && !tops.empty() &&
+                 fall <= (lineScript == ScriptPreference::Script::cyrillic ? 0.5 : 0.35) * step) {
             if (inLine != m.symbol->text) lookAlikes.push_back(m.symbol);
             m.symbol->text = letterText(lower(*letterOf(inLine)));
         }
@@ -562,13 +567,13 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     std::vector<int> xTops;
     for (const auto& m : letters)
         if (u_islower(static_cast<UChar32>(m.letter)) && in(xHeightLetters, m.letter)) xTops.push_back(m.ink.y);
-    if (xTops.size() >= 2) {
+    if (!xTops.empty()) {
         const double xTop = upperMedian(xTops), xHeight = baseline - xTop;
         const double step = xTop - (allTalls.empty() ? xTop - 0.35 * xHeight : upperMedian(allTalls));
         const auto isFigure = [](const RecognizedSymbol& s) {
             return DigitRuns::isDigit(s.text) || s.text == "," || s.text == "." || s.text == ":";
         };
-        if (xHeight >= 6 && step >= 0.15 * xHeight)
+        if (xTops.size() >= 2 && xHeight >= 6 && step >= 0.15 * xHeight)
             for (auto& w : label)
                 for (std::size_t k = 0; k < w.symbols.size(); ++k) {
                     auto& s = w.symbols[k];
@@ -582,6 +587,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
                         std::min(ink->y, s.box.y) >= xTop - 0.25 * step)
                         s.text = letterText(*letter);
                 }
+        // A figure standing as tall as the capitals needs but one small letter to measure by.
         if (xHeight >= 6 && step >= 0.15 * xHeight)
             restoreFiguresReadAsZe(label, glyphs, lineScript, gray, {static_cast<double>(baseline), xTop, step});
     }

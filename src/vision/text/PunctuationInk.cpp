@@ -935,6 +935,11 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
             }
         }
     }
+    const bool alphabetLine = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+            return ScriptText::isLetterOf(s.text, USCRIPT_GREEK) || ScriptText::isLetterOf(s.text, USCRIPT_CYRILLIC);
+        });
+    });
     // Left out: such a dot between two words, that no symbol's box holds. The engine's boxes
     // stray a pixel or two off the ink: a space off either word sets it apart, else it joins them.
     for (std::size_t k = 1; k < words.size(); ++k) {
@@ -953,6 +958,10 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
             if (const auto found = loneDotOf(marksBetween(from, to), gap); found && found->x >= gap.x - 1 && found->right() <= gap.right() + 1)
                 dot = found;
         }
+        // The Greek and Cyrillic models box a dot they read as a word of its own off its ink: a
+        // dot beside such a word is that one, not one left out ("сент. · · 7:15").
+        const auto loneDot = [](const RecognizedWord& w) { return w.symbols.size() == 1 && w.symbols[0].text == "\u00B7"; };
+        if (dot && (loneDot(words[k - 1]) || loneDot(words[k])) && alphabetLine) continue;
         if (!dot) continue;
         // The Greek and Cyrillic models read such a dot as a colon run into the word before
         // ("Οκτ: ·"): a colon past a letter there with no two marks stacked under its place is none.

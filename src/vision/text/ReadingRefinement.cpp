@@ -601,6 +601,18 @@ void toGreekScreenLetters(RecognizedWord& w) {
     // The model's Greek has no mu of its own: among Greek letters its micro sign is one.
     if (std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
         return;
+    // Now and then it reads one glyph under both its mu and its micro sign ("μµ"), two boxes that
+    // share the glyph's columns: that is one letter.
+    for (std::size_t i = 1; i < w.symbols.size(); ++i) {
+        RecognizedSymbol &a = w.symbols[i - 1], &b = w.symbols[i];
+        const bool twoCodes = (a.text == "\u03BC" && b.text == "\u00B5") || (a.text == "\u00B5" && b.text == "\u03BC");
+        const int shared = std::min(a.box.right(), b.box.right()) - std::max(a.box.x, b.box.x);
+        if (!twoCodes || shared <= 0.25 * std::min(a.box.width, b.box.width)) continue;
+        a.box = a.box.united(b.box);
+        w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+        w.rejoinText();
+        --i;
+    }
     for (auto& s : w.symbols)
         if (s.text == "\u00B5") s.text = "\u03BC";
     AccentMarks::toMonotonicGreek(w);

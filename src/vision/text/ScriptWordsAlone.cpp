@@ -60,11 +60,17 @@ void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPrefer
     if (lineScript == Script::latin) return;
     for (std::size_t k = 0; k < words.size(); ++k) {
         RecognizedWord& w = words[k];
-        // Letters only, but for an abbreviation's stop: figures and signs read as they are.
+        // Letters only, but for an abbreviation's stop or the sign that ends a clause after them
+        // ("Lem:" for "Σεπ ·"): figures and signs read as they are.
         const bool stop = !w.symbols.empty() && w.symbols.back().text == ".";
-        const std::ptrdiff_t letters = static_cast<std::ptrdiff_t>(w.symbols.size()) - (stop ? 1 : 0);
+        const bool endSign = w.symbols.size() > 1 && stray(w.symbols.back());
+        const std::ptrdiff_t letters = static_cast<std::ptrdiff_t>(w.symbols.size()) - (endSign ? 1 : 0);
         const auto latin = [](const RecognizedSymbol& s) { return lettersOf(s.text, Script::latin, false); };
-        if (letters < 2 || isWord(w.text) || !std::all_of(w.symbols.begin(), w.symbols.begin() + letters, latin)) continue;
+        // The dictionary is asked about the letters alone where a sign other than a stop ends them.
+        const auto bare = [clause = endSign && !stop](const RecognizedWord& r) {
+            return clause && r.symbols.size() > 1 && stray(r.symbols.back()) ? symbolsText(r.symbols, 0, r.symbols.size() - 1) : r.text;
+        };
+        if (letters < 2 || isWord(bare(w)) || !std::all_of(w.symbols.begin(), w.symbols.begin() + letters, latin)) continue;
         // Sure Latin in small letters that no dictionary knows may be the line's word all the same,
         // and so may such a word opening with a capital ("Agua" for "Δέμα") that is no look-alike
         // of one (those are put into the line's script later): no Latin word of that case is set
@@ -91,7 +97,7 @@ void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPrefer
         // Short readings are too often some word of the dictionary, and small letters read
         // as capitals are no reading of that ink.
         const bool known =
-            small && lettersAndDigits(alone) >= 3 && lettersOf(read[0].text, lineScript, true) && isWord(read[0].text);
+            small && lettersAndDigits(alone) >= 3 && lettersOf(read[0].text, lineScript, true) && isWord(bare(read[0]));
         // A capital and small letters of the line's script where the Latin had the same, letter
         // for letter, is that word; but for a tonos read alone on the capital, which stands apart
         // before it, where the Latin read no mark ("Όκτ" for "Okt").
