@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,31 @@ TEST(HanDictionaryGlyphsTest, APlainlySurerGlyphWhereTheDictionaryKnowsNeither) 
         auto other = hanLineOf(c.other);
         for (auto& sym : other[0].symbols) sym.confidence = c.otherSure;
         EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.9f, true, c.surerAlone), std::string(c.expected) != "體威溫度")
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
+// The other model reads a look-alike of a glyph it has none of its own for ("态", set "態" in
+// its forms): that cell tells nothing of the ink, and the reading is near the line's still.
+TEST(HanDictionaryGlyphsTest, GlyphsTheOtherModelLacksCountAsReadAlike) {
+    struct Case {
+        const char* name;
+        const char* reading;
+        std::vector<std::string> lacked;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a lacked glyph in a word", "包事动态", {"态"}, "包裹动态"},
+        {"no glyph lacked", "包事动态", {}, "包事动态"},
+        {"another glyph lacked", "包事动态", {"动"}, "包事动态"},
+        {"the lone glyph lacked too", "包应动态", {"应", "态"}, "包裹动态"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf(c.reading);
+        const auto lacks = [&](const std::string& g) { return std::find(c.lacked.begin(), c.lacked.end(), g) != c.lacked.end(); };
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {hanLineOf("包裹动人")}, 0.9f, true, false, lacks),
+                  std::string(c.expected) != c.reading)
             << c.name;
         EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }

@@ -39,7 +39,12 @@ TEST(HanVariantFormsTest, WhatTheOtherModelsTellOfTheLinesGlyphs) {
     for (const auto& c : cases) {
         EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.model << " " << c.glyph;
         EXPECT_EQ(HanVariantForms::setsGlyph(c.model, c.glyph), c.sets) << c.model << " " << c.glyph;
+        // A Chinese model reads a look-alike of a glyph it does not set, the Japanese one of a
+        // glyph it does not know.
+        EXPECT_EQ(HanVariantForms::lacksGlyph(c.model, c.glyph), std::string(c.model) == "jpn" ? !c.knows : !c.sets)
+            << c.model << " " << c.glyph;
     }
+    EXPECT_FALSE(HanVariantForms::lacksGlyph("kor", "卖"));
 }
 
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {

@@ -124,16 +124,25 @@ bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& wor
 }
 
 bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
-                               float sureFrom, bool cellsInOrder, bool surerAlone) {
+                               float sureFrom, bool cellsInOrder, bool surerAlone,
+                               const std::function<bool(const std::string&)>& othersLack) {
     const std::size_t count = symbolCount(words);
     FlatSymbols ours = flatten(words);
+    std::vector<bool> unreadByOthers(count, false);
+    if (othersLack) {
+        const DictionaryLine line(ours.symbols, ours.wordOf);
+        const Segmentation seg = segment(line.text, line.starts);
+        for (std::size_t i = 0; i < count; ++i)
+            unreadByOthers[i] = seg.wordLength[i] >= 2 && othersLack(ours.symbols[i]->text);
+    }
     // The readings that match this one glyph for glyph but for a few.
     std::vector<FlatSymbols> near;
     for (const auto& other : others) {
         if (symbolCount(other) != count) continue;
         FlatSymbols theirs = flatten(other);
         std::size_t differing = 0;
-        for (std::size_t i = 0; i < count; ++i) differing += ours.symbols[i]->text != theirs.symbols[i]->text;
+        for (std::size_t i = 0; i < count; ++i)
+            differing += ours.symbols[i]->text != theirs.symbols[i]->text && !unreadByOthers[i];
         if (differing > 1 && differing * kMostChangedShare > count) continue;
         near.push_back(std::move(theirs));
     }

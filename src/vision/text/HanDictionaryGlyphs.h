@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ public:
     // engine's boxes of the glyphs inside one word may stray by most of a glyph. With
     // `surerAlone` a glyph that makes no word either takes the place of one read plainly less
     // surely, where it is read at least `sureFrom` (the dictionary lacks some words, "體感").
+    // A glyph of the line in a word that `othersLack` (the model of `others` has no glyph of its
+    // own for it and reads a look-alike, "态" of "包裹动态" as "人") counts as read alike there.
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
-                     float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false);
+                     float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false,
+                     const std::function<bool(const std::string&)>& othersLack = nullptr);
 
     // How many of the line's glyphs stand in the dictionary's words of two glyphs or more.
     static std::size_t glyphsInWords(const std::vector<RecognizedWord>& words);

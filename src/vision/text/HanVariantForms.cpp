@@ -72,6 +72,11 @@ bool HanVariantForms::setsGlyph(const std::string& other, const std::string& gly
     return forms && hanFormOf(glyph, forms) == glyph;
 }
 
+bool HanVariantForms::lacksGlyph(const std::string& other, const std::string& glyph) {
+    if (other == "jpn") return !knowsGlyph(other, glyph);
+    return (other == "chi_sim" || other == "chi_tra") && !setsGlyph(other, glyph);
+}
+
 void HanVariantForms::keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line) {
     std::vector<const RecognizedSymbol*> ours;
     for (const auto& w : line)
