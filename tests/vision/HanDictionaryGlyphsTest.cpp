@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,62 @@ TEST(HanDictionaryGlyphsTest, GlyphsTheOtherModelLacksCountAsReadAlike) {
         const auto lacks = [&](const std::string& g) { return std::find(c.lacked.begin(), c.lacked.end(), g) != c.lacked.end(); };
         EXPECT_EQ(HanDictionaryGlyphs::mend(words, {hanLineOf("包裹动人")}, 0.9f, true, false, lacks),
                   std::string(c.expected) != c.reading)
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
+// A reading by the model of the other Chinese forms: its glyph makes a word where it does in
+// those forms too (the dictionary knows "体感", not "體感").
+TEST(HanDictionaryGlyphsTest, AWordOfTheOtherFormsCountsForTheirModelsReading) {
+    struct Case {
+        const char* name;
+        const char* other;
+        bool otherForms;  // the reading is that model's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a word in the other forms", "體感溫度", true, "體感溫度"},
+        {"the line's own model", "體感溫度", false, "體威溫度"},
+        {"a word in neither form", "體惑溫度", true, "體威溫度"},
+    };
+    const auto lacksNone = [](const std::string&) { return false; };
+    for (const auto& c : cases) {
+        auto words = hanLineOf("體威溫度");
+        words[0].symbols[1].confidence = 0.97f;
+        auto other = hanLineOf(c.other);
+        for (auto& sym : other[0].symbols) sym.confidence = 0.98f;
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.85f, true, false,
+                                            c.otherForms ? std::function<bool(const std::string&)>(lacksNone) : nullptr),
+                  std::string(c.expected) != "體威溫度")
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
+// The engine's box of the line's glyph is a sliver of its cell: between glyphs both readings
+// read alike, boxes sharing a third of the narrower one's columns stand in the same cell.
+TEST(HanDictionaryGlyphsTest, ASliverOfABoxBetweenGlyphsReadAlike) {
+    struct Case {
+        const char* name;
+        const char* other;
+        PixelRect box;  // of "感" in the other reading ("威" of the line stands at 74..88)
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a third shared", "體感溫度設定", {60, 10, 20, 28}, "體感溫度設定"},
+        {"less shared", "體感溫度設定", {57, 10, 20, 28}, "體威溫度設定"},
+        {"a neighbour read otherwise", "人感溫度設定", {60, 10, 20, 28}, "體威溫度設定"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf("體威溫度設定");
+        words[0].symbols[1].box = PixelRect{74, 10, 14, 28};
+        words[0].symbols[1].confidence = 0.97f;
+        auto other = hanLineOf(c.other);
+        other[0].symbols[1].box = c.box;
+        for (auto& sym : other[0].symbols) sym.confidence = 0.98f;
+        const auto lacksNone = [](const std::string&) { return false; };
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.85f, false, false, lacksNone), std::string(c.expected) != "體威溫度設定")
             << c.name;
         EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }

@@ -70,6 +70,23 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
     }
 }
 
+TEST(HanVariantFormsTest, AGlyphInEitherForms) {
+    struct Case {
+        char32_t glyph;
+        bool traditional;
+        char32_t expected;
+    };
+    const Case cases[] = {
+        {U'體', false, U'体'},
+        {U'体', true, U'體'},
+        {U'感', false, U'感'},  // set alike in both forms
+        {U'发', true, U'發'},   // of "發" and "髮", the one the glyph alone stands for
+        {U'A', false, U'A'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HanVariantForms::formOf(c.glyph, c.traditional), c.expected) << static_cast<unsigned>(c.glyph);
+}
+
 TEST(HanVariantFormsTest, TheLinesSignsStandInTheOtherModelsReading) {
     struct Case {
         const char* name;

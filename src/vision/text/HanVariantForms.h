@@ -42,6 +42,10 @@ public:
     // takes the line's.
     static void keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line);
 
+    // `glyph` in the traditional forms or the simplified ones, where those set it one way; as it
+    // is otherwise.
+    static char32_t formOf(char32_t glyph, bool traditional);
+
     // `words` as read with one of otherModels(`model`), each Han glyph in the forms `model`
     // reads where the two differ by one glyph for one.
     static void intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model);
