@@ -206,8 +206,9 @@ TEST(HanDictionaryGlyphsTest, GlyphsTheOtherModelLacksCountAsReadAlike) {
     }
 }
 
-// A reading by the model of the other Chinese forms: its glyph makes a word where it does in
-// those forms too (the dictionary knows "体感", not "體感").
+// A reading by the model of the other Chinese forms, where none of its glyphs makes a word in
+// the line's forms: its glyph makes a word where it does in those forms too (the dictionary knows
+// "体感", not "體感"). Its confidence is not plainly above the line's.
 TEST(HanDictionaryGlyphsTest, AWordOfTheOtherFormsCountsForTheirModelsReading) {
     struct Case {
         const char* name;
@@ -226,7 +227,7 @@ TEST(HanDictionaryGlyphsTest, AWordOfTheOtherFormsCountsForTheirModelsReading) {
         words[0].symbols[1].confidence = 0.97f;
         auto other = hanLineOf(c.other);
         for (auto& sym : other[0].symbols) sym.confidence = 0.98f;
-        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.85f, true, false,
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.85f, true, true,
                                             c.otherForms ? std::function<bool(const std::string&)>(lacksNone) : nullptr),
                   std::string(c.expected) != "體威溫度")
             << c.name;
@@ -240,24 +241,20 @@ TEST(HanDictionaryGlyphsTest, ASliverOfABoxBetweenGlyphsReadAlike) {
     struct Case {
         const char* name;
         const char* other;
-        PixelRect box;  // of "感" in the other reading ("威" of the line stands at 74..88)
+        PixelRect box;  // of "寝" in the other reading ("究" of the line stands at 74..88)
         const char* expected;
     };
     const Case cases[] = {
-        {"a third shared", "體感溫度設定", {60, 10, 20, 28}, "體感溫度設定"},
-        {"less shared", "體感溫度設定", {57, 10, 20, 28}, "體威溫度設定"},
-        {"a neighbour read otherwise", "人感溫度設定", {60, 10, 20, 28}, "體威溫度設定"},
+        {"a third shared", "就寝提醒设置", {60, 10, 20, 28}, "就寝提醒设置"},
+        {"less shared", "就寝提醒设置", {57, 10, 20, 28}, "就究提醒设置"},
+        {"a neighbour read otherwise", "京寝提醒设置", {60, 10, 20, 28}, "就究提醒设置"},
     };
     for (const auto& c : cases) {
-        auto words = hanLineOf("體威溫度設定");
+        auto words = hanLineOf("就究提醒设置");
         words[0].symbols[1].box = PixelRect{74, 10, 14, 28};
-        words[0].symbols[1].confidence = 0.97f;
         auto other = hanLineOf(c.other);
         other[0].symbols[1].box = c.box;
-        for (auto& sym : other[0].symbols) sym.confidence = 0.98f;
-        const auto lacksNone = [](const std::string&) { return false; };
-        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.85f, false, false, lacksNone), std::string(c.expected) != "體威溫度設定")
-            << c.name;
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}), std::string(c.expected) != "就究提醒设置") << c.name;
         EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }
 }

@@ -165,8 +165,9 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
                                const std::function<bool(const std::string&)>& othersLack) {
     const std::size_t count = symbolCount(words);
     FlatSymbols ours = flatten(words);
-    // The readings of the other forms' model tell of words in those forms.
-    const bool eitherForms = othersLack != nullptr;
+    // Where no glyph of the other forms' model makes a word in the line's forms, one may in
+    // those forms.
+    const bool eitherForms = othersLack != nullptr && surerAlone;
     std::vector<bool> unreadByOthers(count, false);
     if (othersLack) {
         const DictionaryLine line(ours.symbols, ours.wordOf);

@@ -41,8 +41,8 @@ public:
     // surely, where it is read at least `sureFrom` (the dictionary lacks some words, "體感").
     // A glyph of the line in a word that `othersLack` (the model of `others` has no glyph of its
     // own for it and reads a look-alike, "态" of "包裹动态" as "人") counts as read alike there;
-    // with `othersLack` (a reading by the model of the other Chinese forms) a glyph makes a word
-    // too where it does in those forms (the dictionary knows "体感", not "體感").
+    // with `othersLack` (a reading by the model of the other Chinese forms) and `surerAlone` a
+    // glyph makes a word too where it does in those forms (the dictionary knows "体感", not "體感").
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
                      float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false,
                      const std::function<bool(const std::string&)>& othersLack = nullptr);
