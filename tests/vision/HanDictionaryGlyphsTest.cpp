@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,6 +214,84 @@ TEST(HanDictionaryGlyphsTest, APlainlySurerGlyphWhereTheDictionaryKnowsNeither) 
         for (auto& sym : other[0].symbols) sym.confidence = c.otherSure;
         EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.9f, true, c.surerAlone), std::string(c.expected) != "體威溫度")
             << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
+// The other model reads a look-alike of a glyph it has none of its own for ("态", set "態" in
+// its forms): that cell tells nothing of the ink, and the reading is near the line's still.
+TEST(HanDictionaryGlyphsTest, GlyphsTheOtherModelLacksCountAsReadAlike) {
+    struct Case {
+        const char* name;
+        const char* reading;
+        std::vector<std::string> lacked;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a lacked glyph in a word", "包事动态", {"态"}, "包裹动态"},
+        {"no glyph lacked", "包事动态", {}, "包事动态"},
+        {"another glyph lacked", "包事动态", {"动"}, "包事动态"},
+        {"the lone glyph lacked too", "包应动态", {"应", "态"}, "包裹动态"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf(c.reading);
+        const auto lacks = [&](const std::string& g) { return std::find(c.lacked.begin(), c.lacked.end(), g) != c.lacked.end(); };
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {hanLineOf("包裹动人")}, 0.9f, true, false, lacks),
+                  std::string(c.expected) != c.reading)
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
+// A reading by the model of the other Chinese forms, where none of its glyphs makes a word in
+// the line's forms: its glyph makes a word where it does in those forms too (the dictionary knows
+// "体感", not "體感"). Its confidence is not plainly above the line's.
+TEST(HanDictionaryGlyphsTest, AWordOfTheOtherFormsCountsForTheirModelsReading) {
+    struct Case {
+        const char* name;
+        const char* other;
+        bool otherForms;  // the reading is that model's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a word in the other forms", "體感溫度", true, "體感溫度"},
+        {"the line's own model", "體感溫度", false, "體威溫度"},
+        {"a word in neither form", "體惑溫度", true, "體威溫度"},
+    };
+    const auto lacksNone = [](const std::string&) { return false; };
+    for (const auto& c : cases) {
+        auto words = hanLineOf("體威溫度");
+        words[0].symbols[1].confidence = 0.97f;
+        auto other = hanLineOf(c.other);
+        for (auto& sym : other[0].symbols) sym.confidence = 0.98f;
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.85f, true, true,
+                                            c.otherForms ? std::function<bool(const std::string&)>(lacksNone) : nullptr),
+                  std::string(c.expected) != "體威溫度")
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
+// The engine's box of the line's glyph is a sliver of its cell: between glyphs both readings
+// read alike, boxes sharing a third of the narrower one's columns stand in the same cell.
+TEST(HanDictionaryGlyphsTest, ASliverOfABoxBetweenGlyphsReadAlike) {
+    struct Case {
+        const char* name;
+        const char* other;
+        PixelRect box;  // of "寝" in the other reading ("究" of the line stands at 74..88)
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a third shared", "就寝提醒设置", {60, 10, 20, 28}, "就寝提醒设置"},
+        {"less shared", "就寝提醒设置", {57, 10, 20, 28}, "就究提醒设置"},
+        {"a neighbour read otherwise", "京寝提醒设置", {60, 10, 20, 28}, "就究提醒设置"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf("就究提醒设置");
+        words[0].symbols[1].box = PixelRect{74, 10, 14, 28};
+        auto other = hanLineOf(c.other);
+        other[0].symbols[1].box = c.box;
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}), std::string(c.expected) != "就究提醒设置") << c.name;
         EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }
 }

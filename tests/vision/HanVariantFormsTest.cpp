@@ -39,7 +39,12 @@ TEST(HanVariantFormsTest, WhatTheOtherModelsTellOfTheLinesGlyphs) {
     for (const auto& c : cases) {
         EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.model << " " << c.glyph;
         EXPECT_EQ(HanVariantForms::setsGlyph(c.model, c.glyph), c.sets) << c.model << " " << c.glyph;
+        // A Chinese model reads a look-alike of a glyph it does not set, the Japanese one of a
+        // glyph it does not know.
+        EXPECT_EQ(HanVariantForms::lacksGlyph(c.model, c.glyph), std::string(c.model) == "jpn" ? !c.knows : !c.sets)
+            << c.model << " " << c.glyph;
     }
+    EXPECT_FALSE(HanVariantForms::lacksGlyph("kor", "卖"));
 }
 
 TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
@@ -63,6 +68,23 @@ TEST(HanVariantFormsTest, GlyphsTakeTheFormsOfTheLinesModel) {
         EXPECT_EQ(testing::labelText(words), c.expected) << c.expected;
         EXPECT_EQ(words.front().symbols.front().box, boxes) << c.expected;
     }
+}
+
+TEST(HanVariantFormsTest, AGlyphInEitherForms) {
+    struct Case {
+        char32_t glyph;
+        bool traditional;
+        char32_t expected;
+    };
+    const Case cases[] = {
+        {U'體', false, U'体'},
+        {U'体', true, U'體'},
+        {U'感', false, U'感'},  // set alike in both forms
+        {U'发', true, U'發'},   // of "發" and "髮", the one the glyph alone stands for
+        {U'A', false, U'A'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HanVariantForms::formOf(c.glyph, c.traditional), c.expected) << static_cast<unsigned>(c.glyph);
 }
 
 TEST(HanVariantFormsTest, TheLinesSignsStandInTheOtherModelsReading) {

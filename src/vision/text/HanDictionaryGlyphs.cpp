@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "vision/text/HanVariantForms.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -69,6 +70,42 @@ Segmentation segment(const icu::UnicodeString& text, const std::vector<int32_t>&
         for (; k < starts.size() && starts[k] < to; ++k)
             if (starts[k] >= from) out.wordLength[k] = length;
     }
+    return out;
+}
+
+// `text` with each Han glyph in the traditional or the simplified forms (where the form takes as
+// many code units, the symbols' starts staying). Whether any glyph changed.
+bool intoHanForms(icu::UnicodeString& text, bool traditional) {
+    bool changed = false;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if (ScriptText::scriptOf(static_cast<char32_t>(c)) != USCRIPT_HAN) continue;
+        const auto form = static_cast<UChar32>(HanVariantForms::formOf(static_cast<char32_t>(c), traditional));
+        if (form == c || U16_LENGTH(form) != U16_LENGTH(c)) continue;
+        text.replace(i, U16_LENGTH(c), form);
+        changed = true;
+    }
+    return changed;
+}
+
+// The dictionary's words of `text` as it is and, with `eitherForms`, with its Han glyphs in the
+// simplified forms, then in the traditional ones: it knows some words in one of them alone
+// ("体感", not "體感").
+std::vector<Segmentation> segmentInForms(const icu::UnicodeString& text, const std::vector<int32_t>& starts, bool eitherForms) {
+    std::vector<Segmentation> out{segment(text, starts)};
+    if (!eitherForms) return out;
+    for (const bool traditional : {false, true}) {
+        icu::UnicodeString other = text;
+        out.push_back(intoHanForms(other, traditional) ? segment(other, starts) : out.front());
+    }
+    return out;
+}
+
+// Each glyph in the longest word any of `forms` stands it in.
+Segmentation longestWordsOf(const std::vector<Segmentation>& forms) {
+    Segmentation out = forms.front();
+    for (const auto& f : forms)
+        for (std::size_t k = 0; k < out.wordLength.size(); ++k) out.wordLength[k] = std::max(out.wordLength[k], f.wordLength[k]);
     return out;
 }
 
@@ -134,24 +171,36 @@ bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& wor
 }
 
 bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
-                               float sureFrom, bool cellsInOrder, bool surerAlone) {
+                               float sureFrom, bool cellsInOrder, bool surerAlone,
+                               const std::function<bool(const std::string&)>& othersLack) {
     const std::size_t count = symbolCount(words);
     FlatSymbols ours = flatten(words);
+    // Where no glyph of the other forms' model makes a word in the line's forms, one may in
+    // those forms.
+    const bool eitherForms = othersLack != nullptr && surerAlone;
+    std::vector<bool> unreadByOthers(count, false);
+    if (othersLack) {
+        const DictionaryLine line(ours.symbols, ours.wordOf);
+        const Segmentation seg = segment(line.text, line.starts);
+        for (std::size_t i = 0; i < count; ++i)
+            unreadByOthers[i] = seg.wordLength[i] >= 2 && othersLack(ours.symbols[i]->text);
+    }
     // The readings that match this one glyph for glyph but for a few.
     std::vector<FlatSymbols> near;
     for (const auto& other : others) {
         if (symbolCount(other) != count) continue;
         FlatSymbols theirs = flatten(other);
         std::size_t differing = 0;
-        for (std::size_t i = 0; i < count; ++i) differing += ours.symbols[i]->text != theirs.symbols[i]->text;
+        for (std::size_t i = 0; i < count; ++i)
+            differing += ours.symbols[i]->text != theirs.symbols[i]->text && !unreadByOthers[i];
         if (differing > 1 && differing * kMostChangedShare > count) continue;
         near.push_back(std::move(theirs));
     }
     bool changed = false;
     for (std::size_t i = 0; i < count; ++i) {
         const DictionaryLine line(ours.symbols, ours.wordOf);
-        const Segmentation before = segment(line.text, line.starts);
-        if (!loneBesideOther(ours, before, i)) continue;
+        const std::vector<Segmentation> before = segmentInForms(line.text, line.starts, eitherForms);
+        if (!loneBesideOther(ours, longestWordsOf(before), i)) continue;
         const PixelRect& box = ours.symbols[i]->box;
         std::vector<std::pair<const RecognizedSymbol*, std::size_t>> candidates;  // with the sizes reading each
         for (const auto& theirs : near) {
@@ -160,7 +209,13 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
             // The same cell: the boxes share most of the narrower one's columns (the engine's box
             // of a glyph may reach over the next).
             const int shared = std::min(box.right(), candidate.box.right()) - std::max(box.x, candidate.box.x);
-            if (!ScriptText::isOneHanGlyph(candidate.text) || (!cellsInOrder && 2 * shared < std::min(box.width, candidate.box.width)))
+            // Between glyphs both readings read alike a third of them will do (the engine's box of
+            // a glyph may be a sliver of it).
+            const auto alike = [&](std::size_t j) { return ours.symbols[j]->text == theirs.symbols[j]->text; };
+            const bool between = 3 * shared >= std::min(box.width, candidate.box.width) && (i == 0 || alike(i - 1)) &&
+                                 (i + 1 == count || alike(i + 1));
+            if (!ScriptText::isOneHanGlyph(candidate.text) ||
+                (!cellsInOrder && !between && 2 * shared < std::min(box.width, candidate.box.width)))
                 continue;
             const auto known = std::find_if(candidates.begin(), candidates.end(),
                                             [&](const auto& c) { return c.first->text == candidate.text; });
@@ -176,13 +231,16 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
             auto swapped = ours.symbols;
             swapped[i] = candidate;
             const DictionaryLine changedLine(swapped, ours.wordOf);
-            const Segmentation after = segment(changedLine.text, changedLine.starts);
+            const std::vector<Segmentation> after = segmentInForms(changedLine.text, changedLine.starts, eitherForms);
+            // A word in one of the forms, more of the line's glyphs standing in words of those.
+            bool inAWord = false;
+            for (std::size_t f = 0; f < after.size(); ++f)
+                inAWord = inAWord || (after[f].wordLength[i] >= 2 && after[f].inWords > before[f].inWords);
             // A glyph the engine doubts more than the one it read is a guess, even in a word ("溫控器"
             // as "溫兵器").
-            const bool makesWord = after.wordLength[i] >= 2 && after.inWords > before.inWords &&
-                                   candidate->confidence >= std::min(ours.symbols[i]->confidence, sureFrom);
+            const bool makesWord = inAWord && candidate->confidence >= std::min(ours.symbols[i]->confidence, sureFrom);
             // Where the dictionary knows neither glyph, the one read plainly more surely.
-            const bool surer = surerAlone && after.wordLength[i] == 1 && after.inWords >= before.inWords &&
+            const bool surer = surerAlone && after.front().wordLength[i] == 1 && after.front().inWords >= before.front().inWords &&
                                candidate->confidence >= sureFrom &&
                                candidate->confidence >= ours.symbols[i]->confidence + kSurerAloneBy;
             if ((makesWord || surer) && (!taken || votes > takenVotes)) taken = candidate, takenVotes = votes;

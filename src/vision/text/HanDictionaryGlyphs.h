@@ -39,8 +39,13 @@ public:
     // engine's boxes of the glyphs inside one word may stray by most of a glyph. With
     // `surerAlone` a glyph that makes no word either takes the place of one read plainly less
     // surely, where it is read at least `sureFrom` (the dictionary lacks some words, "體感").
+    // A glyph of the line in a word that `othersLack` (the model of `others` has no glyph of its
+    // own for it and reads a look-alike, "态" of "包裹动态" as "人") counts as read alike there;
+    // with `othersLack` (a reading by the model of the other Chinese forms) and `surerAlone` a
+    // glyph makes a word too where it does in those forms (the dictionary knows "体感", not "體感").
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
-                     float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false);
+                     float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false,
+                     const std::function<bool(const std::string&)>& othersLack = nullptr);
 
     // Whether mend may change a glyph of `words` where only a glyph that `replaceable` holds for
     // may be replaced: the first glyph it changes is one the dictionary leaves alone beside another

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "support/Text.h"
 
 namespace kelvora {
 namespace {
@@ -72,6 +76,11 @@ bool HanVariantForms::setsGlyph(const std::string& other, const std::string& gly
     return forms && hanFormOf(glyph, forms) == glyph;
 }
 
+bool HanVariantForms::lacksGlyph(const std::string& other, const std::string& glyph) {
+    if (other == "jpn") return !knowsGlyph(other, glyph);
+    return (other == "chi_sim" || other == "chi_tra") && !setsGlyph(other, glyph);
+}
+
 void HanVariantForms::keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line) {
     std::vector<const RecognizedSymbol*> ours;
     for (const auto& w : line)
@@ -85,6 +94,18 @@ void HanVariantForms::keepSignsOf(std::vector<RecognizedWord>& words, const std:
             if (const RecognizedSymbol& own = *ours[k++]; isOneSign(s.text) && isOneSign(own.text)) s.text = own.text;
         w.rejoinText();
     }
+}
+
+char32_t HanVariantForms::formOf(char32_t glyph, bool traditional) {
+    // The dictionary asks of the same few glyphs over and over, and a transliteration is slow.
+    thread_local std::unordered_map<char32_t, char32_t> simplified, traditionalOf;
+    auto& known = traditional ? traditionalOf : simplified;
+    if (const auto it = known.find(glyph); it != known.end()) return it->second;
+    char32_t form = glyph;
+    if (icu::Transliterator* forms = traditional ? traditionalForms() : simplifiedForms())
+        form = text::codePoints(hanFormOf(text::fromCodePoints(std::u32string(1, glyph)), forms)).front();
+    known.emplace(glyph, form);
+    return form;
 }
 
 void HanVariantForms::intoFormsOf(std::vector<RecognizedWord>& words, const std::string& model) {

@@ -31,11 +31,20 @@ public:
     // Japanese model, which reads look-alikes of glyphs it sets too ("至" as "全").
     static bool setsGlyph(const std::string& other, const std::string& glyph);
 
+    // Whether `other` reads a look-alike where the line's `glyph` stands, having no glyph of its
+    // own for it: the other Chinese model one it does not set ("态", "態" in traditional forms),
+    // the Japanese one one it does not know.
+    static bool lacksGlyph(const std::string& other, const std::string& glyph);
+
     // The other models set the line's signs their own way ("”" for "°", "," for "，"), and their
     // readings then differ from the line's in more cells than a look-alike makes. Where `words`
     // (read with another model) and `line` hold as many symbols, each that both read as a sign
     // takes the line's.
     static void keepSignsOf(std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& line);
+
+    // `glyph` in the traditional forms or the simplified ones, where those set it one way; as it
+    // is otherwise.
+    static char32_t formOf(char32_t glyph, bool traditional);
 
     // `words` as read with one of otherModels(`model`), each Han glyph in the forms `model`
     // reads where the two differ by one glyph for one.

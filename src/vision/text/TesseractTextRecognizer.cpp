@@ -1226,6 +1226,9 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         best.clear(), bestScore = 0, bestCoverage = 0, bestConfidence = 0;
         for (const auto& words : readings) consider(words);
     }
+    // A word of Han the engine doubts whole, while another size reads it alike, is the line's;
+    // it may be a look-alike, and is weighed against the dictionary with the rest.
+    HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
     // A Han glyph that makes no word with its neighbours may be a look-alike of the one the
     // other sizes read.
     bool unmended = false;
@@ -1239,8 +1242,6 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
             unmended = !HanDictionaryGlyphs::mend(best, readings);
         }
     }
-    // A word of Han the engine doubts whole, while another size reads it alike, is the line's.
-    HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
     // Where no size reads a glyph that makes a word, another model may (the one of the other
     // Chinese forms, then the Japanese one for a glyph it knows): its glyph is taken where it
     // reads it alike at two sizes (a look-alike of its own may make a word too, "外送" read as
@@ -1275,7 +1276,9 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                     auto mended = best;
                     const bool inOrder = ScriptReading::readsEveryCell(best, region.glyphs) &&
                                          ScriptReading::readsEveryCell(*words, region.glyphs);
-                    if (!HanDictionaryGlyphs::mend(mended, {*words}, kSureOtherGlyph, inOrder, surerAlone)) return std::nullopt;
+                    const auto lacks = [&](const std::string& g) { return HanVariantForms::lacksGlyph(pass.variants[k], g); };
+                    if (!HanDictionaryGlyphs::mend(mended, {*words}, kSureOtherGlyph, inOrder, surerAlone, lacks))
+                        return std::nullopt;
                     for (std::size_t w = 0; w < best.size(); ++w)
                         for (std::size_t i = 0; i < best[w].symbols.size(); ++i)
                             if (const std::string& glyph = best[w].symbols[i].text;
