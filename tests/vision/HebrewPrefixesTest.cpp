@@ -35,11 +35,12 @@ TEST(HebrewPrefixesTest, ReadsTheGlyphPastAHyphenAgainAsAPrefixLetter) {
         std::vector<RecognizedWord> read;  // the reader's answer
         std::string expected;
     };
-    const auto letter = [](const std::string& t, float confidence) {
+    // `wordConfidence` below zero: the letter's.
+    const auto letter = [](const std::string& t, float confidence, float wordConfidence = -1) {
         RecognizedWord w;
         w.symbols.push_back({t, {0, 0, 20, 26}, confidence});
         w.rejoinText();
-        w.confidence = confidence;
+        w.confidence = wordConfidence < 0 ? confidence : wordConfidence;
         return w;
     };
     const std::vector<Case> cases = {
@@ -48,6 +49,12 @@ TEST(HebrewPrefixesTest, ReadsTheGlyphPastAHyphenAgainAsAPrefixLetter) {
         {"lamed", 36, {letter("\u05DC", 0.9f)}, "\u05DC-HDR"},
         {"glyph as tall as a capital", 30, {letter(bet, 0.9f)}, "HDR-2"},
         {"unsure reading", 28, {letter(bet, 0.5f)}, "HDR-2"},
+        // Small serif type: the letter is a pixel lower than the capitals.
+        {"glyph a pixel lower than a capital", 29, {letter(bet, 0.9f)}, bet + "-HDR"},
+        {"fairly sure reading of a glyph a pixel lower", 29, {letter(bet, 0.75f)}, "HDR-2"},
+        // The engine may give the word no confidence while its one letter reads surely.
+        {"word without confidence, its letter sure", 28, {letter(bet, 0.9f, 0.0f)}, bet + "-HDR"},
+        {"sure word, unsure letter", 28, {letter(bet, 0.5f, 0.9f)}, "HDR-2"},
         // Well below the capitals no figure stands: a small serif bet reads unsurely.
         {"unsure reading of a low glyph", 26, {letter(bet, 0.3f)}, bet + "-HDR"},
         {"no prefix letter", 26, {letter("\u05D2", 0.9f)}, "HDR-2"},

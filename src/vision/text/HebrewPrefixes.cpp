@@ -87,8 +87,10 @@ void HebrewPrefixes::readInto(const TextRegion& region, std::vector<RecognizedWo
             }
             if (!letter.empty() && letter.height >= 0.5 * region.glyphHeight) past.push_back(letter);
         }
-        // Hebrew letters stand lower than Latin capitals and lining figures, a lamed taller.
-        if (past.size() != 1 || (past[0].height > 0.94 * tallest && past[0].height < 1.06 * tallest)) continue;
+        // Hebrew letters stand lower than Latin capitals and lining figures, a lamed taller; at
+        // small sizes a serif letter is lower by a pixel only.
+        if (past.size() != 1 || (past[0].height >= tallest && past[0].height < 1.06 * tallest)) continue;
+        const bool lower = past[0].height > 0.94 * tallest && past[0].height < tallest;
         // Read with the hyphen before it: alone, the letter reads with little confidence.
         TextRegion glyph;
         glyph.box = past[0], glyph.glyphs = past, glyph.glyphHeight = region.glyphHeight;
@@ -104,11 +106,13 @@ void HebrewPrefixes::readInto(const TextRegion& region, std::vector<RecognizedWo
         // A small serif letter reads unsurely even so; a glyph that much lower than the capitals
         // is no lining figure.
         const bool low = past[0].height <= 0.9 * tallest;
-        if (again.size() != 1 || again[0].symbols.size() != 1 || (again[0].confidence < 0.7f && !low) ||
-            !isPrefix(again[0].symbols[0].text))
-            continue;
+        // The letter's own confidence: the word's counts the hyphen, or is none for a lone glyph.
+        // A letter barely lower than the capitals must read surely, or it is taken for a figure.
+        if (again.size() != 1 || again[0].symbols.size() != 1) continue;
+        const float sure = again[0].symbols[0].confidence;
+        if ((sure < (lower ? 0.8f : 0.7f) && !low) || !isPrefix(again[0].symbols[0].text)) continue;
         // Logical order: the prefix, the hyphen, then the run's own symbols as read.
-        std::vector<RecognizedSymbol> symbols{{again[0].symbols[0].text, past[0], again[0].confidence}, w.symbols[*h]};
+        std::vector<RecognizedSymbol> symbols{{again[0].symbols[0].text, past[0], sure}, w.symbols[*h]};
         for (std::size_t i = 0; i < w.symbols.size(); ++i)
             if (i != *h && w.symbols[i].box.centerX() <= hyphen.centerX()) symbols.push_back(w.symbols[i]);
         w.symbols = std::move(symbols);
