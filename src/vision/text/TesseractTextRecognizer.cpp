@@ -56,6 +56,7 @@
 #include "vision/text/ArabicPossessiveWords.h"
 #include "vision/text/ArabicQuestionMarks.h"
 #include "vision/text/ArabicReadUnits.h"
+#include "vision/text/ArabicRunsAtSizes.h"
 #include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicSplitNumbers.h"
 #include "vision/text/ArabicSplitWords.h"
@@ -3400,6 +3401,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 TextRegion tall = part;
                 tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
                 letters = readPart(tall);
+                // Read as nothing alone, the run may read within the whole line at another size.
+                if (letters.empty())
+                    if (auto over = ArabicRunsAtSizes::wordsOfRun(part, r.words, [&](double factor) {
+                            const auto scaled = scaledCrop(*r.crop, factor);
+                            return scaled ? readBarringLatin(pass, *scaled) : std::vector<Word>{};
+                        }, dictionaryOf(pass.api))) {
+                        fitToInk(*over, part.glyphs);
+                        letters = std::move(*over);
+                    }
             }
             const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
