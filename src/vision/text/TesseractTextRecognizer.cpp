@@ -60,6 +60,7 @@
 #include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicSplitNumbers.h"
 #include "vision/text/ArabicSplitWords.h"
+#include "vision/text/ArabicStretchedStarts.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
@@ -3393,6 +3394,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             rereadLatinWordsAsArabic(pass, gray, part, profile, letters);
             return letters;
         };
+        ArabicStretchedStarts::cut(r.region, r.words);
         for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
             auto letters = readPart(part);
             // Cut to its glyphs' boxes a word may lose the dots over and under it: the line's
