@@ -49,5 +49,21 @@ TEST(ArabicStretchedStarts, CutsAFirstLettersBoxAtTheWordSpaceInItsInk) {
     }
 }
 
+// Mirrored: the word's last letter, on its left, its box stretched over a word left unread
+// after it.
+TEST(ArabicStretchedStarts, CutsALastLettersBoxAtTheWordSpaceInItsInk) {
+    TextRegion region;
+    for (const auto& [x0, x1] : std::vector<std::pair<int, int>>{{600, 641}, {644, 651}, {668, 676}, {679, 720}, {723, 820}})
+        region.glyphs.push_back({x0, 10, x1 - x0, 30});
+    region.glyphHeight = 28;
+    RecognizedWord word;
+    word.symbols = {{"ل", {723, 10, 50, 30}, 0.9f}, {"ف", {773, 10, 47, 30}, 0.9f}, {"ا", {630, 10, 93, 30}, 0.9f}};
+    word.fitToSymbols();
+    std::vector<RecognizedWord> words{word};
+    ArabicStretchedStarts::cut(region, words);
+    EXPECT_EQ(words[0].symbols[2].box, (PixelRect{668, 10, 55, 30}));
+    EXPECT_EQ(words[0].box, (PixelRect{668, 10, 152, 30}));
+}
+
 } // namespace
 } // namespace kelvora
