@@ -3394,6 +3394,17 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             rereadLatinWordsAsArabic(pass, gray, part, profile, letters);
             return letters;
         };
+        // One word of joined letters read in pieces reads whole with Latin barred, the same at
+        // two sizes where the engine doubts it.
+        if (ArabicLoneWords::oneBodyMisread(r.region, r.words)) {
+            const auto own = readBarringLatin(pass, *r.crop);
+            std::vector<std::vector<Word>> others;
+            for (const double factor : {0.8, 1.25})
+                if (const auto scaled = scaledCrop(*r.crop, factor)) others.push_back(readBarringLatin(pass, *scaled));
+            if (auto agreed = ArabicAgreedWords::agreed(own, others, dictionaryOf(pass.api));
+                agreed && agreed->size() == 1 && ArabicWords::lettersOnly(text::codePoints(agreed->front().text), 2))
+                r.words = std::move(*agreed);
+        }
         ArabicStretchedStarts::cut(r.region, r.words);
         for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
             auto letters = readPart(part);
