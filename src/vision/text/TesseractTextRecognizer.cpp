@@ -3401,9 +3401,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             std::vector<std::vector<Word>> others;
             for (const double factor : {0.8, 1.25})
                 if (const auto scaled = scaledCrop(*r.crop, factor)) others.push_back(readBarringLatin(pass, *scaled));
-            if (auto agreed = ArabicAgreedWords::agreed(own, others, dictionaryOf(pass.api));
-                agreed && agreed->size() == 1 && ArabicWords::lettersOnly(text::codePoints(agreed->front().text), 2))
-                r.words = std::move(*agreed);
+            if (const auto agreed = ArabicAgreedWords::agreed(own, others, dictionaryOf(pass.api)))
+                if (auto word = ArabicLoneWords::oneBodyWord(r.region, *agreed)) r.words = {std::move(*word)};
         }
         ArabicStretchedStarts::cut(r.region, r.words);
         for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
