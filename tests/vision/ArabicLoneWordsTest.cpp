@@ -50,5 +50,70 @@ TEST(ArabicLoneWords, TakesTheKnownWordOfTheFirstSizeThatReadsIt) {
     }
 }
 
+struct OneBodyCase {
+    const char* name;
+    std::vector<std::string> read;
+    std::vector<PixelRect> ink;  // besides the word's body
+    bool worth;
+};
+
+// A word of joined letters, one body 52 px tall and its dots, read in pieces is worth reading again;
+// read as one word, as a code, or over two bodies it is not.
+TEST(ArabicLoneWords, TellsAWordOfOneBodyReadInPieces) {
+    const std::string jimHa = "\u062C\u0647", jimMim = "\u062C\u0645", ainTa = "\u0639\u0629";
+    const std::vector<PixelRect> dots{{69, 10, 28, 13}};
+    const std::vector<OneBodyCase> cases{
+        {"dotsReadAsLatin", {jimHa, "d"}, dots, true},
+        {"twoArabicPieces", {jimMim, ainTa}, dots, true},
+        {"latinInTheWord", {jimMim + "as"}, dots, true},
+        {"oneWord", {jimMim + ainTa}, dots, false},
+        {"code", {"4G"}, {}, false},
+        {"twoBodies", {jimHa, "d"}, {{20, 10, 30, 40}}, false},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {{61, 10, 187, 52}};
+        region.glyphs.insert(region.glyphs.end(), c.ink.begin(), c.ink.end());
+        region.glyphHeight = 52;
+        std::vector<RecognizedWord> words;
+        for (const auto& t : c.read) words.push_back(testing::cellWord({t}));
+        EXPECT_EQ(ArabicLoneWords::oneBodyMisread(region, words), c.worth) << c.name;
+    }
+}
+
+struct OneBodyWordCase {
+    const char* name;
+    std::vector<std::string> read;
+    std::vector<PixelRect> ink;  // besides the word's body and its dots
+    std::string expected;        // empty: none
+};
+
+// Read again, the line is its one word of letters; a full stop after them with no ink of its own
+// left of the body is the dots over its end.
+TEST(ArabicLoneWords, TakesTheOneWordOfABodyReadAgain) {
+    const std::string word = "\u062C\u0645\u0639\u0629";  // "جمعة"
+    const std::vector<OneBodyWordCase> cases{
+        {"word", {word}, {}, word},
+        {"stopWithoutInk", {word + "."}, {}, word},
+        {"stopWithInk", {word + "."}, {{40, 50, 6, 6}}, ""},
+        {"twoWords", {word, word}, {}, ""},
+        {"oneLetter", {"\u062C"}, {}, ""},
+        {"latin", {"as"}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {{61, 10, 187, 52}, {69, 10, 28, 13}};
+        region.glyphs.insert(region.glyphs.end(), c.ink.begin(), c.ink.end());
+        region.glyphHeight = 52;
+        std::vector<RecognizedWord> read;
+        for (const auto& t : c.read) read.push_back(testing::lettersAcross(t, {61, 10, 187, 52}));
+        const auto found = ArabicLoneWords::oneBodyWord(region, read);
+        EXPECT_EQ(found ? found->text : "", c.expected) << c.name;
+        if (found) {
+            EXPECT_EQ(found->text, symbolsText(found->symbols, 0, found->symbols.size())) << c.name;
+        }
+    }
+}
+
 } // namespace
 } // namespace kelvora

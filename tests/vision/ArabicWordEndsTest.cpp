@@ -131,5 +131,49 @@ TEST(ArabicWordEnds, JoinsTheRunToTheWordItStarts) {
     }
 }
 
+// The joined word's text comes from the texts read, also where the word has no symbol boxes;
+// its ink, where the word's is known, spans the word's and the run's, whatever the run read had.
+struct JoinedInkCase {
+    const char* name;
+    bool symbols;             // whether the word comes with its symbol boxes
+    int inkLeft, inkRight;    // the word's ink edges (none where equal)
+    int joinedLeft, joinedRight;
+};
+
+TEST(ArabicWordEnds, JoinedWordTakesItsTextAndInkFromTheWordAndTheRun) {
+    const std::string start = "\u0627\u0633\u062A\u0626\u0646\u0627", fa = "\u0641";
+    const PixelRect runInk{188, 10, 85, 30}, faInk{153, 12, 30, 28};
+    const std::vector<JoinedInkCase> cases{
+        {"inkKnown", true, 155, 181, 155, 273},
+        {"noSymbols", false, 155, 181, 155, 273},
+        {"inkUnknown", true, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {faInk, runInk};
+        region.box = faInk.united(runInk);
+        region.glyphHeight = 30;
+        TextRegion run;
+        run.glyphs = {runInk};
+        run.box = runInk;
+        run.glyphHeight = 30;
+        RecognizedWord runRead = testing::lettersAcross(start, runInk);
+        // The run read alone over ink of its own, none of the joined word's.
+        runRead.inkLeft = 400, runRead.inkRight = 480;
+        RecognizedWord word = testing::lettersAcross(fa, faInk);
+        if (!c.symbols) word.symbols.clear();
+        word.inkLeft = c.inkLeft, word.inkRight = c.inkRight;
+        std::vector<RecognizedWord> words{word};
+        ASSERT_TRUE(ArabicWordEnds::mend(region, run, {runRead}, words, [](const TextRegion&) {
+            return std::vector<RecognizedWord>{};
+        }, testing::knowing({start + fa}))) << c.name;
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, start + fa) << c.name;
+        EXPECT_EQ(words[0].box, faInk.united(runInk)) << c.name;
+        EXPECT_EQ(words[0].inkLeft, c.joinedLeft) << c.name;
+        EXPECT_EQ(words[0].inkRight, c.joinedRight) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

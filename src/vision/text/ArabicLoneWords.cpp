@@ -17,4 +17,36 @@ std::optional<std::vector<RecognizedWord>> ArabicLoneWords::knownAtSizes(const R
     return std::nullopt;
 }
 
+bool ArabicLoneWords::oneBodyMisread(const TextRegion& region, const std::vector<RecognizedWord>& words) {
+    const int h = region.glyphHeight;
+    if (h <= 0 || words.empty()) return false;
+    const auto bodies = std::count_if(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return 2 * g.height >= h; });
+    if (bodies != 1) return false;
+    const auto any = [&](bool (*is)(char32_t)) {
+        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            const auto cps = text::codePoints(w.text);
+            return std::any_of(cps.begin(), cps.end(), is);
+        });
+    };
+    // Read in part as Arabic letters: a code of capitals and figures ("4G") is the line's own.
+    return any(ScriptText::isArabicLetter) && (words.size() > 1 || any(ScriptText::isLatinLetter));
+}
+
+std::optional<RecognizedWord> ArabicLoneWords::oneBodyWord(const TextRegion& region, const std::vector<RecognizedWord>& read) {
+    if (read.size() != 1 || region.glyphHeight <= 0) return std::nullopt;
+    RecognizedWord word = read.front();
+    auto cps = text::codePoints(word.text);
+    if (!cps.empty() && cps.back() == U'.') {
+        const auto body = std::find_if(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return 2 * g.height >= region.glyphHeight; });
+        if (body == region.glyphs.end() ||
+            std::any_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return g.right() <= body->x; }))
+            return std::nullopt;
+        cps.pop_back();
+        if (!word.symbols.empty() && word.symbols.back().text == ".") word.symbols.pop_back();
+        word.text = text::fromCodePoints(cps);
+    }
+    if (cps.size() < 2 || !std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter)) return std::nullopt;
+    return word;
+}
+
 } // namespace kelvora

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
 
@@ -22,6 +23,15 @@ public:
     // The first reading, at the mark's size and then at others, that is one word of two Arabic
     // letters or more the dictionary knows, read at 0.5 at least. None when no size reads so.
     static std::optional<std::vector<RecognizedWord>> knownAtSizes(const Reader& readBarred, const Dictionary& isWord);
+
+    // Whether a line's reading is worth reading again so: its ink one letter body, the glyphs
+    // beside it dots under half the line's letter height (a word of joined letters, "جمعة"), read
+    // in part as Arabic letters, and as more than one word or with Latin letters (its dots as "d").
+    static bool oneBodyMisread(const TextRegion& region, const std::vector<RecognizedWord>& words);
+    // Such a line's reading again as its one word: one word of two Arabic letters or more, and
+    // a full stop after them where the line's ink holds no glyph left of the body for it (the
+    // dots of a closing teh marbuta read as one). None otherwise.
+    static std::optional<RecognizedWord> oneBodyWord(const TextRegion& region, const std::vector<RecognizedWord>& read);
 };
 
 } // namespace kelvora

@@ -10,6 +10,7 @@
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SymbolWords.h"
 
 namespace kelvora::ArabicWordEnds {
 namespace {
@@ -23,17 +24,30 @@ bool arabicWordsOnly(const std::vector<RecognizedWord>& read) {
     });
 }
 
-// `start`, the run's one word, and `word` after it in reading order, as one word.
-std::optional<RecognizedWord> joinedAfter(const RecognizedWord& start, const RecognizedWord& word) {
+// `start`, the run's one word read over `runInk`, and `word` after it in reading order, as one
+// word. Its texts join rather than its symbols (a word may come without symbol boxes), and its ink,
+// where the word's is known, spans the word's and the run's.
+std::optional<RecognizedWord> joinedAfter(const RecognizedWord& start, const PixelRect& runInk, const RecognizedWord& word) {
     if (!ArabicWords::lettersAndMarksOnly(text::codePoints(start.text)) || !ArabicWords::lettersAndMarksOnly(text::codePoints(word.text)))
         return std::nullopt;
-    RecognizedWord joined = start;
-    joined.symbols.insert(joined.symbols.end(), word.symbols.begin(), word.symbols.end());
-    joined.rejoinText();
+    RecognizedWord joined = joinedReading({start, word});
+    // Symbols of one part alone would spell less than the text.
+    if (start.symbols.empty() || word.symbols.empty()) joined.symbols.clear();
     joined.box = start.box.united(word.box);
-    joined.confidence = std::min(start.confidence, word.confidence);
     joined.line = word.line;
+    if (word.inkRight > word.inkLeft)
+        joined.inkLeft = std::min(word.inkLeft, runInk.x), joined.inkRight = std::max(word.inkRight, runInk.right());
     return joined;
+}
+
+// Whether the dictionary knows `joined`: by its runs of letters where it has its symbols, else by
+// the letters of its text.
+bool knownJoinedWord(const RecognizedWord& joined, const Dictionary& isWord) {
+    if (!joined.symbols.empty()) return ArabicWords::allKnownArabic({joined}, isWord);
+    std::u32string letters;
+    for (char32_t c : text::codePoints(joined.text))
+        if (ScriptText::isArabicLetter(c)) letters += c;
+    return !letters.empty() && isWord(text::fromCodePoints(letters));
 }
 
 } // namespace
@@ -74,8 +88,8 @@ bool mend(const TextRegion& region, const TextRegion& run, const std::vector<Rec
     if (runRead.size() != 1) return false;
     for (auto& word : words) {
         if (word.box.empty() || word.box.right() >= run.box.right() || std::abs(run.box.x - word.box.right()) > h / 2) continue;
-        const auto joined = joinedAfter(runRead.front(), word);
-        if (!joined || !ArabicWords::allKnownArabic({*joined}, isWord)) continue;
+        const auto joined = joinedAfter(runRead.front(), run.box, word);
+        if (!joined || !knownJoinedWord(*joined, isWord)) continue;
         word = *joined;
         return true;
     }

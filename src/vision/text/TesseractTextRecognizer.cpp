@@ -56,9 +56,11 @@
 #include "vision/text/ArabicPossessiveWords.h"
 #include "vision/text/ArabicQuestionMarks.h"
 #include "vision/text/ArabicReadUnits.h"
+#include "vision/text/ArabicRunsAtSizes.h"
 #include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicSplitNumbers.h"
 #include "vision/text/ArabicSplitWords.h"
+#include "vision/text/ArabicStretchedStarts.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
@@ -3405,6 +3407,17 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             rereadLatinWordsAsArabic(pass, gray, part, profile, letters);
             return letters;
         };
+        // One word of joined letters read in pieces reads whole with Latin barred, the same at
+        // two sizes where the engine doubts it.
+        if (ArabicLoneWords::oneBodyMisread(r.region, r.words)) {
+            const auto own = readBarringLatin(pass, *r.crop);
+            std::vector<std::vector<Word>> others;
+            for (const double factor : {0.8, 1.25})
+                if (const auto scaled = scaledCrop(*r.crop, factor)) others.push_back(readBarringLatin(pass, *scaled));
+            if (const auto agreed = ArabicAgreedWords::agreed(own, others, dictionaryOf(pass.api)))
+                if (auto word = ArabicLoneWords::oneBodyWord(r.region, *agreed)) r.words = {std::move(*word)};
+        }
+        ArabicStretchedStarts::cut(r.region, r.words);
         for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
             auto letters = readPart(part);
             // Cut to its glyphs' boxes a word may lose the dots over and under it: the line's
@@ -3413,6 +3426,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 TextRegion tall = part;
                 tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
                 letters = readPart(tall);
+                // Read as nothing alone, the run may read within the whole line at another size.
+                if (letters.empty())
+                    if (auto over = ArabicRunsAtSizes::wordsOfRun(part, r.words, [&](double factor) {
+                            const auto scaled = scaledCrop(*r.crop, factor);
+                            return scaled ? readBarringLatin(pass, *scaled) : std::vector<Word>{};
+                        }, dictionaryOf(pass.api))) {
+                        fitToInk(*over, part.glyphs);
+                        letters = std::move(*over);
+                    }
             }
             const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
