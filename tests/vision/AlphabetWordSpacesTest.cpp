@@ -149,6 +149,40 @@ TEST(AlphabetWordSpacesTest, AWordOfOneLetterIsCutOffTheWordItRunsInto) {
     }
 }
 
+TEST(AlphabetWordSpacesTest, AFigureRunIntoAWordIsCutWhereTheInkPartsLikeASpace) {
+    // "su" and a run of letters and figures three letters along; the ink of "su" ends `space` px
+    // before the run's box, the line's own word space.
+    const auto none = [](const std::string&) { return false; };
+    const std::vector<PixelRect> auf80Apart = {{136, 10, 32, 28}, {178, 10, 20, 28}};
+    const std::vector<PixelRect> auf80Tight = {{136, 10, 35, 28}, {176, 10, 22, 28}};
+    // "7", "h" and "15" 8 px apart, the figures 1 px.
+    const std::vector<PixelRect> sevenH15 = {{136, 10, 9, 28}, {153, 10, 4, 28}, {165, 10, 7, 28}, {173, 10, 13, 28}};
+    struct Case {
+        const char* name;
+        const char* read;
+        int space;
+        std::vector<PixelRect> run;
+        bool alone;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"parted plainly wider than the run's letters", "auf80", 14, auf80Apart, false, "su auf 80"},
+        {"parted by under half the line's space", "auf80", 14, auf80Tight, false, "su auf80"},
+        {"every gap as wide, nearly the line's space", "7h15", 10, sevenH15, false, "su 7 h 15"},
+        {"every gap as wide, well under the line's space", "7h15", 14, sevenH15, false, "su 7h15"},
+        {"a run alone on its line", "auf80", 14, auf80Apart, true, "auf80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label{word("su"), wordAt(c.read, 3)};
+        std::vector<PixelRect> glyphs = {{100, 10, 36 - c.space, 28}};
+        glyphs.insert(glyphs.end(), c.run.begin(), c.run.end());
+        if (c.alone) label.erase(label.begin()), glyphs.erase(glyphs.begin());
+        AlphabetWordSpaces::mend(label, glyphs, latin, none);
+        EXPECT_EQ(testing::labelText(label), c.expected);
+    }
+}
+
 TEST(AlphabetWordSpacesTest, BoxesAStrayLetterOffTheirInkStillShowTheSpace) {
     const char* metatis = "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2";
     const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC", "\u03C4\u03B9\u03C2"};

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
@@ -143,6 +144,32 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
             // A space in the tightest face still parts a sixth of the line's height.
             if (ratio >= 2 && width >= std::max(3, box.height / 6) && (!compounds || 5 * width >= 3 * space) && ratio > best)
                 best = ratio, cut = at;
+        }
+        if (cut) splitWordAt(label, k, cut);
+    }
+    // Nor does the Latin model see a tight space between a word and a figure ("auf80", "à9h"):
+    // where the run turns from letters to digits or back, the ink must part plainly wider than
+    // the run's other gaps and half as wide as the line's own word spaces, or nearly as wide.
+    for (std::size_t k = 0; compounds && space > 0 && k < label.size(); ++k) {
+        const auto& symbols = label[k].symbols;
+        if (symbols.size() < 2) continue;
+        const PixelRect& box = label[k].box;
+        const auto columns = InkGaps::columns(inkUnder(glyphs, box));
+        if (columns.size() < 2) continue;
+        std::size_t cut = 0;
+        int best = 0;
+        for (std::size_t at = 1; at < symbols.size(); ++at) {
+            const bool digitBefore = DigitRuns::isDigit(symbols[at - 1].text), digitAfter = DigitRuns::isDigit(symbols[at].text);
+            if (digitBefore == digitAfter) continue;
+            const std::string& letter = digitBefore ? symbols[at].text : symbols[at - 1].text;
+            if (!isLetterOf(letter, script)) continue;
+            const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
+            const auto gap = widestGapNear(columns, meet, box.height / 4);
+            if (!gap) continue;
+            const int width = columns[*gap + 1].first - columns[*gap].second;
+            // A run of spaces ("7h15") shows no narrower gap to stand out from.
+            const bool apart = width >= 2 * usualGapBesides(columns, *gap) ? 2 * width >= space : 4 * width >= 3 * space;
+            if (apart && width >= std::max(3, box.height / 6) && width > best) best = width, cut = at;
         }
         if (cut) splitWordAt(label, k, cut);
     }

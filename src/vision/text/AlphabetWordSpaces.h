@@ -18,8 +18,9 @@ namespace kelvora {
 // "Imiei" for "I miei"), the boxes astray by up to a letter (on a Latin line,
 // whose compounds set stems as far apart, only about as wide as the line's own word spaces);
 // neighbours whose boxes overlap take their ink from either side of such a gap, and a word's
-// last letters read a second time inside its box are dropped. `script` is the one whose
-// letters the word must be made of.
+// last letters read a second time inside its box are dropped. On a Latin line a word that turns
+// from letters to figures or back ("auf80", "7h15") is cut there too where the ink parts like a
+// word space. `script` is the one whose letters the word must be made of.
 class AlphabetWordSpaces {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
