@@ -3423,6 +3423,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return crop;
             });
         });
+    if (r.crop) ShortItems::dropMarkInsideLastLetter(r.words, r.region.glyphs, r.region.glyphHeight);
     return r;
 }
 
