@@ -49,7 +49,9 @@ bool ShortItems::dropMarkInsideLastLetter(std::vector<RecognizedWord>& words, co
     auto& word = words[0];
     if (word.symbols.size() < 2) return false;
     const auto& mark = word.symbols.back();
-    if (mark.text != "," && mark.text != ".") return false;
+    // A full stop set tight in a serif face runs into the letter before it ("mar."); a comma
+    // closes no short item.
+    if (mark.text != ",") return false;
     const auto last = std::max_element(glyphs.begin(), glyphs.end(),
                                        [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
     if (last->height < 0.5 * glyphHeight || last->width < 2 * mark.box.width) return false;

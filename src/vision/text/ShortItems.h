@@ -61,10 +61,9 @@ public:
     static std::optional<RecognizedWord> alphabetLettersRunTogether(const PixelRect& box,
                                                                     const std::vector<RecognizedWord>& read);
 
-    // A comma or full stop the engine reads at the end of a short item (`words`, over the region's
-    // ink pieces `glyphs`, `glyphHeight` tall) is dropped when it stands inside the last piece, a
-    // letter's full height, and no piece of its own: a foot of a "д" read as a comma. Whether it
-    // dropped one.
+    // A comma the engine reads at the end of a short item (`words`, over the region's ink pieces
+    // `glyphs`, `glyphHeight` tall) is dropped when it stands inside the last piece, a letter's
+    // full height, and no piece of its own: a foot of a "д" read as a comma. Whether it dropped one.
     static bool dropMarkInsideLastLetter(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                          int glyphHeight);
 
