@@ -49,6 +49,44 @@ TEST(ShortItemsTest, TellsAnIDotOffTheMiddleFromALettersOwnMarks) {
     for (const auto& c : cases) EXPECT_EQ(ShortItems::hasDotOffMiddle(c.glyphs, 40), c.offMiddle) << c.name;
 }
 
+TEST(ShortItemsTest, DropsAClosingMarkReadInsideTheLastLetter) {
+    // "Нд" 40 px tall: the Н at x 100..128, the д at x 132..162 with its feet under the line.
+    const PixelRect en{100, 20, 28, 40}, de{132, 20, 30, 48};
+    const auto item = [](std::vector<RecognizedSymbol> symbols) {
+        RecognizedWord w;
+        w.symbols = std::move(symbols);
+        w.fitToSymbols();
+        w.confidence = 0.8f;
+        return std::vector<RecognizedWord>{w};
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {"a comma over the foot of the last letter",
+         item({{"Н", en, 0.9f}, {"д", {132, 20, 24, 40}, 0.8f}, {",", {156, 52, 6, 16}, 0.5f}}), {en, de}, "Нд"},
+        {"a full stop of its own ink after the letter",
+         item({{"Н", en, 0.9f}, {"д", de, 0.8f}, {".", {166, 54, 6, 6}, 0.9f}}), {en, de, {166, 54, 6, 6}}, "Нд."},
+        {"a stop the region's ink does not hold",
+         item({{"Н", en, 0.9f}, {"д", de, 0.8f}, {".", {166, 54, 6, 6}, 0.9f}}), {en, de}, "Нд."},
+        {"a serif stop run into the letter before it",
+         item({{"Н", en, 0.9f}, {"д", {132, 20, 24, 40}, 0.8f}, {".", {156, 54, 6, 6}, 0.9f}}), {en, de}, "Нд."},
+        {"a comma alone", item({{",", {156, 52, 6, 16}, 0.5f}}), {de}, ","},
+        {"a closing letter, no mark", item({{"Н", en, 0.9f}, {"д", de, 0.8f}}), {en, de}, "Нд"},
+    };
+    for (auto c : cases) {
+        ShortItems::dropMarkInsideLastLetter(c.words, c.glyphs, 40);
+        ASSERT_EQ(c.words.size(), 1u) << c.name;
+        EXPECT_EQ(c.words[0].text, c.read) << c.name;
+    }
+    // A line's end is no short item.
+    auto line = item({{"Н", {100, 20, 400, 40}, 0.9f}, {"д", de, 0.8f}, {",", {156, 52, 6, 16}, 0.5f}});
+    EXPECT_FALSE(ShortItems::dropMarkInsideLastLetter(line, {{100, 20, 400, 40}, de}, 40));
+}
+
 RecognizedWord wordOf(const std::string& text, float confidence) {
     RecognizedWord w;
     w.text = text;

@@ -43,6 +43,26 @@ bool ShortItems::worthReadingAgain(const PixelRect& box, int glyphHeight) {
     return glyphHeight > 0 && box.width <= 8 * glyphHeight;
 }
 
+bool ShortItems::dropMarkInsideLastLetter(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                          int glyphHeight) {
+    if (words.size() != 1 || glyphs.empty() || !worthReadingAgain(words[0].box, glyphHeight)) return false;
+    auto& word = words[0];
+    if (word.symbols.size() < 2) return false;
+    const auto& mark = word.symbols.back();
+    // A full stop set tight in a serif face runs into the letter before it ("mar."); a comma
+    // closes no short item.
+    if (mark.text != ",") return false;
+    const auto last = std::max_element(glyphs.begin(), glyphs.end(),
+                                       [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    if (last->height < 0.5 * glyphHeight || last->width < 2 * mark.box.width) return false;
+    // Inside: the mark's middle over the piece, and the letter before it read over the piece too.
+    const auto& before = word.symbols[word.symbols.size() - 2];
+    if (mark.box.centerX() < last->x || mark.box.centerX() > last->right() || before.box.right() <= last->x) return false;
+    word.symbols.pop_back();
+    word.fitToSymbols();
+    return true;
+}
+
 std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt, const FirstReader& readFirst) {
     auto joinedBy = [](const std::vector<RecognizedWord>& words, const char* space) {
         std::string s;

@@ -61,6 +61,12 @@ public:
     static std::optional<RecognizedWord> alphabetLettersRunTogether(const PixelRect& box,
                                                                     const std::vector<RecognizedWord>& read);
 
+    // A comma the engine reads at the end of a short item (`words`, over the region's ink pieces
+    // `glyphs`, `glyphHeight` tall) is dropped when it stands inside the last piece, a letter's
+    // full height, and no piece of its own: a foot of a "д" read as a comma. Whether it dropped one.
+    static bool dropMarkInsideLastLetter(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                         int glyphHeight);
+
     // Whether the ink of `pix` (8 bits per pixel, dark ink on a light ground) parts at a column
     // blank under the ink's middle into two pieces, each reaching at least half the ink's
     // height, one of them much wider than the other: a letter and a narrow one beside it ("Sì",

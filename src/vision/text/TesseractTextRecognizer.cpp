@@ -3458,6 +3458,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return crop;
             });
         });
+    if (r.crop) ShortItems::dropMarkInsideLastLetter(r.words, r.region.glyphs, r.region.glyphHeight);
     return r;
 }
 
