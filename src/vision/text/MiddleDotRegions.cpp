@@ -27,10 +27,24 @@ std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const Tex
     return dot;
 }
 
+// `r`'s band where its capitals stand tall enough to measure a dot by, or none.
+std::optional<LineRegionJoins::Band> measurableBand(const TextRegion& r) {
+    auto band = LineRegionJoins::sharedBand(r, r);
+    if (!band || band->cap() < 8) return std::nullopt;
+    return band;
+}
+
+// A raised dot a word space or so after the line's last ink, which ends at `lastRight`.
+bool endsLineAfter(const PixelRect& dot, int lastRight, const LineRegionJoins::Band& band) {
+    const double cap = band.cap();
+    const int gap = dot.x - lastRight;
+    return gap >= 0.3 * cap && gap <= 1.2 * cap && LineRegionJoins::raisedDot(dot, band.baseline, cap);
+}
+
 // The lone dot just after `r`, ending its line, or none.
 std::optional<PixelRect> dotEndingLine(Pix* gray, const TextRegion& r) {
-    const auto band = LineRegionJoins::sharedBand(r, r);
-    if (!band || band->cap() < 8) return std::nullopt;
+    const auto band = measurableBand(r);
+    if (!band) return std::nullopt;
     const double cap = band->cap();
     const int pad = static_cast<int>(std::max(3.0, cap / 3));
     const InkWindow ink(gray, {r.box.right(), band->top - pad, static_cast<int>(3.4 * cap), band->baseline - band->top + 2 * pad});
@@ -38,8 +52,7 @@ std::optional<PixelRect> dotEndingLine(Pix* gray, const TextRegion& r) {
     const auto marks = ink.markBoxes();
     if (marks.size() != 1) return std::nullopt;
     const PixelRect& dot = marks.front();
-    const int gap = dot.x - r.box.right();
-    if (gap < 0.3 * cap || gap > 1.2 * cap || !LineRegionJoins::raisedDot(dot, band->baseline, cap)) return std::nullopt;
+    if (!endsLineAfter(dot, r.box.right(), *band)) return std::nullopt;
     return dot;
 }
 
@@ -64,15 +77,12 @@ std::vector<TextRegion> MiddleDotRegions::takeTrailingDots(Pix* gray, std::vecto
 }
 
 void MiddleDotRegions::readTrailingDot(std::vector<RecognizedWord>& label, const TextRegion& region) {
+    using namespace middleDotRegions;
     if (label.empty() || label.back().symbols.empty() || region.glyphs.size() < 2) return;
-    const auto band = LineRegionJoins::sharedBand(region, region);
-    if (!band || band->cap() < 8) return;
-    const double cap = band->cap();
+    const auto band = measurableBand(region);
+    if (!band) return;
     const PixelRect& dot = region.glyphs.back();
-    const PixelRect& last = label.back().symbols.back().box;
-    const int gap = dot.x - last.right();
-    if (readBySomeSymbol(dot, label) || gap < 0.3 * cap || gap > 1.2 * cap || !LineRegionJoins::raisedDot(dot, band->baseline, cap))
-        return;
+    if (readBySomeSymbol(dot, label) || !endsLineAfter(dot, label.back().symbols.back().box.right(), *band)) return;
     RecognizedWord word = label.back();
     word.symbols = {{"\u00B7", dot, word.confidence}};
     word.fitToSymbols();
