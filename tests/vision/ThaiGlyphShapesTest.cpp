@@ -231,6 +231,23 @@ const std::vector<std::string> circled = {
     "##................#...", "##................#...",
 };
 
+// Sara ii: the arc with a stroke up its right end, its top apart from the arc's.
+const std::vector<std::string> stroked = {
+    "......##########...###", "...################.###", "..#####........#######", ".####............#####",
+    "####..............####", "###................###", "###................###", "###................###",
+    "###................###", "###................###",
+};
+// A loopless face's sara i, a level bar as tall as its ends.
+const std::vector<std::string> levelBar = {
+    "......################", "...###################", "######################", "######################",
+    "######################", "######################",
+};
+// A loopless face's mai han-akat: a level stroke with a head standing up at its left end.
+const std::vector<std::string> headedBar = {
+    ".###..................", "####..................", "####..................", "#####.................",
+    "######################", "######################", "..####################",
+};
+
 // A hook as tall as a tone mark, not twice as wide as tall: no mai han-akat.
 const std::vector<std::string> uprightHook = {
     "...........####", "..........#####", ".........####..", "........####...", "####...####....",
@@ -239,7 +256,7 @@ const std::vector<std::string> uprightHook = {
 
 TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) {
     const std::string bo = "\u0E1A", po = "\u0E1B", pho = "\u0E1E", fo = "\u0E1F", no = "\u0E19";
-    const std::string hanAkat = "\u0E31", sarai = "\u0E34", saraue = "\u0E36", maiTri = "\u0E4A";
+    const std::string hanAkat = "\u0E31", sarai = "\u0E34", saraii = "\u0E35", saraue = "\u0E36", maiTri = "\u0E4A";
     struct Case {
         const char* name;
         std::vector<std::string> mark;
@@ -265,6 +282,9 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
         {"a hook read as mai tri with its letter", hook, 0, "", no + maiTri, no + hanAkat + no},
         {"an arc read as mai tri", arc, 0, no, maiTri, no + maiTri + no},
         {"an upright hook read as mai tri", uprightHook, 0, no, maiTri, no + maiTri + no},
+        {"a stroke up the arc's right read as sara i", stroked, 0, no, sarai, no + saraii + no},
+        {"a level bar", levelBar, 0, no, sarai, no + sarai + no},
+        {"a level stroke headed at its left read as sara i", headedBar, 0, no, sarai, no + hanAkat + no},
         {"a stem rising past the tops", arc, 12, bo, sarai, po + sarai + no},
         {"a stem rising, under no mark", {}, 12, pho, "", fo + no},
         {"a stem level with the tops", {}, 0, bo, "", bo + no},
@@ -294,6 +314,38 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
     std::vector<RecognizedWord> words{thaiWord({{no, {10, 40, 20, 30}}, {sarai, {12, 27, 20, 10}}})};
     ThaiGlyphShapes::readFromInk(words, nullptr);
     EXPECT_EQ(words[0].text, no + sarai);
+}
+
+// After the dictionary stage the vowels over the line it no longer reads as the engine did are
+// read from their ink again, and nothing else: the stems it weighed stay as it left them, and so
+// does a vowel it put back as the engine read it.
+TEST(ThaiGlyphShapesTest, ReadsTheVowelsTheDictionarySwappedFromTheirInkAgain) {
+    const std::string bo = "\u0E1A", po = "\u0E1B", no = "\u0E19", hanAkat = "\u0E31", sarai = "\u0E34";
+    // The hook over the first letter, the second's stem drawn up past the tops.
+    const PixPtr gray = testing::inkBlocks(100, 90, {{10, 40, 20, 30}, {34, 40, 20, 30}, {58, 40, 20, 30}, {50, 28, 4, 12}});
+    drawMark(gray.get(), hook, 9);
+    const auto line = [&](const std::string& vowel) {
+        return std::vector<RecognizedWord>{
+            thaiWord({{no, {10, 40, 20, 30}}, {vowel, {12, 27, 20, 10}}, {bo, {34, 40, 20, 30}}, {no, {58, 40, 20, 30}}})};
+    };
+    struct Case {
+        const char* name;
+        std::string engineRead;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the hook swapped for sara i", hanAkat, no + hanAkat + bo + no},
+        {"sara i as the engine read it", sarai, no + sarai + bo + no},
+    };
+    for (const auto& c : cases) {
+        auto words = line(sarai);
+        ThaiGlyphShapes::readVowelsFromInk(words, gray.get(), line(c.engineRead));
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+    // Read from the ink whole, the stem rises past the tops too.
+    auto all = line(sarai);
+    ThaiGlyphShapes::readFromInk(all, gray.get());
+    EXPECT_EQ(all[0].text, no + hanAkat + po + no);
 }
 
 // Bo baimai read as po pla: the letter's own piece, placed by the letters before it, tells by

@@ -3808,6 +3808,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                     const auto glyph = readMarkAlone(pass, gray, piece, read[i].region.glyphHeight, profile);
                     return glyph.size() == 1 ? glyph[0].text : std::string{};
                 }, dictionaryOf(pass.api));
+            const auto readByEngine = profile.thaiWords ? label : std::vector<Word>{};
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLatinWords::restoreDescenders(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
@@ -3836,6 +3837,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             const std::string undictionaried = profile.thaiWords ? joinedText(label) : std::string{};
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
+            if (!key && profile.thaiWords && joinedText(label) != undictionaried) ThaiGlyphShapes::readVowelsFromInk(label, gray, readByEngine);
             // The dictionary drops a stray letter the engine read beside a stacked mark, which kept
             // the letters from matching the ink before.
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));

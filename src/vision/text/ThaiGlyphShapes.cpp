@@ -357,6 +357,41 @@ bool endsRisingAtTheRight(const std::vector<std::pair<int, int>>& piece, const P
     return inCorner < 0.45 * corner * low && lowestAtEdge - box.y + 1 < 0.85 * box.height && !loopOnTheRight(piece, box);
 }
 
+// Whether `piece` (its points, boxed by `box`), an arc over the line, ends in a stroke up its
+// right as high as the arc: the last columns hold ink from the top row to the bottom ones, where
+// sara i's arc comes down to its right end from below its top and mai han-akat's hook leaves the
+// bottom corner bare, and on the top row the stroke stands apart from the arc's crown (a level
+// bar runs on, a loopless face's sara i flicks its end up alone). A tone mark run into the arc
+// makes the piece too tall for it.
+bool strokeUpTheRight(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    if (box.height < 5 || 5 * box.height > 3 * box.width) return false;
+    const int edge = std::max(1, box.width / 8);
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const auto& [x, y] : piece)
+        if (x >= box.right() - edge) top = std::min(top, y), bottom = std::max(bottom, y);
+    if (top != box.y || box.bottom() - 1 - bottom >= 0.15 * box.height) return false;
+    std::vector<bool> inked(static_cast<std::size_t>(box.width), false);
+    for (const auto& [x, y] : piece)
+        if (y == top) inked[static_cast<std::size_t>(x - box.x)] = true;
+    int start = box.width - 1;
+    while (start > 0 && !inked[static_cast<std::size_t>(start)]) --start;
+    while (start > 0 && inked[static_cast<std::size_t>(start - 1)]) --start;
+    return 3 * start >= 2 * box.width && std::find(inked.begin(), inked.begin() + start, true) != inked.begin() + start;
+}
+
+// Whether `piece` (its points, boxed by `box`) is a flat stroke with a head standing up at its
+// left end: mai han-akat in a loopless face, where sara i's stroke runs level or rises to the
+// right and sara ue's circle stands at the right end.
+bool headUpAtTheLeft(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    if (box.height < 5) return false;
+    int leftTop = INT_MAX, rightTop = INT_MAX;
+    for (const auto& [x, y] : piece) {
+        if (3 * (x - box.x) < box.width) leftTop = std::min(leftTop, y);
+        if (2 * (x - box.x) >= box.width) rightTop = std::min(rightTop, y);
+    }
+    return leftTop != INT_MAX && rightTop != INT_MAX && rightTop - leftTop >= 0.4 * box.height;
+}
+
 // Letters that differ by their right stem alone: ป ฝ ฟ draw it up past the letters' tops, บ ผ พ
 // end it there.
 constexpr char32_t kShortStems[] = {0x0E1A, 0x0E1C, 0x0E1E}, kTallStems[] = {0x0E1B, 0x0E1D, 0x0E1F};
@@ -384,7 +419,24 @@ int rightStemRise(const std::vector<std::pair<int, int>>& piece, const PixelRect
 
 } // namespace
 
-void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
+void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray) { readShapesFromInk(words, gray, nullptr); }
+
+void ThaiGlyphShapes::readVowelsFromInk(std::vector<RecognizedWord>& words, Pix* gray, const std::vector<RecognizedWord>& before) {
+    readShapesFromInk(words, gray, &before);
+}
+
+void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix* gray, const std::vector<RecognizedWord>* swappedFrom) {
+    // A symbol the dictionary stage swapped: its box held another text before it.
+    const auto swapped = [&](const RecognizedSymbol& s) {
+        bool boxed = false;
+        for (const auto& w : *swappedFrom)
+            for (const auto& b : w.symbols)
+                if (b.box == s.box) {
+                    if (b.text == s.text) return false;
+                    boxed = true;
+                }
+        return boxed;
+    };
     if (!gray || pixGetDepth(gray) != 8 || words.empty()) return;
     const InkWindow window(gray, lineArea(words));
     if (window.empty()) return;
@@ -468,6 +520,7 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
             auto cps = text::codePoints(s.text);
             if (cps.empty()) continue;
             const char32_t last = std::exchange(before, cps.back());
+            if (swappedFrom && !swapped(s)) continue;
             // Mai tri read as the one mark over a consonant: its ink is a tone's, narrow and
             // about as tall as wide, where mai han-akat's hook lies flat, twice as wide. Ink drawn
             // alike over another letter is another tone, which the line reads there.
@@ -488,7 +541,15 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
                 auto vowel = pieceUnder(s.box, true);
                 const auto placed = vowelOver.find(&s);
                 if (!vowel && placed != vowelOver.end()) vowel = placed->second;
-                if (!vowel || !endsRisingAtTheRight(pieces[*vowel], boxes[*vowel])) continue;
+                if (vowel && cps[0] == 0x0E34 && strokeUpTheRight(pieces[*vowel], boxes[*vowel])) {
+                    cps[0] = 0x0E35;
+                    s.text = text::fromCodePoints(cps);
+                    s.alternative.clear(), s.alternativeShare = 0;
+                    changed = true;
+                    continue;
+                }
+                if (!vowel || !(endsRisingAtTheRight(pieces[*vowel], boxes[*vowel]) || headUpAtTheLeft(pieces[*vowel], boxes[*vowel])))
+                    continue;
                 // At a caption's size sara ue's circle and sara ii's stroke close no bowl and
                 // rise at the right as the hook does; sara i and sara uee end low there. From
                 // seven rows on, a head closed at the left is the looped face's hook.
@@ -497,6 +558,8 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
                     boxes[*vowel].height >= 7 && overItsLetter && loopOnlyAtTheLeft(pieces[*vowel], boxes[*vowel]);
                 if (boxes[*vowel].height < 8 && (cps[0] == 0x0E35 || cps[0] == 0x0E36) && !loopedHook) continue;
                 cps[0] = 0x0E31;
+            } else if (swappedFrom) {
+                continue;
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
                 // A tall stem rises a fifth of the letters' height at least. (A tall one read
                 // is kept: its tail may be cut off the piece found.)

@@ -95,12 +95,21 @@ public:
     // told by the piece its place in the line gives, against the other Thai letters' tops, not
     // the taller figures beside them). A vowel boxed off
     // its ink is found over the letter it follows, where the letters read and the pieces on the
-    // line agree in number.
+    // line agree in number. Sara i read over an arc with a stroke up its right end, as tall as
+    // the arc, is sara ii.
     static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray);
+    // The same for the vowels over the line alone, after the dictionary stage, which swaps one
+    // for a look-alike that spells a word ("สตัท" as "สติท"): those of `words` whose box held
+    // another text in `before`, the words as the engine read them. The ink shows which it is.
+    static void readVowelsFromInk(std::vector<RecognizedWord>& words, Pix* gray, const std::vector<RecognizedWord>& before);
 
     // The cells of `box`, row by row, for the ink `piece` (its points) boxed by it: 1 ink, 2
     // background the box's rim reaches, 0 background the ink closes in (a loop).
     static std::vector<std::uint8_t> loopCells(const std::vector<std::pair<int, int>>& piece, const PixelRect& box);
+
+private:
+    // `swappedFrom`: for the vowels alone, the words as the engine read them; none for all.
+    static void readShapesFromInk(std::vector<RecognizedWord>& words, Pix* gray, const std::vector<RecognizedWord>* swappedFrom);
 };
 
 } // namespace kelvora
