@@ -348,6 +348,42 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsTheDictionarySwappedFromTheirInkAgain) {
     EXPECT_EQ(all[0].text, no + hanAkat + po + no);
 }
 
+// A loopless face runs sara i into the top of po pla's stem, and the line model reads mai
+// han-akat there, or a rare tone mark: the letter's piece carries the vowel's level bar.
+TEST(ThaiGlyphShapesTest, ReadsSaraIRunIntoATallStemFromItsLevelBar) {
+    const std::string po = "\u0E1B", no = "\u0E19", hanAkat = "\u0E31", sarai = "\u0E34", maiChattawa = "\u0E4B";
+    // A level bar over the letter from column 12, four rows from row 27, into the stem's top.
+    const std::vector<std::string> bar(4, "...############################");
+    // Mai han-akat's head standing up at the bar's left end.
+    const std::vector<std::string> headed = {"...####", "...####", "...####", "...####", "...############################",
+                                             "...############################", "...############################"};
+    // A looped face's hook, its head curled into a loop at the bar's left.
+    const std::vector<std::string> looped = {"...############################", "...#..#########################",
+                                             "...#..#########################", "...############################"};
+    // The bar short of the stem: a mark of its own.
+    const std::vector<std::string> apart(4, "#########################");
+    struct Case {
+        const char* name;
+        std::vector<std::string> mark;
+        std::string read, expected;
+    };
+    const std::vector<Case> cases = {
+        {"a level bar read as mai han-akat", bar, hanAkat, po + sarai + no},
+        {"a level bar read as mai chattawa", bar, maiChattawa, po + sarai + no},
+        {"a head standing up at its left", headed, hanAkat, po + hanAkat + no},
+        {"a loop at its left", looped, hanAkat, po + hanAkat + no},
+        {"a mark of its own", apart, hanAkat, po + hanAkat + no},
+    };
+    for (const auto& c : cases) {
+        // Po pla: two stems and a foot, the right stem drawn up past the next letter's top.
+        const PixPtr gray = testing::inkBlocks(100, 90, {{10, 40, 4, 30}, {36, 26, 4, 44}, {10, 66, 30, 4}, {44, 40, 20, 30}});
+        drawMark(gray.get(), c.mark, 9);
+        std::vector<RecognizedWord> words{thaiWord({{po, {10, 26, 30, 44}}, {c.read, {12, 27, 28, 10}}, {no, {44, 40, 20, 30}}})};
+        ThaiGlyphShapes::readFromInk(words, gray.get());
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
 // Bo baimai read as po pla: the letter's own piece, placed by the letters before it, tells by
 // its stem whether it rises past the other Thai letters' tops (not the taller figures beside them).
 TEST(ThaiGlyphShapesTest, ReadsATallStemAsShortWhereItsInkEndsLevelWithTheLetters) {

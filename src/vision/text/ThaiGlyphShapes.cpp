@@ -392,6 +392,52 @@ bool headUpAtTheLeft(const std::vector<std::pair<int, int>>& piece, const PixelR
     return leftTop != INT_MAX && rightTop != INT_MAX && rightTop - leftTop >= 0.4 * box.height;
 }
 
+// Whether `piece` (its points, boxed by `box`), a letter whose right stem rises past the others'
+// tops, carries a level bar run into that stem's top: over the letter's left columns a band of
+// ink stands apart from the body under it, as wide as a third of the letter, its top at its left
+// end no higher or lower than at its right (give or take a quarter of its height), closing no
+// loop. So a loopless face joins sara i to the stem of po pla; mai han-akat's head would stand up
+// at the bar's left, a looped hook curl its head into a loop.
+bool levelBarOnTallStem(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    if (box.height < 8) return false;
+    // The stem: the rightmost stroke across the letter's middle row.
+    std::vector<bool> atMiddle(static_cast<std::size_t>(box.width), false);
+    for (const auto& [x, y] : piece)
+        if (y == box.y + box.height / 2) atMiddle[static_cast<std::size_t>(x - box.x)] = true;
+    int left = box.width - 1;
+    while (left > 0 && !atMiddle[static_cast<std::size_t>(left)]) --left;
+    while (left > 0 && atMiddle[static_cast<std::size_t>(left - 1)]) --left;
+    if (left < 3) return false;
+    std::vector<int> inRow(static_cast<std::size_t>(box.height), 0);
+    for (const auto& [x, y] : piece)
+        if (x - box.x < left) ++inRow[static_cast<std::size_t>(y - box.y)];
+    int top = 0;
+    while (top < box.height && inRow[static_cast<std::size_t>(top)] == 0) ++top;
+    int end = top;
+    while (end < box.height && inRow[static_cast<std::size_t>(end)] > 0) ++end;
+    const int barHeight = end - top;
+    // The band ends above the letter's middle, ink under it again.
+    if (barHeight < 2 || 2 * end > box.height || std::none_of(inRow.begin() + end, inRow.end(), [](int n) { return n > 0; }))
+        return false;
+    int leftMost = INT_MAX, rightMost = INT_MIN;
+    for (const auto& [x, y] : piece)
+        if (x - box.x < left && y - box.y < end) leftMost = std::min(leftMost, x), rightMost = std::max(rightMost, x);
+    const int barWidth = rightMost - leftMost + 1;
+    if (3 * barWidth < box.width) return false;
+    int leftTop = INT_MAX, rightTop = INT_MAX;
+    std::vector<std::pair<int, int>> band;
+    for (const auto& [x, y] : piece) {
+        if (x - box.x >= left || y - box.y >= end) continue;
+        band.emplace_back(x, y);
+        if (3 * (x - leftMost) < barWidth) leftTop = std::min(leftTop, y);
+        if (3 * (x - leftMost) >= 2 * barWidth) rightTop = std::min(rightTop, y);
+    }
+    if (leftTop == INT_MAX || rightTop == INT_MAX || 4 * std::abs(leftTop - rightTop) > std::max(4, barHeight)) return false;
+    // A bar closes no loop; a looped face's hook curls its head into one.
+    const auto cells = ThaiGlyphShapes::loopCells(band, {leftMost, box.y + top, barWidth, barHeight});
+    return std::find(cells.begin(), cells.end(), std::uint8_t{0}) == cells.end();
+}
+
 // Letters that differ by their right stem alone: ป ฝ ฟ draw it up past the letters' tops, บ ผ พ
 // end it there.
 constexpr char32_t kShortStems[] = {0x0E1A, 0x0E1C, 0x0E1E}, kTallStems[] = {0x0E1B, 0x0E1D, 0x0E1F};
@@ -516,10 +562,12 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
     for (auto& w : words) {
         bool changed = false;
         char32_t before = 0;  // the last character of the symbol before
+        const RecognizedSymbol* previous = nullptr;
         for (auto& s : w.symbols) {
             auto cps = text::codePoints(s.text);
             if (cps.empty()) continue;
             const char32_t last = std::exchange(before, cps.back());
+            const RecognizedSymbol* prior = std::exchange(previous, &s);
             if (swappedFrom && !swapped(s)) continue;
             // Mai tri read as the one mark over a consonant: its ink is a tone's, narrow and
             // about as tall as wide, where mai han-akat's hook lies flat, twice as wide. Ink drawn
@@ -558,6 +606,21 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
                     boxes[*vowel].height >= 7 && overItsLetter && loopOnlyAtTheLeft(pieces[*vowel], boxes[*vowel]);
                 if (boxes[*vowel].height < 8 && (cps[0] == 0x0E35 || cps[0] == 0x0E36) && !loopedHook) continue;
                 cps[0] = 0x0E31;
+            } else if (cps.size() == 1 && (cps[0] == 0x0E31 || cps[0] == 0x0E4B) && prior && tallStem(last)) {
+                // Mai han-akat (or mai chattawa) read where no vowel's ink (no mark's, for the
+                // tone) stands over the tall stem's letter of its own, and the letter's piece
+                // carries a level bar: sara i run into the stem.
+                const auto placed = letterPiece.find(prior);
+                const auto letter = placed != letterPiece.end() ? std::optional<std::size_t>(placed->second) : pieceUnder(prior->box, false);
+                if (!letter || middle == 0) continue;
+                const PixelRect& ink = boxes[*letter];
+                const double markWidth = cps[0] == 0x0E31 ? 0.5 * h : 0;
+                if (std::any_of(above.marks.begin(), above.marks.end(), [&](const PixelRect& m) {
+                        return m.width >= markWidth && m.centerX() >= ink.x && m.centerX() < ink.right();
+                    }) ||
+                    !levelBarOnTallStem(pieces[*letter], ink))
+                    continue;
+                cps[0] = 0x0E34;
             } else if (swappedFrom) {
                 continue;
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {

@@ -90,13 +90,15 @@ public:
 
     // Glyphs the engine takes for one another in every face, told apart by the ink of `gray`
     // (8 bits per pixel, the screenshot) under them: mai han-akat is a hook whose stroke ends
-    // rising at its right, sara i and its kin an arc whose right end comes down again; ป ฝ ฟ
+    // rising at its right (a loopless face's, a level stroke with a head standing up at its
+    // left), sara i and its kin an arc whose right end comes down again; ป ฝ ฟ
     // draw their right stem up past the letters' tops, บ ผ พ end it there (a tall one read is
     // told by the piece its place in the line gives, against the other Thai letters' tops, not
     // the taller figures beside them). A vowel boxed off
     // its ink is found over the letter it follows, where the letters read and the pieces on the
     // line agree in number. Sara i read over an arc with a stroke up its right end, as tall as
-    // the arc, is sara ii.
+    // the arc, is sara ii; mai han-akat read over ป ฝ ฟ where the letter's own piece carries a
+    // level bar run into its stem's top, and no vowel's ink of its own, is sara i.
     static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray);
     // The same for the vowels over the line alone, after the dictionary stage, which swaps one
     // for a look-alike that spells a word ("สตัท" as "สติท"): those of `words` whose box held
