@@ -231,12 +231,12 @@ const std::vector<std::string> circled = {
     "##................#...", "##................#...",
 };
 
-// Sara ii: the arc with a stroke up its right end, its top apart from the arc's.
-const std::vector<std::string> stroked = {
-    "......##########...###", "...################.###", "..#####........#######", ".####............#####",
-    "####..............####", "###................###", "###................###", "###................###",
-    "###................###", "###................###",
-};
+// Sara ii: the arc with a stroke up its right end, its top apart from the arc's crown.
+const std::vector<std::string> stroked = [] {
+    auto rows = arc;
+    for (auto& row : rows) row.replace(row.size() - 3, 3, "###");
+    return rows;
+}();
 // A loopless face's sara i, a level bar as tall as its ends.
 const std::vector<std::string> levelBar = {
     "......################", "...###################", "######################", "######################",
