@@ -1608,6 +1608,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
                 auto found = MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement));
                 if (&c == &crop && mode == tesseract::PSM_SINGLE_LINE) unsure = found;
                 if (profile.spacedMarkedWords) ArabicLinePunctuation::trustWordsBeforeEllipses(found, isWord);
+                if (profile.spacedMarkedWords) ArabicTanwin::trustSureWords(found, isWord);
                 words = dropJunk(std::move(found), 0.5f);
             }
             if (profile.spacedMarkedWords) ArabicDoubtedWords::dropDotsReadAsLetters(words, region.glyphHeight);
