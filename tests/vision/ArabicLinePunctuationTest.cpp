@@ -270,5 +270,42 @@ TEST(ArabicEllipsisTest, TrustsASureWordDoubtedForItsEllipsis) {
     }
 }
 
+// So is a word doubted for the comma closing it, read as a Latin comma or the Arabic one: kept
+// with the Arabic comma when the dictionary knows its letters.
+TEST(ArabicCommaTest, TrustsASureWordDoubtedForItsComma) {
+    struct Case {
+        const char* name;
+        std::string letters;
+        std::string comma;
+        float letterConfidence;
+        std::string expected;
+        bool trusted;
+    };
+    const std::string tuesday = "\u0627\u0644\u062B\u0644\u0627\u062B\u0627\u0621";  // "الثلاثاء"
+    const std::string arabicComma = "\u060C";
+    const std::vector<Case> cases = {
+        {"latinComma", tuesday, ",", 0.95f, tuesday + arabicComma, true},
+        {"arabicComma", tuesday, arabicComma, 0.95f, tuesday + arabicComma, true},
+        {"doubtfulGlyph", tuesday, ",", 0.6f, tuesday + ",", false},
+        {"unknownWord", "\u0627\u0644\u062B\u0644", ",", 0.95f, "\u0627\u0644\u062B\u0644,", false},
+        {"loneLetter", "\u0648", ",", 0.95f, "\u0648,", false},
+        {"latinLetters", "Tuesday", ",", 0.95f, "Tuesday,", false},
+        {"noComma", tuesday, ".", 0.95f, tuesday + ".", false},
+    };
+    const auto isWord = [&](const std::string& w) { return w == tuesday || w == "Tuesday" || w == "\u0648"; };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        int x = 700;
+        for (char32_t cp : text::codePoints(c.letters)) symbols.push_back({text::fromCodePoints(std::u32string(1, cp)), {x -= 24, 10, 22, 30}});
+        symbols.push_back({c.comma, {x -= 10, 30, 6, 12}});
+        std::vector<RecognizedWord> words{engineWord(symbols, 0.25f)};
+        for (std::size_t k = 0; k + 1 < words[0].symbols.size(); ++k) words[0].symbols[k].confidence = c.letterConfidence;
+        words[0].symbols.back().confidence = 0.97f;
+        ArabicLinePunctuation::trustWordsBeforeCommas(words, isWord);
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[0].confidence >= 0.5f, c.trusted) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -31,6 +31,10 @@ TEST(ArabicSplitWords, AWordCutAfterALetterThatJoinsNoNextIsJoinedWhereTheInkSho
         {"guillemetsKept", "\u00AB" + alifHamza, mutaa + "\u00BB", 0, {{100, 140}}, {alamtia},
          {"\u00AB" + alamtia + "\u00BB"}},
         {"maddaForHamza", alifMadda, mutaa, 3, {{100, 100}, {203, 40}}, {alamtia}, {alamtia}},
+        // The hamza read under the article's alif, the alif it sits on read bare.
+        {"hamzaOnTheArticle", "\u0625\u0644\u0627", mutaa, 3, {{100, 100}, {203, 40}}, {alamtia}, {alamtia}},
+        // The boxes stop short of the letters' ink, which runs on between them.
+        {"boxesShortOfInk", alifHamza, mutaa, 8, {{100, 148}}, {alamtia}, {alamtia}},
         {"wordSpace", alifHamza, mutaa, 12, {{100, 100}, {212, 40}}, {alamtia}, {alifHamza, mutaa}},
         {"inkParts", alifHamza, mutaa, 0, {{100, 92}, {200, 40}}, {alamtia}, {alifHamza, mutaa}},
         {"unknownJoined", alifHamza, mutaa, 0, {{100, 140}}, {}, {alifHamza, mutaa}},

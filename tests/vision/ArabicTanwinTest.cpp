@@ -7,6 +7,7 @@
 #include "support/Text.h"
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ArabicTanwin.h"
 
 namespace kelvora {
@@ -174,6 +175,37 @@ TEST(ArabicTanwinTest, LeavesATailTipBesideTheLastLetterUnmarked) {
     std::vector<RecognizedWord> label{word};
     ArabicTanwin::restore(label, 20, drawn.gray.get(), [&](const std::string& w) { return w == bihulul; });
     EXPECT_EQ(label[0].text, bihulul);
+}
+
+// The engine doubts a whole word for the doubled fatha closing it though sure of each glyph; a
+// doubtful glyph, an unknown word, a word without the mark or with it inside keep their doubt.
+TEST(ArabicTanwinTest, TrustsAKnownWordClosedByTheMarkWhoseGlyphsAreSure) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float glyphConfidence;
+        bool trusted;
+    };
+    const std::string jiddan = "\u062C\u062F\u0627\u064B";  // the mark written after the alif
+    const std::vector<Case> cases = {
+        {"markBeforeTheAlif", taqriban, 0.92f, true},
+        {"markAfterTheAlif", jiddan, 0.95f, true},
+        {"doubtfulGlyph", taqriban, 0.6f, false},
+        {"unknownWord", "\u062A\u0642\u0631\u064A\u062A\u064B\u0627", 0.95f, false},
+        {"noMark", taqriba, 0.95f, false},
+        {"markInside", "\u064A\u064B\u0648\u0645", 0.95f, false},
+    };
+    const auto isWord = testing::knowing({taqriba, yawm, "\u062C\u062F\u0627"});
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        int x = 700;
+        for (char32_t cp : text::codePoints(c.text)) symbols.push_back({text::fromCodePoints(std::u32string(1, cp)), {x -= 20, 10, 18, 30}});
+        std::vector<RecognizedWord> words{testing::engineWord(symbols, 0.45f)};
+        for (auto& s : words[0].symbols) s.confidence = c.glyphConfidence;
+        ArabicTanwin::trustSureWords(words, isWord);
+        EXPECT_EQ(words[0].confidence >= 0.5f, c.trusted) << c.name;
+        EXPECT_EQ(words[0].text, c.text) << c.name;
+    }
 }
 
 } // namespace

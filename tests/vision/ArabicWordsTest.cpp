@@ -532,8 +532,8 @@ TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
 }
 
 // Small Latin letters among Arabic words are Arabic ink however sure the engine ("جاهز" as "jal"
-// at 0.89, "يومًا" as "Logs"); a unit of small letters, one letter alone, and a capital before
-// fewer small letters, are not.
+// at 0.89, "يومًا" as "Logs", "تبقى" as "a3"); a unit of small letters, one letter alone, and a
+// capital before fewer small letters, are not.
 TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
     TextRegion region;
     region.glyphs = {{764, 1025, 20, 24}, {786, 1025, 19, 24}, {851, 1024, 28, 24}};
@@ -553,6 +553,10 @@ TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
         {"a capital and three small letters",
          engineWord({{"L", {764, 1025, 10, 24}}, {"o", {775, 1025, 10, 24}}, {"g", {786, 1025, 9, 24}}, {"s", {796, 1025, 9, 24}}}, 0.91f), true},
         {"two capitals", engineWord({{"L", {764, 1025, 10, 24}}, {"O", {775, 1025, 10, 24}}, {"g", {786, 1025, 9, 24}}, {"s", {796, 1025, 9, 24}}}, 0.91f), false},
+        // Codes write capitals and figures, units follow their figures.
+        {"a small letter before a figure", engineWord({{"a", {764, 1025, 20, 24}}, {"3", {786, 1025, 19, 24}}}, 0.93f), true},
+        {"a figure and its unit", engineWord({{"5", {764, 1025, 12, 24}}, {"k", {777, 1025, 12, 24}}, {"m", {791, 1025, 14, 24}}}, 0.93f), false},
+        {"a capital before a figure", engineWord({{"B", {764, 1025, 20, 24}}, {"2", {786, 1025, 19, 24}}}, 0.93f), false},
     };
     for (const auto& c : cases) {
         const auto found = ArabicWords::doubtedLatinWords(region, {arabic, c.word});
@@ -561,6 +565,26 @@ TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
             EXPECT_EQ(found[0].first, 1u) << c.name;
         }
     }
+}
+
+// A word cut into pieces read as small Latin letters ("الغرفة" as "yall" and "a9") is left whole
+// to the reading of the run: the piece before a figure is no word alone.
+TEST(ArabicWordsTest, LeavesASmallLetterBeforeAFigureBesideAnotherPiece) {
+    TextRegion region;
+    region.glyphs = {{700, 1025, 20, 24}, {730, 1025, 40, 24}, {851, 1024, 28, 24}};
+    region.glyphHeight = 20;
+    const RecognizedWord arabic = engineWord({{"\u0627\u062D\u062C\u0632", {851, 1024, 28, 24}}}, 0.9f);
+    const RecognizedWord piece = engineWord({{"a", {700, 1025, 10, 24}}, {"9", {710, 1025, 10, 24}}}, 0.9f);
+    const RecognizedWord other = engineWord({{"y", {730, 1025, 10, 24}}, {"a", {740, 1025, 10, 24}}, {"l", {750, 1025, 10, 24}},
+                                             {"l", {760, 1025, 10, 24}}}, 0.49f);
+    const auto found = ArabicWords::doubtedLatinWords(region, {arabic, other, piece});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].first, 1u);
+    // Beside a code of capitals and figures it is doubted all the same ("بدقة" as "a8" by "4K").
+    const RecognizedWord code = engineWord({{"4", {730, 1025, 10, 24}}, {"K", {740, 1025, 10, 24}}}, 0.9f);
+    const auto beside = ArabicWords::doubtedLatinWords(region, {arabic, code, piece});
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_EQ(beside[0].first, 2u);
 }
 
 // A run of unread glyphs read into a known word takes the place of the scraps the line read over

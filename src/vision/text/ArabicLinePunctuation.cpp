@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -185,30 +186,55 @@ void closeEllipses(std::vector<RecognizedWord>& words) {
     }
 }
 
-void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
+namespace {
+
+// The letters of a word's symbols before its last `signs`, where each is Arabic letters alone and
+// every symbol read surely, and the weakest symbol's confidence; none otherwise.
+std::optional<std::pair<std::string, float>> sureLettersBeforeSigns(const RecognizedWord& w, std::size_t signs) {
     constexpr float sure = 0.8f;
+    const auto& s = w.symbols;
+    std::string letters;
+    float weakest = 1;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        weakest = std::min(weakest, s[k].confidence);
+        if (k >= s.size() - signs) continue;
+        const auto cps = text::codePoints(s[k].text);
+        if (cps.empty() || !std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter)) return std::nullopt;
+        letters += s[k].text;
+    }
+    if (weakest < sure) return std::nullopt;
+    return std::make_pair(std::move(letters), weakest);
+}
+
+} // namespace
+
+void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
     for (auto& w : words) {
         auto& s = w.symbols;
         std::size_t marks = 0;
         while (marks < s.size() && s[s.size() - 1 - marks].text == ".") ++marks;
         if (marks < 2 || marks > 4 || s.size() < marks + 2) continue;
-        std::string letters;
-        bool arabic = true;
-        float weakest = 1;
-        for (std::size_t k = 0; k < s.size(); ++k) {
-            weakest = std::min(weakest, s[k].confidence);
-            if (k >= s.size() - marks) continue;
-            const auto cps = text::codePoints(s[k].text);
-            arabic = arabic && !cps.empty() && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-            letters += s[k].text;
-        }
-        if (!arabic || weakest < sure || w.confidence >= weakest || !isWord || !isWord(letters)) continue;
+        const auto sure = sureLettersBeforeSigns(w, marks);
+        if (!sure || w.confidence >= sure->second || !isWord || !isWord(sure->first)) continue;
+        const float weakest = sure->second;
         PixelRect dots;
         for (std::size_t k = s.size() - marks; k < s.size(); ++k) dots = dots.united(s[k].box);
         s.resize(s.size() - marks);
         s.emplace_back("\u2026", dots, weakest);
         w.fitToSymbols();
         w.confidence = weakest;
+    }
+}
+
+void trustWordsBeforeCommas(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
+    for (auto& w : words) {
+        auto& s = w.symbols;
+        if (s.size() < 3 || (s.back().text != "," && s.back().text != "\u060C")) continue;
+        const auto sure = sureLettersBeforeSigns(w, 1);
+        if (!sure || w.confidence >= sure->second || !isWord || !isWord(sure->first)) continue;
+        s.back().text = "\u060C";
+        w.rejoinText();
+        w.confidence = sure->second;
     }
 }
 

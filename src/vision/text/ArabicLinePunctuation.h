@@ -72,6 +72,10 @@ void closeEllipses(std::vector<RecognizedWord>& words);
 // closed by two to four stops, each of its glyphs read surely, the letters a word `isWord` knows,
 // takes its weakest glyph's confidence, the stops read as one ellipsis.
 void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord);
+// So it doubts one for the comma closing it ("الثلاثاء،" at 0.25), which it may read as a Latin
+// one: a word of two Arabic letters or more closed by a comma, each glyph read surely, the letters
+// a known word, takes its weakest glyph's confidence, the comma written as the Arabic one.
+void trustWordsBeforeCommas(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord);
 
 // A Latin number of an Arabic line ("7.4 kWh") whose decimal point the engine reads as a comma,
 // as some faces draw the point as a diamond. Between Latin digits a comma hangs its tail under

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
@@ -34,6 +35,48 @@ std::string textOf(const std::u32string& cps, std::size_t begin, std::size_t end
     return text::fromCodePoints(cps.substr(begin, end - begin));
 }
 
+// The right piece's letters (`right`) with the alifs at their ends under the marks that make
+// them one known word with `left`, the marks as read first: the engine may read an alif's hamza
+// as a madda, or set it on another alif of the word (the article's). None where no marks do.
+std::optional<std::u32string> knownWithAlifMarks(const std::u32string& right, const std::string& left,
+                                                 const ArabicSplitWords::Dictionary& isWord) {
+    auto marksOf = [](char32_t read, bool alif) {
+        std::vector<char32_t> marks{read};
+        if (alif)
+            for (const char32_t c : alifs)
+                if (c != read) marks.push_back(c);
+        return marks;
+    };
+    for (const char32_t f : marksOf(right.front(), right.size() > 1 && isAlif(right.front())))
+        for (const char32_t l : marksOf(right.back(), isAlif(right.back()))) {
+            auto other = right;
+            other.front() = f;
+            other.back() = l;
+            if (isWord(text::fromCodePoints(other) + left)) return other;
+        }
+    return std::nullopt;
+}
+
+// Sets code point `at` of the word's text to `c`, in the symbol that holds it too.
+void setCodePointOf(RecognizedWord& word, std::size_t at, char32_t c) {
+    auto cps = text::codePoints(word.text);
+    if (at >= cps.size() || cps[at] == c) return;
+    cps[at] = c;
+    const bool symbolsHoldText = !word.symbols.empty() && symbolsText(word.symbols, 0, word.symbols.size()) == word.text;
+    word.text = text::fromCodePoints(cps);
+    if (!symbolsHoldText) return;
+    std::size_t from = 0;
+    for (auto& s : word.symbols) {
+        auto sc = text::codePoints(s.text);
+        if (at < from + sc.size()) {
+            sc[at - from] = c;
+            s.text = text::fromCodePoints(sc);
+            return;
+        }
+        from += sc.size();
+    }
+}
+
 } // namespace arabicSplitWords
 
 void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, double glyphHeight,
@@ -44,42 +87,32 @@ void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vecto
         // Words of a line stand left to right; the right one is read first.
         const bool rightFirst = label[i + 1].box.centerX() > label[i].box.centerX();
         const std::size_t first = rightFirst ? i + 1 : i, then = rightFirst ? i : i + 1;
-        const RecognizedWord &a = label[first], &b = label[then];
-        if (a.line != b.line) continue;
-        const auto ca = text::codePoints(a.text), cb = text::codePoints(b.text);
+        const RecognizedWord &b = label[then];
+        if (label[first].line != b.line) continue;
+        const auto ca = text::codePoints(label[first].text), cb = text::codePoints(b.text);
         const auto ra = letterRun(ca), rb = letterRun(cb);
         // Signs between the two are ink read, no letter's gap; a lone letter is no such piece.
         if (!ra || !rb || ra->second != ca.size() || rb->first != 0 || ra->second - ra->first < 2 || rb->second < 2 ||
             !ArabicWords::joinsNoNext(ca[ra->second - 1]))
             continue;
         const std::string lettersA = textOf(ca, ra->first, ra->second), lettersB = textOf(cb, 0, rb->second);
-        const int gap = a.box.x - b.box.right();
-        const int rows = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.y, b.box.y);
-        // The gap such a letter leaves is a sliver of a word space, in the boxes and in the ink.
-        if (rows <= 0 || gap > glyphHeight / 4) continue;
-        const auto inkGap = InkGaps::widestGap(glyphs, b.box.right(), a.box.x);
+        const PixelRect& boxA = label[first].box;
+        const int gap = boxA.x - b.box.right();
+        const int rows = std::min(boxA.bottom(), b.box.bottom()) - std::max(boxA.y, b.box.y);
+        // The gap such a letter leaves is a sliver of a word space, in the ink; the engine's
+        // boxes may stop short of a letter's ink, so between them it may be a little wider.
+        if (rows <= 0 || gap > glyphHeight / (glyphs.empty() ? 4 : 3)) continue;
+        const auto inkGap = InkGaps::widestGap(glyphs, b.box.right(), boxA.x);
         if (!glyphs.empty() && (!inkGap || *inkGap > glyphHeight / 6)) continue;
-        // The alif that ends the right word may take another mark: the dictionary tells which.
-        std::optional<char32_t> last;
-        const char32_t end = ca[ra->second - 1];
-        if (isWord(lettersA + lettersB)) last = end;
-        for (std::size_t k = 0; !last && isAlif(end) && k < alifs.size(); ++k) {
-            auto other = ca.substr(ra->first, ra->second - ra->first);
-            other.back() = alifs[k];
-            if (isWord(text::fromCodePoints(other) + lettersB)) last = alifs[k];
-        }
-        if (!last) continue;
+        const auto marked = knownWithAlifMarks(ca.substr(ra->first, ra->second - ra->first), lettersB, isWord);
+        if (!marked) continue;
+        RecognizedWord a = label[first];
+        setCodePointOf(a, ra->first, marked->front());
+        setCodePointOf(a, ra->second - 1, marked->back());
         RecognizedWord joined = a;
-        if (!joined.symbols.empty()) {
-            auto symbol = text::codePoints(joined.symbols.back().text);
-            if (!symbol.empty() && symbol.back() == end)
-                symbol.back() = *last, joined.symbols.back().text = text::fromCodePoints(symbol);
-        }
         joined.symbols.insert(joined.symbols.end(), b.symbols.begin(), b.symbols.end());
         if (joined.symbols.empty() || a.symbols.empty() || b.symbols.empty()) {
-            auto text = ca;
-            text.back() = *last;
-            joined.text = text::fromCodePoints(text) + b.text;
+            joined.text = a.text + b.text;
             joined.symbols.clear();
         } else {
             joined.rejoinText();

@@ -318,4 +318,24 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
     }
 }
 
+void ArabicTanwin::trustSureWords(std::vector<RecognizedWord>& words, const Dictionary& isWord) {
+    constexpr float sure = 0.8f;
+    for (auto& w : words) {
+        if (w.symbols.empty()) continue;
+        const auto cps = text::codePoints(w.text);
+        if (!std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark)) continue;
+        std::u32string letters;
+        for (const char32_t c : cps)
+            if (ScriptText::isArabicLetter(c)) letters += c;
+        const auto mark = std::find(cps.begin(), cps.end(), fathatan);
+        // The mark closes the word: nothing after it but a final alif.
+        const auto after = mark == cps.end() ? 0 : cps.end() - mark - 1;
+        if (mark == cps.end() || letters.size() < 2 || after > 1 || (after == 1 && cps.back() != 0x0627)) continue;
+        float weakest = 1;
+        for (const auto& s : w.symbols) weakest = std::min(weakest, s.confidence);
+        if (weakest < sure || w.confidence >= weakest || !isWord(text::fromCodePoints(letters))) continue;
+        w.confidence = weakest;
+    }
+}
+
 } // namespace kelvora

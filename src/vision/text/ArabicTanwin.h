@@ -40,6 +40,13 @@ public:
     // wrote after the final alif moves onto the letter before.
     // `gray`: 8 bits per pixel.
     static void restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord);
+
+    // The engine doubts a whole word for the doubled fatha closing it ("تقريبًا" at 0.45) while it
+    // is sure of every glyph, and the word is lost with the line's junk. An Arabic word that ends
+    // in the mark (on its last letter or the one before a final alif), each of its glyphs read
+    // surely, its letters without marks a word `isWord` knows, takes its weakest glyph's
+    // confidence.
+    static void trustSureWords(std::vector<RecognizedWord>& words, const Dictionary& isWord);
 };
 
 } // namespace kelvora

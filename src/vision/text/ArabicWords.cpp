@@ -37,6 +37,14 @@ bool smallLatinLettersOnly(const std::string& s) {
     return small >= (capital ? 3u : 2u);
 }
 
+// A small Latin letter set right before a figure ("a3"): no code or unit is written so.
+bool smallLetterBeforeFigure(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    for (std::size_t i = 0; i + 1 < cps.size(); ++i)
+        if (cps[i] >= U'a' && cps[i] <= U'z' && cps[i + 1] >= U'0' && cps[i + 1] <= U'9') return true;
+    return false;
+}
+
 bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
     return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
@@ -552,9 +560,18 @@ std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(c
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::vector<RecognizedWord> one{words[i]};
         // These lines write Latin as codes of capitals and figures, and as units: small letters
-        // besides, alone or three or more after a capital, are Arabic ink, however sure the engine
-        // ("جاهز" as "jal", "يومًا" as "Logs").
-        const bool small = smallLatinLettersOnly(words[i].text) && !LatinUnits::isUnit(words[i].text, true);
+        // besides, alone or three or more after a capital or one before a figure, are Arabic ink,
+        // however sure the engine ("جاهز" as "jal", "يومًا" as "Logs", "تبقى" as "a3").
+        // A piece of a word read as small Latin letters beside another such piece is left to be
+        // read whole with it.
+        const bool pieceBeside = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            const int gap = std::max(w.box.x - words[i].box.right(), words[i].box.x - w.box.right());
+            const auto cps = text::codePoints(w.text);
+            return &w != &words[i] && gap < region.glyphHeight &&
+                   std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; });
+        });
+        const bool small = (smallLatinLettersOnly(words[i].text) && !LatinUnits::isUnit(words[i].text, true)) ||
+                           (smallLetterBeforeFigure(words[i].text) && !pieceBeside);
         if (!small && !mayBeMisreadArabic(one)) continue;
         if (auto part = glyphsUnder(region, words[i].box)) out.emplace_back(i, std::move(*part));
     }

@@ -96,10 +96,10 @@ public:
     static std::optional<TextRegion> glyphsUnder(const TextRegion& region, const PixelRect& columns);
 
     // Words of an Arabic line the engine read as Latin letters it doubts ("دقائق" as "Bil"), or
-    // as small Latin letters alone, or a capital and three small letters or more, however sure
-    // ("جاهز" as "jal", "يومًا" as "Logs"; a unit, "km", stays), by their index, each with the
-    // region's glyphs under it to read again alone. None where no other word of the line holds
-    // Arabic letters.
+    // as small Latin letters alone, or a capital and three small letters or more, or a small
+    // letter before a figure, however sure ("جاهز" as "jal", "يومًا" as "Logs", "تبقى" as "a3";
+    // a unit, "km", stays), by their index, each with the region's glyphs under it to read again
+    // alone. None where no other word of the line holds Arabic letters.
     static std::vector<std::pair<std::size_t, TextRegion>> doubtedLatinWords(const TextRegion& region,
                                                                            const std::vector<RecognizedWord>& words);
 

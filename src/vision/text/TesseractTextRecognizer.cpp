@@ -1528,6 +1528,7 @@ std::vector<Word> readBarringLatin(Pass& pass, const Crop& crop) {
 std::optional<std::vector<Word>> keptAsArabic(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word> words,
                                               bool byDots = true) {
     const auto isWord = dictionaryOf(pass.api);
+    ArabicLinePunctuation::trustWordsBeforeCommas(words, isWord);
     if (auto sure = dropJunk(words, 0.5f); ArabicWords::allKnownArabic(sure, isWord)) return sure;
     if (!byDots) return std::nullopt;
     const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
@@ -1608,6 +1609,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
                 auto found = MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement));
                 if (&c == &crop && mode == tesseract::PSM_SINGLE_LINE) unsure = found;
                 if (profile.spacedMarkedWords) ArabicLinePunctuation::trustWordsBeforeEllipses(found, isWord);
+                if (profile.spacedMarkedWords) ArabicLinePunctuation::trustWordsBeforeCommas(found, isWord);
+                if (profile.spacedMarkedWords) ArabicTanwin::trustSureWords(found, isWord);
                 words = dropJunk(std::move(found), 0.5f);
             }
             if (profile.spacedMarkedWords) ArabicDoubtedWords::dropDotsReadAsLetters(words, region.glyphHeight);
