@@ -24,25 +24,22 @@ TEST(HanVariantFormsTest, WhatTheOtherModelsTellOfTheLinesGlyphs) {
     struct Case {
         const char* model;
         const char* glyph;  // the line's
-        bool knows, sets;
+        bool knows, sets, lacks;  // lacks: reads a look-alike where the line has the glyph
     };
     const Case cases[] = {
-        {"jpn", "究", true, false},      // set alike in every form, its look-alikes read all the same
-        {"jpn", "卖", false, false},     // simplified alone ("賣", "売")
-        {"jpn", "寝", false, false},     // "寢" in traditional forms
-        {"chi_tra", "卖", true, false},  // its forms go back into the line's
-        {"chi_tra", "至", true, true},
-        {"chi_tra", "闻", true, false},  // "聞" in traditional forms
-        {"chi_sim", "威", true, true},   // a traditional line's glyph set alike in both forms
-        {"chi_sim", "點", true, false},  // "点" in simplified forms
+        {"jpn", "究", true, false, false},     // set alike in every form, its look-alikes read all the same
+        {"jpn", "卖", false, false, true},     // simplified alone ("賣", "売")
+        {"jpn", "寝", false, false, true},     // "寢" in traditional forms
+        {"chi_tra", "卖", true, false, true},  // its forms go back into the line's
+        {"chi_tra", "至", true, true, false},
+        {"chi_tra", "闻", true, false, true},  // "聞" in traditional forms
+        {"chi_sim", "威", true, true, false},  // a traditional line's glyph set alike in both forms
+        {"chi_sim", "點", true, false, true},  // "点" in simplified forms
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HanVariantForms::knowsGlyph(c.model, c.glyph), c.knows) << c.model << " " << c.glyph;
         EXPECT_EQ(HanVariantForms::setsGlyph(c.model, c.glyph), c.sets) << c.model << " " << c.glyph;
-        // A Chinese model reads a look-alike of a glyph it does not set, the Japanese one of a
-        // glyph it does not know.
-        EXPECT_EQ(HanVariantForms::lacksGlyph(c.model, c.glyph), std::string(c.model) == "jpn" ? !c.knows : !c.sets)
-            << c.model << " " << c.glyph;
+        EXPECT_EQ(HanVariantForms::lacksGlyph(c.model, c.glyph), c.lacks) << c.model << " " << c.glyph;
     }
     EXPECT_FALSE(HanVariantForms::lacksGlyph("kor", "卖"));
 }

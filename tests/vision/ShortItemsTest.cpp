@@ -74,6 +74,10 @@ TEST(ShortItemsTest, DropsAClosingMarkReadInsideTheLastLetter) {
          item({{"Н", en, 0.9f}, {"д", de, 0.8f}, {".", {166, 54, 6, 6}, 0.9f}}), {en, de}, "Нд."},
         {"a serif stop run into the letter before it",
          item({{"Н", en, 0.9f}, {"д", {132, 20, 24, 40}, 0.8f}, {".", {156, 54, 6, 6}, 0.9f}}), {en, de}, "Нд."},
+        {"a comma of its own ink after the letter",
+         item({{"Н", en, 0.9f}, {"д", de, 0.8f}, {",", {166, 52, 6, 16}, 0.5f}}), {en, de, {166, 52, 6, 16}}, "Нд,"},
+        {"a comma past the region's ink", item({{"Н", en, 0.9f}, {"д", de, 0.8f}, {",", {166, 52, 6, 16}, 0.5f}}), {en, de},
+         "Нд,"},
         {"a comma alone", item({{",", {156, 52, 6, 16}, 0.5f}}), {de}, ","},
         {"a closing letter, no mark", item({{"Н", en, 0.9f}, {"д", de, 0.8f}}), {en, de}, "Нд"},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -45,7 +46,7 @@ std::optional<RecognizedWord> ArabicLoneWords::oneBodyWord(const TextRegion& reg
         if (!word.symbols.empty() && word.symbols.back().text == ".") word.symbols.pop_back();
         word.text = text::fromCodePoints(cps);
     }
-    if (cps.size() < 2 || !std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter)) return std::nullopt;
+    if (!ArabicWords::lettersOnly(cps, 2)) return std::nullopt;
     return word;
 }
 
