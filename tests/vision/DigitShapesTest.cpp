@@ -153,6 +153,10 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a seven read as a one", {seven(10), one(30)}, "11", "71"},
         {"a bold one stays", {one(10), seven(30)}, "17", "17"},
         {"a serif one stays", {serifOne(10), eight(30)}, "18", "18"},
+        // A bar across the lower half out left of a stem on the right, a "1"'s flag and foot
+        // nowhere: a "4".
+        {"a four read as a one", {serifOne(10), four(30)}, "11", "14"},
+        {"a lone four read as a one", {four(10)}, "1", "4"},
         // A signed figure alone: upright stem, nothing across its lower half, a "1", never a "4";
         // in running figures a "4" read stays one.
         {"a bold one read as a four after its plus", {plus(10), one(30)}, "+4", "+1"},

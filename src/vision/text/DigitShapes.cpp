@@ -81,6 +81,30 @@ bool rowInked(const InkWindow& ink, int y, int from, int to) {
     return false;
 }
 
+// A "4" read as a "1": its bar runs across the glyph below the middle, out far left of its stem,
+// which stands in the right half, and the glyph's top and foot keep clear of its left side (a
+// "4"'s apex leans right); a "1" inks nothing across its middle but its stem, and its flag and
+// foot reach out left.
+bool hasFourShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() > 2 || cell.holes.size() > 1 || !ofFigureSize(box, digitHeight)) return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    int bar = 0;
+    for (int y = box.y + static_cast<int>(0.5 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
+        bar = std::max(bar, longestRun(ink, box, y, true));
+    if (bar < 0.8 * box.width) return false;
+    const PixelRect right{box.x + box.width / 2, box.y, box.width - box.width / 2, box.height};
+    if (tallestStem(ink, right) < 0.8 * box.height) return false;
+    const int side = box.x + static_cast<int>(0.35 * box.width);
+    const int band = std::max(2, box.height / 8);
+    for (int y = box.y; y < box.y + band; ++y)
+        if (rowInked(ink, y, box.x, side)) return false;
+    for (int y = box.bottom() - band; y < box.bottom(); ++y)
+        if (rowInked(ink, y, box.x, side)) return false;
+    return true;
+}
+
 // One piece with no counter, of the figures' size: the glyph a "3" would be.
 bool isOpenFigure(const DigitRuns::Cell& cell, double digitHeight) {
     return cell.pieces.size() == 1 && cell.holes.empty() && ofFigureSize(cell.box, digitHeight);
@@ -285,6 +309,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "3", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
+            else if (t == "1" && hasFourShape(gray, ink[c], digitHeight))
+                t = "4", changed = true;
             else if (t == "9" && hasQuestionMarkShape(gray, symbols[read[c].front()].box, digitHeight))
                 t = "?", changed = true;
             else if (t == "9" && hasFiveShape(gray, ink[c], digitHeight))
