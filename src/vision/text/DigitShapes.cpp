@@ -15,6 +15,9 @@ namespace kelvora::DigitShapes {
 
 namespace {
 
+// How much taller one figure of a number stands than another at the most.
+constexpr double kFigureHeights = 1.08;
+
 // The longest run of ink along a row (`across`) or a column of `box`.
 int longestRun(const InkWindow& ink, const PixelRect& box, int at, bool across) {
     int longest = 0, run = 0;
@@ -294,6 +297,16 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
         for (std::size_t c = 0; c < ink.size(); ++c)
             if (read[c].size() == 1 && DigitRuns::isDigit(symbols[read[c].front()].text) && fits(read[c].front(), ink[c].box))
                 digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
+        // A reading a glyph off along the word ("14" read on "4" and the Han glyph after it) sets
+        // a figure on its neighbour's ink: a "1" is told from a "4" only where every digit read
+        // stands on ink of the figures' one height.
+        int lowest = 0, tallest = 0;
+        for (std::size_t c = 0; c < ink.size(); ++c)
+            if (read[c].size() == 1 && DigitRuns::isDigit(symbols[read[c].front()].text)) {
+                lowest = lowest == 0 ? ink[c].box.height : std::min(lowest, ink[c].box.height);
+                tallest = std::max(tallest, ink[c].box.height);
+            }
+        const bool figuresAlike = tallest <= kFigureHeights * lowest;
         bool changed = false;
         for (std::size_t c = 0; c < ink.size(); ++c) {
             if (read[c].size() != 1 || !fits(read[c].front(), ink[c].box)) continue;
@@ -309,7 +322,7 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "3", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
-            else if (t == "1" && hasFourShape(gray, ink[c], digitHeight))
+            else if (t == "1" && figuresAlike && hasFourShape(gray, ink[c], digitHeight))
                 t = "4", changed = true;
             else if (t == "9" && hasQuestionMarkShape(gray, symbols[read[c].front()].box, digitHeight))
                 t = "?", changed = true;
