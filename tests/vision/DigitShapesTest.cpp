@@ -114,6 +114,13 @@ Glyph four(int x, bool open = false) {
     for (int k = 0; k < 10; ++k) g.ink.push_back({x + 9 - k, top + 2 * k, 3, 2});
     return g;
 }
+// A Han glyph beside the figures: a box of strokes parted down its middle, a fifth taller than
+// they stand.
+Glyph hanGlyph(int x) {
+    return {{{x, top - 3, 20, stroke}, {x, top + tall + 3 - stroke, 20, stroke}, {x, top - 3, stroke, tall + 6}, {x + 16, top - 3, stroke, tall + 6},
+             {x + 8, top - 3, stroke, tall + 6}},
+            x, 20};
+}
 // A serif "1": a foot as wide as the figure under the stem.
 Glyph serifOne(int x) { return {{{x + 6, top, stroke, tall}, {x + 2, top + 2, 4, 3}, {x, top + tall - stroke, wide, stroke}}, x}; }
 
@@ -153,6 +160,12 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a seven read as a one", {seven(10), one(30)}, "11", "71"},
         {"a bold one stays", {one(10), seven(30)}, "17", "17"},
         {"a serif one stays", {serifOne(10), eight(30)}, "18", "18"},
+        // A bar across the lower half out left of a stem on the right, a "1"'s flag and foot
+        // nowhere: a "4".
+        {"a four read as a one", {serifOne(10), four(30)}, "11", "14"},
+        {"a lone four read as a one", {four(10)}, "1", "4"},
+        // Read a glyph off, the "1" on a "4" and the "4" on the taller Han glyph after it.
+        {"a four read as a one beside a taller glyph stays", {four(10), hanGlyph(30)}, "14", "14"},
         // A signed figure alone: upright stem, nothing across its lower half, a "1", never a "4";
         // in running figures a "4" read stays one.
         {"a bold one read as a four after its plus", {plus(10), one(30)}, "+4", "+1"},

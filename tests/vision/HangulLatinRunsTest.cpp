@@ -216,6 +216,11 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         // read already.
         {"codeAloneOfSigns", {"<", ")"}, {testing::pitchedWord("CJ", 0, 0.95f)}, "CJ", {0}},
         {"codeAloneUnsure", {"C", "\u300D"}, {testing::pitchedWord("CJ", 0, 0.7f)}, "C\u300D", {0}},
+        // Every mark read as a stand-in, no letter among them: a capital spelled on each takes
+        // less certainty.
+        {"codeAloneOfStandIns", {"0", "]"}, {testing::pitchedWord("CJ", 0, 0.75f)}, "CJ", {0}},
+        {"codeAloneOfStandInsUnsure", {"0", "]"}, {testing::pitchedWord("CJ", 0, 0.6f)}, "0]", {0}},
+        {"codeAloneOfStandInsOverFewerMarks", {"0", "9", "]"}, {testing::pitchedWord("CJ", 0, 0.75f)}, "09]", {0}},
         {"capitalsAlone", {"C", "J"}, {testing::pitchedWord("CJ", 0, 0.95f)}, "CJ", {}},
         {"codeAloneWithComma", {"6", "1", "]", ","}, {testing::pitchedWord("CJ", 0, 0.95f)}, "CJ", {0}},
         // A syllable set tight among a unit's letters is in the run; between figures it is a

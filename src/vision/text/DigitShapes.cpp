@@ -15,6 +15,9 @@ namespace kelvora::DigitShapes {
 
 namespace {
 
+// How much taller one figure of a number stands than another at the most.
+constexpr double kFigureHeights = 1.08;
+
 // The longest run of ink along a row (`across`) or a column of `box`.
 int longestRun(const InkWindow& ink, const PixelRect& box, int at, bool across) {
     int longest = 0, run = 0;
@@ -79,6 +82,30 @@ bool rowInked(const InkWindow& ink, int y, int from, int to) {
     for (int x = from; x < to; ++x)
         if (ink.ink(x, y)) return true;
     return false;
+}
+
+// A "4" read as a "1": its bar runs across the glyph below the middle, out far left of its stem,
+// which stands in the right half, and the glyph's top and foot keep clear of its left side (a
+// "4"'s apex leans right); a "1" inks nothing across its middle but its stem, and its flag and
+// foot reach out left.
+bool hasFourShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() > 2 || cell.holes.size() > 1 || !ofFigureSize(box, digitHeight)) return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    int bar = 0;
+    for (int y = box.y + static_cast<int>(0.5 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
+        bar = std::max(bar, longestRun(ink, box, y, true));
+    if (bar < 0.8 * box.width) return false;
+    const PixelRect right{box.x + box.width / 2, box.y, box.width - box.width / 2, box.height};
+    if (tallestStem(ink, right) < 0.8 * box.height) return false;
+    const int side = box.x + static_cast<int>(0.35 * box.width);
+    const int band = std::max(2, box.height / 8);
+    for (int y = box.y; y < box.y + band; ++y)
+        if (rowInked(ink, y, box.x, side)) return false;
+    for (int y = box.bottom() - band; y < box.bottom(); ++y)
+        if (rowInked(ink, y, box.x, side)) return false;
+    return true;
 }
 
 // One piece with no counter, of the figures' size: the glyph a "3" would be.
@@ -270,6 +297,16 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
         for (std::size_t c = 0; c < ink.size(); ++c)
             if (read[c].size() == 1 && DigitRuns::isDigit(symbols[read[c].front()].text) && fits(read[c].front(), ink[c].box))
                 digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
+        // A reading a glyph off along the word ("14" read on "4" and the Han glyph after it) sets
+        // a figure on its neighbour's ink: a "1" is told from a "4" only where every digit read
+        // stands on ink of the figures' one height.
+        int lowest = 0, tallest = 0;
+        for (std::size_t c = 0; c < ink.size(); ++c)
+            if (read[c].size() == 1 && DigitRuns::isDigit(symbols[read[c].front()].text)) {
+                lowest = lowest == 0 ? ink[c].box.height : std::min(lowest, ink[c].box.height);
+                tallest = std::max(tallest, ink[c].box.height);
+            }
+        const bool figuresAlike = tallest <= kFigureHeights * lowest;
         bool changed = false;
         for (std::size_t c = 0; c < ink.size(); ++c) {
             if (read[c].size() != 1 || !fits(read[c].front(), ink[c].box)) continue;
@@ -285,6 +322,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "3", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
+            else if (t == "1" && figuresAlike && hasFourShape(gray, ink[c], digitHeight))
+                t = "4", changed = true;
             else if (t == "9" && hasQuestionMarkShape(gray, symbols[read[c].front()].box, digitHeight))
                 t = "?", changed = true;
             else if (t == "9" && hasFiveShape(gray, ink[c], digitHeight))

@@ -505,10 +505,15 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                                       readsALetterTwice(korean, latin))
                                          ? 0.65f
                                          : 0.8f;
-                // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
+                // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty;
+                // less of it where the Korean model read every mark as a stand-in, no letter among
+                // them, and the Latin model spells a capital on each mark.
+                const auto korean32 = text::codePoints(korean);
+                const bool capitalPerMark = codeAlone && text::codePoints(latin).size() == ink.glyphs.size() &&
+                                            std::none_of(korean32.begin(), korean32.end(), isAsciiLetter);
                 bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
                                          : !preferred(korean, latin).empty() ||
-                                               (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
+                                               ((sure >= 0.8f || capitalPerMark) && !capitalsForStandIns(korean, latin).empty()) ||
                                                (sure >= 0.9f && !capitalsForFigures(korean, latin).empty()) ||
                                                (overTwoMarks(w, begin, end, ink.glyphs) &&
                                                 !figuresForMarks(korean, latin, ink.glyphs.size()).empty()) ||
