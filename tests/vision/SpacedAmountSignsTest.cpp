@@ -32,10 +32,16 @@ TEST(SpacedAmountSignsTest, ReadsTheAmountWithoutItsSign) {
         std::vector<RecognizedWord> words;  // the line as read
         std::vector<RecognizedWord> alone;  // its marks before the sign, read alone
         int reads;
+        std::vector<std::string> figure = {"-86"};  // the amount's words after
     };
     const std::vector<Case> cases = {
         {"the line read as nothing", {}, {kFigure}, 1},
         {"the figure read, the sign left out", {kFigure}, {}, 0},
+        {"the sign read as scraps run into the figure",
+         {lineWord({{"-", 0, 16}, {"8", 20, 18}, {"6", 40, 18}, {"2", 70, 12}, {"@", 82, 10}}, 0.55f)}, {}, 0},
+        {"another sign read among the scraps", {lineWord({{"-", 0, 16}, {"8", 20, 18}, {"6", 40, 18}, {"\u00A2", 70, 12}, {"@", 82, 10}})},
+         {}, 0},
+        {"digit groups read apart", {lineWord({{"8", 20, 18}}), lineWord({{"6", 40, 18}})}, {}, 0, {"8", "6"}},
     };
     for (const auto& c : cases) {
         auto words = c.words;
@@ -44,12 +50,14 @@ TEST(SpacedAmountSignsTest, ReadsTheAmountWithoutItsSign) {
             given.push_back(ink);
             return c.alone;
         })) << c.name;
-        EXPECT_EQ(testing::wordTexts(words), (std::vector<std::string>{"-86", "\u20B4"})) << c.name;
+        auto after = c.figure;
+        after.push_back("\u20B4");
+        EXPECT_EQ(testing::wordTexts(words), after) << c.name;
         ASSERT_EQ(given.size(), static_cast<std::size_t>(c.reads)) << c.name;
         if (c.reads) {
             EXPECT_EQ(given.front(), std::vector<PixelRect>(kLine.begin(), kLine.end() - 1)) << c.name;
         }
-        ASSERT_EQ(words.size(), 2u) << c.name;
+        ASSERT_EQ(words.size(), after.size()) << c.name;
         EXPECT_EQ(words.back().box, kLine.back()) << c.name;
         EXPECT_EQ(words.back().line, 3) << c.name;
     }
@@ -69,9 +77,12 @@ TEST(SpacedAmountSignsTest, LeavesALineWithoutAnAmountAndASignsMarkAsItWas) {
     const std::vector<Case> cases = {
         {"read alone, the figure is doubted", {}, kLine, {lineWord({{"-", 0, 16}, {"8", 20, 18}, {"6", 40, 18}}, 0.4f)}},
         {"read alone, a letter in the figure", {}, kLine, {lineWord({{"-", 0, 16}, {"\u1FB1", 20, 18}, {"6", 40, 18}})}},
-        {"read alone, two words", {}, kLine, {lineWord({{"8", 20, 18}}), lineWord({{"6", 40, 18}})}},
+        {"read alone, a word of letters after a digit", {}, kLine, {lineWord({{"8", 20, 18}}), lineWord({{"\u0437", 40, 18}})}},
+        {"a separator closing the figure", {lineWord({{"8", 20, 18}, {"6", 40, 18}, {",", 56, 4}})}, kLine, {}},
         {"a word before the figure", {lineWord({{"\u0437\u0430", 0, 16}}), lineWord({{"8", 20, 18}, {"6", 40, 18}})}, kLine, {kFigure}},
         {"the mark read as the figure's", {lineWord({{"8", 20, 18}, {"6", 40, 18}, {"2", 70, 22}})}, kLine, {}},
+        {"the mark read as a letter", {lineWord({{"8", 20, 18}, {"6", 40, 18}, {"\u0433", 70, 22}})}, kLine, {}},
+        {"the sign read", {lineWord({{"-", 0, 16}, {"8", 20, 18}, {"6", 40, 18}, {"\u20B4", 70, 22}})}, kLine, {}},
         {"the mark set close", {}, close, {kFigure}},
         {"the mark far off", {}, far, {kFigure}},
         {"a stop after the figure", {}, stop, {kFigure}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "support/Text.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/UpperMedian.h"
@@ -11,23 +12,23 @@ namespace kelvora {
 
 namespace {
 
-// A symbol of a figure: digits, their separators and an opening minus.
-bool isSpacedAmountPart(const std::string& s) {
-    return DigitRuns::isDigit(s) || s == "," || s == "." || s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014";
-}
+bool isSpacedAmountMinus(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
-// One word of a figure of two digits or more, ending in a digit, its minus first if any.
+// A figure of two digits or more in digit groups, ending in a digit, its minus first if any.
 bool isSignlessFigure(const std::vector<RecognizedWord>& words) {
-    if (words.size() != 1 || words[0].symbols.empty()) return false;
-    const auto& symbols = words[0].symbols;
+    if (words.empty()) return false;
     std::size_t digits = 0;
-    for (std::size_t k = 0; k < symbols.size(); ++k) {
-        if (!isSpacedAmountPart(symbols[k].text)) return false;
-        const bool digit = DigitRuns::isDigit(symbols[k].text);
-        if (!digit && k > 0 && symbols[k].text != "," && symbols[k].text != ".") return false;
-        digits += digit;
+    for (const auto& w : words) {
+        if (w.symbols.empty()) return false;
+        for (const auto& s : w.symbols) {
+            const bool digit = DigitRuns::isDigit(s.text);
+            const bool opening = &w == &words.front() && &s == &w.symbols.front();
+            if (!digit && s.text != "," && s.text != "." && !(opening && isSpacedAmountMinus(s.text))) return false;
+            if (!digit && &s == &w.symbols.back()) return false;
+            digits += digit;
+        }
     }
-    return digits >= 2 && DigitRuns::isDigit(symbols.back().text);
+    return digits >= 2;
 }
 
 } // namespace
@@ -35,12 +36,31 @@ bool isSignlessFigure(const std::vector<RecognizedWord>& words) {
 bool SpacedAmountSigns::readInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                  const std::string& sign, const Reader& readInk) {
     if (sign.empty() || glyphs.size() < 3) return false;
-    if (!words.empty() && !isSignlessFigure(words)) return false;
     std::vector<PixelRect> marks = glyphs;
     std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     const PixelRect mark = marks.back();
     marks.pop_back();
-    if (readBySomeSymbol(mark, words)) return false;
+    // Symbols the engine read over the sign's mark after the amount ("−4,752@", "−4,75¢@") are
+    // the sign misread where they are more than digits and hold no letter (a gram's "г" is one).
+    std::vector<RecognizedWord> figure = words;
+    if (!figure.empty()) {
+        auto& symbols = figure.back().symbols;
+        const auto over = std::find_if(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& s) {
+            return s.box.centerX() >= mark.x && s.box.centerX() <= mark.right();
+        });
+        if (over != symbols.end()) {
+            const bool noLetter = std::all_of(over, symbols.end(), [](const RecognizedSymbol& s) {
+                return DigitRuns::isDigit(s.text) || !text::hasLetterOrDigit(s.text);
+            });
+            const bool digitsOnly = std::all_of(over, symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); });
+            const bool oneSign = over + 1 == symbols.end() && text::isOneCurrencySign(over->text);
+            if (!noLetter || digitsOnly || oneSign) return false;
+            symbols.erase(over, symbols.end());
+            if (symbols.empty()) figure.pop_back();
+            else figure.back().fitToSymbols();
+        }
+        if (!isSignlessFigure(figure) || readBySomeSymbol(mark, figure)) return false;
+    }
     std::vector<int> heights;
     int right = marks.front().right(), top = marks.front().y, bottom = marks.front().bottom();
     for (const auto& g : marks) {
@@ -53,18 +73,18 @@ bool SpacedAmountSigns::readInto(std::vector<RecognizedWord>& words, const std::
     if (h < 8 || gap < 0.25 * h || gap > 1.0 * h || mark.height < 0.6 * h || mark.height > 1.4 * h || mark.width < 0.3 * h ||
         mark.width > 1.2 * h || mark.centerY() < top || mark.centerY() > bottom)
         return false;
-    std::vector<RecognizedWord> amount = words;
-    if (amount.empty()) {
-        amount = readInk(marks);
-        if (!isSignlessFigure(amount) || amount[0].confidence < 0.6f) return false;
+    if (figure.empty()) {
+        figure = readInk(marks);
+        const bool sure = std::all_of(figure.begin(), figure.end(), [](const RecognizedWord& w) { return w.confidence >= 0.6f; });
+        if (!isSignlessFigure(figure) || !sure) return false;
     }
     RecognizedWord signWord;
-    signWord.symbols = {RecognizedSymbol(sign, mark, amount[0].confidence)};
-    signWord.confidence = amount[0].confidence;
-    signWord.line = amount[0].line;
+    signWord.confidence = figure.back().confidence;
+    signWord.symbols = {RecognizedSymbol(sign, mark, signWord.confidence)};
+    signWord.line = figure.back().line;
     signWord.fitToSymbols();
-    amount.push_back(std::move(signWord));
-    words = std::move(amount);
+    figure.push_back(std::move(signWord));
+    words = std::move(figure);
     return true;
 }
 

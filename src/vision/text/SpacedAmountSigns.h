@@ -10,12 +10,13 @@
 namespace kelvora {
 
 // A Greek or Cyrillic line model reads an amount and the currency sign set a space after it as
-// one word it doubts ("−86₴" at 0.35), which the junk filter drops, or reads the figure and
-// leaves the sign out ("−86"); read with the amount again, the sign still pulls the reading
-// down. Where a line's last mark stands a word's space off the marks before it, about as tall
-// as they are, and no symbol read holds it, the marks before it are read alone: a figure read
-// surely there is the line's amount, and the mark is the sign of the screen's locale (another
-// sign is told from its ink later).
+// one word it doubts ("−86₴" at 0.35), which the junk filter drops, reads the figure and leaves
+// the sign out ("−86"), or reads the sign as scraps run into the figure ("−4,752@"); read with
+// the amount again, the sign still pulls the reading down. Where a line's last mark stands a
+// word's space off the marks before it, about as tall as they are, and no symbol read holds it
+// or only digits and marks that are no letters, the marks before it are read alone: a figure
+// read surely there is the line's amount, and the mark is the sign of the screen's locale (the
+// engine reads the hryvnia's as a cent sign too; a euro sign is told from its ink later).
 class SpacedAmountSigns {
 public:
     // Reads the line's ink of `glyphs` (left to right) alone with the line model, junk dropped.
