@@ -172,6 +172,7 @@
 #include "vision/text/LatinNumbersInRtl.h"
 #include "vision/text/LatinRunSigns.h"
 #include "vision/text/LatinUnits.h"
+#include "vision/text/LetteredAmounts.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterBowls.h"
 #include "vision/text/LeftOutDashes.h"
@@ -3110,6 +3111,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (alphabet && r.crop && !r.crop->singleGlyph) AmountEndSigns::readInto(r.words, r.region.glyphs, readInkAlone);
     if (alphabet && r.crop && !r.crop->singleGlyph)
         SpacedAmountSigns::readInto(r.words, r.region.glyphs, spacedSignAfterAmounts(languages), readInkAlone);
+    if (alphabet && r.crop && !r.crop->singleGlyph)
+        LetteredAmounts::readInto(r.words, spacedSignAfterAmounts(languages), [&](const std::string& characters) {
+            const EngineSetting figures(pass.api, "tessedit_char_whitelist", characters.c_str());
+            return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                                 : std::vector<Word>{};
+        });
     // The line's ink between x = `from` and x = `to` read alone; a piece a quote runs into keeps
     // its part inside.
     const auto readInkBetween = [&](int from, int to) {
