@@ -384,10 +384,17 @@ TEST(CurrencySignsTest, ANarrowFigureBeforeASignLeavesNoSpace) {
 // The engine may box a sign short of its ink ("60₽?" with the rouble's box over the space): the
 // space is measured to the sign's own mark, the first the box reaches into.
 TEST(CurrencySignsTest, ASignBoxedShortOfItsInkIsMeasuredFromItsMark) {
-    // The sign's mark a space off, then set close; its box stops at x = 50 either way.
-    const std::pair<int, const char*> cases[] = {{48, "60 \u20BD?"}, {44, "60\u20BD?"}};
-    for (const auto& [signInkX, expected] : cases) {
-        SCOPED_TRACE(expected);
+    struct Case {
+        const char* name;
+        int signInkX;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the mark a space off", 48, "60 \u20BD?"},
+        {"the mark set close", 44, "60\u20BD?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         RecognizedWord w;
         w.symbols.push_back({"6", {0, 0, 18, 30}, 0.9f});
         w.symbols.push_back({"0", {20, 0, 18, 30}, 0.9f});
@@ -395,9 +402,9 @@ TEST(CurrencySignsTest, ASignBoxedShortOfItsInkIsMeasuredFromItsMark) {
         w.symbols.push_back({"?", {76, 0, 14, 30}, 0.9f});
         w.fitToSymbols();
         std::vector<RecognizedWord> words{w};
-        const std::vector<PixelRect> glyphs = {{0, 0, 18, 30}, {20, 0, 18, 30}, {signInkX, 0, 20, 30}, {76, 0, 14, 30}};
+        const std::vector<PixelRect> glyphs = {{0, 0, 18, 30}, {20, 0, 18, 30}, {c.signInkX, 0, 20, 30}, {76, 0, 14, 30}};
         separateSignsAfterAmounts(words, glyphs);
-        EXPECT_EQ(signTestReading(words), expected);
+        EXPECT_EQ(signTestReading(words), c.expected);
     }
 }
 
