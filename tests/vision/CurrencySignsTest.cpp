@@ -335,13 +335,8 @@ TEST(CurrencySignsTest, ASignAfterTheAmountKeepsTheSpaceItsInkLeaves) {
     const std::pair<const char*, const char*> cases[] = {
         {"+12,5_%", "+12,5 %"},
         {"\u221235,00_\u20AC", "\u221235,00 \u20AC"},
-        // The marks closing a sentence go with the sign.
-        {"60_\u20BD?", "60 \u20BD?"},
-        {"1,50_\u20AC;", "1,50 \u20AC;"},
         // Set close, before the amount, or after no digit: one word as read.
         {"+12,5%", "+12,5%"},
-        {"60\u20BD?", "60\u20BD?"},
-        {"60_?", "60_?"},
         {"$_35", "$_35"},
         {"A_%", "A_%"},
         {"12_%_x", "12_%_x"},
@@ -377,33 +372,6 @@ TEST(CurrencySignsTest, ANarrowFigureBeforeASignLeavesNoSpace) {
         w.fitToSymbols();
         std::vector<RecognizedWord> words{w};
         separateSignsAfterAmounts(words, {});
-        EXPECT_EQ(signTestReading(words), c.expected);
-    }
-}
-
-// The engine may box a sign short of its ink ("60₽?" with the rouble's box over the space): the
-// space is measured to the sign's own mark, the first the box reaches into.
-TEST(CurrencySignsTest, ASignBoxedShortOfItsInkIsMeasuredFromItsMark) {
-    struct Case {
-        const char* name;
-        int signInkX;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"the mark a space off", 48, "60 \u20BD?"},
-        {"the mark set close", 44, "60\u20BD?"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecognizedWord w;
-        w.symbols.push_back({"6", {0, 0, 18, 30}, 0.9f});
-        w.symbols.push_back({"0", {20, 0, 18, 30}, 0.9f});
-        w.symbols.push_back({"\u20BD", {40, 0, 10, 30}, 0.9f});
-        w.symbols.push_back({"?", {76, 0, 14, 30}, 0.9f});
-        w.fitToSymbols();
-        std::vector<RecognizedWord> words{w};
-        const std::vector<PixelRect> glyphs = {{0, 0, 18, 30}, {20, 0, 18, 30}, {c.signInkX, 0, 20, 30}, {76, 0, 14, 30}};
-        separateSignsAfterAmounts(words, glyphs);
         EXPECT_EQ(signTestReading(words), c.expected);
     }
 }

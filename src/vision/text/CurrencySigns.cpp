@@ -384,22 +384,9 @@ void readEuroSignsFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     for (std::size_t k = 0; k < words.size(); ++k) {
         auto& symbols = words[k].symbols;
-        // The sign, and the marks closing a sentence after it ("за 60₽?").
-        std::size_t n = symbols.size();
-        while (n > 0 && !isSignAfterAmount(symbols[n - 1].text) && !text::hasLetterOrDigit(symbols[n - 1].text)) --n;
+        const std::size_t n = symbols.size();
         if (n < 2 || !isSignAfterAmount(symbols[n - 1].text) || !isAmountDigit(symbols[n - 2].text)) continue;
-        const PixelRect digit = inkUnder(symbols[n - 2], glyphs);
-        PixelRect sign = inkUnder(symbols[n - 1], glyphs);
-        // A sign's box the engine set short of its ink, which then lies under no symbol: the
-        // first mark after the digit that the box reaches into.
-        if (glyphsUnder(symbols[n - 1], glyphs).empty()) {
-            const PixelRect box = symbols[n - 1].box;
-            std::optional<PixelRect> first;
-            for (const auto& g : glyphs)
-                if (g.x >= digit.right() && g.x < box.right() && g.y < box.bottom() && g.bottom() > box.y && (!first || g.x < first->x))
-                    first = g;
-            if (first) sign = *first;
-        }
+        const PixelRect digit = inkUnder(symbols[n - 2], glyphs), sign = inkUnder(symbols[n - 1], glyphs);
         const int gap = sign.x - digit.right();
         if (digit == sign || gap < 0.25 * digit.height) continue;
         // A narrow figure ("1" of "71%") stands amid a digit's full advance: its side bearing is

@@ -115,10 +115,9 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
 
 // The engine runs a currency or percent sign after an amount into its digits ("12,5%") where
 // the screen sets a space ("12,5 %"): a sign whose ink stands a quarter of the digits' height
-// or more from the last digit's ink becomes a word of its own, with the marks closing the
-// sentence after it ("за 60 ₽?"). A narrow last figure ("71%") stands amid a digit's full
-// advance: what it leaves of it is no space. `glyphs`: the line's marks (the engine's symbol
-// boxes where none lies under a symbol).
+// or more from the last digit's ink becomes a word of its own. A narrow last figure ("71%")
+// stands amid a digit's full advance: what it leaves of it is no space. `glyphs`: the line's
+// marks (the engine's symbol boxes where none lies under a symbol).
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 // The engine reads the edge of a sign closing an amount as a stop after it ("12,5%." for
