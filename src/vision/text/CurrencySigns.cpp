@@ -336,6 +336,11 @@ void restoreDollarCodes(std::vector<RecognizedWord>& words, bool real) {
 
 } // namespace
 
+std::string spacedSignAfterAmounts(const std::string& languages) {
+    const auto locale = localeCurrencyOf(languages);
+    return locale && !locale->leading && locale->spaced ? locale->sign : "";
+}
+
 bool standsJustBefore(const PixelRect& mark, const PixelRect& amount) {
     const int gap = amount.x - mark.right();
     return gap >= -0.1 * amount.height && gap <= 0.5 * amount.height && mark.centerY() >= amount.y &&

@@ -34,6 +34,10 @@ DigitsBand digitsBand(const RecognizedWord& w, const std::vector<PixelRect>& gly
 // `words`: one label, left to right; `languages`: the engine's language string ("rus+eng").
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages);
 
+// The currency sign the screen's locale sets after its amounts a space off them ("350 ₽"); empty
+// where its sign stands before them or has no place of its own.
+std::string spacedSignAfterAmounts(const std::string& languages);
+
 // A sign's mark just before an amount's box: at most half the amount's height to its left
 // (touching it a little at most), its middle within the amount's height.
 bool standsJustBefore(const PixelRect& mark, const PixelRect& amount);

@@ -172,6 +172,7 @@
 #include "vision/text/LatinNumbersInRtl.h"
 #include "vision/text/LatinRunSigns.h"
 #include "vision/text/LatinUnits.h"
+#include "vision/text/LetteredAmounts.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterBowls.h"
 #include "vision/text/LeftOutDashes.h"
@@ -205,6 +206,7 @@
 #include "vision/text/SlashedRings.h"
 #include "vision/text/SignJoints.h"
 #include "vision/text/SmallLetterK.h"
+#include "vision/text/SpacedAmountSigns.h"
 #include "vision/text/SpacedMinusSigns.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/StackedRegions.h"
@@ -3101,13 +3103,22 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    // The line's marks `ink` read alone.
+    const auto readInkAlone = [&](const std::vector<PixelRect>& ink) {
+        TextRegion part;
+        part.glyphs = ink, part.glyphHeight = r.region.glyphHeight;
+        for (const auto& g : ink) part.box = part.box.united(g);
+        const auto crop = prepareRegion(gray, part, profile);
+        return crop ? readRegion(pass, part, *crop, profile) : std::vector<Word>{};
+    };
+    if (alphabet && r.crop && !r.crop->singleGlyph) AmountEndSigns::readInto(r.words, r.region.glyphs, readInkAlone);
     if (alphabet && r.crop && !r.crop->singleGlyph)
-        AmountEndSigns::readInto(r.words, r.region.glyphs, [&](const std::vector<PixelRect>& ink) {
-            TextRegion part;
-            part.glyphs = ink, part.glyphHeight = r.region.glyphHeight;
-            for (const auto& g : ink) part.box = part.box.united(g);
-            const auto crop = prepareRegion(gray, part, profile);
-            return crop ? readRegion(pass, part, *crop, profile) : std::vector<Word>{};
+        SpacedAmountSigns::readInto(r.words, r.region.glyphs, spacedSignAfterAmounts(languages), readInkAlone);
+    if (alphabet && r.crop && !r.crop->singleGlyph)
+        LetteredAmounts::readInto(r.words, spacedSignAfterAmounts(languages), [&](const std::string& characters) {
+            const EngineSetting figures(pass.api, "tessedit_char_whitelist", characters.c_str());
+            return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                                 : std::vector<Word>{};
         });
     // The line's ink between x = `from` and x = `to` read alone; a piece a quote runs into keeps
     // its part inside.
