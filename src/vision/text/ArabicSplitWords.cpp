@@ -55,30 +55,49 @@ void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vecto
         const std::string lettersA = textOf(ca, ra->first, ra->second), lettersB = textOf(cb, 0, rb->second);
         const int gap = a.box.x - b.box.right();
         const int rows = std::min(a.box.bottom(), b.box.bottom()) - std::max(a.box.y, b.box.y);
-        // The gap such a letter leaves is a sliver of a word space, in the boxes and in the ink.
-        if (rows <= 0 || gap > glyphHeight / 4) continue;
+        // The gap such a letter leaves is a sliver of a word space, in the boxes and in the ink;
+        // where the ink tells, the boxes (which stray off their glyphs) may stand a little wider.
+        if (rows <= 0 || gap > glyphHeight / (glyphs.empty() ? 4 : 3)) continue;
         const auto inkGap = InkGaps::widestGap(glyphs, b.box.right(), a.box.x);
         if (!glyphs.empty() && (!inkGap || *inkGap > glyphHeight / 6)) continue;
         // The alif that ends the right word may take another mark: the dictionary tells which.
-        std::optional<char32_t> last;
+        // The line model may also have set that alif's hamza on an earlier alif of the word
+        // ("إلا متعة" for "الأمتعة"), which then stands bare.
+        std::optional<std::u32string> letters;
         const char32_t end = ca[ra->second - 1];
-        if (isWord(lettersA + lettersB)) last = end;
-        for (std::size_t k = 0; !last && isAlif(end) && k < alifs.size(); ++k) {
-            auto other = ca.substr(ra->first, ra->second - ra->first);
-            other.back() = alifs[k];
-            if (isWord(text::fromCodePoints(other) + lettersB)) last = alifs[k];
+        const auto readLetters = ca.substr(ra->first, ra->second - ra->first);
+        if (isWord(lettersA + lettersB)) letters = readLetters;
+        for (const bool moved : {false, true}) {
+            auto bare = readLetters;
+            bool any = false;
+            for (std::size_t k = 0; moved && k + 1 < bare.size(); ++k)
+                if (isAlif(bare[k]) && bare[k] != 0x0627) bare[k] = 0x0627, any = true;
+            if (moved && !any) break;
+            for (std::size_t k = 0; !letters && isAlif(end) && k < alifs.size(); ++k) {
+                auto other = bare;
+                other.back() = alifs[k];
+                if (isWord(text::fromCodePoints(other) + lettersB)) letters = other;
+            }
         }
-        if (!last) continue;
+        if (!letters) continue;
         RecognizedWord joined = a;
-        if (!joined.symbols.empty()) {
-            auto symbol = text::codePoints(joined.symbols.back().text);
-            if (!symbol.empty() && symbol.back() == end)
-                symbol.back() = *last, joined.symbols.back().text = text::fromCodePoints(symbol);
+        const bool sameAlifs = *letters == readLetters;
+        if (!joined.symbols.empty() && !sameAlifs) {
+            // Symbols carry the letters in reading order; set the alifs anew from the end.
+            std::size_t next = letters->size();
+            for (auto s = joined.symbols.rbegin(); s != joined.symbols.rend() && next > 0; ++s) {
+                auto symbol = text::codePoints(s->text);
+                for (auto c = symbol.rbegin(); c != symbol.rend() && next > 0; ++c) {
+                    if (!ScriptText::isArabicLetterOrMark(*c)) continue;
+                    *c = (*letters)[--next];
+                }
+                s->text = text::fromCodePoints(symbol);
+            }
         }
         joined.symbols.insert(joined.symbols.end(), b.symbols.begin(), b.symbols.end());
         if (joined.symbols.empty() || a.symbols.empty() || b.symbols.empty()) {
             auto text = ca;
-            text.back() = *last;
+            std::copy(letters->begin(), letters->end(), text.begin() + static_cast<std::ptrdiff_t>(ra->first));
             joined.text = text::fromCodePoints(text) + b.text;
             joined.symbols.clear();
         } else {
