@@ -22,12 +22,6 @@ RecognizedWord droppedWordAt(const std::string& text, int x, int width, float co
     return w;
 }
 
-std::vector<std::string> keptTexts(const std::vector<RecognizedWord>& words) {
-    std::vector<std::string> texts;
-    for (const auto& w : words) texts.push_back(w.text);
-    return texts;
-}
-
 TEST(ArabicDroppedWords, OnlySureArabicWordsClearOfTheNewReadingAreKept) {
     struct Case {
         const char* name;
@@ -43,7 +37,7 @@ TEST(ArabicDroppedWords, OnlySureArabicWordsClearOfTheNewReadingAreKept) {
     for (const auto& c : cases) {
         std::vector<RecognizedWord> dropped;
         ArabicDroppedWords::keep(dropped, c.before, c.after);
-        EXPECT_EQ(keptTexts(dropped), c.kept) << c.name;
+        EXPECT_EQ(testing::wordTexts(dropped), c.kept) << c.name;
     }
 }
 
