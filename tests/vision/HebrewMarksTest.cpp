@@ -69,6 +69,9 @@ TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
         {"geresh close after the letter", {{100, 20, 30, 40}, {93, 20, 5, 16}}, {{he, {100, 20, 30, 40}}}, "\u05D4\u05F3"},
         // A lone vav is the only letter to take the line's height from.
         {"geresh after a lone vav", {{100, 20, 10, 40}, {86, 20, 6, 16}}, {{"\u05D5", {100, 20, 10, 40}}}, "\u05D5\u05F3"},
+        // Boxed with its letter, the geresh lies under the one symbol read.
+        {"geresh inside a lone vav's box", {{100, 20, 10, 40}, {86, 20, 6, 16}}, {{"\u05D5", {85, 20, 25, 40}}}, "\u05D5\u05F3"},
+        {"yod-high mark inside a lone letter's box", {{100, 20, 30, 40}, {84, 20, 13, 23}}, {{he, {83, 20, 47, 40}}}, he},
         // Marks and symbols that do not pair up are left as read.
         {"marks do not pair", {gimel, gereshInk, finalMem}, {{gimelT, gimel}, {yod, gereshInk}, {yod, gereshInk}, {mem, finalMem}},
          "\u05D2\u05D9\u05D9\u05DD"},

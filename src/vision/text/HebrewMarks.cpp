@@ -57,6 +57,14 @@ bool isTopStroke(const PixelRect& m, double h, double top) {
            m.y <= top + 0.15 * h && m.bottom() < top + 0.6 * h;
 }
 
+// A geresh after a word's last letter, the mark `m` beside it: short, at the top of letters `h`
+// tall whose top line is `top`. A lone letter's bold geresh stands half as tall as the letter; the
+// region finder parts such a mark from its letter, where it keeps a word's last yod.
+bool gereshAfterLetter(const PixelRect& m, bool loneLetter, double h, double top) {
+    return ((loneLetter && m.height < 0.55 * h) || std::string(HebrewMarks::yodOrGeresh(m, h)) == geresh) &&
+           m.y <= top + 0.15 * h && m.bottom() < top + 0.6 * h;
+}
+
 // Where a word's marks do not pair one to one with its symbols, each yod after a letter is
 // told by the marks under its own box: one short stroke is a geresh, two side by side before the
 // word's last letter a gershayim. Whether a symbol changed.
@@ -250,6 +258,20 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
             if (w.symbols[i].text == vav) vavHeights.push_back(m.height), vavTops.push_back(m.y);
         }
     }
+    // A lone letter boxed with its geresh ("ו׳" read "ו"): two marks under the one symbol, the
+    // letter's on the right giving the height the geresh is told against.
+    if (label.size() == 1 && label[0].symbols.size() == 1 && marks[0].size() == 2 &&
+        HebrewMarks::isLetter(label[0].symbols[0].text)) {
+        const PixelRect letter = marks[0][0], mark = marks[0][1];
+        if (letter.height > mark.height && mark.right() <= letter.x + 1 &&
+            gereshAfterLetter(mark, true, letter.height, letter.y)) {
+            auto& symbols = label[0].symbols;
+            symbols[0].box = letter;
+            symbols.push_back({geresh, mark, symbols[0].confidence});
+            label[0].rejoinText();
+            return;
+        }
+    }
     // A vav stands as tall as the letters: a lone one ("ו׳") gives the line's height.
     if (heights.empty()) heights = std::move(vavHeights), tops = std::move(vavTops);
     if (heights.empty()) return;
@@ -297,11 +319,7 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
             for (const auto& m : ArabicIndicDigits::marks(gray, window))
                 if (m.box.x > window.x && m.box.right() < word.x && m.box.height >= 0.2 * h) beside.push_back(m.box);
             if (beside.size() == 1) {
-                // A lone letter's bold geresh stands half as tall as the letter; the region finder
-                // parts such a mark from its letter, where it keeps a word's last yod.
-                const bool loneLetter = symbols.size() == 1 && beside[0].height < 0.55 * h;
-                if ((loneLetter || std::string(yodOrGeresh(beside[0], h)) == geresh) && beside[0].y <= top + 0.15 * h &&
-                    beside[0].bottom() < top + 0.6 * h) {
+                if (gereshAfterLetter(beside[0], symbols.size() == 1, h, top)) {
                     symbols.push_back({geresh, beside[0], symbols.back().confidence});
                     label[k].box = label[k].box.united(beside[0]);
                     changed = true;

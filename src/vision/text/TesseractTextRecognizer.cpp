@@ -33,6 +33,7 @@
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicDoubtedRuns.h"
 #include "vision/text/ArabicDoubtedWords.h"
+#include "vision/text/ArabicDroppedWords.h"
 #include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicFinalLam.h"
@@ -1594,7 +1595,7 @@ std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const 
 // is read again at another glyph height, a line read as nothing down to small glyphs (short
 // Arabic words come back only there), and the reading worth most is kept.
 std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
-                                     const ScriptProfile& profile) {
+                                     const ScriptProfile& profile, std::vector<Word>& dropped) {
     const auto isWord = dictionaryOf(pass.api);
     // Thai keeps the engine's other choices for the dictionary to weigh: of each symbol the
     // strongest, which the first of the engine's further searches finds.
@@ -1646,10 +1647,14 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     // Small heights only for a line read as nothing; small Thai type (a pill's caption) once
     // more, enlarged well past the usual height.
     const bool smallThai = profile.thaiWords && region.glyphHeight < 26;
+    // An Arabic line whose reading leaves most of its ink unread is read as small type too, for
+    // a word over that ink only.
+    const bool unread = !nothing && profile.spacedMarkedWords && ArabicUnreadInk::mostlyUnread(words, region.glyphs);
     const std::array<std::pair<double, bool>, 4> heights = {
-        {{height > 34 ? 28.0 : 44.0, true}, {20.0, nothing}, {17.0, nothing}, {56.0, smallThai}}};
+        {{height > 34 ? 28.0 : 44.0, true}, {20.0, nothing || unread}, {17.0, nothing}, {56.0, smallThai}}};
     for (const auto& [glyphHeight, wanted] : heights) {
         if (!wanted) continue;
+        const bool forUnreadInk = unread && glyphHeight == 20.0;
         ScriptProfile scaled = profile;
         scaled.glyphHeight = glyphHeight;
         const auto again = prepareRegion(gray, region, scaled);
@@ -1661,8 +1666,11 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         // A Thai screen's line of Latin letters and figures alone ("4G LTE") that read unsure as
         // nothing, read the same and surely at another height.
         const bool latinConfirmed = nothing && profile.thaiWords && MarkedScriptWords::confirms(reading, unsure);
-        if ((score > best || inkRead) && (MarkedScriptWords::anyMarkedLetter(reading) || latinConfirmed))
+        if (((score > best && !forUnreadInk) || inkRead) && (MarkedScriptWords::anyMarkedLetter(reading) || latinConfirmed)) {
+            if (profile.spacedMarkedWords && covered(reading) + 0.25 < covered(words))
+                ArabicDroppedWords::keep(dropped, words, reading);
             words = std::move(reading), best = std::max(best, score);
+        }
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
@@ -1682,15 +1690,19 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
 }
 
 // An Arabic line's reading that leaves a word's width of its ink unread takes the sure known
-// words the raw reading of the line finds there.
+// words the raw reading of the line finds there; a word a reading at another height left out
+// comes back where nothing as wide was read over its ink, or is set `aside` for the caller to.
 std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
-                                 const ScriptProfile& profile) {
-    auto words = readMarkedLineOnce(pass, gray, region, crop, profile);
+                                 const ScriptProfile& profile, std::vector<Word>* aside = nullptr) {
+    std::vector<Word> dropped;
+    auto words = readMarkedLineOnce(pass, gray, region, crop, profile, dropped);
     if (profile.spacedMarkedWords && ArabicUnreadWords::leaveWordUnread(words, region.glyphs, region.glyphHeight) &&
         pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE)) {
         const auto raw = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
         ArabicUnreadWords::takeSureWords(words, raw, region.glyphs, region.glyphHeight, dictionaryOf(pass.api));
     }
+    if (aside) aside->insert(aside->end(), dropped.begin(), dropped.end());
+    else ArabicDroppedWords::restore(words, dropped, withMargin(region));
     return words;
 }
 
@@ -2986,10 +2998,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
     };
     r.crop = prepareRegion(gray, r.region, profile);
+    std::vector<Word> aside;  // words of the line's first reading another left out
     // An empty check box beside its caption is a control, not a letter.
     if (r.crop && r.crop->singleGlyph && ControlShapes::isEmptyCheckBox(gray, r.region.box)) return r;
     if (r.crop)
-        r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
+        r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile, &aside)
                                                                : readRegion(pass, r.region, *r.crop, profile);
     // An ellipsis closing an Arabic line throws the line model off the word it ends.
     if (arabic && r.crop && !r.crop->singleGlyph)
@@ -3458,6 +3471,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             }
         }
         ArabicWords::keepToInk(r.region, r.words);
+        // Only once the line's unread ink was read alone.
+        ArabicDroppedWords::restore(r.words, aside, withMargin(r.region));
     }
     // Cyrillic and Greek lines read a code's capitals as their own look-alike letters instead,
     // and the ruble sign stands on a stem too.
