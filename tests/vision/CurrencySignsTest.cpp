@@ -965,6 +965,35 @@ TEST(CurrencySignsTest, AMinusSetCloseJoinsItsAmount) {
     }
 }
 
+// "−15%": a narrow "1" stands amid a digit's advance, and the room it leaves after the bar is
+// its own side bearing, not a space.
+TEST(CurrencySignsTest, AMinusBeforeANarrowFigureJoinsItsAmount) {
+    struct Case {
+        const char* name;
+        const char* first;
+        int width, gap;  // the first figure's ink, and its gap from the bar's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a narrow one as far off as a space", "1", 8, 10, "\u221215"},
+        {"a full figure as far off", "0", 16, 10, "\u2212 05"},
+        {"a narrow one a space beyond its bearing", "1", 8, 14, "\u2212 15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecognizedWord bar, amount;
+        bar.symbols.push_back({"\u2212", {0, 13, 16, 4}, 0.9f});
+        bar.fitToSymbols();
+        const int x = 16 + c.gap;
+        amount.symbols.push_back({c.first, {x, 0, c.width, 30}, 0.9f});
+        amount.symbols.push_back({"5", {x + c.width + 4, 0, 16, 30}, 0.9f});
+        amount.fitToSymbols();
+        std::vector<RecognizedWord> words{bar, amount};
+        joinCloseMinus(words, marksOf(words));
+        EXPECT_EQ(signTestReading(words), c.expected);
+    }
+}
+
 TEST(CurrencySignsTest, ASignOpeningAWrappedLineIsKeptWithWhatFollows) {
     struct Case {
         const char* name;

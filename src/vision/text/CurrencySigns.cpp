@@ -1061,7 +1061,9 @@ void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelR
     // The gap to the first mark, weighed by a digit's height (a dollar's stroke runs taller).
     const PixelRect bar = inkUnder(words[0].symbols.front(), glyphs), first = inkUnder(opening.front(), glyphs);
     const PixelRect digit = inkUnder(opening[signFirst ? 1 : 0], glyphs);
-    if (first.x - bar.right() >= 0.25 * digit.height) return;
+    // A narrow first figure ("1" of "−15%") keeps its side bearing: no space.
+    const double room = signFirst ? 0 : figureSideRoom(opening, 0, glyphs);
+    if (first.x - bar.right() - room >= 0.25 * digit.height) return;
     auto& amount = words[1];
     amount.symbols.insert(amount.symbols.begin(), words[0].symbols.front());
     amount.fitToSymbols();
