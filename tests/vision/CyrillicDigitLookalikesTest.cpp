@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 
