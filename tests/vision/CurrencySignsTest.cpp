@@ -376,6 +376,51 @@ TEST(CurrencySignsTest, ANarrowFigureBeforeASignLeavesNoSpace) {
     }
 }
 
+TEST(CurrencySignsTest, ASignBeforeTheAmountKeepsTheSpaceItsInkLeaves) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"R$_4,75", "R$ 4,75"},
+        {"\u2212R$_4,75", "\u2212R$ 4,75"},
+        {"$_35", "$ 35"},
+        // Set close, apart from no digit, or no sign before the gap: one word as read.
+        {"\u2212$4.75", "\u2212$4.75"},
+        {"$_A", "$_A"},
+        {"R_$4", "R_$4"},
+        {"+_12", "+_12"},
+    };
+    for (const auto& [reading, expected] : cases) {
+        auto words = signTestWords(reading);
+        separateSignsBeforeAmounts(words, {});
+        auto wanted = signTestWords(expected);
+        EXPECT_EQ(signTestReading(words), signTestReading(wanted)) << reading;
+    }
+}
+
+// After the sign a narrow "1" leaves its side bearing too: only a space beyond it parts them.
+TEST(CurrencySignsTest, ANarrowFigureAfterASignLeavesNoSpace) {
+    struct Case {
+        const char* name;
+        int firstX, firstWidth;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a narrow one set close", 29, 10, "$10"},
+        {"a narrow one a space off", 34, 10, "$ 10"},
+        {"a full figure as far off", 29, 16, "$ 00"},
+        {"a full figure set close", 24, 16, "$00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecognizedWord w;
+        w.symbols.push_back({"$", {0, 0, 20, 30}, 0.9f});
+        w.symbols.push_back({c.firstWidth == 10 ? "1" : "0", {c.firstX, 0, c.firstWidth, 30}, 0.9f});
+        w.symbols.push_back({"0", {c.firstX + c.firstWidth + 2, 0, 16, 30}, 0.9f});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        separateSignsBeforeAmounts(words, {});
+        EXPECT_EQ(signTestReading(words), c.expected);
+    }
+}
+
 TEST(CurrencySignsTest, AStopReadFromTheEdgeOfASignAfterAnAmountIsDropped) {
     struct Case {
         const char* reading;
@@ -917,6 +962,35 @@ TEST(CurrencySignsTest, AMinusSetCloseJoinsItsAmount) {
         words.insert(words.begin(), bar);
         joinCloseMinus(words, marksOf(words));
         EXPECT_EQ(signTestReading(words), c.expected) << c.dash << c.amount << " " << c.gap;
+    }
+}
+
+// "−15%": a narrow "1" stands amid a digit's advance, and the room it leaves after the bar is
+// its own side bearing, not a space.
+TEST(CurrencySignsTest, AMinusBeforeANarrowFigureJoinsItsAmount) {
+    struct Case {
+        const char* name;
+        const char* first;
+        int width, gap;  // the first figure's ink, and its gap from the bar's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a narrow one as far off as a space", "1", 8, 10, "\u221215"},
+        {"a full figure as far off", "0", 16, 10, "\u2212 05"},
+        {"a narrow one a space beyond its bearing", "1", 8, 14, "\u2212 15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecognizedWord bar, amount;
+        bar.symbols.push_back({"\u2212", {0, 13, 16, 4}, 0.9f});
+        bar.fitToSymbols();
+        const int x = 16 + c.gap;
+        amount.symbols.push_back({c.first, {x, 0, c.width, 30}, 0.9f});
+        amount.symbols.push_back({"5", {x + c.width + 4, 0, 16, 30}, 0.9f});
+        amount.fitToSymbols();
+        std::vector<RecognizedWord> words{bar, amount};
+        joinCloseMinus(words, marksOf(words));
+        EXPECT_EQ(signTestReading(words), c.expected);
     }
 }
 

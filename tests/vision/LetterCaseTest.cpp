@@ -109,6 +109,31 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         << weekday.words.front().text;
 }
 
+// "marzo" read "Marzo": on a Latin line the first letter of a lone word is measured whatever
+// the shape of its capital.
+TEST(LetterCaseTest, ALoneLatinWordOpeningAtTheXHeightInACapitalOfAnotherShapeIsSmall) {
+    struct Case {
+        const char* name;
+        std::vector<Drawn> drawn;
+        std::optional<ScriptPreference::Script> lineScript;
+        const char* expected;
+    };
+    const auto latin = ScriptPreference::Script::latin;
+    const Case cases[] = {
+        {"opening at the x-height", {{"M", S}, {"a", S}, {"r", S}, {"z", S}, {"o", S}}, latin, "marzo"},
+        {"opening with a capital", {{"M", T}, {"a", S}, {"r", S}, {"z", S}, {"o", S}}, latin, "Marzo"},
+        // A small "h" would reach above the x-height: a short "H" tells no case.
+        {"opening short of a small ascender", {{"H", S}, {"a", S}, {"r", S}}, latin, "Har"},
+        {"on a line of no alphabet", {{"M", S}, {"a", S}, {"r", S}, {"z", S}, {"o", S}}, std::nullopt, "Marzo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line(c.drawn);
+        LetterCase::mend(l.words, l.glyphs, c.lineScript);
+        EXPECT_EQ(l.words.front().text, c.expected);
+    }
+}
+
 // Words of `line` letters set one after another, a space apart.
 Line words(const std::vector<std::vector<Drawn>>& each) {
     Line all;
@@ -383,6 +408,44 @@ TEST(LetterCaseTest, ADottedStemUnderItsDotGivesTheXHeight) {
         const PixPtr gray = testing::inkBlocks(80, 80, blocks);
         LetterCase::mend(label, glyphs, ScriptPreference::Script::cyrillic, gray.get());
         EXPECT_EQ(label.front().text, c.expected);
+    }
+}
+
+// "Anna is" read "Anna Is": the model's "I" holds a dot apart over a stem that stops at the
+// x-height, which a capital "I" has not. It may box such an "I" a pixel or two wide, at the
+// stem's left edge, under the box of the letter after it.
+TEST(LetterCaseTest, ALatinCapitalIOverADottedStemIsSmall) {
+    struct Case {
+        const char* name;
+        int stemTop;
+        bool dot;
+        int boxWidth;
+        bool underNext;  // the next letter's box reaches back over the "I"
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a dot over a stem at the x-height", baseline - 20, true, 16, false, "Anna is"},
+        {"boxed thin", baseline - 20, true, 2, false, "Anna is"},
+        {"boxed thin under the next letter's box", baseline - 20, true, 1, true, "Anna is"},
+        {"a stem as tall as the capitals", baseline - 28, false, 16, false, "Anna Is"},
+        {"boxed thin, as tall as the capitals", baseline - 28, false, 2, false, "Anna Is"},
+        {"ink over a stem reaching well above the x-height", baseline - 25, true, 16, false, "Anna Is"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = words({{{"A", T}, {"n", S}, {"n", S}, {"a", S}}, {{"I", T}, {"s", S}}});
+        RecognizedSymbol& letterI = l.words[1].symbols[0];
+        const PixelRect stem{letterI.box.x + 6, c.stemTop, 4, baseline - c.stemTop};
+        letterI.box = c.boxWidth < 6 ? PixelRect{stem.x, baseline - 32, c.boxWidth, 32} : PixelRect{letterI.box.x, baseline - 32, 16, 32};
+        RecognizedSymbol& next = l.words[1].symbols[1];
+        if (c.underNext) next.box = next.box.united(letterI.box);
+        std::vector<PixelRect> blocks = l.glyphs;
+        blocks[4] = stem;
+        if (c.dot) blocks.push_back({stem.x, baseline - 32, 4, 4});
+        l.glyphs = blocks;
+        const PixPtr gray = testing::inkBlocks(200, 80, blocks);
+        LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::latin, gray.get());
+        EXPECT_EQ(l.words[0].text + " " + l.words[1].text, c.expected);
     }
 }
 

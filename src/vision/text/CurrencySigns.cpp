@@ -381,6 +381,24 @@ void readEuroSignsFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
         }
 }
 
+namespace {
+
+// The room on either side of the figure `symbols[at]` that is its own side bearing, not a space:
+// a narrow figure ("1" of "71%") stands amid a digit's full advance, any other fills about it.
+double figureSideRoom(const std::vector<RecognizedSymbol>& symbols, std::size_t at, const std::vector<PixelRect>& glyphs) {
+    if (symbols[at].text != "1") return 0;
+    const PixelRect digit = inkUnder(symbols[at], glyphs);
+    double advance = 0.55 * digit.height;
+    for (std::size_t j = 0; j < symbols.size(); ++j)
+        if (j != at && isAmountDigit(symbols[j].text)) {
+            const int width = inkUnder(symbols[j], glyphs).width;
+            if (width <= 0.8 * digit.height) advance = std::max(advance, static_cast<double>(width));
+        }
+    return std::max(0.0, (advance - digit.width) / 2);
+}
+
+} // namespace
+
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     for (std::size_t k = 0; k < words.size(); ++k) {
         auto& symbols = words[k].symbols;
@@ -388,20 +406,23 @@ void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::ve
         if (n < 2 || !isSignAfterAmount(symbols[n - 1].text) || !isAmountDigit(symbols[n - 2].text)) continue;
         const PixelRect digit = inkUnder(symbols[n - 2], glyphs), sign = inkUnder(symbols[n - 1], glyphs);
         const int gap = sign.x - digit.right();
-        if (digit == sign || gap < 0.25 * digit.height) continue;
-        // A narrow figure ("1" of "71%") stands amid a digit's full advance: its side bearing is
-        // no word space. Any other figure fills about its advance and keeps its gap whole.
-        if (symbols[n - 2].text == "1") {
-            double advance = 0.55 * digit.height;
-            for (std::size_t j = 0; j + 2 < n; ++j)
-                if (isAmountDigit(symbols[j].text)) {
-                    const int width = inkUnder(symbols[j], glyphs).width;
-                    if (width <= 0.8 * digit.height) advance = std::max(advance, static_cast<double>(width));
-                }
-            if (gap - std::max(0.0, (advance - digit.width) / 2) < 0.25 * digit.height) continue;
-        }
+        if (digit == sign || gap - figureSideRoom(symbols, n - 2, glyphs) < 0.25 * digit.height) continue;
         splitWordAt(words, k, n - 1);
         ++k;
+    }
+}
+
+void separateSignsBeforeAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const auto& symbols = words[k].symbols;
+        for (std::size_t j = 0; j + 1 < symbols.size(); ++j) {
+            if (!text::isOneCurrencySign(symbols[j].text) || !isAmountDigit(symbols[j + 1].text)) continue;
+            const PixelRect sign = inkUnder(symbols[j], glyphs), digit = inkUnder(symbols[j + 1], glyphs);
+            const int gap = digit.x - sign.right();
+            if (digit == sign || gap - figureSideRoom(symbols, j + 1, glyphs) < 0.25 * digit.height) break;
+            splitWordAt(words, k, j + 1);
+            break;
+        }
     }
 }
 
@@ -1045,7 +1066,9 @@ void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelR
     // The gap to the first mark, weighed by a digit's height (a dollar's stroke runs taller).
     const PixelRect bar = inkUnder(words[0].symbols.front(), glyphs), first = inkUnder(opening.front(), glyphs);
     const PixelRect digit = inkUnder(opening[signFirst ? 1 : 0], glyphs);
-    if (first.x - bar.right() >= 0.25 * digit.height) return;
+    // A narrow first figure ("1" of "−15%") keeps its side bearing: no space.
+    const double room = signFirst ? 0 : figureSideRoom(opening, 0, glyphs);
+    if (first.x - bar.right() - room >= 0.25 * digit.height) return;
     auto& amount = words[1];
     amount.symbols.insert(amount.symbols.begin(), words[0].symbols.front());
     amount.fitToSymbols();

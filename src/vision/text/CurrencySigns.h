@@ -120,6 +120,10 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
 // marks (the engine's symbol boxes where none lies under a symbol).
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+// So does a currency sign before an amount ("R$4,75" for "R$ 4,75") where the face sets the
+// space narrow: the same gap between the sign's ink and the first digit's parts them.
+void separateSignsBeforeAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
 // The engine reads the edge of a sign closing an amount as a stop after it ("12,5%." for
 // "12,5%", "₴." for "₴"): a stop after such a sign with no mark of its own is dropped.
 void dropStopsInsideSigns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);

@@ -431,9 +431,17 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         bool first = true;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             const auto c = letterOf(w.symbols[k].text);
-            if (c && !overlapsNeighbour(w, k)) {
+            // A Latin "I" shown as a stem under a dot is a small "i" the model read without it
+            // ("Anna Is typing"). It boxes one a pixel or two wide, at the stem's left edge or
+            // across the next letter's box: the stem is measured on a box a few pixels wide there.
+            const bool latinI = c == U'I' && lineScript == ScriptPreference::Script::latin;
+            const bool thinI = latinI && w.symbols[k].box.width < 6;
+            RecognizedSymbol measured = w.symbols[k];
+            if (thinI) measured.box = {measured.box.x - 1, measured.box.y, 6, measured.box.height};
+            const auto dottedInk = [&] { return c == dottedStem || latinI ? stemUnderDot(measured, gray) : std::nullopt; };
+            if (c && (thinI ? dottedInk().has_value() : !overlapsNeighbour(w, k))) {
                 // A mark may hold a dot with its stem: the screenshot tells the stem alone.
-                auto ink = *c == dottedStem ? stemUnderDot(w.symbols[k], gray) : std::nullopt;
+                auto ink = dottedInk();
                 const bool stem = ink.has_value();
                 if (!ink) ink = ownMark(w.symbols[k], glyphs);
                 if (!ink) ink = inkDownTheMiddle(w.symbols[k], gray);
@@ -447,7 +455,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     std::vector<int> bottoms, allTalls;
     for (const auto& m : letters) {
         if (!in(LetterCase::descenders, lower(m.letter))) bottoms.push_back(m.ink.bottom());
-        if (u_isupper(static_cast<UChar32>(m.letter)) ? !sizeAlone(letterText(m.letter)) : in(ascenders, m.letter))
+        if (!m.stem && (u_isupper(static_cast<UChar32>(m.letter)) ? !sizeAlone(letterText(m.letter)) : in(ascenders, m.letter)))
             allTalls.push_back(m.ink.y);
     }
     if (bottoms.empty()) return;
@@ -483,7 +491,13 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         const bool amidSentence = capital && m.opens && m.laterWord;
         // So is one inside a word ("xB" for "хв"), where a capital stands only at the x-height.
         const bool lookAlikeInside = capital && !m.opens && inLine != m.symbol->text;
-        if (!sizeAlone(m.symbol->text) && !((amidSentence || lookAlikeInside) && sizeAlone(inLine))) continue;
+        // A lone Latin word's first letter stands at the x-height or above it whatever its shape:
+        // the ink tells a small "m" the model read as "M" as well as a small "s".
+        const bool loneLatinOpening = capital && m.opens && label.size() == 1 && lineScript == ScriptPreference::Script::latin &&
+                                      lower(m.letter) < 0x80 && in(xHeightLetters, lower(m.letter));
+        if (!sizeAlone(m.symbol->text) && !((amidSentence || lookAlikeInside) && sizeAlone(inLine)) && !loneLatinOpening &&
+            !(capital && m.stem))
+            continue;
         // Such a look-alike was taken for a tall letter: it measures the others, not itself.
         std::vector<int> talls = allTalls;
         if (const auto own = std::find(talls.begin(), talls.end(), m.ink.y); !sizeAlone(m.symbol->text) && own != talls.end())
@@ -504,7 +518,8 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         // The engine's box of the letter must agree with its ink.
         const double step = xTop - tallTop;
         const double rise = std::min(xTop - m.ink.y, xTop - m.symbol->box.y);
-        const double fall = std::max(xTop - m.ink.y, xTop - m.symbol->box.y);
+        // A dotted letter's box holds its dot: the stem alone stands at the x-height.
+        const double fall = m.stem ? xTop - m.ink.y : std::max(xTop - m.ink.y, xTop - m.symbol->box.y);
         if (step < 0.15 * xHeight) continue;
         // A capital opens a word; inside one it is a small letter drawn at the x-height. Where
         // the capital's ink runs across its top, the middle of its columns must reach too.

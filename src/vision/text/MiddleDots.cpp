@@ -25,14 +25,19 @@ const std::string kDot = "\u00B7";
 // too when its gap is most of the spaced side's.
 constexpr double kSpacedDotShare = 0.7;
 
-// What the line model reads over a middle dot. A hyphen and the kana middle dot are left to
-// stand: a short thick hyphen is as round, and Japanese writes its own dot.
+// What the line model reads over a middle dot. A hyphen inside a word and the kana middle dot are
+// left to stand: a short thick hyphen is as round, and Japanese writes its own dot.
 bool mayBeDot(const std::string& s) {
     static const std::vector<std::string> alike = {
         ":", ";", ".", ",", "'", "\"", "*", "+", "\u00B0", "\u00BA", "\u2018", "\u2019", "\u201C", "\u201D",
         "\u2022", "\u2219", "\u02D9", "\u318D", "\u3002", "\uFF0C", "\u3001", "\u00B7"};
     return std::find(alike.begin(), alike.end(), s) != alike.end();
 }
+
+// Set a space off both neighbours, as items are, the dot is read as a hyphen or a closing
+// guillemet too ("4 parts - 35 min"): a word of its own, where a hyphen seldom stands and a
+// guillemet's two strokes are no one round mark.
+bool mayBeLoneDot(const std::string& s) { return s == "-" || s == "\u00BB"; }
 
 // The Cyrillic line model reads the dot as a capital "I" too (Latin or Cyrillic), and as a
 // backtick, as the Greek one may: looked at only where the label holds letters of those scripts.
@@ -165,7 +170,9 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
         return !(f > 0 && figure(f - 1)) && !(f + 1 < flat.size() && figure(f + 1));
     };
     auto dotLike = [&](std::size_t f) {
-        return mayBeDot(sym(f).text) || (alphabet && mayBeDotInAlphabet(sym(f).text)) || isLoneZero(f);
+        const bool lone = words[flat[f].word].symbols.size() == 1 && flat[f].word > 0 && flat[f].word + 1 < words.size();
+        return mayBeDot(sym(f).text) || (alphabet && mayBeDotInAlphabet(sym(f).text)) || isLoneZero(f) ||
+               (lone && mayBeLoneDot(sym(f).text));
     };
     const double cap = band.cap();
     const double apart = 0.25 * cap;

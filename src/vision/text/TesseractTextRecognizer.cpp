@@ -3747,6 +3747,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) spaceDigitGroups(label);
             if (!key) dropStopsInsideSigns(label, read[i].region.glyphs);
             if (!key) separateSignsAfterAmounts(label, read[i].region.glyphs);
+            if (!key && profile.latinLetters) separateSignsBeforeAmounts(label, read[i].region.glyphs);
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key) joinCommaGroups(label, read[i].region.glyphs);
