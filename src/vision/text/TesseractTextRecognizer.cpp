@@ -3180,6 +3180,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         rereadLatinWordsAlone(pass, gray, r.region, profile, *own, r.words);
         ScriptWordsAlone::readInto(r.words, *own, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
+        }, [&] {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                                 : std::vector<Word>{};
         });
         if (*own == ScriptPreference::Script::greek && pass.latin)
             GreekLatinUnits::readInto(r.words, dictionaryOf(pass.api), [&](const Word& w) {
