@@ -3792,6 +3792,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 AccentMarks::restoreSlantedAccents(label, read[i].region.glyphs, gray);
             if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
+            if (!key && greek) GreekWordSpaces::restoreUnreadIotas(label, gray, dictionaryOf(pass.api));
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
             if (!key && lineScript) {
