@@ -77,12 +77,7 @@ void GreekWordSpaces::restoreUnreadIotas(std::vector<RecognizedWord>& label, Pix
         const auto stem = unreadStemBetween(a.symbols.back(), b.symbols.front(), gray);
         if (!stem) continue;
         a.symbols.push_back({"\u03B9", *stem, std::min(a.confidence, b.confidence)});
-        a.symbols.insert(a.symbols.end(), std::make_move_iterator(b.symbols.begin()), std::make_move_iterator(b.symbols.end()));
-        a.confidence = std::min(a.confidence, b.confidence);
-        if (a.inkRight > a.inkLeft && b.inkRight > b.inkLeft) a.inkRight = b.inkRight;
-        else a.inkLeft = a.inkRight = 0;
-        a.fitToSymbols();
-        label.erase(label.begin() + static_cast<std::ptrdiff_t>(k--));
+        AlphabetWordSpaces::joinToPrevious(label, k--);
     }
 }
 
