@@ -573,6 +573,13 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsWhereTheRoundGlyphEnclosesNoCounter
         {"a zero stays", drawn({bar(10), bar(30), zero(50)}), {seat("0")}, {"140"}},
         {"a six stays", drawn({bar(10), bar(30), six(50)}), {seat("6")}, {"146"}},
         {"a digit of no round shape stays", drawn({bar(10), bar(30), letterC(50)}), {seat("5")}, {"145"}},
+        // One glyph read as two figures, a round one last.
+        {"C read as a five and a six", drawn({bar(10), bar(30), letterC(50)}), {word({{"1", 12}, {"4", 32}, {"5", 54}, {"6", 62}})},
+         {"14C"}},
+        {"a zero read twice stays", drawn({bar(10), bar(30), zero(50)}), {word({{"1", 12}, {"4", 32}, {"0", 54}, {"0", 62}})},
+         {"1400"}},
+        {"two figures a round one first stay", drawn({bar(10), bar(30), letterC(50)}), {word({{"1", 12}, {"4", 32}, {"6", 54}, {"5", 62}})},
+         {"1465"}},
         {"a letter before it", drawn({bar(10), bar(30), letterC(50)}), {word({{"1", 12}, {"A", 32}, {"0", 58}})}, {"1A0"}},
         {"read alone", drawn({letterC(50)}), {word({{"0", 58}})}, {"0"}},
         // The box reached over the unit after the figures ("36分"): its glyph stands taller.

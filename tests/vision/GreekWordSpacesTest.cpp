@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/GreekWordSpaces.h"
 
 namespace kelvora {
@@ -54,6 +56,55 @@ TEST(GreekWordSpacesTest, WordsRunTogetherAreCutWhereAWordEnds) {
         SCOPED_TRACE(c.name);
         std::vector<RecognizedWord> label{c.read};
         GreekWordSpaces::mend(label, isWord);
+        std::string read;
+        for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
+// A word of the engine from `x` on: a symbol per code point, 14 px wide and 2 px apart.
+RecognizedWord wordAt(const std::string& text, int x) {
+    RecognizedWord w = word(text);
+    for (auto& s : w.symbols) s.box.x += x;
+    w.fitToSymbols();
+    return w;
+}
+
+// "Περιμένετε" read as "Περ μένετε": the iota's bare stem, 4 px wide and as tall as the small
+// letters, stands unread between the parts on the screenshot.
+TEST(GreekWordSpacesTest, AnUnreadStemBetweenTwoPartsIsTheIotaOfOneWord) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::vector<PixelRect> between;  // the marks between the two words
+        const char* expected;
+    };
+    const std::string per = "\u03A0\u03B5\u03C1", menete = "\u03BC\u03AD\u03BD\u03B5\u03C4\u03B5";
+    const std::string trex = "\u00AB\u03C4\u03C1\u03AD\u03BE", mo = "\u03BC\u03BF\u00BB";
+    const Case cases[] = {
+        {"a stem between the parts", {wordAt(per, 0), wordAt(menete, 56)}, {{50, 10, 4, 20}},
+         "\u03A0\u03B5\u03C1\u03B9\u03BC\u03AD\u03BD\u03B5\u03C4\u03B5"},
+        {"quotes around the word", {wordAt(trex, 0), wordAt(mo, 86)}, {{80, 10, 4, 20}},
+         "\u00AB\u03C4\u03C1\u03AD\u03BE\u03B9\u03BC\u03BF\u00BB"},
+        {"no ink between", {wordAt(per, 0), wordAt(menete, 56)}, {}, "\u03A0\u03B5\u03C1 \u03BC\u03AD\u03BD\u03B5\u03C4\u03B5"},
+        {"a round mark between", {wordAt(per, 0), wordAt(menete, 62)}, {{50, 16, 10, 10}},
+         "\u03A0\u03B5\u03C1 \u03BC\u03AD\u03BD\u03B5\u03C4\u03B5"},
+        {"a stem taller than the letters", {wordAt(per, 0), wordAt(menete, 56)}, {{50, 0, 4, 36}},
+         "\u03A0\u03B5\u03C1 \u03BC\u03AD\u03BD\u03B5\u03C4\u03B5"},
+        {"an iota spelling no known word", {wordAt(per, 0), wordAt("\u03BD\u03B5\u03C4\u03B5", 56)}, {{50, 10, 4, 20}},
+         "\u03A0\u03B5\u03C1 \u03BD\u03B5\u03C4\u03B5"},
+    };
+    const std::set<std::string> known = {"\u03C0\u03B5\u03C1\u03B9\u03BC\u03AD\u03BD\u03B5\u03C4\u03B5",
+                                         "\u03C4\u03C1\u03AD\u03BE\u03B9\u03BC\u03BF", menete};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label = c.read;
+        std::vector<PixelRect> ink = c.between;
+        for (const auto& w : label)
+            for (const auto& sym : w.symbols) ink.push_back(sym.box);
+        const PixPtr gray = testing::inkBlocks(220, 50, ink);
+        GreekWordSpaces::restoreUnreadIotas(label, gray.get(), isWord);
         std::string read;
         for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
         EXPECT_EQ(read, c.expected);

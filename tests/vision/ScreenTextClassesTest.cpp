@@ -337,6 +337,10 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"en dash the capital after reaches toward",
          {word("4", {0, 0, 18, 30}), word("--", {28, 14, 20, 3}, {{28, 14, 10, 3}, {38, 14, 10, 3}}), word("A", {54, 0, 18, 30})},
          {{0, 0, 18, 30}, {28, 13, 20, 4}, {54, 0, 18, 30}}, "4 \u2013 A"},
+        // Read as a word of its own, the dash is one mark however close a face sets it.
+        {"en dash read as two hyphens of its own set close",
+         {word("4", {0, 0, 18, 30}), word("--", {22, 14, 20, 3}, {{22, 14, 10, 3}, {32, 14, 10, 3}}), word("A", {46, 0, 18, 30})},
+         {{0, 0, 18, 30}, {22, 13, 20, 4}, {46, 0, 18, 30}}, "4 \u2013 A"},
         {"dash near the number stays with it",
          {word("4-", {0, 0, 43, 30}, {{0, 0, 18, 30}, {23, 14, 20, 3}}), word("A", {53, 0, 18, 30})},
          {{0, 0, 18, 30}, {23, 13, 20, 4}, {53, 0, 18, 30}}, "4- A"},

@@ -72,6 +72,54 @@ TEST(ScriptWordsAloneTest, ADoubtfulLatinWordTakesItsReadingAloneJudgedByItsGlyp
     }
 }
 
+// Alone, the engine doubts a glyph of the word or reads a letter more than the Latin held; the
+// line read with Latin barred, asked only then, settles it where it spells the same letters.
+TEST(ScriptWordsAloneTest, AnUnsureReadingAloneStandsWhereTheLineReadWithLatinBarredAgrees) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> line;
+        RecognizedWord alone;                 // the last word's ink read alone with Latin barred
+        std::vector<RecognizedWord> barred;   // the whole line read with Latin barred
+        std::string expected;
+        bool lineRead;
+    };
+    // "Δέμα" read as "Agua", "Άννα" as "Awa", "λεπτών" as "Aentwv".
+    const std::string dema = "\u0394\u03AD\u03BC\u03B1", anna = "\u0386\u03BD\u03BD\u03B1", lepton = "\u03BB\u03B5\u03C0\u03C4\u03CE\u03BD";
+    const Case cases[] = {
+        {"a glyph in doubt alone", {spelledWord("Agua", 0, 0.9f)}, spelledWord(dema + ".", 0, 0.1f, 0.8f), {spelledWord(dema, 0, 0.5f)},
+         dema, true},
+        {"a letter more alone", {spelledWord("Awa", 0, 0.9f)}, spelledWord(anna + ",", 0, 0.4f), {spelledWord(anna, 0, 0.9f)},
+         anna, true},
+        {"the line runs a figure into the word",
+         {spelledWord("8", 0, 0.9f), spelledWord("Aentwv", 40, 0.8f)},
+         spelledWord(lepton, 40, 0.1f, 0.8f),
+         {spelledWord("8" + lepton, 24, 0.7f)},
+         "8 " + lepton, true},
+        {"the line spells other letters", {spelledWord("Agua", 0, 0.9f)}, spelledWord(dema, 0, 0.1f, 0.8f),
+         {spelledWord("\u0394\u03AD\u03BC\u03B9", 0, 0.9f)}, "Agua", true},
+        {"the line leaves the word out", {spelledWord("Agua", 0, 0.9f)}, spelledWord(dema, 0, 0.1f, 0.8f), {}, "Agua", true},
+        {"a reading no dictionary knows", {spelledWord("Agva", 0, 0.9f)}, spelledWord("\u0394\u03AD\u03BD\u03B1", 0, 0.1f, 0.8f),
+         {spelledWord("\u0394\u03AD\u03BD\u03B1", 0, 0.9f)}, "Agva", false},
+        {"a sure reading alone needs no line", {spelledWord("arto", 0, 0.9f)}, spelledWord("\u03B1\u03C0\u03CC", 0, 0.2f), {},
+         "\u03B1\u03C0\u03CC", false},
+    };
+    const std::set<std::string> known = {"\u03B1\u03C0\u03CC", dema, anna, lepton};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto words = c.line;
+        int lineReads = 0;
+        ScriptWordsAlone::readInto(
+            words, ScriptPreference::Script::greek, isWord, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.alone}; },
+            [&] {
+                ++lineReads;
+                return c.barred;
+            });
+        EXPECT_EQ(testing::labelText(words), c.expected);
+        EXPECT_EQ(lineReads, c.lineRead ? 1 : 0);
+    }
+}
+
 } // namespace scriptWordsAloneTest
 } // namespace
 } // namespace kelvora

@@ -198,13 +198,18 @@ void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, ScriptPreferen
         if (!lettersOf(a, script) || !lettersOf(b, script) || (isWord(a.text) && isWord(b.text)) ||
             !isKnown(a.text + b.text, isWord))
             continue;
-        a.symbols.insert(a.symbols.end(), std::make_move_iterator(b.symbols.begin()), std::make_move_iterator(b.symbols.end()));
-        a.confidence = std::min(a.confidence, b.confidence);
-        if (a.inkRight > a.inkLeft && b.inkRight > b.inkLeft) a.inkRight = b.inkRight;
-        else a.inkLeft = a.inkRight = 0;
-        a.fitToSymbols();
-        label.erase(label.begin() + static_cast<std::ptrdiff_t>(k--));
+        joinToPrevious(label, k--);
     }
+}
+
+void AlphabetWordSpaces::joinToPrevious(std::vector<RecognizedWord>& label, std::size_t k) {
+    RecognizedWord &a = label[k - 1], &b = label[k];
+    a.symbols.insert(a.symbols.end(), std::make_move_iterator(b.symbols.begin()), std::make_move_iterator(b.symbols.end()));
+    a.confidence = std::min(a.confidence, b.confidence);
+    if (a.inkRight > a.inkLeft && b.inkRight > b.inkLeft) a.inkRight = b.inkRight;
+    else a.inkLeft = a.inkRight = 0;
+    a.fitToSymbols();
+    label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
 } // namespace kelvora

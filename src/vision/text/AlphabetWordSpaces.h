@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     // apart ("Экстр енные", "Экстрен ные", "Περ ιμένετε", "Prog ramma"): two neighbours of the script's
     // letters, not both of which the dictionary knows, that it knows as one word, are joined.
     static void join(std::vector<RecognizedWord>& label, ScriptPreference::Script script, const Dictionary& isWord);
+
+    // Word `k` of the label (k > 0) joins the word before it as its last symbols.
+    static void joinToPrevious(std::vector<RecognizedWord>& label, std::size_t k);
 
     // Whether the dictionary knows `word`, which holds most words in small letters only: a
     // label's first word is known by them too ("Απομένουν").

@@ -3,9 +3,13 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/AlphabetWordSpaces.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
@@ -18,8 +22,64 @@ bool isGreekLetter(const std::string& s) {
     return !cps.empty() && u_isalpha(static_cast<UChar32>(cps[0])) && ScriptText::scriptOf(cps[0]) == USCRIPT_GREEK;
 }
 
+// Opening and closing punctuation around a word's letters ("«τρέξ", "μο»") stays outside them.
+bool isMarkAroundWord(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && u_ispunct(static_cast<UChar32>(cps[0]));
+}
+
+// The word's letters, after its opening marks (`leading`) or before its closing ones, all Greek;
+// empty where it holds anything else.
+std::string greekLettersOf(const RecognizedWord& w, bool leading) {
+    std::size_t from = 0, to = w.symbols.size();
+    if (leading) while (from < to && isMarkAroundWord(w.symbols[from].text)) ++from;
+    else while (to > from && isMarkAroundWord(w.symbols[to - 1].text)) --to;
+    if (from == to || !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(from), w.symbols.begin() + static_cast<std::ptrdiff_t>(to),
+                                   [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
+        return {};
+    return symbolsText(w.symbols, from, to);
+}
+
+// The one mark of the screenshot between the two symbols' boxes, if it is a bare stem: at least
+// twice as tall as wide, two fifths as tall as the letters beside it at least and no taller
+// than they. Ink the window's sides cut is theirs.
+std::optional<PixelRect> unreadStemBetween(const RecognizedSymbol& left, const RecognizedSymbol& right, Pix* gray) {
+    const PixelRect rows = left.box.united(right.box);
+    const PixelRect window{left.box.right(), rows.y - 2, right.box.x - left.box.right(), rows.height + 4};
+    if (window.width < 3) return std::nullopt;
+    const InkWindow ink(gray, window);
+    std::optional<PixelRect> stem;
+    for (const auto& points : ink.marks()) {
+        const PixelRect mark = boxOfPoints(points);
+        if (mark.x <= ink.rect().x || mark.right() >= ink.rect().right()) continue;
+        if (stem) return std::nullopt;
+        stem = mark;
+    }
+    const int shorter = std::min(left.box.height, right.box.height), taller = std::max(left.box.height, right.box.height);
+    if (!stem || stem->height < 2 * stem->width || 5 * stem->height < 2 * shorter || stem->height > taller + 2) return std::nullopt;
+    return stem;
+}
+
 } // namespace greekWordSpaces
 } // namespace
+
+void GreekWordSpaces::restoreUnreadIotas(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
+    using namespace greekWordSpaces;
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        RecognizedWord &a = label[k - 1], &b = label[k];
+        if (a.symbols.empty() || b.symbols.empty() || a.line != b.line || !isGreekLetter(a.symbols.back().text) ||
+            !isGreekLetter(b.symbols.front().text))
+            continue;
+        const std::string first = greekLettersOf(a, true), second = greekLettersOf(b, false);
+        if (first.empty() || second.empty() || (isWord(first) && isWord(second)) ||
+            !AlphabetWordSpaces::isKnown(first + "\u03B9" + second, isWord))
+            continue;
+        const auto stem = unreadStemBetween(a.symbols.back(), b.symbols.front(), gray);
+        if (!stem) continue;
+        a.symbols.push_back({"\u03B9", *stem, std::min(a.confidence, b.confidence)});
+        AlphabetWordSpaces::joinToPrevious(label, k--);
+    }
+}
 
 void GreekWordSpaces::mend(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
     using namespace greekWordSpaces;

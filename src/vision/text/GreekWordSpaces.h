@@ -6,6 +6,8 @@
 
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // The Greek line model runs short words into the next one where a face sets its word space
@@ -17,6 +19,13 @@ class GreekWordSpaces {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
     static void mend(std::vector<RecognizedWord>& label, const Dictionary& isWord);
+
+    // The model leaves a small iota out now and then, one bare stem in a face that sets it
+    // narrow, and parts the word there ("Περ μένετε", "Φορτ στές"): two neighbours of Greek
+    // letters, not both known, with one unread stem between them (the one mark the screenshot,
+    // `gray` at 8 bits per pixel, shows between their boxes, at least twice as tall as wide) are
+    // one word with an iota there where the dictionary knows that word.
+    static void restoreUnreadIotas(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord);
 };
 
 } // namespace kelvora

@@ -93,6 +93,16 @@ bool holdsLastSymbolAlone(const DigitRuns::Cell& last, const std::vector<Recogni
     return inLast(symbols.back()) && !inLast(symbols[symbols.size() - 2]);
 }
 
+// Whether the last glyph's cell holds the word's last two symbols and none before them.
+bool holdsLastTwoAlone(const DigitRuns::Cell& last, const std::vector<RecognizedSymbol>& symbols) {
+    const std::size_t n = symbols.size();
+    const auto inLast = [&](const RecognizedSymbol& s) {
+        return s.box.centerX() >= last.box.x - 1 && s.box.centerX() <= last.box.right() + 1;
+    };
+    return n >= 3 && inLast(symbols[n - 1]) && inLast(symbols[n - 2]) && !inLast(symbols[n - 3]) &&
+           DigitRuns::isDigit(symbols[n - 2].text);
+}
+
 // Whether `w` is a number alone: digits, and a decimal mark between them.
 bool isBareNumber(const RecognizedWord& w) {
     if (w.symbols.empty() || !DigitRuns::isDigit(w.symbols.front().text) || !DigitRuns::isDigit(w.symbols.back().text)) return false;
@@ -179,8 +189,14 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         if (k + 1 < label.size() && label[k + 1].box.x > box.x && label[k + 1].box.x < box.right())
             box.width = label[k + 1].box.x - box.x;
         const auto cells = DigitRuns::cells(gray, box);
-        if (cells.size() < 2 || !holdsLastSymbolAlone(cells.back(), symbols)) continue;
-        if (auto letter = letterOf(gray, cells.back(), read, std::span(cells).first(cells.size() - 1))) {
+        // One glyph read as two figures, a round one last ("14C" as "1460"): no two figures make
+        // one piece without a counter.
+        const auto holdsLast = [&](const DigitRuns::Cell& last) {
+            return holdsLastSymbolAlone(last, symbols) || (isRoundDigit(read) && holdsLastTwoAlone(last, symbols));
+        };
+        if (cells.size() < 2 || !holdsLast(cells.back())) continue;
+        const bool twice = !holdsLastSymbolAlone(cells.back(), symbols);
+        if (auto letter = twice ? std::nullopt : letterOf(gray, cells.back(), read, std::span(cells).first(cells.size() - 1))) {
             symbols.back().text = *letter;
             w.rejoinText();
             continue;
@@ -193,7 +209,7 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             const auto atShare = DigitRuns::cells(gray, box, share);
             if (atShare.size() < 2) break;
             const DigitRuns::Cell& last = atShare.back();
-            if (!holdsLastSymbolAlone(last, symbols)) break;
+            if (twice ? !holdsLastTwoAlone(last, symbols) : !holdsLastSymbolAlone(last, symbols)) break;
             // A letter closing a number stands as tall as its digits; a glyph of a unit the
             // engine's box reached over ("36分") stands taller.
             double digitHeight = 0;
@@ -203,6 +219,12 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (!letter) break;
         }
         if (!letter) continue;
+        if (twice) {
+            RecognizedSymbol& first = symbols[symbols.size() - 2];
+            first.box = first.box.united(symbols.back().box);
+            first.confidence = std::min(first.confidence, symbols.back().confidence);
+            symbols.pop_back();
+        }
         symbols.back().text = hasSpur(gray, *letter) ? "G" : "C";
         w.rejoinText();
     }

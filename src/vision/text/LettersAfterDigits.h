@@ -17,8 +17,9 @@ namespace kelvora {
 // on its bowl.
 class LettersAfterDigits {
 public:
-    // Each word of digits whose last glyph was read as one of those digits but whose ink in
-    // `gray` (8 bits per pixel, the screenshot) shows the letter takes the letter instead. A
+    // Each word of digits whose last glyph was read as one of those digits, or as two figures
+    // with a round one last ("1460" for "14C"), but whose ink in `gray` (8 bits per pixel, the
+    // screenshot) shows the letter takes the letter instead. A
     // "g" set a space after its number ("350 g") comes back as a glyph of its own read as
     // another with a bowl ("8", "9", "q", "y"): hanging below the number's line from a small
     // letter's height, it is the "g". A "4" among figures or in a short item ("64 %", "4G")

@@ -816,7 +816,8 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
             const int gapAfter = after ? inkOf(after->box).x - dash->right() : 0;
             const bool spaced = before && after ? std::min(gapBefore, gapAfter) >= 0.8 * apart && std::max(gapBefore, gapAfter) >= apart
                                                 : (!before || gapBefore >= apart) && (!after || gapAfter >= apart);
-            if (!spaced) continue;
+            // A word of dashes only was set apart by the line model already.
+            if (!spaced && run < symbols.size()) continue;
             const std::size_t from = end - run;
             RecognizedSymbol mark = symbols[from];
             mark.box = *dash;

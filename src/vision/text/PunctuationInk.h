@@ -40,7 +40,8 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
 
 // A dash standing a word space off the glyphs on both sides (nearly so on one) is a word of its
 // own ("4 – A"), one mark however many dashes were read over it ("--"), its length to be told as
-// a lone dash's; the line model often joins it to the word before ("4--").
+// a lone dash's; the line model often joins it to the word before ("4--"). A word the line model
+// read of dashes alone over one mark is that one mark, however close a face sets it.
 void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 // The box of three dots of one size in a row, evenly set, that `marks` (sorted by x) hold from

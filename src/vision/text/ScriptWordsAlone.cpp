@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "support/Text.h"
 #include "vision/text/AccentMarks.h"
@@ -51,13 +53,36 @@ bool titled(const std::vector<RecognizedSymbol>& symbols, std::ptrdiff_t letters
     return true;
 }
 
+// The letters of `script` in `s`, none where it holds a letter of another script.
+std::u32string scriptLettersOf(const std::string& s, Script script) {
+    std::u32string letters;
+    for (char32_t c : text::codePoints(s)) {
+        if (!u_isalpha(static_cast<UChar32>(c))) continue;
+        if (!lettersOf(text::fromCodePoints(std::u32string(1, c)), script, false)) return {};
+        letters += c;
+    }
+    return letters;
+}
+
+// The one word of `line` whose middle lies over `w`, if one does.
+const RecognizedWord* onlyWordOver(const std::vector<RecognizedWord>& line, const RecognizedWord& w) {
+    const RecognizedWord* over = nullptr;
+    for (const auto& b : line)
+        if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) {
+            if (over) return nullptr;
+            over = &b;
+        }
+    return over;
+}
+
 } // namespace scriptWordsAlone
 } // namespace
 
 void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPreference::Script lineScript,
-                                const Dictionary& isWord, const ReadAlone& readAlone) {
+                                const Dictionary& isWord, const ReadAlone& readAlone, const ReadLine& readLine) {
     using namespace scriptWordsAlone;
     if (lineScript == Script::latin) return;
+    std::optional<std::vector<RecognizedWord>> line;
     for (std::size_t k = 0; k < words.size(); ++k) {
         RecognizedWord& w = words[k];
         // Letters only, but for an abbreviation's stop or the sign that ends a clause after them
@@ -84,12 +109,31 @@ void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPrefer
         auto& alone = read[0].symbols;
         if (!alone.empty() && stray(alone.front()) && !stray(w.symbols.front())) alone.erase(alone.begin());
         if (!alone.empty() && stray(alone.back()) && !stray(w.symbols.back())) alone.pop_back();
-        if (alone.empty() || lettersAndDigits(alone) > lettersAndDigits(w.symbols) ||
-            std::any_of(alone.begin(), alone.end(), [](const RecognizedSymbol& s) { return s.confidence < kSureGlyph; }))
-            continue;
+        if (alone.empty()) continue;
+        const bool sure = lettersAndDigits(alone) <= lettersAndDigits(w.symbols) &&
+                          std::none_of(alone.begin(), alone.end(), [](const RecognizedSymbol& s) { return s.confidence < kSureGlyph; });
+        if (!sure && !(readLine && (small || capital))) continue;
         read[0].fitToSymbols();
         if (lineScript == Script::greek) AccentMarks::toMonotonicGreek(read[0]);
         if (!lettersOf(read[0].text, lineScript, false)) continue;
+        // The line read with Latin barred spells the same letters over the Latin word.
+        const auto agreed = [&] {
+            const std::u32string letters = scriptLettersOf(read[0].text, lineScript);
+            if (letters.size() < 3 || lettersAndDigits(alone) != letters.size() || !isWord(read[0].text)) return false;
+            if (!line) line = readLine();
+            const RecognizedWord* over = onlyWordOver(*line, w);
+            if (!over) return false;
+            RecognizedWord same = *over;
+            if (lineScript == Script::greek) AccentMarks::toMonotonicGreek(same);
+            return scriptLettersOf(same.text, lineScript) == letters;
+        };
+        if (!sure) {
+            if (!agreed()) continue;
+            read[0].line = w.line;
+            read[0].confidence = std::max(read[0].confidence, w.confidence);
+            w = std::move(read[0]);
+            continue;
+        }
         // A unit of the line's script after a figure is abbreviated with a stop ("χλμ."); Latin
         // units are not ("bpm").
         const bool unit = doubted && stop && k > 0 && LatinUnits::endsWithFigure(words[k - 1]) && read[0].text.ends_with(".") &&
@@ -104,7 +148,7 @@ void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPrefer
         const bool titledAlone = capital && lettersAndDigits(alone) >= 3 && lettersAndDigits(alone) == lettersAndDigits(w.symbols) &&
                                  titled(alone, static_cast<std::ptrdiff_t>(alone.size())) &&
                                  AccentMarks::accentedLetters(alone.front().text) == 0;
-        if (!unit && !known && !titledAlone) continue;
+        if (!unit && !known && !titledAlone && !((small || capital) && readLine && agreed())) continue;
         read[0].line = w.line;
         read[0].confidence = std::max(read[0].confidence, w.confidence);
         w = std::move(read[0]);

@@ -3207,6 +3207,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         rereadLatinWordsAlone(pass, gray, r.region, profile, *own, r.words);
         ScriptWordsAlone::readInto(r.words, *own, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
+        }, [&] {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                                 : std::vector<Word>{};
         });
         if (*own == ScriptPreference::Script::greek && pass.latin)
             GreekLatinUnits::readInto(r.words, dictionaryOf(pass.api), [&](const Word& w) {
@@ -3818,6 +3822,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 AccentMarks::restoreSlantedAccents(label, read[i].region.glyphs, gray);
             if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
+            if (!key && greek) GreekWordSpaces::restoreUnreadIotas(label, gray, dictionaryOf(pass.api));
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
             if (!key && lineScript) {
