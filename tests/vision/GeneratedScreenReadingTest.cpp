@@ -237,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"whiteOnButtons", {"zh-Hans", "en-US"}, "light",
                     {generatedLabel("\u786E\u5B9A", "noto-sans-cjk-sc", 700, 40, 12, true),
                      generatedLabel("\u5141\u8BB8", "noto-sans-cjk-sc", 700, 56, 12, true)}},
+        // A light serif caption on a button whose first two glyphs run into one wide mark, which
+        // the engine reads as a word of each glyph: the mark is the line's, not an icon.
+        ReadingCase{"hanGlyphsOfOneMarkReadApart", {"zh-Hans", "en-US"}, "light",
+                    {generatedLabel("\u5DF2\u7528 112 GB\uFF0C\u5171 128 GB", "noto-serif-cjk-sc", 300, 26, 3.0, true)}},
         ReadingCase{"hangulOnButton", {"ko-KR", "en-US"}, "light",
                     {generatedLabel("\uC54C\uB9BC \uD5C8\uC6A9", "noto-sans-cjk-kr", 500, 50, 12, true)}},
         // Faint Hangul captions a little under the model's best height: the tail "ㅂ" of 탭

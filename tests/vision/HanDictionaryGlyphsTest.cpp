@@ -272,6 +272,45 @@ TEST(HanDictionaryGlyphsTest, AWordOfTheOtherFormsCountsForTheirModelsReading) {
     }
 }
 
+// The other model sets the line's signs its own way ("°，" read as "”," by the line's model and
+// "，" by the other): where it reads as many Han glyphs, each in the cell of the line's, and no
+// letter or figure the line's reading lacks, its glyphs are weighed all the same.
+TEST(HanDictionaryGlyphsTest, AnotherModelsGlyphsBesideSignsOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* other;
+        bool otherForms;   // the reading is that model's
+        bool inOurCells;   // its Han glyphs stand in the cells of the line's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"fewer signs", "體感-3，下雪", true, true, "體感-3”,下雪"},
+        {"the line's own model", "體感-3，下雪", false, true, "體威-3”,下雪"},
+        {"a figure left out", "體感，下雪", true, true, "體感-3”,下雪"},
+        {"a figure read otherwise", "體感-8，下雪", true, true, "體威-3”,下雪"},
+        {"a glyph fewer", "體感-3，雪", true, true, "體威-3”,下雪"},
+        {"glyphs in other cells", "體感-3，下雪", true, false, "體威-3”,下雪"},
+    };
+    const auto lacksNone = [](const std::string&) { return false; };
+    for (const auto& c : cases) {
+        auto words = hanLineOf("體威-3”,下雪");
+        words[0].symbols[1].confidence = 0.97f;
+        auto other = hanLineOf(c.other);
+        auto& theirs = other[0].symbols;
+        for (auto& sym : theirs) sym.confidence = 0.98f;
+        // The glyphs after the signs, in the line's cells or a glyph's width off them.
+        for (std::size_t k = 1; k <= 2 && k < theirs.size(); ++k) {
+            const auto& own = words[0].symbols[words[0].symbols.size() - k].box;
+            theirs[theirs.size() - k].box = c.inOurCells ? own : PixelRect{own.x + 30, own.y, own.width, own.height};
+        }
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, {other}, 0.85f, true, true,
+                                            c.otherForms ? std::function<bool(const std::string&)>(lacksNone) : nullptr),
+                  std::string(c.expected) != "體威-3”,下雪")
+            << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
 // The engine's box of the line's glyph is a sliver of its cell: between glyphs both readings
 // read alike, boxes sharing a third of the narrower one's columns stand in the same cell.
 TEST(HanDictionaryGlyphsTest, ASliverOfABoxBetweenGlyphsReadAlike) {

@@ -2,6 +2,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/unistr.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "support/Text.h"
 #include "vision/text/HanVariantForms.h"
 #include "vision/text/ScriptText.h"
 
@@ -127,6 +129,47 @@ std::size_t symbolCount(const std::vector<RecognizedWord>& words) {
     return count;
 }
 
+// `theirs` with our symbols in place of each that is no Han glyph, where both read the same Han
+// glyphs in count, each in the cell of ours, and `theirs` reads no letter or figure ours does not
+// (it may leave some out): another model sets the signs its own way ("°，" as "”,"), and the
+// count of signs then differs where the glyphs do not. Whether it did.
+bool hanGlyphsInOurCells(const FlatSymbols& ours, FlatSymbols& theirs) {
+    const auto hanOf = [](const FlatSymbols& flat) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < flat.symbols.size(); ++i)
+            if (ScriptText::isOneHanGlyph(flat.symbols[i]->text)) at.push_back(i);
+        return at;
+    };
+    const auto lettersAndFiguresOf = [](const FlatSymbols& flat) {
+        std::vector<std::string> read;
+        for (const RecognizedSymbol* s : flat.symbols) {
+            const auto cps = text::codePoints(s->text);
+            if (!ScriptText::isOneHanGlyph(s->text) &&
+                std::any_of(cps.begin(), cps.end(), [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; }))
+                read.push_back(s->text);
+        }
+        return read;
+    };
+    const auto ourHan = hanOf(ours), theirHan = hanOf(theirs);
+    if (ourHan.size() != theirHan.size() || ourHan.empty()) return false;
+    const auto ourLetters = lettersAndFiguresOf(ours), theirLetters = lettersAndFiguresOf(theirs);
+    auto next = ourLetters.begin();
+    for (const auto& l : theirLetters) {
+        next = std::find(next, ourLetters.end(), l);
+        if (next == ourLetters.end()) return false;
+        ++next;
+    }
+    FlatSymbols aligned = ours;
+    for (std::size_t k = 0; k < ourHan.size(); ++k) {
+        const PixelRect &a = ours.symbols[ourHan[k]]->box, &b = theirs.symbols[theirHan[k]]->box;
+        const int shared = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+        if (2 * shared < std::min(a.width, b.width)) return false;
+        aligned.symbols[ourHan[k]] = theirs.symbols[theirHan[k]];
+    }
+    theirs = std::move(aligned);
+    return true;
+}
+
 // A Han glyph alone in the dictionary's words, with a Han or kana glyph beside it.
 bool loneBesideOther(const FlatSymbols& flat, const Segmentation& seg, std::size_t i) {
     if (!ScriptText::isOneHanGlyph(flat.symbols[i]->text) || seg.wordLength[i] != 1) return false;
@@ -188,8 +231,9 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
     // The readings that match this one glyph for glyph but for a few.
     std::vector<FlatSymbols> near;
     for (const auto& other : others) {
-        if (symbolCount(other) != count) continue;
         FlatSymbols theirs = flatten(other);
+        // Another model's reading of other signs still offers its glyphs, cell for cell.
+        if (theirs.symbols.size() != count && !(othersLack && hanGlyphsInOurCells(ours, theirs))) continue;
         std::size_t differing = 0;
         for (std::size_t i = 0; i < count; ++i)
             differing += ours.symbols[i]->text != theirs.symbols[i]->text && !unreadByOthers[i];

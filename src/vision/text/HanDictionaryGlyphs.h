@@ -43,6 +43,8 @@ public:
     // own for it and reads a look-alike, "态" of "包裹动态" as "人") counts as read alike there;
     // with `othersLack` (a reading by the model of the other Chinese forms) and `surerAlone` a
     // glyph makes a word too where it does in those forms (the dictionary knows "体感", not "體感").
+    // With `othersLack` a reading of other signs ("°，" as "”,") still offers its Han glyphs
+    // where it reads as many, each in the cell of the line's.
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
                      float sureFrom = 1.0f, bool cellsInOrder = false, bool surerAlone = false,
                      const std::function<bool(const std::string&)>& othersLack = nullptr);

@@ -2918,8 +2918,13 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
             if (u_isalpha(static_cast<UChar32>(c)) && !lineScript) lineScript = ScriptText::scriptOf(c);
     const auto markUnder = [&](const Word& w) -> const PixelRect* {
         const PixelRect* under = nullptr;
+        // A glyph of Han or Hangul the engine boxes as a sliver starting inside the mark is its
+        // last glyph, the box reaching past the ink ("用" of "已用" run together).
+        const bool sliver = profile.compoundGlyphs && text::graphemeCount(w.text) == 1 && ScriptReading::isCompoundWord(w.text);
         for (const auto& m : wide)
-            if (w.box.centerX() >= m.x && w.box.centerX() < m.right()) under = &m;
+            if ((w.box.centerX() >= m.x && w.box.centerX() < m.right()) ||
+                (sliver && w.box.x > m.x && w.box.x < m.right() && w.box.width < m.height))
+                under = &m;
         return under;
     };
     // A capital set tight before a Hangul syllable ("F열") reads as an opening bracket, a word of
@@ -2943,7 +2948,13 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
         const bool letters = everyCharacter(w.text, [](UChar32 c) { return u_isalpha(c) != 0; });
         // Bold syllables that touch make one wide mark ("좌석"): two of them are a word too when
         // they fill the mark at about one a square, as these glyphs stand.
-        const std::size_t glyphs = text::graphemeCount(w.text) + (k > 0 && opensSyllable(k - 1) ? 1 : 0);
+        std::size_t glyphs = text::graphemeCount(w.text) + (k > 0 && opensSyllable(k - 1) ? 1 : 0);
+        // The engine may cut the glyphs of one mark into words of their own ("已" boxed over both
+        // cells of "已用" run together, "用" a sliver): they count together.
+        if (profile.compoundGlyphs && ScriptReading::isCompoundWord(w.text))
+            for (std::size_t j = 0; j < words.size(); ++j)
+                if (j != k && markUnder(words[j]) == under && ScriptReading::isCompoundWord(words[j].text))
+                    glyphs += text::graphemeCount(words[j].text);
         const bool cells = profile.compoundGlyphs && glyphs >= 2 && ScriptReading::isCompoundWord(w.text) &&
                            std::any_of(wide.begin(), wide.end(), [&](const PixelRect& m) {
                                return std::abs(static_cast<double>(m.width) / m.height - static_cast<double>(glyphs)) < 0.6;
