@@ -4,12 +4,11 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
 namespace {
-
-bool isLetteredAmountMinus(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
 // Whether a word may be an amount read with letters for digits: two digits or more, a letter
 // before the last of them, no more than three letters, and no two letters together before it.
@@ -47,7 +46,7 @@ bool LetteredAmounts::readInto(std::vector<RecognizedWord>& words, const std::st
     for (std::size_t k = 0; k + 1 < symbols.size(); ++k) {
         const std::string& t = symbols[k]->text;
         if (DigitRuns::isDigit(t)) ++digits;
-        else if (!(t == "," || t == "." ? k > 0 && DigitRuns::isDigit(symbols[k - 1]->text) : k == 0 && isLetteredAmountMinus(t)))
+        else if (!(t == "," || t == "." ? k > 0 && DigitRuns::isDigit(symbols[k - 1]->text) : k == 0 && ScriptText::isDash(t)))
             return false;
     }
     const std::size_t before = words[0].symbols.size(), after = symbols.size();

@@ -6,13 +6,12 @@
 #include "support/Text.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
 namespace {
-
-bool isSpacedAmountMinus(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
 // A figure of two digits or more in digit groups, ending in a digit, its minus first if any.
 bool isSignlessFigure(const std::vector<RecognizedWord>& words) {
@@ -23,7 +22,7 @@ bool isSignlessFigure(const std::vector<RecognizedWord>& words) {
         for (const auto& s : w.symbols) {
             const bool digit = DigitRuns::isDigit(s.text);
             const bool opening = &w == &words.front() && &s == &w.symbols.front();
-            if (!digit && s.text != "," && s.text != "." && !(opening && isSpacedAmountMinus(s.text))) return false;
+            if (!digit && s.text != "," && s.text != "." && !(opening && ScriptText::isDash(s.text))) return false;
             if (!digit && &s == &w.symbols.back()) return false;
             digits += digit;
         }
