@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,44 @@ TEST(LoneHanGlyphsTest, OnlyALargeGlyphIsReadAgainAtTheSizeOfSmallText) {
     for (const Case c : {Case{48, 0.5}, Case{72, 1.0 / 3}, Case{36, 2.0 / 3}, Case{30, 0}, Case{20, 0}}) {
         const auto factor = LoneHanGlyphs::smallTextFactor(c.glyphHeight);
         EXPECT_NEAR(factor.value_or(0), c.factor, 1e-9) << c.glyphHeight;
+    }
+}
+
+// "木" read surely as "本" at its size: the glyph other sizes read alike is the glyph.
+TEST(LoneHanGlyphsTest, AGlyphTwoOtherSizesReadAlikeOverturnsTheFirstReading) {
+    const PixelRect box{100, 200, 64, 64};
+    using Reading = std::vector<std::pair<std::string, float>>;
+    struct Case {
+        const char* name;
+        std::string first;
+        std::map<double, Reading> atSize;  // a size missing reads nothing
+        const char* expected;              // "" for the first reading standing
+        std::vector<double> asked;
+    };
+    const Reading tree{{"\u6728", 0.92f}}, book{{"\u672C", 0.94f}}, faintTree{{"\u6728", 0.62f}};
+    const std::vector<Case> cases = {
+        {"two sizes read another glyph", "\u672C", {{0.7, {{"x", 0.44f}}}, {1.4, tree}, {2.0, tree}}, "\u6728", {0.7, 1.4, 2.0}},
+        {"a sure and a doubted witness", "\u672C", {{0.7, tree}, {2.0, faintTree}}, "\u6728", {0.7, 1.4, 2.0}},
+        {"the next size bears the first out", "\u672C", {{0.7, book}, {1.4, tree}, {2.0, tree}}, "", {0.7}},
+        {"a size bears the first out before a second witness", "\u672C", {{0.7, tree}, {1.4, book}, {2.0, tree}}, "", {0.7, 1.4}},
+        {"one witness only", "\u672C", {{1.4, tree}}, "", {0.7, 1.4, 2.0, 0.5}},
+        {"both witnesses doubted", "\u672C", {{0.7, faintTree}, {1.4, faintTree}}, "", {0.7, 1.4, 2.0, 0.5}},
+        {"two sizes agree on a sign", "\u672C", {{0.7, {{"+", 0.95f}}}, {1.4, {{"+", 0.95f}}}}, "", {0.7, 1.4, 2.0, 0.5}},
+        {"a first reading of no glyph", "A", {{0.7, tree}, {1.4, tree}}, "", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> asked;
+        RecognizedWord first = loneMarkReading({{c.first, 0.95f}}).front();
+        const auto glyph = LoneHanGlyphs::agreedAtOtherSizes(first, box, [&](double factor) {
+            asked.push_back(factor);
+            const auto at = c.atSize.find(factor);
+            return at == c.atSize.end() ? std::vector<RecognizedWord>{} : loneMarkReading(at->second);
+        });
+        EXPECT_EQ(glyph ? glyph->text : "", c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        if (!glyph) continue;
+        EXPECT_EQ(glyph->box, box) << c.name;
+        EXPECT_EQ(glyph->line, 3) << c.name;
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "support/Text.h"
 #include "vision/text/ScriptText.h"
 
@@ -41,6 +45,40 @@ std::optional<RecognizedWord> LoneHanGlyphs::glyphOf(const std::vector<Recognize
     w.line = read.front().line;
     w.symbols.emplace_back(glyph->text, box, glyph->confidence);
     return w;
+}
+
+std::optional<RecognizedWord> LoneHanGlyphs::agreedAtOtherSizes(const RecognizedWord& first, const PixelRect& box,
+                                                                const SizeReader& readAt) {
+    auto glyphText = [](const std::vector<RecognizedWord>& read) -> std::optional<RecognizedSymbol> {
+        if (read.size() != 1 || read[0].symbols.size() != 1) return std::nullopt;
+        const auto& s = read[0].symbols[0];
+        const auto cps = text::codePoints(s.text);
+        // A size that hardly reads the glyph is no witness.
+        if (cps.size() != 1 || !isHanOrKanaGlyph(cps.front()) || s.confidence < 0.6f) return std::nullopt;
+        return s;
+    };
+    const auto own = text::codePoints(first.text);
+    if (own.size() != 1 || !isHanOrKanaGlyph(own.front())) return std::nullopt;
+    // The best seen confidence of each other glyph read.
+    std::map<std::string, float> seen;
+    // The sizes nearest the first go first: most lone glyphs read the same at them.
+    for (const double factor : {0.7, 1.4, 2.0, 0.5}) {
+        const auto glyph = glyphText(readAt(factor));
+        if (!glyph) continue;
+        if (glyph->text == first.text) return std::nullopt;
+        const auto before = seen.find(glyph->text);
+        if (before != seen.end() && std::max(before->second, glyph->confidence) >= kSure) {
+            RecognizedWord w;
+            w.text = glyph->text;
+            w.box = box;
+            w.confidence = std::max(before->second, glyph->confidence);
+            w.line = first.line;
+            w.symbols.emplace_back(glyph->text, box, w.confidence);
+            return w;
+        }
+        seen[glyph->text] = std::max(seen[glyph->text], glyph->confidence);
+    }
+    return std::nullopt;
 }
 
 std::optional<double> LoneHanGlyphs::smallTextFactor(double glyphHeight) {

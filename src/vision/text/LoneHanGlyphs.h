@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,15 @@ public:
     // `read`: the lone mark over `box` read again with those barred. Its glyph as a word over
     // `box` where that is one Han or kana glyph read surely, else nothing.
     static std::optional<RecognizedWord> glyphOf(const std::vector<RecognizedWord>& read, const PixelRect& box);
+
+    // A lone glyph read surely as one glyph of its likeness ("木" as "本", "金" as "人"): the
+    // model reads each size of a glyph alone differently. `first`, one Han or kana glyph over
+    // `box`, stands when `readAt` (single-character mode at a factor of the size it was read at)
+    // reads it again at another size; another glyph that two other sizes read alike, one of them
+    // surely, is the glyph. Nothing when the first reading stands.
+    using SizeReader = std::function<std::vector<RecognizedWord>(double factor)>;
+    static std::optional<RecognizedWord> agreedAtOtherSizes(const RecognizedWord& first, const PixelRect& box,
+                                                            const SizeReader& readAt);
 
     // A lone glyph of display size the model still reads as nothing at its own size ("否", its
     // two parts stacked) it reads at the size of small text. The factor to scale a crop whose

@@ -3300,6 +3300,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
+    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && r.words.size() == 1)
+        if (auto glyph = LoneHanGlyphs::agreedAtOtherSizes(r.words[0], r.region.box, [&](double factor) {
+                const auto scaled = scaledCrop(*r.crop, factor);
+                return scaled && pass.recognize(scaled->pix.get(), tesseract::PSM_SINGLE_CHAR)
+                           ? readWords(pass.api, scaled->placement)
+                           : std::vector<Word>{};
+            }))
+            r.words = {std::move(*glyph)};
     // A lone glyph read as a sign of its likeness, as a capital (Han and kana screens), or as nothing.
     const bool loneCapital = !languages.starts_with("kor") && LoneHanGlyphs::isLatinLetter(r.words);
     if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital)) {
