@@ -276,7 +276,7 @@ SureMarks sureMarksOf(const RecognizedWord& w) {
 void keepSureMarkedWords(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept) {
     std::vector<bool> keep(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
-        keep[i] = std::any_of(kept.begin(), kept.end(), [&](const RecognizedWord& k) { return k.text == all[i].text && k.box == all[i].box; });
+        keep[i] = holdsSameWord(kept, all[i]);
     bool added = false;
     // A signed figure is kept only as the one word dropped: beside a sign dropped too ("−15" "%"),
     // the line is better read again.

@@ -446,9 +446,7 @@ void keepLineOpeningSigns(const std::vector<RecognizedWord>& all, std::vector<Re
     if (sign.confidence < 0.8f || !text::isOneCurrencySign(sign.symbols.front().text) ||
         !std::all_of(sign.symbols.begin() + 1, sign.symbols.end(), closes))
         return;
-    const auto isKept = [&](const RecognizedWord& w) {
-        return std::any_of(kept.begin(), kept.end(), [&](const RecognizedWord& k) { return k.box == w.box && k.text == w.text; });
-    };
+    const auto isKept = [&](const RecognizedWord& w) { return holdsSameWord(kept, w); };
     if (isKept(sign)) return;
     const auto rest = all.begin() + 1;
     const bool marksOnly = std::all_of(rest, all.end(), [&](const RecognizedWord& w) {

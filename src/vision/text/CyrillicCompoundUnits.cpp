@@ -62,14 +62,9 @@ std::optional<std::string> CyrillicCompoundUnits::unitOf(const std::string& read
 
 void CyrillicCompoundUnits::keepAfterFigures(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept) {
     using namespace cyrillicCompoundUnits;
-    const auto isKept = [&](std::size_t i) {
-        for (const auto& k : kept)
-            if (k.text == all[i].text && k.box == all[i].box) return true;
-        return false;
-    };
     std::vector<bool> keep(all.size());
     bool added = false;
-    for (std::size_t i = 0; i < all.size(); ++i) keep[i] = isKept(i);
+    for (std::size_t i = 0; i < all.size(); ++i) keep[i] = holdsSameWord(kept, all[i]);
     for (std::size_t i = 1; i < all.size(); ++i) {
         if (keep[i] || !keep[i - 1] || !DigitRuns::endsInFigure(all[i - 1])) continue;
         for (std::size_t count : {1, 2}) {

@@ -68,4 +68,9 @@ void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t 
 // The texts of `symbols[from, to)` run together.
 std::string symbolsText(const std::vector<RecognizedSymbol>& symbols, std::size_t from, std::size_t to);
 
+// Whether `words` holds `w`: the same text read at the same place.
+inline bool holdsSameWord(const std::vector<RecognizedWord>& words, const RecognizedWord& w) {
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& k) { return k.text == w.text && k.box == w.box; });
+}
+
 } // namespace kelvora

@@ -1363,9 +1363,7 @@ MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
 // stays only whole, so an icon that reads as a letter twice stays out.
 void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, const std::vector<Word>& all,
                         std::vector<Word>& words, bool runsTogether) {
-    auto kept = [&](const Word& w) {
-        return std::any_of(words.begin(), words.end(), [&](const Word& k) { return k.text == w.text && k.box == w.box; });
-    };
+    auto kept = [&](const Word& w) { return holdsSameWord(words, w); };
     std::vector<const Word*> dropped;
     for (const auto& w : all)
         if (!kept(w) && text::hasLetterOrDigit(w.text)) dropped.push_back(&w);
