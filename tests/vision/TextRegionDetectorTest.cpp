@@ -154,6 +154,39 @@ TEST(TextRegionDetectorTest, SolidStemOfTheLinesHeightIsAGlyphAndASolidSquareIsN
     }
 }
 
+// A final nun of heavy type ("כן") is a solid bar ending its word on the left, its top level with
+// the kaf's and its foot under the line: a glyph on Hebrew lines. A bar that stands before the
+// letter or hangs from lower down is no such stem, nor is such a bar on another script's line.
+TEST(TextRegionDetectorTest, AHeavyFinalNunsStemHangingBelowTheLineIsAGlyphOnHebrewLines) {
+    struct Case {
+        const char* name;
+        PixelRect stem;
+        bool hebrew;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"final nun", {62, 40, 12, 36}, true, true},
+        {"not on a Hebrew line", {62, 40, 12, 36}, false, false},
+        {"before the letter", {105, 40, 12, 36}, true, false},
+        {"top under the letter's", {62, 48, 12, 28}, true, false},
+    };
+    for (const auto& c : cases) {
+        // The kaf: a bar over a stem on the right and a bar on the line, open on the left.
+        const std::vector<PixelRect> marks{c.stem, {78, 40, 23, 5}, {96, 40, 5, 28}, {78, 63, 23, 5}};
+        const auto gray = testing::inkBlocks(180, 130, marks);
+        TextRegionDetector::Options options;
+        options.peelIcons = false;
+        options.hangingStems = c.hebrew;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        bool held = false;
+        for (const auto& r : regions)
+            held = held || std::any_of(r.glyphs.begin(), r.glyphs.end(), [&](const PixelRect& g) {
+                       return g.x <= c.stem.x + 1 && g.right() >= c.stem.right() - 1 && g.height >= c.stem.height - 2;
+                   });
+        EXPECT_EQ(held, c.kept) << c.name;
+    }
+}
+
 // An 8-bit screenshot `width` x `height` of a light page with `layers` painted over it in order.
 PixPtr painted(int width, int height, const std::vector<std::pair<PixelRect, int>>& layers) {
     PixPtr pix(pixCreate(width, height, 8));

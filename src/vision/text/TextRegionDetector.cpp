@@ -477,9 +477,10 @@ bool holdsOnlyMarksOverLetters(Pix* gray, const std::vector<Mark>& marks, std::s
 // upright bar stays when a dot stands over it, or when it stands tight beside a glyph that is
 // neither a solid shape nor a bar (`bar`: solid however narrow, as a signal meter's bars), on
 // that glyph's baseline; a dot stays over such a bar. Bullets and knobs are round and stand
-// alone, battery levels lie flat.
+// alone, battery levels lie flat. With `hangingStems` a bar that ends a word on its left, its top
+// level with the letter's and its foot under the line, is a final nun's stem.
 bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid,
-                        const std::vector<bool>& bar) {
+                        const std::vector<bool>& bar, bool hangingStems) {
     const PixelRect& d = marks[i].box;
     const auto narrow = [](const PixelRect& r) { return r.width <= 0.6 * r.height; };
     const auto dotOver = [](const PixelRect& dot, const PixelRect& stem) {
@@ -505,7 +506,11 @@ bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std
         if (solid[j] || bar[j] || g.height < 0.6 * d.height || g.height > 1.7 * d.height) continue;
         const int gap = horizontalGap(g, d);
         const int h = std::max(g.height, d.height);
-        if (gap >= -2 && gap <= 0.5 * h && std::abs(g.bottom() - d.bottom()) <= 0.12 * h + 2) return true;
+        if (gap < -2 || gap > 0.5 * h) continue;
+        if (std::abs(g.bottom() - d.bottom()) <= 0.12 * h + 2) return true;
+        if (hangingStems && d.right() <= g.x + 2 && std::abs(g.y - d.y) <= 0.12 * h + 2 && d.bottom() > g.bottom() &&
+            d.bottom() - g.bottom() <= 0.5 * g.height)
+            return true;
     }
     return false;
 }
@@ -853,7 +858,8 @@ bool isPlusBefore(Pix* gray, const PixelRect& d, const PixelRect& g, int thresho
 
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
-void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes, bool latin) {
+void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes, bool latin,
+                     bool hangingStems) {
     std::vector<bool> solid(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
     auto isDot = [&](std::size_t i) {
@@ -938,7 +944,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     };
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
-        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || followsGlyphOfItsHeight(i) || isNarrowLetterPart(marks, i, solid, bar) ||
+        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || followsGlyphOfItsHeight(i) || isNarrowLetterPart(marks, i, solid, bar, hangingStems) ||
             isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid, highQuotes, latin) ||
             (marks[i].box.width < 0.8 * marks[i].box.height && glyphOfItsLine(marks, i, &solid)))
             kept.push_back(marks[i]);
@@ -1254,7 +1260,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
     std::vector<PixelRect> frames;
     marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
     dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes,
-                    options_.latinLetters);
+                    options_.latinLetters, options_.hangingStems);
     if (options_.compoundGlyphs) marks = joinStackedParts(std::move(marks));
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
