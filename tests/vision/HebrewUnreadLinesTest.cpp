@@ -21,13 +21,19 @@ RecognizedWord readOnInk(const std::vector<std::pair<std::string, PixelRect>>& s
 }
 
 // כיבוי: letters 40 px tall from y = 20 on a line at y = 60, its vav a stem that stops there.
-const PixelRect kaf{150, 20, 28, 40}, firstYod{135, 20, 8, 20}, bet{100, 20, 28, 40}, stem{85, 20, 8, 40},
-    lastYod{70, 20, 8, 20};
+const PixelRect kaf{150, 20, 28, 40}, firstYod{135, 20, 8, 24}, bet{100, 20, 28, 40}, stem{85, 20, 8, 40},
+    lastYod{70, 20, 8, 24};
 const std::string k = "\u05DB", y = "\u05D9", b = "\u05D1", nun = "\u05DF", vav = "\u05D5", lamed = "\u05DC";
 const std::string offWord = k + y + b + vav + y;
 
 RecognizedWord hebrewOnly(const std::string& last, float confidence) {
     return readOnInk({{k, kaf}, {y, firstYod}, {b, bet}, {nun, stem}, {last, lastYod}}, confidence);
+}
+
+// `read` with the word as spelled doubted to `word`, its letters as sure as they were.
+RecognizedWord spelled(RecognizedWord read, float word) {
+    read.confidence = word;
+    return read;
 }
 
 RecognizedWord figures(float confidence) { return readOnInk({{"\u201C", lastYod}, {"2", stem}, {"7", bet}, {"3", kaf}}, confidence); }
@@ -47,8 +53,15 @@ TEST(HebrewUnreadLinesTest, ALineReadAsNothingOrDoubtedFiguresTakesTheKnownHebre
         {"doubted figures", {figures(0.61f)}, {hebrewOnly(y, 0.42f)}, "\u05DB\u05D9\u05D1\u05D5\u05D9"},
         {"sure figures", {figures(0.9f)}, {hebrewOnly(y, 0.46f)}, nullptr},
         {"a Hebrew letter read already", {readOnInk({{k, kaf}}, 0.5f)}, {hebrewOnly(y, 0.46f)}, nullptr},
-        {"an unknown word", {}, {hebrewOnly(lamed, 0.46f)}, nullptr},
+        // So is the last yod read as a lamed, which does not rise over the letters.
+        {"a yod read as a lamed", {}, {hebrewOnly(lamed, 0.46f)}, "\u05DB\u05D9\u05D1\u05D5\u05D9"},
+        {"an unknown word", {}, {hebrewOnly("\u05E8", 0.46f)}, nullptr},
         {"too doubted", {}, {hebrewOnly(y, 0.3f)}, nullptr},
+        // Each letter sure, the word doubted only as spelled: the ink's mends answer that doubt,
+        // where they change a letter; a word too doubted for its letters stays out all the same.
+        {"sure letters of a misspelled word", {}, {spelled(hebrewOnly(lamed, 0.95f), 0.3f)}, "\u05DB\u05D9\u05D1\u05D5\u05D9"},
+        {"sure letters, nothing mended", {}, {spelled(readOnInk({{k, kaf}, {y, firstYod}, {b, bet}, {vav, stem}, {y, lastYod}}, 0.95f), 0.3f)}, nullptr},
+        {"sure letters of a word far too doubted", {}, {spelled(hebrewOnly(lamed, 0.95f), 0.1f)}, nullptr},
         {"two words", {}, {readOnInk({{k, kaf}, {y, firstYod}}, 0.9f), readOnInk({{b, bet}, {vav, stem}, {y, lastYod}}, 0.9f)}, nullptr},
         {"nothing", {}, {}, nullptr},
     };
