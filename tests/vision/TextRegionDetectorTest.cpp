@@ -176,7 +176,7 @@ TEST(TextRegionDetectorTest, AHeavyFinalNunsStemHangingBelowTheLineIsAGlyphOnHeb
         const auto gray = testing::inkBlocks(180, 130, marks);
         TextRegionDetector::Options options;
         options.peelIcons = false;
-        options.hangingStems = c.hebrew;
+        options.hebrewLetters = c.hebrew;
         const auto regions = TextRegionDetector(options).detect(gray.get());
         bool held = false;
         for (const auto& r : regions)
@@ -184,6 +184,51 @@ TEST(TextRegionDetectorTest, AHeavyFinalNunsStemHangingBelowTheLineIsAGlyphOnHeb
                        return g.x <= c.stem.x + 1 && g.right() >= c.stem.right() - 1 && g.height >= c.stem.height - 2;
                    });
         EXPECT_EQ(held, c.kept) << c.name;
+    }
+}
+
+// Solid marks hanging from a Hebrew letter's top on its left: the geresh of a lone letter ("ש׳")
+// and a closing double quote ("בוקר”"). On Hebrew lines they are found with the letter; a mark
+// lower down, a geresh within a line (read apart from it) and other lines' marks are not.
+TEST(TextRegionDetectorTest, HeavyMarksHangingFromAHebrewLettersTopAreFoundOnHebrewLines) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;    // the marks' strokes
+        std::vector<PixelRect> marks;  // their boxes
+        bool wordBefore;               // another letter of the line on the right
+        bool hebrew;
+        bool found;                    // the marks with the letter
+    };
+    const PixelRect geresh{60, 40, 12, 16};
+    // The quote's nearer half curls open, so only its far half is solid.
+    const std::vector<PixelRect> quoteInk{{50, 38, 10, 15}, {64, 38, 10, 7}, {70, 38, 4, 15}};
+    const std::vector<PixelRect> quote{{50, 38, 10, 15}, {64, 38, 10, 15}};
+    const Case cases[] = {
+        {"geresh of a lone letter", {geresh}, {geresh}, false, true, true},
+        {"not on a Hebrew line", {geresh}, {geresh}, false, false, false},
+        {"at mid-height", {{60, 48, 12, 16}}, {{60, 48, 12, 16}}, false, true, false},
+        {"geresh within a line", {geresh}, {geresh}, true, true, false},
+        {"closing quote within a line", quoteInk, quote, true, true, true},
+        {"closing quote, not on a Hebrew line", quoteInk, quote, true, false, false},
+    };
+    for (const auto& c : cases) {
+        // A shin's open strokes: three arms on a base.
+        std::vector<PixelRect> ink{{82, 40, 5, 31}, {96, 40, 5, 31}, {110, 40, 5, 31}, {82, 66, 33, 5}};
+        if (c.wordBefore) ink.insert(ink.end(), {{124, 40, 5, 31}, {138, 40, 5, 31}, {152, 40, 5, 31}, {124, 66, 33, 5}});
+        ink.insert(ink.end(), c.ink.begin(), c.ink.end());
+        const auto gray = testing::inkBlocks(200, 130, ink);
+        TextRegionDetector::Options options;
+        options.peelIcons = false;
+        options.hebrewLetters = c.hebrew;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        auto held = [&](const PixelRect& mark) {
+            return std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+                return r.box.x <= mark.x && r.box.right() >= 115 && std::any_of(r.glyphs.begin(), r.glyphs.end(), [&](const PixelRect& g) {
+                    return g.x <= mark.x + 1 && g.right() >= mark.right() - 1 && g.y <= mark.y + 1 && g.bottom() >= mark.bottom() - 1;
+                });
+            });
+        };
+        EXPECT_EQ(std::all_of(c.marks.begin(), c.marks.end(), held), c.found) << c.name;
     }
 }
 

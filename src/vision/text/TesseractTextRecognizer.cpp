@@ -3665,7 +3665,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.joinAtQuotes = profile.thaiWords;
     options.lowLetters = profile.thaiWords;
     options.latinLetters = lineScript == ScriptPreference::Script::latin;
-    options.hangingStems = languages.starts_with("heb");
+    options.hebrewLetters = languages.starts_with("heb");
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)

@@ -473,14 +473,23 @@ bool holdsOnlyMarksOverLetters(Pix* gray, const std::vector<Mark>& marks, std::s
     });
 }
 
+// A Hebrew letter's geresh ("ו׳", "ש׳"): a short stroke hanging from the letter's top line just
+// left of it, well under the letter's height.
+bool gereshBesideLetter(const PixelRect& letter, const PixelRect& mark) {
+    const int gap = letter.x - mark.right();
+    return gap >= -1 && gap <= 0.4 * letter.height && mark.height >= 0.25 * letter.height &&
+           mark.height <= 0.65 * letter.height && mark.width <= 0.6 * letter.height &&
+           std::abs(mark.y - letter.y) <= 0.12 * letter.height + 2;
+}
+
 // Heavy type fills the stem of an "i", "l", "ı" or "ι" and the dot of an "i" solid too. A narrow
 // upright bar stays when a dot stands over it, or when it stands tight beside a glyph that is
 // neither a solid shape nor a bar (`bar`: solid however narrow, as a signal meter's bars), on
 // that glyph's baseline; a dot stays over such a bar. Bullets and knobs are round and stand
-// alone, battery levels lie flat. With `hangingStems` a bar that ends a word on its left, its top
+// alone, battery levels lie flat. With `hebrewLetters` a bar that ends a word on its left, its top
 // level with the letter's and its foot under the line, is a final nun's stem.
 bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid,
-                        const std::vector<bool>& bar, bool hangingStems) {
+                        const std::vector<bool>& bar, bool hebrewLetters) {
     const PixelRect& d = marks[i].box;
     const auto narrow = [](const PixelRect& r) { return r.width <= 0.6 * r.height; };
     const auto dotOver = [](const PixelRect& dot, const PixelRect& stem) {
@@ -508,7 +517,7 @@ bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std
         const int h = std::max(g.height, d.height);
         if (gap < -2 || gap > 0.5 * h) continue;
         if (std::abs(g.bottom() - d.bottom()) <= 0.12 * h + 2) return true;
-        if (hangingStems && d.right() <= g.x + 2 && std::abs(g.y - d.y) <= 0.12 * h + 2 && d.bottom() > g.bottom() &&
+        if (hebrewLetters && d.right() <= g.x + 2 && std::abs(g.y - d.y) <= 0.12 * h + 2 && d.bottom() > g.bottom() &&
             d.bottom() - g.bottom() <= 0.5 * g.height)
             return true;
     }
@@ -859,7 +868,7 @@ bool isPlusBefore(Pix* gray, const PixelRect& d, const PixelRect& g, int thresho
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
 void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes, bool latin,
-                     bool hangingStems) {
+                     bool hebrewLetters) {
     std::vector<bool> solid(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
     auto isDot = [&](std::size_t i) {
@@ -942,9 +951,42 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
         }
         return false;
     };
+    // Hebrew marks hanging from a letter's top on its left: a lone letter's geresh, its line
+    // holding no other glyph, and a closing double quote, solid twins side by side. (Within a
+    // line, or beside a narrow letter, "ו׳" read as "ח׳", the engine reads a letter best without
+    // its geresh, which the ink gives back later.)
+    auto hangsFromHebrewLetter = [&](std::size_t i) {
+        if (!hebrewLetters) return false;
+        const PixelRect& d = marks[i].box;
+        auto lone = [&](std::size_t letter) {
+            const PixelRect& l = marks[letter].box;
+            return std::none_of(marks.begin(), marks.end(), [&](const Mark& m) {
+                return &m != &marks[i] && &m != &marks[letter] && m.box.height >= 0.25 * l.height &&
+                       m.box.y < l.bottom() && m.box.bottom() > l.y && horizontalGap(m.box, l) <= l.height;
+            });
+        };
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            if (j == i || solid[j]) continue;
+            const bool narrow = marks[j].box.width <= 0.6 * marks[j].box.height;
+            if (!narrow && gereshBesideLetter(marks[j].box, d) && lone(j)) return true;
+        }
+        // The quote's half nearer the letter hangs from it as a geresh would.
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            const PixelRect& t = marks[k].box;
+            const int gap = horizontalGap(t, d);
+            if (k == i || std::abs(t.height - d.height) > 0.2 * d.height + 1 || std::abs(t.width - d.width) > 0.3 * d.width + 1 ||
+                std::abs(t.y - d.y) > 0.15 * d.height + 1 || gap < 0 || gap > 0.5 * d.height)
+                continue;
+            const PixelRect& nearer = t.x > d.x ? t : d;
+            for (std::size_t j = 0; j < marks.size(); ++j)
+                if (j != i && j != k && !solid[j] && gereshBesideLetter(marks[j].box, nearer)) return true;
+        }
+        return false;
+    };
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
-        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || followsGlyphOfItsHeight(i) || isNarrowLetterPart(marks, i, solid, bar, hangingStems) ||
+        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || followsGlyphOfItsHeight(i) || isNarrowLetterPart(marks, i, solid, bar, hebrewLetters) ||
+            hangsFromHebrewLetter(i) ||
             isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid, highQuotes, latin) ||
             (marks[i].box.width < 0.8 * marks[i].box.height && glyphOfItsLine(marks, i, &solid)))
             kept.push_back(marks[i]);
@@ -1260,7 +1302,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
     std::vector<PixelRect> frames;
     marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
     dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes,
-                    options_.latinLetters, options_.hangingStems);
+                    options_.latinLetters, options_.hebrewLetters);
     if (options_.compoundGlyphs) marks = joinStackedParts(std::move(marks));
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 

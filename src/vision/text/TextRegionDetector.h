@@ -59,9 +59,9 @@ public:
         // Latin: a small letter after a capital reaching below the line ("Ja") stands a letter
         // space off it, and a heavy one ends its word set tight against the letter before ("sex").
         bool latinLetters = false;
-        // Hebrew: a final nun of heavy type is a bare stem hanging from its word's top below the
-        // line, which a solid bar beside a letter otherwise never does.
-        bool hangingStems = false;
+        // Hebrew: heavy type fills a final nun, a bare stem hanging from its word's top below the
+        // line, and a vav and the geresh hanging from a letter's top on its left, solid.
+        bool hebrewLetters = false;
     };
 
     TextRegionDetector() = default;
