@@ -567,6 +567,41 @@ TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
     }
 }
 
+// A label that is one word of small Latin letters alone is an Arabic word the engine took for
+// Latin however sure ("غفوة" as "beni" or "Saad"); a unit alone, a code's capitals, a capital
+// before two small letters and a line of Latin words are not.
+TEST(ArabicWordsTest, FindsALoneWordOfSmallLatinLettersHoweverSure) {
+    TextRegion region;
+    region.glyphs = {{764, 1025, 20, 24}, {786, 1025, 19, 24}};
+    region.glyphHeight = 20;
+    const auto letters = [](const std::string& text) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        int x = 764;
+        for (char c : text) symbols.push_back({std::string(1, c), {x, 1025, 10, 24}}), x += 10;
+        return engineWord(symbols, 0.93f);
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"small letters", {letters("beni")}, true},
+        {"a capital and three small letters", {letters("Saad")}, true},
+        {"a unit", {letters("kWh")}, false},
+        {"capitals", {letters("LTE")}, false},
+        {"a capital and two small letters", {letters("Bil")}, false},
+        {"two words", {letters("be"), letters("ni")}, false},
+    };
+    for (const auto& c : cases) {
+        const auto found = ArabicWords::doubtedLatinWords(region, c.words);
+        ASSERT_EQ(found.size(), c.found ? 1u : 0u) << c.name;
+        if (c.found) {
+            EXPECT_EQ(found[0].first, 0u) << c.name;
+        }
+    }
+}
+
 // A word cut into pieces read as small Latin letters ("الغرفة" as "yall" and "a9") is left whole
 // to the reading of the run: the piece before a figure is no word alone.
 TEST(ArabicWordsTest, LeavesASmallLetterBeforeAFigureBesideAnotherPiece) {

@@ -556,7 +556,9 @@ void ArabicWords::dropScrapsOverRun(const TextRegion& run, std::vector<Recognize
 std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(const TextRegion& region,
                                                                                const std::vector<RecognizedWord>& words) {
     std::vector<std::pair<std::size_t, TextRegion>> out;
-    if (!any(words, ScriptText::isArabicLetter)) return out;
+    // A label of one such word alone (a button's "غفوة" as "beni") is Arabic ink as surely.
+    const bool loneSmallWord = words.size() == 1 && smallLatinLettersOnly(words[0].text) && !LatinUnits::isUnit(words[0].text, true);
+    if (!loneSmallWord && !any(words, ScriptText::isArabicLetter)) return out;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::vector<RecognizedWord> one{words[i]};
         // These lines write Latin as codes of capitals and figures, and as units: small letters

@@ -99,7 +99,8 @@ public:
     // as small Latin letters alone, or a capital and three small letters or more, or a small
     // letter before a figure, however sure ("جاهز" as "jal", "يومًا" as "Logs", "تبقى" as "a3";
     // a unit, "km", stays), by their index, each with the region's glyphs under it to read again
-    // alone. None where no other word of the line holds Arabic letters.
+    // alone. None where no other word of the line holds Arabic letters, unless the line is one
+    // word of small Latin letters alone.
     static std::vector<std::pair<std::size_t, TextRegion>> doubtedLatinWords(const TextRegion& region,
                                                                            const std::vector<RecognizedWord>& words);
 
