@@ -9,25 +9,10 @@
 #include "vision/text/HanDictionaryGlyphs.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/InkGaps.h"
+#include "vision/text/LoneHanGlyphs.h"
 #include "vision/text/SquareCellWords.h"
 
 namespace kelvora {
-namespace {
-
-// A small kana read alone is the large one: out of the line its size tells nothing.
-std::string kanaOfAnySize(const std::string& glyph) {
-    const auto cps = text::codePoints(glyph);
-    if (cps.size() != 1) return glyph;
-    char32_t c = cps[0];
-    const char32_t base = c >= U'\u30A0' ? c - 0x60 : c;  // katakana to the hiragana rows
-    const bool vowelOrY = (base >= U'\u3041' && base <= U'\u3049') || (base >= U'\u3083' && base <= U'\u3087');
-    if ((vowelOrY && base % 2 == 1) || base == U'\u3063' || base == U'\u308E') ++c;
-    else if (c == U'\u30F5') c = U'\u30AB';
-    else if (c == U'\u30F6') c = U'\u30B1';
-    return text::fromCodePoints(std::u32string(1, c));
-}
-
-} // namespace
 
 std::size_t HanSurplusGlyphs::cellCount(const std::vector<PixelRect>& glyphs) {
     const auto columns = InkGaps::columns(glyphs);
@@ -93,6 +78,11 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves
     // the most of it in the dictionary's words (a cell may read alone as a look-alike).
     using Score = std::pair<std::size_t, std::size_t>;
+    // A small kana read alone reads as the large one.
+    const auto sameKana = [](const std::string& inLine, const std::string& readAlone) {
+        const auto a = text::codePoints(inLine), b = text::codePoints(readAlone);
+        return a.size() == 1 && b.size() == 1 ? LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]) : inLine == readAlone;
+    };
     std::size_t best = 0;
     Score bestScore{0, 0}, runnerUp{0, 0};
     for (std::size_t d = 0; d < places.size(); ++d) {
@@ -102,7 +92,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
         Score score{0, HanDictionaryGlyphs::glyphsInWords(without)};
         for (std::size_t c = 0; c < count; ++c) {
             const Place& p = places[c < d ? c : c + 1];
-            score.first += !alone[c].empty() && kanaOfAnySize(words[p.word].symbols[p.symbol].text) == kanaOfAnySize(alone[c]);
+            score.first += !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
         }
         if (score > bestScore) runnerUp = bestScore, best = d, bestScore = score;
         else runnerUp = std::max(runnerUp, score);

@@ -3308,14 +3308,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = {std::move(*glyph)};
     // A lone glyph read as a sign of its likeness, as a capital (Han and kana screens), or as nothing.
     const bool loneCapital = !languages.starts_with("kor") && LoneHanGlyphs::isLatinLetter(r.words);
-    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital)) {
-        const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+    const bool loneSmallKana = languages.starts_with("jpn") && LoneHanGlyphs::isSmallKana(r.words);
+    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital || loneSmallKana)) {
+        const std::string barredHere = std::string(LoneHanGlyphs::barredCharacters()) + (loneSmallKana ? LoneHanGlyphs::smallKana() : "");
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", barredHere.c_str());
         auto readGlyph = [&](const Crop& crop) {
             if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_CHAR))
                 if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, crop.placement), r.region.box)) r.words = {*glyph};
         };
         readGlyph(*r.crop);
-        if (r.words.empty() || LoneHanGlyphs::isLatinLetter(r.words))
+        if (r.words.empty() || LoneHanGlyphs::isLatinLetter(r.words) || LoneHanGlyphs::isSmallKana(r.words))
             if (const auto factor = LoneHanGlyphs::smallTextFactor(glyphHeightIn(r.region, *r.crop)))
                 if (const auto small = scaledCrop(*r.crop, *factor)) readGlyph(*small);
     }
