@@ -120,6 +120,7 @@
 #include "vision/text/HanSignPlaces.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
+#include "vision/text/HanUnreadLeads.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -3348,6 +3349,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
     if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph)
         HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred);
+    if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph)
+        if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
+            const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
+            HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
+        }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
             const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
