@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/text/HanUnreadLeads.h"
 
 namespace kelvora {
@@ -69,9 +70,7 @@ TEST(HanUnreadLeadsTest, JoinsTheLeadsGlyphsReadSurely) {
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{leadWordOver("リマ", 2)};
         HanUnreadLeads::join(words, PixelRect{10, 10, 80, 40}, 40, 0, c.read);
-        std::string joined;
-        for (const auto& w : words) joined += (joined.empty() ? "" : "|") + w.text;
-        EXPECT_EQ(joined, c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
         EXPECT_EQ(words.front().line, 2) << c.name;
     }
 }
@@ -92,9 +91,7 @@ TEST(HanUnreadLeadsTest, TheLeadAndTheLineFillTheLinesCells) {
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{leadWordOver("リマ", 2)};
         HanUnreadLeads::join(words, PixelRect{10, 10, 80, 40}, 40, c.lineCells, {leadWordOver(c.lead, 0)});
-        std::string joined;
-        for (const auto& w : words) joined += (joined.empty() ? "" : "|") + w.text;
-        EXPECT_EQ(joined, c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }
 
