@@ -22,14 +22,8 @@ std::vector<PixelRect> leadLineInk(int cells) {
 
 // One word of a symbol per character over the cells from `from` on, as sure as `confidence`.
 RecognizedWord leadWordOver(const std::string& reading, int from, float confidence = 0.98f) {
-    RecognizedWord w;
-    int c = from;
-    for (const char32_t g : text::codePoints(reading))
-        w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, g)), leadCell(c++), confidence);
-    w.fitToSymbols();
-    w.confidence = confidence;
-    w.line = 2;
-    return w;
+    const int glyphs = static_cast<int>(text::codePoints(reading).size());
+    return testing::spreadWord(reading, 10 + 42 * from, 42 * glyphs, confidence, 2);
 }
 
 TEST(HanUnreadLeadsTest, FindsTheInkBeforeTheFirstGlyphRead) {
