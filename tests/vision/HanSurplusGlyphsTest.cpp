@@ -111,6 +111,72 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
     }
 }
 
+// A line of a figure in the first cell, `reading` squeezed over the `cells` after it, and a
+// sign in the cell after those, as the engine parts such a line: a word or two each.
+std::vector<RecognizedWord> readBetween(const std::string& reading, int cells) {
+    auto run = readAs(reading, cells);
+    for (auto& s : run[0].symbols) s.box.x += 42;
+    run[0].fitToSymbols();
+    RecognizedWord figure, sign;
+    figure.symbols.emplace_back("3", PixelRect{10, 8, 38, 44}, 0.98f);
+    figure.fitToSymbols();
+    sign.symbols.emplace_back("、", PixelRect{10 + 42 * (cells + 1), 8, 38, 44}, 0.98f);
+    sign.fitToSymbols();
+    return {figure, run[0], sign};
+}
+
+TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
+    struct Case {
+        const char* name;
+        std::string reading;
+        int cells;
+        std::vector<std::string> alone;  // each cell as read alone from the figure's on; "" for nothing
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"inside", "の和駐車", 3, {"", "の", "駐", "車"}, "の駐車"},
+        // A small kana read alone reads as the large one.
+        {"smallKana", "キャ和ン", 3, {"", "キ", "ヤ", "ン"}, "キャン"},
+        // A glyph at the run's ends that the cells leave out: its ink may have gone to the box of
+        // the sign beside it.
+        {"atTheRunsStart", "和駐車", 2, {"", "駐", "車"}, "和駐車"},
+        {"atTheRunsEnd", "駐車和", 2, {"", "駐", "車"}, "駐車和"},
+        // The cells left out a glyph of the dictionary's word ("温度"): its ink ran into its
+        // neighbour's, it is no surplus.
+        {"inAWord", "体感温度", 3, {"", "体", "感", "度"}, "体感温度"},
+        // Two glyphs: too few to tell a surplus by.
+        {"short", "駐和", 1, {"", "駐"}, "駐和"},
+        // Cells that read otherwise alone.
+        {"cellsDisagree", "の和駐車", 3, {"", "人", "并", "車"}, "の和駐車"},
+    };
+    for (const auto& c : cases) {
+        auto words = readBetween(c.reading, c.cells);
+        int reads = 0;
+        HanSurplusGlyphs::dropInRuns(words, cellInk(c.cells + 2), cellsReadAs(c.alone, reads));
+        ASSERT_EQ(words.size(), 3u) << c.name;
+        EXPECT_EQ(words[0].text, "3") << c.name;
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
+        EXPECT_EQ(words[2].text, "、") << c.name;
+    }
+}
+
+TEST(HanSurplusGlyphsTest, LeavesARunWhoseFirstGlyphsInkFellToTheSignBeforeIt) {
+    // A bracket's box over its own cell and the first glyph's, whose box the engine stretched
+    // right: that glyph's ink lies nearer the bracket, and the run's cells miss it.
+    std::vector<RecognizedWord> words(1);
+    words[0].symbols.emplace_back("「", PixelRect{10, 8, 80, 44}, 0.98f);
+    words[0].symbols.emplace_back("ル", PixelRect{60, 8, 120, 44}, 0.98f);
+    const auto rest = readAs("カのビザ", 4);
+    for (auto s : rest[0].symbols) {
+        s.box.x += 84;
+        words[0].symbols.push_back(s);
+    }
+    words[0].fitToSymbols();
+    int reads = 0;
+    EXPECT_FALSE(HanSurplusGlyphs::dropInRuns(words, cellInk(6), cellsReadAs({"", "", "カ", "の", "ビ", "ザ"}, reads)));
+    EXPECT_EQ(words[0].text, "「ルカのビザ");
+}
+
 TEST(HanMissingGlyphsTest, RestoresTheGlyphOfTheCellTheLineSkipped) {
     struct Case {
         const char* name;

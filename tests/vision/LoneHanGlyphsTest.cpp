@@ -74,6 +74,44 @@ TEST(LoneHanGlyphsTest, ALoneLatinLetterMayBeAGlyphOfItsLikeness) {
         EXPECT_EQ(LoneHanGlyphs::isLatinLetter(loneMarkReading(c.read)), c.expected) << (c.read.empty() ? "nothing" : c.read.front().first);
 }
 
+// "日" comes back from the line model as "ョ" in small bold type: a small kana alone, which only
+// ever follows another kana, is read again with the small kana barred.
+TEST(LoneHanGlyphsTest, ALoneSmallKanaIsAGlyphOfItsLikeness) {
+    struct Case {
+        std::vector<std::pair<std::string, float>> read;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{{"ョ", 0.96f}}, true},
+        {{{"っ", 0.9f}}, true},
+        {{{"ヶ", 0.9f}}, true},
+        // The full-size kana, a glyph, a small kana in a word and nothing are none.
+        {{{"ヨ", 0.96f}}, false},
+        {{{"日", 0.95f}}, false},
+        {{{"ー", 0.95f}}, false},
+        {{{"チ", 0.9f}, {"ョ", 0.9f}}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoneHanGlyphs::isSmallKana(loneMarkReading(c.read)), c.expected) << (c.read.empty() ? "nothing" : c.read.front().first);
+    const std::string barred = LoneHanGlyphs::smallKana();
+    for (const char* kana : {"ョ", "ッ", "ぁ"}) EXPECT_NE(barred.find(kana), std::string::npos) << kana;
+    EXPECT_EQ(barred.find("ヨ"), std::string::npos);
+}
+
+TEST(LoneHanGlyphsTest, ASmallKanaIsTheFullSizeOneOutOfItsWord) {
+    struct Case {
+        char32_t kana, full;
+    };
+    const Case cases[] = {
+        {U'ぁ', U'あ'}, {U'ぉ', U'お'}, {U'っ', U'つ'}, {U'ゃ', U'や'}, {U'ょ', U'よ'}, {U'ゎ', U'わ'},
+        {U'ァ', U'ア'}, {U'ッ', U'ツ'}, {U'ュ', U'ユ'}, {U'ヮ', U'ワ'}, {U'ヵ', U'カ'}, {U'ヶ', U'ケ'},
+        // Full-size kana, their neighbours in the rows and Han stay.
+        {U'あ', U'あ'}, {U'つ', U'つ'}, {U'ア', U'ア'}, {U'ヨ', U'ヨ'}, {U'ー', U'ー'}, {U'日', U'日'},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoneHanGlyphs::fullSizeKana(c.kana), c.full) << static_cast<unsigned>(c.kana);
+}
+
 // A lone glyph of display size is read again at the size of small text; one of small text
 // already is not.
 TEST(LoneHanGlyphsTest, OnlyALargeGlyphIsReadAgainAtTheSizeOfSmallText) {

@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "support/Text.h"
 #include "vision/text/HanDictionaryGlyphs.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/InkGaps.h"
+#include "vision/text/LoneHanGlyphs.h"
 #include "vision/text/SquareCellWords.h"
 
 namespace kelvora {
@@ -76,6 +78,11 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves
     // the most of it in the dictionary's words (a cell may read alone as a look-alike).
     using Score = std::pair<std::size_t, std::size_t>;
+    // A small kana read alone reads as the large one.
+    const auto sameKana = [](const std::string& inLine, const std::string& readAlone) {
+        const auto a = text::codePoints(inLine), b = text::codePoints(readAlone);
+        return a.size() == 1 && b.size() == 1 ? LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]) : inLine == readAlone;
+    };
     std::size_t best = 0;
     Score bestScore{0, 0}, runnerUp{0, 0};
     for (std::size_t d = 0; d < places.size(); ++d) {
@@ -85,7 +92,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
         Score score{0, HanDictionaryGlyphs::glyphsInWords(without)};
         for (std::size_t c = 0; c < count; ++c) {
             const Place& p = places[c < d ? c : c + 1];
-            score.first += !alone[c].empty() && words[p.word].symbols[p.symbol].text == alone[c];
+            score.first += !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
         }
         if (score > bestScore) runnerUp = bestScore, best = d, bestScore = score;
         else runnerUp = std::max(runnerUp, score);
@@ -98,6 +105,63 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     word.rejoinText();
     if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(places[best].word));
     return true;
+}
+
+bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                  const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+    if (hanPlaces(words)) return false;
+    // The engine parts such a line into words of a glyph or two: a run goes on across them.
+    std::vector<Place> line;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) line.push_back({k, i});
+    const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
+    const auto hanAt = [&](std::size_t at) { return HanLineSigns::isHanOrKana(symbolAt(at).text); };
+    for (std::size_t i = 0; i < line.size();) {
+        if (!hanAt(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < line.size() && hanAt(j)) ++j;
+        if (j - i >= 3) {
+            const double from = i > 0 ? (symbolAt(i - 1).box.centerX() + symbolAt(i).box.centerX()) / 2 : -1e9;
+            const double to = j < line.size() ? (symbolAt(j - 1).box.centerX() + symbolAt(j).box.centerX()) / 2 : 1e9;
+            std::vector<PixelRect> ink;
+            for (const auto& g : glyphs)
+                if (g.centerX() > from && g.centerX() < to) ink.push_back(g);
+            // A comma or a stop beside the run whose box the engine set wide: small both ways.
+            int tallest = 0;
+            for (const auto& g : ink) tallest = std::max(tallest, g.height);
+            const auto small = [&](const PixelRect& g) { return 2 * g.width < tallest && 2 * g.height < tallest; };
+            while (!ink.empty() && small(ink.back())) ink.pop_back();
+            while (!ink.empty() && small(ink.front())) ink.erase(ink.begin());
+            std::vector<RecognizedWord> run(1);
+            for (std::size_t at = i; at < j; ++at) run[0].symbols.push_back(symbolAt(at));
+            run[0].rejoinText();
+            const std::size_t inWords = HanDictionaryGlyphs::glyphsInWords(run);
+            // The ink found must reach the run's first and last glyphs: else a neighbour's box
+            // strayed over them and the count falls short.
+            const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
+                               ink.back().right() >= symbolAt(j - 1).box.centerX();
+            if (spans && drop(run, ink, readCell)) {
+                std::size_t gone = i;
+                while (gone < j - 1 && symbolAt(gone).text == run[0].symbols[gone - i].text) ++gone;
+                // At the run's ends the bound rests on the engine's boxes, which stray: a glyph
+                // there that the cells leave out may be one whose ink fell to its neighbour.
+                if ((gone == i && i > 0) || (gone == j - 1 && j < line.size())) return false;
+                // A glyph that makes a word with those beside it is the line's own: the cells
+                // missed it (ink run into its neighbour's), they did not find it surplus.
+                if (HanDictionaryGlyphs::glyphsInWords(run) < inWords) return false;
+                auto& word = words[line[gone].word];
+                word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[gone].symbol));
+                word.rejoinText();
+                if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(line[gone].word));
+                return true;
+            }
+        }
+        i = j;
+    }
+    return false;
 }
 
 } // namespace kelvora

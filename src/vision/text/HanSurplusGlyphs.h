@@ -45,6 +45,12 @@ public:
     // words tell two alike apart), is dropped. Whether one was.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+
+    // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
+    // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
+    // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.
+    static bool dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                           const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 };
 
 } // namespace kelvora

@@ -92,6 +92,25 @@ bool LoneHanGlyphs::isLatinLetter(const std::vector<RecognizedWord>& words) {
     return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps.front())) && ScriptText::scriptOf(cps.front()) == USCRIPT_LATIN;
 }
 
+char32_t LoneHanGlyphs::fullSizeKana(char32_t c) {
+    const char32_t hiragana = c >= U'\u30A1' && c <= U'\u30EE' ? c - 0x60 : c;  // katakana on the hiragana's rows
+    const bool vowelOrY = (hiragana >= U'\u3041' && hiragana <= U'\u3049') || (hiragana >= U'\u3083' && hiragana <= U'\u3087');
+    if ((vowelOrY && hiragana % 2 == 1) || hiragana == U'\u3063' || hiragana == U'\u308E') return c + 1;
+    if (c == U'\u30F5') return U'\u30AB';
+    if (c == U'\u30F6') return U'\u30B1';
+    return c;
+}
+
+const char* LoneHanGlyphs::smallKana() {
+    return "ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+}
+
+bool LoneHanGlyphs::isSmallKana(const std::vector<RecognizedWord>& words) {
+    if (words.size() != 1) return false;
+    const auto cps = text::codePoints(words.front().text);
+    return cps.size() == 1 && fullSizeKana(cps.front()) != cps.front();
+}
+
 bool LoneHanGlyphs::isHanOrKanaGlyph(char32_t c) {
     if (u_ispunct(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_MODIFIER_LETTER) return false;
     const UScriptCode s = ScriptText::scriptOf(c);

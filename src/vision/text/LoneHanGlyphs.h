@@ -21,6 +21,16 @@ public:
     // Whether `c` is a Han, hiragana or katakana glyph (no sign, no prolonged-sound mark).
     static bool isHanOrKanaGlyph(char32_t c);
 
+    // The full-size kana of a small one ("ョ" for "ヨ"), else `c`: out of its word a glyph's size
+    // tells the two apart no more.
+    static char32_t fullSizeKana(char32_t c);
+
+    // Whether the words are one small kana alone ("ョ"): such a kana only ever follows another,
+    // so alone it is a glyph of its likeness misread ("日"). With `barredCharacters`, the small
+    // kana are what such a mark is read again barred of.
+    static bool isSmallKana(const std::vector<RecognizedWord>& words);
+    static const char* smallKana();
+
     // Whether the words are one Latin letter alone: the line model takes some lone glyphs of
     // these scripts for a capital of their likeness ("日" as "A" or "H").
     static bool isLatinLetter(const std::vector<RecognizedWord>& words);

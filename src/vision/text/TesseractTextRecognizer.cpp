@@ -120,6 +120,7 @@
 #include "vision/text/HanSignPlaces.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
+#include "vision/text/HanUnreadLeads.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -3308,14 +3309,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = {std::move(*glyph)};
     // A lone glyph read as a sign of its likeness, as a capital (Han and kana screens), or as nothing.
     const bool loneCapital = !languages.starts_with("kor") && LoneHanGlyphs::isLatinLetter(r.words);
-    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital)) {
-        const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+    const bool loneSmallKana = languages.starts_with("jpn") && LoneHanGlyphs::isSmallKana(r.words);
+    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital || loneSmallKana)) {
+        const std::string barredHere = std::string(LoneHanGlyphs::barredCharacters()) + (loneSmallKana ? LoneHanGlyphs::smallKana() : "");
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", barredHere.c_str());
         auto readGlyph = [&](const Crop& crop) {
             if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_CHAR))
                 if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, crop.placement), r.region.box)) r.words = {*glyph};
         };
         readGlyph(*r.crop);
-        if (r.words.empty() || LoneHanGlyphs::isLatinLetter(r.words))
+        if (r.words.empty() || LoneHanGlyphs::isLatinLetter(r.words) || LoneHanGlyphs::isSmallKana(r.words))
             if (const auto factor = LoneHanGlyphs::smallTextFactor(glyphHeightIn(r.region, *r.crop)))
                 if (const auto small = scaledCrop(*r.crop, *factor)) readGlyph(*small);
     }
@@ -3344,6 +3347,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
+    if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph)
+        HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred);
+    if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph)
+        if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
+            const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
+            HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
+        }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
             const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");

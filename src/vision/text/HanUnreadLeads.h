@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The line model now and then leaves the first glyphs of a Japanese line unread ("就寝リマインダー"
+// as "リマインダー", "緊急連絡先" as "連絡先"): the line's ink starts a cell or more before the
+// first glyph it read. That ink read alone, Latin barred, gives the glyphs back.
+class HanUnreadLeads {
+public:
+    // The ink of `glyphs` (the line's) before the first symbol of `words` where it spans a glyph's
+    // width at least and stands a glyph tall (`glyphHeight`, the line's), the line's first read
+    // glyph being Han or kana; nothing otherwise.
+    static std::optional<PixelRect> unreadLead(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                               int glyphHeight);
+
+    // `read`: the ink `lead` read alone. Its symbols go before the line's first word, as words
+    // of their own, where each is one Han or kana glyph read surely and they are as many as the
+    // lead's cells; with `lineCells` (the cells of a line of Han and kana alone, 0 where not
+    // known), where they and the line's fill those cells, a last one that is the line's first
+    // glyph read again left out. Whether they did.
+    static bool join(std::vector<RecognizedWord>& words, const PixelRect& lead, int glyphHeight, std::size_t lineCells,
+                     const std::vector<RecognizedWord>& read);
+};
+
+} // namespace kelvora
