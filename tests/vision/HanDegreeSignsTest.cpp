@@ -46,6 +46,36 @@ TEST(HanDegreeSignsTest, TellsADegreeSignReadAsAQuoteByItsRing) {
     }
 }
 
+// "21.5°C" read as "21.5 C": a figure "5" (rows 10 to 40) whose box the engine stretched over the
+// ring after it, and a letter "C" after the ring, read as a word of its own.
+TEST(HanDegreeSignsTest, PutsBackARingLeftOutBeforeATemperaturesUnit) {
+    const PixelRect digit{20, 10, 18, 30};
+    const std::vector<PixelRect> ring = {{42, 10, 8, 2}, {42, 16, 8, 2}, {42, 10, 2, 8}, {48, 10, 2, 8}};
+    const std::vector<PixelRect> letter = {{54, 10, 4, 30}, {54, 10, 14, 4}, {54, 36, 14, 4}};
+    const std::vector<PixelRect> farLetter = {{70, 10, 4, 30}, {70, 10, 14, 4}, {70, 36, 14, 4}};
+    struct Case {
+        const char* name;
+        std::vector<testing::SymbolAt> unit;
+        std::vector<PixelRect> ink;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"ring left out", {{"C", 54, 14}}, ring + letter, {"5°C"}},
+        {"a bracket read over the ring", {{"(", 42, 8}, {"C", 54, 14}}, ring + letter, {"5°C"}},
+        {"no ring between", {{"C", 54, 14}}, letter, {"5", "C"}},
+        {"a word space before the unit", {{"C", 70, 14}}, ring + farLetter, {"5", "C"}},
+        {"another letter", {{"K", 54, 14}}, ring + letter, {"5", "K"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{testing::engineWord({{"5", 20, 30}}), testing::engineWord(c.unit)};
+        const PixPtr gray = testing::inkBlocks(100, 50, std::vector<PixelRect>{digit} + c.ink);
+        HanDegreeSigns::restoreBeforeUnits(words, gray.get());
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
 TEST(HanDegreeSignsTest, LeavesALabelWithoutTheScreenshotAsItIs) {
     std::vector<RecognizedWord> words{testing::engineWord({{"3", 20, 18}, {"\"", 42, 8}})};
     HanDegreeSigns::mend(words, nullptr);

@@ -31,6 +31,18 @@ RecognizedWord hanWordOver(const std::vector<std::string>& characters, const std
     return w;
 }
 
+// A word "−3": a minus sign over the bar `bar`, a figure over `figure`.
+RecognizedWord minusWordOver(const PixelRect& bar, const PixelRect& figure) {
+    RecognizedWord w;
+    w.symbols.emplace_back("\u2212", bar, 0.9f);
+    w.symbols.emplace_back("3", figure, 0.9f);
+    w.fitToSymbols();
+    w.confidence = 0.9f;
+    w.inkLeft = bar.x;
+    w.inkRight = figure.right();
+    return w;
+}
+
 std::vector<std::string> hanTextsOf(const std::vector<RecognizedWord>& words) {
     std::vector<std::string> out;
     for (const auto& w : words) out.push_back(w.text);
@@ -75,6 +87,10 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     // narrower than their height tells. A figure 4 px after the last, or 2 px.
     const auto pitchedFigure = hanGlyphsAt({{0, 22}, {26, 14}, {44, 22}, {70, 10}});
     const auto pitchedFigureClose = hanGlyphsAt({{0, 22}, {26, 14}, {44, 22}, {68, 10}});
+    // A minus sign (a flat bar) and a figure 5 px after two wide glyphs, or 1 px.
+    auto minusAfter = hanGlyphsAt({{0, 24}, {25, 24}, {67, 10}}), minusClose = hanGlyphsAt({{0, 24}, {25, 24}, {63, 10}});
+    minusAfter.push_back({54, 110, 12, 2});
+    minusClose.push_back({50, 110, 12, 2});
     // Kana, then two Han glyphs a space apart by their cells, or set close.
     const auto kanaLine = hanGlyphsAt({{0, 20}, {27, 24}, {57, 24}});
     const auto kanaLineClose = hanGlyphsAt({{0, 20}, {27, 24}, {52, 24}});
@@ -97,6 +113,14 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
          {hanWordOver({"要", "以"}, figureAfter, 0), hanWordOver({"\u00A5"}, figureAfter, 2)},
          figureAfter,
          {"要以", " \u00A5"}},
+        {"a minus sign a space after Han",
+         {hanWordOver({"體", "感"}, minusAfter, 0), minusWordOver(minusAfter[3], minusAfter[2])},
+         minusAfter,
+         {"體感", " \u22123"}},
+        {"a minus sign set close to Han",
+         {hanWordOver({"體", "感"}, minusClose, 0), minusWordOver(minusClose[3], minusClose[2])},
+         minusClose,
+         {"體感", "\u22123"}},
         {"a figure set close to a narrow glyph",
          {hanWordOver({"日"}, figureClose, 0), hanWordOver({"2"}, figureClose, 1)},
          figureClose,

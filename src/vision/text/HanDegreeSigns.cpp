@@ -1,5 +1,7 @@
 #include "vision/text/HanDegreeSigns.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -36,7 +38,56 @@ std::optional<PixelRect> ringIn(Pix* gray, const PixelRect& window) {
     return std::nullopt;
 }
 
+// A temperature's unit letter.
+bool isUnitLetter(const std::string& s) { return s == "C" || s == "F"; }
+
+// The ring between a figure's last digit and the unit letter after it in `cells` (the ink from
+// the digit on): the cell after the digit's, with the letter's cell alone after it, each set
+// closer than a third of the digit's height to the one before.
+std::optional<PixelRect> ringBeforeUnit(const std::vector<DigitRuns::Cell>& cells) {
+    std::optional<std::size_t> ring;
+    for (std::size_t k = 1; k < cells.size(); ++k)
+        if (DigitRuns::isDegreeRing(cells[k], cells[k - 1].box, false)) {
+            if (ring) return std::nullopt;
+            ring = k;
+        }
+    if (!ring || *ring + 2 != cells.size()) return std::nullopt;
+    const PixelRect &digit = cells[*ring - 1].box, &sign = cells[*ring].box, &unit = cells[*ring + 1].box;
+    const double tight = digit.height / 3.0;
+    if (sign.x - digit.right() > tight || unit.x - sign.right() > tight || unit.height < 0.6 * digit.height) return std::nullopt;
+    return sign;
+}
+
 } // namespace
+
+void HanDegreeSigns::restoreBeforeUnits(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray) return;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        RecognizedWord &figure = words[k - 1], &unit = words[k];
+        if (figure.symbols.empty() || unit.symbols.empty() || !DigitRuns::isDigit(figure.symbols.back().text) ||
+            !isUnitLetter(unit.symbols.back().text) || unit.symbols.size() > 3)
+            continue;
+        // What was read over the ring: signs, no letter or figure.
+        const bool signsBefore = std::all_of(unit.symbols.begin(), unit.symbols.end() - 1, [](const RecognizedSymbol& s) {
+            return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0]));
+        });
+        if (!signsBefore) continue;
+        const PixelRect& digit = figure.symbols.back().box;
+        const PixelRect& letter = unit.symbols.back().box;
+        const int h = figure.box.height;
+        // The figure's box may stand over the ring: the window reaches back to the digit before.
+        const PixelRect window{digit.x - h / 2, figure.box.y, letter.right() + h / 4 - (digit.x - h / 2), h};
+        std::optional<PixelRect> ring;
+        for (const double share : DigitRuns::kInkShares)
+            if ((ring = ringBeforeUnit(DigitRuns::cells(gray, window, share)))) break;
+        if (!ring) continue;
+        figure.symbols.emplace_back(kDegree, *ring, unit.symbols.back().confidence);
+        figure.symbols.push_back(unit.symbols.back());
+        figure.fitToSymbols();
+        figure.inkLeft = figure.inkRight = 0;
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
 
 void HanDegreeSigns::mend(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!gray) return;

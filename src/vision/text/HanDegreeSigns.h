@@ -17,6 +17,13 @@ public:
     // hanging from the top of the glyph before it become the degree sign alone. `gray`: the
     // screenshot, 8 bits per pixel.
     static void mend(std::vector<RecognizedWord>& words, Pix* gray);
+
+    // A ring left out before a temperature's unit ("21.5 C", "−3 (C"), where the engine's box of
+    // the figure strays over the ring and no mend of the figures finds it there: a word of the
+    // unit letter alone (after a sign or two read over the ring, or none) that follows a word
+    // ending in a digit, the ink between them one ring hanging from that digit's top and set
+    // tight on both sides, joins the figure with the sign before it.
+    static void restoreBeforeUnits(std::vector<RecognizedWord>& words, Pix* gray);
 };
 
 } // namespace kelvora

@@ -68,8 +68,8 @@ bool isProportional(char32_t c) {
 // An en or em dash, or a horizontal bar: its ink runs across its whole cell.
 bool isRuleDash(char32_t c) { return c == 0x2013 || c == 0x2014 || c == 0x2015; }
 
-// A dash keeps no margin beside its ink, as a figure keeps little.
-bool isProportionalOrDash(char32_t c) { return isProportional(c) || isRuleDash(c); }
+// A dash keeps no margin beside its ink, as a figure keeps little; a minus sign keeps a figure's.
+bool isProportionalOrDash(char32_t c) { return isProportional(c) || isRuleDash(c) || c == 0x2212; }
 
 bool hasKnownInk(const RecognizedWord& w) { return w.inkRight > w.inkLeft; }
 

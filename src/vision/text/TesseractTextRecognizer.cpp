@@ -3978,6 +3978,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
+            if (!key && han) HanDegreeSigns::restoreBeforeUnits(label, gray);
             if (!key && han) HanLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && japanese) KanaSoundMarks::mend(label, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
