@@ -118,6 +118,43 @@ TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfIn
     }
 }
 
+// Read alone, a looped face's kho khai in small type reads as yo yak: where the pair's piece
+// shows kho khai's stroke running straight down from its loop, the ink tells it instead.
+TEST(ThaiDoubledLettersTest, KeepsTheKhoKhaiThePairsInkShowsOverTheLetterReadAlone) {
+    const std::string yoYak = "\u0E22", khoKhai = "\u0E02";
+    // A loop at the top left, the stroke straight down from it into the bowl, the right stem.
+    const std::vector<PixelRect> loopedKhoKhai{{34, 47, 4, 1},  {34, 50, 4, 1},  {34, 47, 1, 4}, {37, 47, 1, 4},
+                                               {36, 51, 2, 10}, {36, 61, 10, 2}, {44, 47, 2, 14}};
+    // The same with yo yak's kink toward the stem under the loop.
+    std::vector<PixelRect> loopedYoYak = loopedKhoKhai;
+    loopedYoYak.push_back({38, 54, 3, 3});
+    auto inkWith = [](std::vector<PixelRect> letter) {
+        letter.insert(letter.end(), {{12, 47, 12, 16}, {78, 47, 12, 16}});
+        return letter;
+    };
+    auto w = testing::cellWord({ko, yoYak, khoKhai, doDek});
+    w.symbols[1].alternative = khoKhai;
+    const std::string second = ko + khoKhai + doDek, asRead = ko + yoYak + khoKhai + doDek;
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::set<std::string> known;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"kho khai's ink, the dictionary takes either", inkWith(loopedKhoKhai), {ko + yoYak + doDek, second}, second},
+        {"yo yak's ink", inkWith(loopedYoYak), {ko + yoYak + doDek, second}, asRead},
+        {"kho khai's ink, the dictionary takes the other", inkWith(loopedKhoKhai), {ko + yoYak + doDek}, asRead},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{w};
+        const PixPtr gray = testing::inkBlocks(200, 120, c.ink);
+        ThaiDoubledLetters::readLookalikesAlone(label, gray.get(), [&](const PixelRect&, const std::string&) { return yoYak; },
+                                                testing::knowing(c.known));
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.name;
+    }
+}
+
 } // namespace doubled
 } // namespace
 } // namespace kelvora

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/UpperMedian.h"
@@ -61,6 +63,21 @@ bool pairDoubtedBothWays(const std::vector<RecognizedWord>& words, const std::ve
     return doubted(first, places[first + 1].c) && doubted(first + 1, places[first].c);
 }
 
+// Whether the line's piece of ink boxed by `piece` is drawn as a looped face's kho khai, its
+// stroke straight down from its loop, where yo yak's kinks.
+bool pieceDrawnAsKhoKhai(const std::vector<RecognizedWord>& words, Pix* gray, const PixelRect& piece) {
+    const InkWindow window(gray, ThaiGlyphShapes::lineArea(words));
+    const std::vector<std::pair<int, int>>* largest = nullptr;
+    PixelRect largestBox;
+    const auto marks = window.marks();
+    for (const auto& points : marks) {
+        const PixelRect box = boxOfPoints(points);
+        if (piece.containsPoint(box.centerX(), box.centerY()) && (!largest || box.area() > largestBox.area()))
+            largest = &points, largestBox = box;
+    }
+    return largest && ThaiLetterShapes::drawnAsKhoKhai(*largest, largestBox);
+}
+
 } // namespace
 
 void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words, Pix* gray, const LetterReader& readAs,
@@ -85,12 +102,16 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     const auto piece = static_cast<std::size_t>(before);
     if (!pieceOneLetterWide(*ink, piece)) return;
     const std::u32string pair{places[first].c, places[first + 1].c};
-    const auto read = text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
+    auto read = text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
     if (read.size() != 1 || pair.find(read[0]) == std::u32string::npos) return;
+    constexpr char32_t khoKhaiLetter = 0x0E02, yoYakLetter = 0x0E22;
+    const bool inkTold = read[0] == yoYakLetter && pair.find(khoKhaiLetter) != std::u32string::npos &&
+                         pieceDrawnAsKhoKhai(words, gray, ink->letters[piece]);
+    if (inkTold) read[0] = khoKhaiLetter;
     // Read alone between the two, a letter of some faces reads as the other (a looped kho khai as
     // yo yak, small type most of all): the dictionary must take the letter read, not the other;
     // where it takes both alike, a letter read alone at a good size stands if the engine doubted
-    // between the two at both of them.
+    // between the two at both of them, and a kho khai whose ink shows it stands.
     const auto without = [&](std::size_t dropped) {
         auto changed = words;
         ThaiStackedMarks::applyEdits(changed, {{places[dropped], 0, std::nullopt}});
@@ -101,7 +122,7 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     const auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
     const auto otherFit = MarkedScriptWords::dictionaryFit(without(read[0] == pair[0] ? first : first + 1), isWord).first;
     const bool tieTold = ink->letters[piece].height >= kLookalikeAloneHeight && pairDoubtedBothWays(words, places, first);
-    if (fit > otherFit || (fit == otherFit && !tieTold) ||
+    if (fit > otherFit || (fit == otherFit && !tieTold && !inkTold) ||
         fit > MarkedScriptWords::dictionaryFit(words, isWord).first)
         return;
     words = std::move(kept);
