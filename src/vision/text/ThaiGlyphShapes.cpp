@@ -559,6 +559,48 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
         }
         if (tops.size() >= 2) thaiTop = upperMedian(tops);
     }
+    // Marks above the line that the ink holds and the words do not read: the line model now
+    // and then leaves out mai han-akat ("รับ" as "รบ").
+    std::size_t marksRead = 0;
+    for (const auto& w : words)
+        for (const char32_t c : text::codePoints(w.text))
+            if (thai::isMarkAbove(c) || c == 0x0E33) ++marksRead;
+    // (The line's area may reach up to the marks of the line above: those stand far over the tops.)
+    const auto nearTheTops = [&](const PixelRect& m) { return m.bottom() >= above.topLine - 0.7 * h; };
+    const bool markUnread = static_cast<std::size_t>(std::count_if(above.marks.begin(), above.marks.end(), nearTheTops)) > marksRead;
+    // The marks' pieces that a mark read stands for: the one under its box, and the one over
+    // the letter it follows.
+    std::vector<std::size_t> claimed;
+    for (const auto& w : words) {
+        const RecognizedSymbol* prior = nullptr;
+        for (const auto& s : w.symbols) {
+            const auto cps = text::codePoints(s.text);
+            if (std::any_of(cps.begin(), cps.end(), [](char32_t c) { return thai::isMarkAbove(c) || c == 0x0E33; })) {
+                if (const auto under = pieceUnder(s.box, true)) claimed.push_back(*under);
+                for (const RecognizedSymbol* letter : {&s, prior})
+                    if (const auto over = letter ? vowelOver.find(letter) : vowelOver.end(); over != vowelOver.end())
+                        claimed.push_back(over->second);
+            }
+            prior = &s;
+        }
+    }
+    // A consonant read bare, no mark after it, under a vowel-wide mark of its own that no mark
+    // read stands for, whose ink is mai han-akat's hook.
+    const auto bareUnderHook = [&](const RecognizedWord& w, const RecognizedSymbol& s) {
+        const auto cps = text::codePoints(s.text);
+        if (!markUnread || cps.size() != 1 || !thai::isConsonant(cps[0])) return false;
+        const auto next = static_cast<std::size_t>(&s - w.symbols.data()) + 1;
+        if (next < w.symbols.size()) {
+            const auto after = text::codePoints(w.symbols[next].text);
+            if (!after.empty() && (thai::isMarkAbove(after[0]) || thai::isMarkBelow(after[0]) || after[0] == 0x0E33)) return false;
+        }
+        const auto placed = vowelOver.find(&s);
+        if (placed == vowelOver.end() || std::find(claimed.begin(), claimed.end(), placed->second) != claimed.end()) return false;
+        const std::size_t k = placed->second;
+        // A vowel sits on its letter's top, a tone stacked over it stands higher.
+        return boxes[k].bottom() >= above.topLine - 0.25 * h && boxes[k].height >= 4 && boxes[k].width >= 1.6 * boxes[k].height &&
+               endsRisingAtTheRight(pieces[k], boxes[k]);
+    };
     for (auto& w : words) {
         bool changed = false;
         char32_t before = 0;  // the last character of the symbol before
@@ -623,6 +665,8 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
                 cps[0] = 0x0E34;
             } else if (swappedFrom) {
                 continue;
+            } else if (bareUnderHook(w, s)) {
+                cps.push_back(0x0E31);
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
                 // A tall stem rises a fifth of the letters' height at least. (A tall one read
                 // is kept: its tail may be cut off the piece found.)
