@@ -330,7 +330,9 @@ TEST(ThaiGlyphShapesTest, PutsBackMaiHanAkatTheLineLeftOutUnderItsHook) {
     const std::vector<Case> cases = {
         {"a hook", hook, {{no, first}, {no, second}, {no, third}}, no + hanAkat + no + no},
         {"a hook at a caption's size", smallHook, {{no, first}, {no, second}, {no, third}}, no + hanAkat + no + no},
+        {"a level stroke headed at its left", headedBar, {{no, first}, {no, second}, {no, third}}, no + hanAkat + no + no},
         {"an arc", arc, {{no, first}, {no, second}, {no, third}}, no + no + no},
+        {"a level bar", levelBar, {{no, first}, {no, second}, {no, third}}, no + no + no},
         {"an upright hook", uprightHook, {{no, first}, {no, second}, {no, third}}, no + no + no},
         // Its mark read over another letter: every mark the ink holds is read.
         {"a hook read elsewhere", hook, {{no, first}, {no, second}, {sarai, {36, 27, 20, 10}}, {no, third}}, no + no + sarai + no},

@@ -585,7 +585,8 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
         }
     }
     // A consonant read bare, no mark after it, under a vowel-wide mark of its own that no mark
-    // read stands for, whose ink is mai han-akat's hook.
+    // read stands for, whose ink is mai han-akat's hook (a loopless face's, a level stroke headed
+    // at its left).
     const auto bareUnderHook = [&](const RecognizedWord& w, const RecognizedSymbol& s) {
         const auto cps = text::codePoints(s.text);
         if (!markUnread || cps.size() != 1 || !thai::isConsonant(cps[0])) return false;
@@ -598,8 +599,8 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
         if (placed == vowelOver.end() || std::find(claimed.begin(), claimed.end(), placed->second) != claimed.end()) return false;
         const std::size_t k = placed->second;
         // A vowel sits on its letter's top, a tone stacked over it stands higher.
-        return boxes[k].bottom() >= above.topLine - 0.25 * h && boxes[k].height >= 4 && boxes[k].width >= 1.6 * boxes[k].height &&
-               endsRisingAtTheRight(pieces[k], boxes[k]);
+        if (boxes[k].bottom() < above.topLine - 0.25 * h || boxes[k].height < 4 || boxes[k].width < 1.6 * boxes[k].height) return false;
+        return endsRisingAtTheRight(pieces[k], boxes[k]) || headUpAtTheLeft(pieces[k], boxes[k]);
     };
     for (auto& w : words) {
         bool changed = false;
