@@ -316,9 +316,10 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
     EXPECT_EQ(words[0].text, no + sarai);
 }
 
-// The line model now and then leaves mai han-akat out ("รับ" as "รบ"): a consonant read bare
-// under a hook of its own takes it, where the ink holds more marks over the line than were read.
-TEST(ThaiGlyphShapesTest, PutsBackMaiHanAkatTheLineLeftOutUnderItsHook) {
+// The line model now and then leaves mai han-akat out ("รับ" as "รบ"), or a light face's thin
+// sara i: a consonant read bare under such a mark of its own takes it, where the ink holds more
+// marks over the line than were read.
+TEST(ThaiGlyphShapesTest, PutsBackTheVowelTheLineLeftOutOverABareConsonant) {
     const std::string no = "\u0E19", hanAkat = "\u0E31", sarai = "\u0E34";
     struct Case {
         const char* name;
@@ -333,6 +334,10 @@ TEST(ThaiGlyphShapesTest, PutsBackMaiHanAkatTheLineLeftOutUnderItsHook) {
         {"a level stroke headed at its left", headedBar, {{no, first}, {no, second}, {no, third}}, no + hanAkat + no + no},
         {"an arc", arc, {{no, first}, {no, second}, {no, third}}, no + no + no},
         {"a level bar", levelBar, {{no, first}, {no, second}, {no, third}}, no + no + no},
+        // A light face's small sara i: a bar too thin to show a head or a stroke up its end.
+        {"a thin level bar", {"", "", "", "", "", "", "", "....##################", "######################", "##################...."},
+         {{no, first}, {no, second}, {no, third}}, no + sarai + no + no},
+        {"a short thin stroke", {"", "", "", "", "", "", "", "", "######", "######"}, {{no, first}, {no, second}, {no, third}}, no + no + no},
         {"an upright hook", uprightHook, {{no, first}, {no, second}, {no, third}}, no + no + no},
         // Its mark read over another letter: every mark the ink holds is read.
         {"a hook read elsewhere", hook, {{no, first}, {no, second}, {sarai, {36, 27, 20, 10}}, {no, third}}, no + no + sarai + no},

@@ -585,22 +585,28 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
         }
     }
     // A consonant read bare, no mark after it, under a vowel-wide mark of its own that no mark
-    // read stands for, whose ink is mai han-akat's hook (a loopless face's, a level stroke headed
-    // at its left).
-    const auto bareUnderHook = [&](const RecognizedWord& w, const RecognizedSymbol& s) {
+    // read stands for: mai han-akat where its ink is the hook (a loopless face's, a level stroke
+    // headed at its left), sara i where it is a thin level bar, too low for a head or a stroke up
+    // its end (a light face's small type).
+    const auto vowelOverBare = [&](const RecognizedWord& w, const RecognizedSymbol& s) -> std::optional<char32_t> {
         const auto cps = text::codePoints(s.text);
-        if (!markUnread || cps.size() != 1 || !thai::isConsonant(cps[0])) return false;
+        if (!markUnread || cps.size() != 1 || !thai::isConsonant(cps[0])) return std::nullopt;
         const auto next = static_cast<std::size_t>(&s - w.symbols.data()) + 1;
         if (next < w.symbols.size()) {
             const auto after = text::codePoints(w.symbols[next].text);
-            if (!after.empty() && (thai::isMarkAbove(after[0]) || thai::isMarkBelow(after[0]) || after[0] == 0x0E33)) return false;
+            if (!after.empty() && (thai::isMarkAbove(after[0]) || thai::isMarkBelow(after[0]) || after[0] == 0x0E33))
+                return std::nullopt;
         }
         const auto placed = vowelOver.find(&s);
-        if (placed == vowelOver.end() || std::find(claimed.begin(), claimed.end(), placed->second) != claimed.end()) return false;
+        if (placed == vowelOver.end() || std::find(claimed.begin(), claimed.end(), placed->second) != claimed.end())
+            return std::nullopt;
         const std::size_t k = placed->second;
+        const PixelRect& mark = boxes[k];
         // A vowel sits on its letter's top, a tone stacked over it stands higher.
-        if (boxes[k].bottom() < above.topLine - 0.25 * h || boxes[k].height < 4 || boxes[k].width < 1.6 * boxes[k].height) return false;
-        return endsRisingAtTheRight(pieces[k], boxes[k]) || headUpAtTheLeft(pieces[k], boxes[k]);
+        if (mark.bottom() < above.topLine - 0.25 * h || mark.width < 1.6 * mark.height) return std::nullopt;
+        if (mark.height < 5) return mark.height >= 2 && mark.width >= 4 * mark.height ? std::optional<char32_t>(0x0E34) : std::nullopt;
+        if (endsRisingAtTheRight(pieces[k], mark) || headUpAtTheLeft(pieces[k], mark)) return char32_t{0x0E31};
+        return std::nullopt;
     };
     for (auto& w : words) {
         bool changed = false;
@@ -666,8 +672,8 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
                 cps[0] = 0x0E34;
             } else if (swappedFrom) {
                 continue;
-            } else if (bareUnderHook(w, s)) {
-                cps.push_back(0x0E31);
+            } else if (const auto vowel = vowelOverBare(w, s)) {
+                cps.push_back(*vowel);
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
                 // A tall stem rises a fifth of the letters' height at least. (A tall one read
                 // is kept: its tail may be cut off the piece found.)
