@@ -107,6 +107,8 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"80%", "ภายใน", 14, " "},               // Thai sets signs apart as Latin does
         {"38°", "มี", 14, " "},
         {"แบตเตอรี่", "(86%)", 14, " "},
+        {"80%", "ภายใน", 7, " "},                // a figure's sign leaves a narrower gap before the space
+        {"38°", "มี", 7, " "},
         {"38°", "มี", 3, ""},                    // set close
         {"ใน", ")", 14, ""},                     // a closing bracket hugs the word before it
         {"โหลด", "…", 14, ""},

@@ -118,6 +118,55 @@ TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfIn
     }
 }
 
+// Read alone, a looped face's kho khai in small type reads as yo yak, and a cho chang may read
+// as nothing: where the pair's piece shows which letter it is by its shape, the ink tells it.
+TEST(ThaiDoubledLettersTest, TakesTheLetterOfALookalikePairThePiecesShapeShows) {
+    const std::string yoYak = "\u0E22", khoKhai = "\u0E02", choChang = "\u0E0A";
+    // A loop at the top left, the stroke straight down from it into the bowl, the right stem.
+    const std::vector<PixelRect> loopedKhoKhai{{34, 47, 4, 1},  {34, 50, 4, 1},  {34, 47, 1, 4}, {37, 47, 1, 4},
+                                               {36, 51, 2, 10}, {36, 61, 10, 2}, {44, 47, 2, 14}};
+    // The same with yo yak's kink toward the stem under the loop.
+    std::vector<PixelRect> loopedYoYak = loopedKhoKhai;
+    loopedYoYak.push_back({38, 54, 3, 3});
+    // The same with cho chang's stem jogging in under its top and back out.
+    std::vector<PixelRect> loopedChoChang(loopedKhoKhai.begin(), loopedKhoKhai.end() - 1);
+    loopedChoChang.insert(loopedChoChang.end(), {{44, 47, 2, 3}, {42, 49, 3, 5}, {44, 53, 2, 8}});
+    auto inkWith = [](std::vector<PixelRect> letter) {
+        letter.insert(letter.end(), {{12, 47, 12, 16}, {78, 47, 12, 16}});
+        return letter;
+    };
+    auto pairRead = [](const std::string& a, const std::string& b) {
+        auto w = testing::cellWord({ko, a, b, doDek});
+        w.symbols[1].alternative = b;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        RecognizedWord read;
+        std::vector<PixelRect> ink;
+        std::string readAlone;
+        std::set<std::string> known;
+        std::string expected;
+    };
+    const std::string kho = ko + khoKhai + doDek, yo = ko + yoYak + doDek, chang = ko + choChang + doDek;
+    const std::vector<Case> cases = {
+        {"kho khai's ink, read alone as yo yak", pairRead(yoYak, khoKhai), inkWith(loopedKhoKhai), yoYak, {yo, kho}, kho},
+        {"yo yak's ink", pairRead(yoYak, khoKhai), inkWith(loopedYoYak), yoYak, {yo, kho}, ko + yoYak + khoKhai + doDek},
+        {"kho khai's ink, the dictionary takes the other", pairRead(yoYak, khoKhai), inkWith(loopedKhoKhai), yoYak, {yo},
+         ko + yoYak + khoKhai + doDek},
+        {"cho chang's ink, read alone as nothing", pairRead(khoKhai, choChang), inkWith(loopedChoChang), "", {kho, chang}, chang},
+        {"kho khai's ink beside cho chang", pairRead(khoKhai, choChang), inkWith(loopedKhoKhai), "", {kho, chang},
+         ko + khoKhai + choChang + doDek},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{c.read};
+        const PixPtr gray = testing::inkBlocks(200, 120, c.ink);
+        ThaiDoubledLetters::readLookalikesAlone(label, gray.get(), [&](const PixelRect&, const std::string&) { return c.readAlone; },
+                                                testing::knowing(c.known));
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.name;
+    }
+}
+
 } // namespace doubled
 } // namespace
 } // namespace kelvora

@@ -183,11 +183,11 @@ TEST(ThaiGlyphShapesTest, TellsTheBahtSignFromAnEightOrALatinBByItsStroke) {
 namespace kelvora {
 namespace {
 
-// A mark ('#' ink) drawn from column `left` and row 27 on.
-void drawMark(Pix* pix, const std::vector<std::string>& mark, int left) {
+// A mark ('#' ink) drawn from column `left` and row `top` on.
+void drawMark(Pix* pix, const std::vector<std::string>& mark, int left, int top = 27) {
     for (std::size_t r = 0; r < mark.size(); ++r)
         for (std::size_t c = 0; c < mark[r].size(); ++c)
-            if (mark[r][c] == '#') pixSetPixel(pix, left + static_cast<int>(c), 27 + static_cast<int>(r), 30);
+            if (mark[r][c] == '#') pixSetPixel(pix, left + static_cast<int>(c), top + static_cast<int>(r), 30);
 }
 
 // Three letters 30 px tall from y = 40 ('#' blocks of ink), the first maybe with its right stem
@@ -314,6 +314,48 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
     std::vector<RecognizedWord> words{thaiWord({{no, {10, 40, 20, 30}}, {sarai, {12, 27, 20, 10}}})};
     ThaiGlyphShapes::readFromInk(words, nullptr);
     EXPECT_EQ(words[0].text, no + sarai);
+}
+
+// The line model now and then leaves mai han-akat out ("รับ" as "รบ"), or a light face's thin
+// sara i: a consonant read bare under such a mark of its own takes it, where the ink holds more
+// marks over the line than were read.
+TEST(ThaiGlyphShapesTest, PutsBackTheVowelTheLineLeftOutOverABareConsonant) {
+    const std::string no = "\u0E19", hanAkat = "\u0E31", sarai = "\u0E34";
+    struct Case {
+        const char* name;
+        std::vector<std::string> mark;
+        std::vector<std::pair<std::string, PixelRect>> read;
+        std::string expected;
+    };
+    const PixelRect first{10, 40, 20, 30}, second{34, 40, 20, 30}, third{58, 40, 20, 30};
+    const std::vector<Case> cases = {
+        {"a hook", hook, {{no, first}, {no, second}, {no, third}}, no + hanAkat + no + no},
+        {"a hook at a caption's size", smallHook, {{no, first}, {no, second}, {no, third}}, no + hanAkat + no + no},
+        {"a level stroke headed at its left", headedBar, {{no, first}, {no, second}, {no, third}}, no + hanAkat + no + no},
+        {"an arc", arc, {{no, first}, {no, second}, {no, third}}, no + no + no},
+        {"a level bar", levelBar, {{no, first}, {no, second}, {no, third}}, no + no + no},
+        // A light face's small sara i: a bar too thin to show a head or a stroke up its end.
+        {"a thin level bar", {"", "", "", "", "", "", "", "....##################", "######################", "##################...."},
+         {{no, first}, {no, second}, {no, third}}, no + sarai + no + no},
+        {"a short thin stroke", {"", "", "", "", "", "", "", "", "######", "######"}, {{no, first}, {no, second}, {no, third}}, no + no + no},
+        {"an upright hook", uprightHook, {{no, first}, {no, second}, {no, third}}, no + no + no},
+        // Its mark read over another letter: every mark the ink holds is read.
+        {"a hook read elsewhere", hook, {{no, first}, {no, second}, {sarai, {36, 27, 20, 10}}, {no, third}}, no + no + sarai + no},
+        // A letter short: which piece is whose cannot be told.
+        {"a letter unread", hook, {{no, first}, {no, third}}, no + no},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = thaiLine(c.mark, 0);
+        std::vector<RecognizedWord> words{thaiWord(c.read)};
+        ThaiGlyphShapes::readFromInk(words, gray.get());
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+    // A hook of the line above, far over the tops, in the words' tall boxes: no mark of these letters.
+    const PixPtr gray = thaiLine({}, 0);
+    drawMark(gray.get(), hook, 9, 8);
+    std::vector<RecognizedWord> words{thaiWord({{no, {10, 10, 20, 60}}, {no, {34, 10, 20, 60}}, {no, {58, 10, 20, 60}}})};
+    ThaiGlyphShapes::readFromInk(words, gray.get());
+    EXPECT_EQ(words[0].text, no + no + no);
 }
 
 // After the dictionary stage the vowels over the line it no longer reads as the engine did are

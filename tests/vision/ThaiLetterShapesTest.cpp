@@ -253,6 +253,13 @@ const Art serifKhoKhwai = {"...#####...", ".###...###.", ".#......##.", "##.....
                            "##.##..#.##", "###.###..##", "###......##", ".##......##", ".##......##", ".##......##", ".##......#."};
 const Art loopedKhoKhwai = {"...#####...", ".#########.", "###.....###", "##.......##", "##.......##", "##..###..##", "##.##.##.##",
                             "####...#.##", "#####.##.##", "###.###..##", "##.......##", "##.......##", "##.......##", "##.......##"};
+// A looped face at a caption's size: kho khai's stroke runs straight down from its loop, yo
+// yak's kinks toward the stem under it.
+const Art captionKhoKhai = {".###.....#", "#..##...##", "#...#...##", "#..##...##", "#####...##", "..##....##", "..##....##",
+                            ".##.....##", ".##.....##", ".##.....##", ".##.....##", ".##.....##", ".#########", "...#####.."};
+const Art captionYoYak = {".####....###", "###.##...###", "##..##...###", "######...###", "#####....###",
+                          "###......###", ".####....###", "..####...###", ".#####...###", "####.....###",
+                          "###......###", "###......###", "###.....####", "###########.", "##########.."};
 
 ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     ThaiLetterShapes::Points points;
@@ -408,6 +415,21 @@ TEST(ThaiLetterShapesTest, TellsKoKaiFromKhoKhwaiByWhatHangsOffItsLeftStem) {
     expectShapesTold(ThaiLetterShapes::drawnAsKoKai, cases, 3, 4);
 }
 
+TEST(ThaiLetterShapesTest, TellsKhoKhaiFromYoYakByTheKinkUnderItsLoop) {
+    const std::vector<ShapeCase> cases = {
+        {"kho khai, looped caption", captionKhoKhai, true},
+        {"yo yak, looped caption", captionYoYak, false},
+        // Its loop filled at a small size: no hole, nothing to tell the stroke under it by.
+        {"kho khai, its loop filled", Art{".###.....#", "#####...##", "#####...##", "#####...##", "#####...##", "..##....##",
+                                          "..##....##", ".##.....##", ".##.....##", ".##.....##", ".##.....##", ".##.....##",
+                                          ".#########", "...#####.."},
+         false},
+        {"kho khai, loopless", plainKhoKhai, false},
+        {"too small to tell", {"###..#", "#.#..#", "###..#", ".#...#", "######"}, false},
+    };
+    expectShapesTold(ThaiLetterShapes::drawnAsKhoKhai, cases, 3, 4);
+}
+
 // A line of letters standing on y = 42, drawn from `art` 4 px apart from x = 10.
 PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
     PixPtr pix = testing::inkBlocks(40 + 26 * static_cast<int>(letters.size()), 60, {});
@@ -422,7 +444,7 @@ PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
                       khai = "\u0E02", bo = "\u0E1A", no = "\u0E19", kho = "\u0E04",
-                      ko = "\u0E01", hoNokhuk = "\u0E2E";
+                      ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -466,6 +488,9 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"bo baimai stays", {&largePlainBoBaimai, &plainOAng}, {bo, oAng}, 0, bo + oAng},
         {"ko kai read as kho khwai", {&plainOAng, &largePlainKoKai}, {oAng, kho}, 0, oAng + ko},
         {"kho khwai stays", {&plainOAng, &loopedKhoKhwai}, {oAng, kho}, 0, oAng + kho},
+        {"kho khai read as yo yak", {&captionKhoKhai, &captionYoYak}, {yo, yo}, 0, khai + yo},
+        // Beside a kho khai the yo yak is that letter read twice, matched to the piece before its own.
+        {"yo yak beside a kho khai stays", {&captionKhoKhai, &captionKhoKhai}, {yo, khai}, 0, yo + khai},
         // A letter read out of another's ink: which piece is whose cannot be told.
         {"more letters read than the ink holds", {&loopedChoChan, &loopedOAng}, {oAng, oAng, oAng}, 0, oAng + oAng + oAng},
     };

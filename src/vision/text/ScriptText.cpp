@@ -178,7 +178,12 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         // letters: a figure, a Latin word or a dash beside them is set a narrower share of it apart.
         const bool thaiLetter = thai::isLetterOrMark(own);
         const bool alphanumeric = other < 0x80 && u_isalnum(other);
-        const double space = thaiLetter && (alphanumeric || kind == U_DASH_PUNCTUATION) ? 0.2 : 0.25;
+        // A percent or degree sign closing a figure fills its glyph to the right edge, so that a
+        // space after it leaves less of a gap in the ink than one after a letter.
+        const bool figureSign = other == a && (a == '%' || a == 0x00B0) && l.size() >= 2 && u_isdigit(l[l.size() - 2]);
+        const double space = thaiLetter && figureSign                                    ? 0.15
+                             : thaiLetter && (alphanumeric || kind == U_DASH_PUNCTUATION) ? 0.2
+                                                                                          : 0.25;
         return inkGap ? (*inkGap >= space * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
     }
     // Hangul has word spaces of its own, but the engine also cuts single syllables off a word

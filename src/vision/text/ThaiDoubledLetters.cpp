@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/UpperMedian.h"
@@ -61,6 +64,30 @@ bool pairDoubtedBothWays(const std::vector<RecognizedWord>& words, const std::ve
     return doubted(first, places[first + 1].c) && doubted(first + 1, places[first].c);
 }
 
+constexpr char32_t kPairKhoKhai = 0x0E02, kPairYoYak = 0x0E22, kPairChoChang = 0x0E0A;
+
+// The letter of `pair` that the line's piece of ink boxed by `piece` shows, if its shape tells
+// it: a looped face's kho khai, its stroke straight down from its loop, where yo yak's kinks;
+// cho chang, its stem jogging in under its top, where kho khai's runs straight.
+std::optional<char32_t> letterTheInkShows(const std::vector<RecognizedWord>& words, Pix* gray, const PixelRect& piece,
+                                          const std::u32string& pair) {
+    const auto holds = [&](char32_t c) { return pair.find(c) != std::u32string::npos; };
+    if (!holds(kPairKhoKhai) || (!holds(kPairYoYak) && !holds(kPairChoChang))) return std::nullopt;
+    const InkWindow window(gray, ThaiGlyphShapes::lineArea(words));
+    const std::vector<std::pair<int, int>>* largest = nullptr;
+    PixelRect largestBox;
+    const auto marks = window.marks();
+    for (const auto& points : marks) {
+        const PixelRect box = boxOfPoints(points);
+        if (piece.containsPoint(box.centerX(), box.centerY()) && (!largest || box.area() > largestBox.area()))
+            largest = &points, largestBox = box;
+    }
+    if (!largest) return std::nullopt;
+    if (holds(kPairYoYak) && ThaiLetterShapes::drawnAsKhoKhai(*largest, largestBox)) return kPairKhoKhai;
+    if (holds(kPairChoChang) && ThaiLetterShapes::drawnAsChoChang(*largest, largestBox)) return kPairChoChang;
+    return std::nullopt;
+}
+
 } // namespace
 
 void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words, Pix* gray, const LetterReader& readAs,
@@ -85,12 +112,14 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     const auto piece = static_cast<std::size_t>(before);
     if (!pieceOneLetterWide(*ink, piece)) return;
     const std::u32string pair{places[first].c, places[first + 1].c};
-    const auto read = text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
+    const auto shown = letterTheInkShows(words, gray, ink->letters[piece], pair);
+    const bool inkTold = shown.has_value();
+    const auto read = shown ? std::u32string(1, *shown) : text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
     if (read.size() != 1 || pair.find(read[0]) == std::u32string::npos) return;
     // Read alone between the two, a letter of some faces reads as the other (a looped kho khai as
     // yo yak, small type most of all): the dictionary must take the letter read, not the other;
     // where it takes both alike, a letter read alone at a good size stands if the engine doubted
-    // between the two at both of them.
+    // between the two at both of them, and a letter whose ink shows it stands.
     const auto without = [&](std::size_t dropped) {
         auto changed = words;
         ThaiStackedMarks::applyEdits(changed, {{places[dropped], 0, std::nullopt}});
@@ -101,7 +130,7 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     const auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
     const auto otherFit = MarkedScriptWords::dictionaryFit(without(read[0] == pair[0] ? first : first + 1), isWord).first;
     const bool tieTold = ink->letters[piece].height >= kLookalikeAloneHeight && pairDoubtedBothWays(words, places, first);
-    if (fit > otherFit || (fit == otherFit && !tieTold) ||
+    if (fit > otherFit || (fit == otherFit && !tieTold && !inkTold) ||
         fit > MarkedScriptWords::dictionaryFit(words, isWord).first)
         return;
     words = std::move(kept);

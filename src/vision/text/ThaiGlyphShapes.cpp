@@ -559,6 +559,55 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
         }
         if (tops.size() >= 2) thaiTop = upperMedian(tops);
     }
+    // Marks above the line that the ink holds and the words do not read: the line model now
+    // and then leaves out mai han-akat ("รับ" as "รบ").
+    std::size_t marksRead = 0;
+    for (const auto& w : words)
+        for (const char32_t c : text::codePoints(w.text))
+            if (thai::isMarkAbove(c) || c == 0x0E33) ++marksRead;
+    // (The line's area may reach up to the marks of the line above: those stand far over the tops.)
+    const auto nearTheTops = [&](const PixelRect& m) { return m.bottom() >= above.topLine - 0.7 * h; };
+    const bool markUnread = static_cast<std::size_t>(std::count_if(above.marks.begin(), above.marks.end(), nearTheTops)) > marksRead;
+    // The marks' pieces that a mark read stands for: the one under its box, and the one over
+    // the letter it follows.
+    std::vector<std::size_t> claimed;
+    for (const auto& w : words) {
+        const RecognizedSymbol* prior = nullptr;
+        for (const auto& s : w.symbols) {
+            const auto cps = text::codePoints(s.text);
+            if (std::any_of(cps.begin(), cps.end(), [](char32_t c) { return thai::isMarkAbove(c) || c == 0x0E33; })) {
+                if (const auto under = pieceUnder(s.box, true)) claimed.push_back(*under);
+                for (const RecognizedSymbol* letter : {&s, prior})
+                    if (const auto over = letter ? vowelOver.find(letter) : vowelOver.end(); over != vowelOver.end())
+                        claimed.push_back(over->second);
+            }
+            prior = &s;
+        }
+    }
+    // A consonant read bare, no mark after it, under a vowel-wide mark of its own that no mark
+    // read stands for: mai han-akat where its ink is the hook (a loopless face's, a level stroke
+    // headed at its left), sara i where it is a thin level bar, too low for a head or a stroke up
+    // its end (a light face's small type).
+    const auto vowelOverBare = [&](const RecognizedWord& w, const RecognizedSymbol& s) -> std::optional<char32_t> {
+        const auto cps = text::codePoints(s.text);
+        if (!markUnread || cps.size() != 1 || !thai::isConsonant(cps[0])) return std::nullopt;
+        const auto next = static_cast<std::size_t>(&s - w.symbols.data()) + 1;
+        if (next < w.symbols.size()) {
+            const auto after = text::codePoints(w.symbols[next].text);
+            if (!after.empty() && (thai::isMarkAbove(after[0]) || thai::isMarkBelow(after[0]) || after[0] == 0x0E33))
+                return std::nullopt;
+        }
+        const auto placed = vowelOver.find(&s);
+        if (placed == vowelOver.end() || std::find(claimed.begin(), claimed.end(), placed->second) != claimed.end())
+            return std::nullopt;
+        const std::size_t k = placed->second;
+        const PixelRect& mark = boxes[k];
+        // A vowel sits on its letter's top, a tone stacked over it stands higher.
+        if (mark.bottom() < above.topLine - 0.25 * h || mark.width < 1.6 * mark.height) return std::nullopt;
+        if (mark.height < 5) return mark.height >= 2 && mark.width >= 4 * mark.height ? std::optional<char32_t>(0x0E34) : std::nullopt;
+        if (endsRisingAtTheRight(pieces[k], mark) || headUpAtTheLeft(pieces[k], mark)) return char32_t{0x0E31};
+        return std::nullopt;
+    };
     for (auto& w : words) {
         bool changed = false;
         char32_t before = 0;  // the last character of the symbol before
@@ -623,6 +672,8 @@ void ThaiGlyphShapes::readShapesFromInk(std::vector<RecognizedWord>& words, Pix*
                 cps[0] = 0x0E34;
             } else if (swappedFrom) {
                 continue;
+            } else if (const auto vowel = vowelOverBare(w, s)) {
+                cps.push_back(*vowel);
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
                 // A tall stem rises a fifth of the letters' height at least. (A tall one read
                 // is kept: its tail may be cut off the piece found.)

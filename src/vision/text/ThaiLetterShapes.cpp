@@ -22,7 +22,7 @@ namespace {
 
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
                  kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19,
-                 kKhoKhwai = 0x0E04, kKoKai = 0x0E01, kHoNokhuk = 0x0E2E;
+                 kKhoKhwai = 0x0E04, kKoKai = 0x0E01, kHoNokhuk = 0x0E2E, kYoYak = 0x0E22;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -73,6 +73,46 @@ std::vector<int> holeMiddles(const ThaiLetterShapes::Points& piece, const PixelR
 }
 
 } // namespace
+
+namespace {
+
+// How far the left stroke of `piece` (its points, boxed by `box`), below the loop at its top
+// left, juts toward the right stem and back: the right end of each row's first run of ink, a
+// loop's hole counted as ink, from under the loop to above the bowl, its widest less its
+// narrowest. None where the piece closes no loop in its upper half or more than that one.
+std::optional<int> leftStrokeJut(const ThaiLetterShapes::Points& piece, const PixelRect& box) {
+    const int w = box.width, h = box.height;
+    const auto cell = ThaiGlyphShapes::loopCells(piece, box);
+    int holeBottom = -1, holeTop = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (cell[static_cast<std::size_t>(y * w + x)] == 0) {
+                if (x >= w / 2) return std::nullopt;
+                holeBottom = std::max(holeBottom, y), holeTop = std::min(holeTop, y);
+            }
+    if (holeBottom < 0 || holeBottom >= h / 2) return std::nullopt;
+    const int from = holeBottom + 2, to = h - std::max(2, h / 4);
+    if (to - from < 3) return std::nullopt;
+    int narrowest = INT_MAX, widest = INT_MIN;
+    for (int y = from; y < to; ++y) {
+        int x = 0;
+        while (x < w && cell[static_cast<std::size_t>(y * w + x)] == 2) ++x;
+        if (x >= w / 2) return std::nullopt;
+        while (x + 1 < w && cell[static_cast<std::size_t>(y * w + x + 1)] != 2) ++x;
+        narrowest = std::min(narrowest, x), widest = std::max(widest, x);
+    }
+    return widest - narrowest;
+}
+
+} // namespace
+
+bool ThaiLetterShapes::drawnAsKhoKhai(const Points& piece, const PixelRect& box) {
+    if (box.height < 12 || box.width < 10 || box.width > 1.3 * box.height) return false;
+    // Yo yak's kink stands out a fifth of the letter's width at least; a stroke's edge wavers a
+    // pixel or two.
+    const auto jut = leftStrokeJut(piece, box);
+    return jut && *jut <= 2 && 5 * *jut <= box.width;
+}
 
 bool ThaiLetterShapes::drawnAsMaiMalai(const Points& piece, const PixelRect& box) {
     if (box.height < 12) return false;
@@ -373,6 +413,18 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             }
         }
     }
+    // A yo yak read beside a kho khai is the one letter read twice, each matched a piece off its own.
+    const auto besideKhoKhai = [&](const RecognizedWord& word, std::size_t symbol) {
+        const auto opens = [](const RecognizedSymbol& s) {
+            const auto cps = text::codePoints(s.text);
+            return !cps.empty() && cps[0] == kKhoKhai;
+        };
+        if (symbol > 0 && opens(word.symbols[symbol - 1])) return true;
+        if (symbol + 1 < word.symbols.size()) return opens(word.symbols[symbol + 1]);
+        const auto next = std::find(leftToRight.begin(), leftToRight.end(), &word);
+        return next != leftToRight.end() && next + 1 != leftToRight.end() && !(*(next + 1))->symbols.empty() &&
+               opens((*(next + 1))->symbols.front());
+    };
     std::size_t at = 0;  // pieces of the line passed
     // Letters the ink reads otherwise that the words did not take one by one: (word, symbol,
     // the letter the ink shows).
@@ -398,6 +450,9 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = drawnAsSoSo(pieces[k], boxes[k]) ? kSoSo : kChoChang;
             } else if (cps[0] == kChoChang && drawnAsSoSo(pieces[k], boxes[k])) {
                 cps[0] = kSoSo;
+            } else if (cps[0] == kYoYak && !besideKhoKhai(*w, static_cast<std::size_t>(&s - w->symbols.data())) &&
+                       drawnAsKhoKhai(pieces[k], boxes[k])) {
+                cps[0] = kKhoKhai;
             } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {
                 cps[0] = kChoChang;
             } else if (cps[0] == kBoBaimai && drawnAsNoNu(pieces[k], boxes[k])) {

@@ -48,6 +48,12 @@ public:
     // under its top and back out again, where kho khai's runs straight.
     static bool drawnAsChoChang(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as yo yak, is drawn as kho khai in a face
+    // that loops its heads: both hang a loop at the top left and run the left stroke down from it
+    // into a bowl with the right stem, and yo yak's stroke kinks toward the stem under the loop,
+    // where kho khai's runs straight down. (A small yo yak fills its loop, and tells nothing.)
+    static bool drawnAsKhoKhai(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`), read as sara ai mai muan, is drawn as mai
     // malai: in a face that loops the vowel's foot, mai muan curls its top back into a closed
     // loop, mai malai's tail stays open.
@@ -84,7 +90,8 @@ public:
     // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
     // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
     // cho chang, or as cho chan where no other Thai letter on the line closes a loop (two at
-    // least), each bo baimai drawn as no nu, and each kho khwai drawn as ko kai. Each sara ai mai muan drawn as mai malai is read so where the words then leave
+    // least), each bo baimai drawn as no nu, each kho khwai drawn as ko kai, and each yo yak drawn as kho
+    // khai that no kho khai stands beside. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it
     // shows the tail's tip. Each cho chan drawn as o ang is
