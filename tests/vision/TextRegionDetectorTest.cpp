@@ -867,6 +867,25 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// A Hangul lead with a closed counter ("ㅂ" of "배") holds a pinhole at display size, as an icon
+// does, but stands against its vowel's stem, taller than the lead: a part of the title, found with
+// the rest of it.
+TEST(TextRegionDetectorTest, AHangulLeadWithAPinholeAgainstItsVowelIsNoIcon) {
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = true;
+    for (const int size : {98, 104})
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel({"\uBC30\uB2EC", "display", "noto-serif-cjk-kr", 700, size, 12}, "title", theme,
+                                                options, {"ko-KR"});
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.9 * label.width;
+            });
+            EXPECT_TRUE(whole) << size << " " << theme;
+        }
+}
+
 // A two-letter Arabic word opening a line ("تم" of a light face) is one joined mark with a
 // pinhole counter, reaching below the line a word space off the next word as an icon would: the
 // dots over its first letter make it a word of the line, found with the rest.
