@@ -867,23 +867,37 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
-// A Hangul lead with a closed counter ("ㅂ" of "배") holds a pinhole at display size, as an icon
-// does, but stands against its vowel's stem, taller than the lead: a part of the title, found with
-// the rest of it.
-TEST(TextRegionDetectorTest, AHangulLeadWithAPinholeAgainstItsVowelIsNoIcon) {
+// A Hangul lead with a closed counter holds a pinhole at display size, as an icon does, but it is
+// a part of its syllable: against its vowel's stem, taller than the lead ("ㅂ" of "배"), or run into
+// its vowel over the tail that closes the syllable's cell ("ㅇ" and "ㅗ" of "온", faint on a card).
+// The title is found whole.
+TEST(TextRegionDetectorTest, AHangulLeadWithAPinholeInItsSyllableIsNoIcon) {
+    struct Case {
+        const char* text;
+        const char* face;
+        std::vector<int> sizes;
+        double contrast;
+        bool card;
+    };
+    const Case cases[] = {
+        {"\uBC30\uB2EC", "noto-serif-cjk-kr", {98, 104}, 12, false},
+        {"\uC628\uB3C4", "noto-sans-cjk-kr", {66}, 3.9, true},
+    };
     TextRegionDetector::Options options;
     options.compoundGlyphs = true;
-    for (const int size : {98, 104})
-        for (const char* theme : {"light", "dark"}) {
-            const auto drawn = detectDrawnLabel({"\uBC30\uB2EC", "display", "noto-serif-cjk-kr", 700, size, 12}, "title", theme,
-                                                options, {"ko-KR"});
-            ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.box.intersected(label).width >= 0.9 * label.width;
-            });
-            EXPECT_TRUE(whole) << size << " " << theme;
-        }
+    for (const auto& c : cases)
+        for (const int size : c.sizes)
+            for (const char* theme : {"light", "dark"}) {
+                testing::LabelSpec spec{c.text, "display", c.face, 700, size, c.contrast};
+                spec.card = c.card;
+                const auto drawn = detectDrawnLabel(spec, "title", theme, options, {"ko-KR"});
+                ASSERT_TRUE(drawn);
+                const PixelRect& label = drawn->label;
+                const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                    return r.box.intersected(label).width >= 0.9 * label.width;
+                });
+                EXPECT_TRUE(whole) << c.text << " " << size << " " << theme;
+            }
 }
 
 // A two-letter Arabic word opening a line ("تم" of a light face) is one joined mark with a

@@ -564,8 +564,9 @@ bool stackedOnBar(const std::vector<Mark>& marks, std::size_t i) {
     });
 }
 
-// A Han glyph stacks a boxed part on another part of about its width, nearly touching ("温"):
-// the two fill one square cell, where an icon stands a gap over a caption wider than tall.
+// A Han glyph stacks a boxed part on another part of about its width, nearly touching ("温"), and
+// a Hangul syllable its ringed lead and vowel on its tail ("온"): the two fill one square cell,
+// where an icon stands a gap over a caption wider than tall.
 bool stackedInCell(const std::vector<Mark>& marks, std::size_t i) {
     return stackedOnPart(marks, i, [](const PixelRect& d, const PixelRect& g) {
         const PixelRect both = g.united(d);
@@ -698,7 +699,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                    !(options.latinLetters && abutsTallerGlyph(marks, i, 0.25)) &&
                    !(!options.compoundGlyphs && !options.markedGlyphs && besideDecimalMark(marks, i)) &&
                    !(options.compoundGlyphs &&
-                     (besideGlyphPart(marks, i) || stackedOnBar(marks, i) || abutsTallerGlyph(marks, i))) &&
+                     (besideGlyphPart(marks, i) || stackedOnBar(marks, i) || stackedInCell(marks, i) ||
+                      abutsTallerGlyph(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             // at icon size, a shape with a pinhole is an icon: dropped, the hole too (serif
             // letters run together into one mark are over twice as wide as tall)
