@@ -872,32 +872,18 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
 // its vowel over the tail that closes the syllable's cell ("ㅇ" and "ㅗ" of "온", faint on a card).
 // The title is found whole.
 TEST(TextRegionDetectorTest, AHangulLeadWithAPinholeInItsSyllableIsNoIcon) {
-    struct Case {
-        const char* text;
-        const char* face;
-        std::vector<int> sizes;
-        double contrast;
-        bool card;
+    auto onCard = [](testing::LabelSpec spec) {
+        spec.card = true;
+        return spec;
     };
-    const Case cases[] = {
-        {"\uBC30\uB2EC", "noto-serif-cjk-kr", {98, 104}, 12, false},
-        {"\uC628\uB3C4", "noto-sans-cjk-kr", {66}, 3.9, true},
+    const testing::LabelSpec cases[] = {
+        {"\uBC30\uB2EC", "display", "noto-serif-cjk-kr", 700, 98, 12},
+        {"\uBC30\uB2EC", "display", "noto-serif-cjk-kr", 700, 104, 12},
+        onCard({"\uC628\uB3C4", "text", "noto-sans-cjk-kr", 700, 66, 3.9}),
     };
     TextRegionDetector::Options options;
     options.compoundGlyphs = true;
-    for (const auto& c : cases)
-        for (const int size : c.sizes)
-            for (const char* theme : {"light", "dark"}) {
-                testing::LabelSpec spec{c.text, "display", c.face, 700, size, c.contrast};
-                spec.card = c.card;
-                const auto drawn = detectDrawnLabel(spec, "title", theme, options, {"ko-KR"});
-                ASSERT_TRUE(drawn);
-                const PixelRect& label = drawn->label;
-                const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                    return r.box.intersected(label).width >= 0.9 * label.width;
-                });
-                EXPECT_TRUE(whole) << c.text << " " << size << " " << theme;
-            }
+    for (const auto& spec : cases) expectFoundWhole(spec, "title", options, {"ko-KR"});
 }
 
 // A two-letter Arabic word opening a line ("تم" of a light face) is one joined mark with a
