@@ -945,6 +945,25 @@ TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNo
         }
 }
 
+// A Hangul lead with a closed counter holds a pinhole at display size, as an icon does, but it is
+// a part of its syllable: against its vowel's stem, taller than the lead ("ㅂ" of "배"), or run into
+// its vowel over the tail that closes the syllable's cell ("ㅇ" and "ㅗ" of "온", faint on a card).
+// The title is found whole.
+TEST(TextRegionDetectorTest, AHangulLeadWithAPinholeInItsSyllableIsNoIcon) {
+    auto onCard = [](testing::LabelSpec spec) {
+        spec.card = true;
+        return spec;
+    };
+    const testing::LabelSpec cases[] = {
+        {"\uBC30\uB2EC", "display", "noto-serif-cjk-kr", 700, 98, 12},
+        {"\uBC30\uB2EC", "display", "noto-serif-cjk-kr", 700, 104, 12},
+        onCard({"\uC628\uB3C4", "text", "noto-sans-cjk-kr", 700, 66, 3.9}),
+    };
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = true;
+    for (const auto& spec : cases) expectFoundWhole(spec, "title", options, {"ko-KR"});
+}
+
 // A two-letter Arabic word opening a line ("تم" of a light face) is one joined mark with a
 // pinhole counter, reaching below the line a word space off the next word as an icon would: the
 // dots over its first letter make it a word of the line, found with the rest.

@@ -21,6 +21,13 @@ public:
     // in its place in the line.
     static void readInto(std::vector<RecognizedWord>& words, const TextRegion& region,
                          const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin);
+    // The line model also stretches the box of a line's last figure over the marks set after it
+    // and reads nothing on them ("−3°C" as "−3"). Where the last symbol of `words` is a figure
+    // whose box spans, past the mark it stands on, marks under no other symbol, those marks are
+    // read by `readLatin`; where that reading spells one capital, figure, degree or percent sign
+    // on each mark, each read surely, it ends the figure's word and the figure keeps its own mark.
+    static void readAfterLastFigure(std::vector<RecognizedWord>& words, const TextRegion& region,
+                                    const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin);
 };
 
 }  // namespace kelvora

@@ -3383,6 +3383,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); });
         };
         HangulUnreadCodes::readInto(r.words, r.region, readLatin);
+        HangulUnreadCodes::readAfterLastFigure(r.words, r.region, readLatin);
         HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) { return dropJunk(readLatin(part), 0.5f); }, gray);
     }
     if (profile.compoundGlyphs && r.crop)

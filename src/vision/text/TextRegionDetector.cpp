@@ -418,8 +418,9 @@ bool spansLettersOnBothSides(const std::vector<Mark>& marks, std::size_t i) {
 // The pieces of a joined Arabic word touch ("منز" against the "لي" of "منزلي", taller for its
 // lam): a piece with a pinhole counter abutting a taller glyph whose rows hold it is a letter of
 // that word; so is a Latin small letter a letter space after a capital reaching below the line
-// ("Ja"). An icon stands apart from the text beside it. `reach`: the widest gap, in the piece's
-// heights.
+// ("Ja"); so is a Hangul lead with a closed counter against its vowel's stem at display size
+// ("ㅂ" of "배"). An icon stands apart from the text beside it. `reach`: the widest gap, in the
+// piece's heights.
 bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i, double reach = 0.05) {
     const PixelRect& d = marks[i].box;
     return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
@@ -577,8 +578,9 @@ bool stackedOnBar(const std::vector<Mark>& marks, std::size_t i) {
     });
 }
 
-// A Han glyph stacks a boxed part on another part of about its width, nearly touching ("温"):
-// the two fill one square cell, where an icon stands a gap over a caption wider than tall.
+// A Han glyph stacks a boxed part on another part of about its width, nearly touching ("温"), and
+// a Hangul syllable its ringed lead and vowel on its tail ("온"): the two fill one square cell,
+// where an icon stands a gap over a caption wider than tall.
 bool stackedInCell(const std::vector<Mark>& marks, std::size_t i) {
     return stackedOnPart(marks, i, [](const PixelRect& d, const PixelRect& g) {
         const PixelRect both = g.united(d);
@@ -710,7 +712,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                    !(options.markedGlyphs && (abutsTallerGlyph(marks, i) || dottedWordBesideItsLine(marks, i))) &&
                    !(options.latinLetters && abutsTallerGlyph(marks, i, 0.25)) &&
                    !(!options.compoundGlyphs && !options.markedGlyphs && besideDecimalMark(marks, i)) &&
-                   !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
+                   !(options.compoundGlyphs &&
+                     (besideGlyphPart(marks, i) || stackedOnBar(marks, i) || stackedInCell(marks, i) ||
+                      abutsTallerGlyph(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             // at icon size, a shape with a pinhole is an icon: dropped, the hole too (serif
             // letters run together into one mark are over twice as wide as tall)
