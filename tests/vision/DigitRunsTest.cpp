@@ -723,6 +723,9 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
         {"an ordinal's ending a gap after a lone figure stays", drawn({bar(10), letterC(34), bar(54)}),
          {word({{"1", 12}, {"s", 42}, {"t", 56}})}, {"1st"}},
         {"a French ordinal likewise", drawn({bar(10), letterC(34), bar(54)}), {word({{"1", 12}, {"e", 42}, {"r", 56}})}, {"1er"}},
+        {"a Greek ordinal likewise", drawn({bar(10), letterC(34)}), {word({{"1", 12}, {"\u03B7", 42}})}, {"1\u03B7"}},
+        // Off a Greek line a Latin letter a space after the figure is a word of its own.
+        {"a lone Latin letter a gap after a lone figure", drawn({bar(10), letterC(34)}), {word({{"1", 12}, {"n", 42}})}, {"1", "n"}},
         {"a code a space before its number", drawn({letterC(10), bar(42), bar(52)}),
          {word({{"C", 18}, {"1", 44}, {"2", 54}})}, {"C", "12"}},
         {"letters alone are no figure", drawn({letterC(10), letterC(42)}), {word({{"C", 18}, {"C", 50}})}, {"CC"}},
@@ -744,6 +747,18 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
          {word({{"4", 18}, {"0", 38}, {"h", 57}})}, {"40h"}},
     };
     expectMended(cases, 120, &DigitRuns::splitAtWordSpaces);
+}
+
+// The Greek line model reads an ordinal's ending now and then in Latin look-alikes ("1n" for
+// "1η"), which the look-alike mend gives back in Greek only while the ending stays on its figure.
+TEST(DigitRunsTest, KeepsAGreekOrdinalReadInLatinLookAlikesOnItsFigure) {
+    const std::vector<MendCase> cases = {
+        {"a one-letter ending", drawn({bar(10), letterC(34)}), {word({{"1", 12}, {"n", 42}})}, {"1n"}},
+        {"a two-letter ending", drawn({bar(10), letterC(34), letterC(54)}), {word({{"2", 12}, {"o", 42}, {"u", 62}})}, {"2ou"}},
+        {"a unit a space after the figure still parts", drawn({zero(10), zero(30), letterC(62), bar(82)}),
+         {word({{"4", 18}, {"0", 38}, {"k", 70}, {"m", 84}})}, {"40", "km"}},
+    };
+    expectMended(cases, 120, [](std::vector<RecognizedWord>& label, Pix* gray) { DigitRuns::splitAtWordSpaces(label, gray, true); });
 }
 
 // Figures 30 px tall standing on y = 50, a mark between them: a comma runs below their baseline.
