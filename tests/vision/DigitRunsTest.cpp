@@ -390,6 +390,11 @@ TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {
         {"no digit before the ring", drawn({letterG(30), degree}), {word({{"n", 38}, {"2", 56}})}, {"n2"}},
         {"a comma whose box strays over the ring keeps its own mark", after(drawn({degree, {{66, top + 24, 4, 8}}})),
          {word({{"1", 12}, {"0", 38}, {"\u00B0", 50}, {",", 57}})}, {"10\u00B0,"}},
+        // The engine's boxes drifted left: the sign's look-alike on the digit, the comma on the ring.
+        {"a look-alike read on the digit's ink, a comma on the ring", after(drawn({degree, {{66, top + 24, 4, 8}}})),
+         {word({{"1", 12}, {"0", 34}, {"?", 42}, {",", 56}})}, {"10\u00B0,"}},
+        {"a question mark of its own ink after the digits stays", after(drawn({{{52, top, 8, 14}, {54, top + 24, 4, 4}}})),
+         {word({{"1", 12}, {"0", 34}, {"?", 42}})}, {"10?"}},
         {"right to left, the sign closes the number before its comma",
          drawn({{{2, top + 24, 4, 8}}, ring(10, top, 12, 12), bar(30), zero(45), bar(80), bar(95)}),
          {word({{"1", 32}, {"0", 53}, {"\"", 16}, {",", 4}}), word({{"\u05D0", 82}, {"\u05D1", 97}})}, {"10\u00B0,", "\u05D0\u05D1"}},

@@ -791,6 +791,12 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
             const bool ordinal = std::any_of(read[c].begin(), read[c].end(), [&](const Place& p) { return text(p) == "\u00BA"; });
             while (ordinal && !rightToLeft && strays + 1 < read[d].size() && isBaselineMark(text(read[d][read[d].size() - 1 - strays])))
                 ++strays;
+            // The engine's boxes may drift a glyph's width left along a line: the sign's look-alike
+            // lies on the digit's ink, the comma after the sign on the ring ("−3?," for "−3°,").
+            // That look-alike goes with the ring's symbols too.
+            const auto signLookalike = [](const std::string& s) { return s == "?" || s == "*" || s == "\"" || s == "\u201D"; };
+            while (!ordinal && !rightToLeft && strays + 1 < read[d].size() && signLookalike(text(read[d][read[d].size() - 1 - strays])))
+                ++strays;
             const Place digit = rightToLeft ? read[d].front() : read[d][read[d].size() - 1 - strays];
             if (!isDigit(text(digit)) || !isDegreeRing(ink[c], ink[d].box, rightToLeft)) continue;
             signDigit = digit;
