@@ -107,6 +107,34 @@ TEST(CyrillicLetterInkTest, TwoDotsSideBySideOverAnEMakeItAYo) {
     }
 }
 
+TEST(CyrillicLetterInkTest, ABreveOverAnIMakesItAShortI) {
+    struct Case {
+        const char* name;
+        bool breve, dot;
+        bool joined;  // the detector's mark of the letter takes in the ink over it
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a breve", true, false, false, "\u041C\u0439"},
+        {"a breve the detector joined to the letter", true, false, true, "\u041C\u0439"},
+        {"a dot", false, true, false, "\u041C\u0438"},
+        {"no ink over it", false, false, false, "\u041C\u0438"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line({{{"\u041C", T}, {"\u0438", S}}});
+        const PixelRect i = l.glyphs.back();
+        std::vector<PixelRect> marks = l.glyphs;
+        const PixelRect breve{i.x + 3, i.y - 7, i.width - 6, 3};
+        if (c.breve) marks.push_back(breve);
+        if (c.dot) marks.push_back({i.x + i.width / 2 - 1, i.y - 7, 3, 3});
+        if (c.joined) l.glyphs.back() = i.united(breve);
+        const PixPtr gray = testing::inkBlocks(100, 60, marks);
+        CyrillicLetterInk::mend(l.words, l.glyphs, gray.get());
+        EXPECT_EQ(textOf(l.words), c.expected);
+    }
+}
+
 TEST(CyrillicLetterInkTest, ALetterWithoutAMarkOfItsOwnIsLeftAsRead) {
     // "Нд" with the detector's marks of both letters joined: no ink tells the second alone.
     auto l = line({{{"\u041D", T}, {"\u0430", D}}});

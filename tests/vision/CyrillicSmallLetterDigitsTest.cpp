@@ -18,6 +18,9 @@ const Shape three = {{0, 0, 16, 3}, {0, 13, 16, 3}, {0, 27, 16, 3}, {13, 0, 3, 3
 const Shape small = {{0, 0, 14, 3}, {0, 9, 14, 3}, {0, 19, 14, 3}, {11, 0, 3, 22}};
 const Shape one = {{6, 0, 3, 30}};
 const Shape ring = {{0, 0, 10, 3}, {0, 0, 3, 10}, {7, 0, 3, 10}, {0, 7, 10, 3}};
+// A small letter's stem under one dot or two, as tall together as a figure.
+const Shape dotted = {{6, 0, 3, 3}, {6, 7, 3, 23}};
+const Shape twoDots = {{3, 0, 3, 3}, {9, 0, 3, 3}, {6, 7, 3, 23}};
 
 struct Glyph {
     const char* read;  // the symbol the engine read on the glyph
@@ -28,7 +31,8 @@ struct Glyph {
 };
 
 // The glyphs drawn on one line, each read as one symbol in a box around its ink.
-std::string mended(const std::vector<Glyph>& glyphs) {
+std::string mended(const std::vector<Glyph>& glyphs,
+                   void (*mend)(std::vector<RecognizedWord>&, Pix*) = &CyrillicSmallLetterDigits::mend) {
     std::vector<PixelRect> blocks;
     std::vector<RecognizedWord> label;
     int x = 10;
@@ -46,7 +50,7 @@ std::string mended(const std::vector<Glyph>& glyphs) {
         x = box.right();
     }
     auto gray = testing::inkBlocks(x + 20, 60, blocks);
-    CyrillicSmallLetterDigits::mend(label, gray.get());
+    mend(label, gray.get());
     return testing::labelText(label, "|");
 }
 
@@ -89,6 +93,26 @@ TEST(CyrillicSmallLetterDigitsTest, ABoxSlippedToTheEdgeOfAGlyphIsNotMeasured) {
     auto gray = testing::inkBlocks(90, 60, blocks);
     CyrillicSmallLetterDigits::mend(label, gray.get());
     EXPECT_EQ(testing::labelText(label, "|"), "3|\u0437|1");
+}
+
+TEST(CyrillicSmallLetterDigitsTest, AOneUnderADotIsTheDottedLetter) {
+    struct Case {
+        const char* name;
+        std::vector<Glyph> glyphs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"run into the number after it", {{"1", &dotted, 0, 0, true}, {"2", &three, 12, 0, false}, {"1", &one, 4, 0, false}, {"2", &three, 4, 0, false}},
+         "\u0456|212"},
+        {"a word of its own", {{"1", &dotted, 0, 0, true}, {"2", &three, 12, 0, true}}, "\u0456|2"},
+        {"two dots", {{"1", &twoDots, 0, 0, true}, {"3", &three, 12, 0, true}}, "\u0457|3"},
+        {"a figure one stays", {{"1", &one, 0, 0, true}, {"2", &three, 4, 0, false}}, "12"},
+        {"inside a number it stays", {{"2", &three, 0, 0, true}, {"1", &dotted, 4, 0, false}}, "21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.glyphs, &CyrillicSmallLetterDigits::restoreDottedLetters), c.expected);
+    }
 }
 
 } // namespace cyrillicSmallLetterDigitsTest

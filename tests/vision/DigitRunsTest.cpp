@@ -390,6 +390,11 @@ TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {
         {"no digit before the ring", drawn({letterG(30), degree}), {word({{"n", 38}, {"2", 56}})}, {"n2"}},
         {"a comma whose box strays over the ring keeps its own mark", after(drawn({degree, {{66, top + 24, 4, 8}}})),
          {word({{"1", 12}, {"0", 38}, {"\u00B0", 50}, {",", 57}})}, {"10\u00B0,"}},
+        // The engine's boxes drifted left: the sign's look-alike on the digit, the comma on the ring.
+        {"a look-alike read on the digit's ink, a comma on the ring", after(drawn({degree, {{66, top + 24, 4, 8}}})),
+         {word({{"1", 12}, {"0", 34}, {"?", 42}, {",", 56}})}, {"10\u00B0,"}},
+        {"a question mark of its own ink after the digits stays", after(drawn({{{52, top, 8, 14}, {54, top + 24, 4, 4}}})),
+         {word({{"1", 12}, {"0", 34}, {"?", 42}})}, {"10?"}},
         {"right to left, the sign closes the number before its comma",
          drawn({{{2, top + 24, 4, 8}}, ring(10, top, 12, 12), bar(30), zero(45), bar(80), bar(95)}),
          {word({{"1", 32}, {"0", 53}, {"\"", 16}, {",", 4}}), word({{"\u05D0", 82}, {"\u05D1", 97}})}, {"10\u00B0,", "\u05D0\u05D1"}},
@@ -723,6 +728,9 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
         {"an ordinal's ending a gap after a lone figure stays", drawn({bar(10), letterC(34), bar(54)}),
          {word({{"1", 12}, {"s", 42}, {"t", 56}})}, {"1st"}},
         {"a French ordinal likewise", drawn({bar(10), letterC(34), bar(54)}), {word({{"1", 12}, {"e", 42}, {"r", 56}})}, {"1er"}},
+        {"a Greek ordinal likewise", drawn({bar(10), letterC(34)}), {word({{"1", 12}, {"\u03B7", 42}})}, {"1\u03B7"}},
+        // Off a Greek line a Latin letter a space after the figure is a word of its own.
+        {"a lone Latin letter a gap after a lone figure", drawn({bar(10), letterC(34)}), {word({{"1", 12}, {"n", 42}})}, {"1", "n"}},
         {"a code a space before its number", drawn({letterC(10), bar(42), bar(52)}),
          {word({{"C", 18}, {"1", 44}, {"2", 54}})}, {"C", "12"}},
         {"letters alone are no figure", drawn({letterC(10), letterC(42)}), {word({{"C", 18}, {"C", 50}})}, {"CC"}},
@@ -744,6 +752,18 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
          {word({{"4", 18}, {"0", 38}, {"h", 57}})}, {"40h"}},
     };
     expectMended(cases, 120, &DigitRuns::splitAtWordSpaces);
+}
+
+// The Greek line model reads an ordinal's ending now and then in Latin look-alikes ("1n" for
+// "1η"), which the look-alike mend gives back in Greek only while the ending stays on its figure.
+TEST(DigitRunsTest, KeepsAGreekOrdinalReadInLatinLookAlikesOnItsFigure) {
+    const std::vector<MendCase> cases = {
+        {"a one-letter ending", drawn({bar(10), letterC(34)}), {word({{"1", 12}, {"n", 42}})}, {"1n"}},
+        {"a two-letter ending", drawn({bar(10), letterC(34), letterC(54)}), {word({{"2", 12}, {"o", 42}, {"u", 62}})}, {"2ou"}},
+        {"a unit a space after the figure still parts", drawn({zero(10), zero(30), letterC(62), bar(82)}),
+         {word({{"4", 18}, {"0", 38}, {"k", 70}, {"m", 84}})}, {"40", "km"}},
+    };
+    expectMended(cases, 120, [](std::vector<RecognizedWord>& label, Pix* gray) { DigitRuns::splitAtWordSpaces(label, gray, true); });
 }
 
 // Figures 30 px tall standing on y = 50, a mark between them: a comma runs below their baseline.

@@ -79,7 +79,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
 }
 
 const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
-                                          "Υγεία", "Οκτ", "Δεκ", "μα"};
+                                          "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -105,6 +105,11 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"two Greek words as likely", {"no"}, "no"},
         {"one letter alone", {"o"}, "o"},
         {"a word of Greek letters", {"σε"}, "σε"},
+        {"a final sigma read as a c", {"μετά", "tic", "15:00"}, "μετά τις 15:00"},
+        // Latin letters carry no tonos.
+        {"a word whose tonos the Latin letters leave out", {"Zwvn"}, "Ζώνη"},
+        {"a longer one after figures", {"έως", "2", "Iouviou"}, "έως 2 Ιουνίου"},
+        {"two vowels stressed as likely", {"katw"}, "katw"},
     };
     const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
     for (const auto& c : cases) {

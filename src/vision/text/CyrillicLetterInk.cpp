@@ -67,6 +67,25 @@ bool dotsOver(Pix* gray, const PixelRect& e, double xHeight) {
            std::abs(dots[0].centerY() - dots[1].centerY()) <= std::max(1, dots[0].height / 2);
 }
 
+// A breve over an "и" ("1-й" read "1-и"), apart from the letter or inside its mark's box where
+// the detector joined the two: of the marks round `i` clear of the window's sides, the letter's
+// (the lowest) and one other, clear above it by a third of its height at most, wider than tall,
+// from two fifths of the letter's width to all of it, no taller than two fifths of it, and over
+// its middle.
+bool breveOver(Pix* gray, const PixelRect& i) {
+    const InkWindow window(gray, {i.x - 1, i.y - i.height, i.width + 2, 2 * i.height + 1});
+    if (window.empty()) return false;
+    std::vector<PixelRect> marks;
+    for (const auto& b : window.markBoxes())
+        if (b.x > window.rect().x && b.right() < window.rect().right()) marks.push_back(b);
+    if (marks.size() != 2) return false;
+    if (marks[0].bottom() > marks[1].bottom()) std::swap(marks[0], marks[1]);
+    const PixelRect &b = marks[0], &letter = marks[1];
+    return b.bottom() <= letter.y && 3 * (letter.y - b.bottom()) <= letter.height && b.width >= b.height &&
+           5 * b.width >= 2 * letter.width && b.width <= letter.width && 5 * b.height <= 2 * letter.height &&
+           b.centerX() > letter.x + letter.width / 4.0 && b.centerX() < letter.right() - letter.width / 4.0;
+}
+
 bool surelyLatin(const RecognizedWord& w) {
     for (const char32_t c : text::codePoints(w.text)) {
         if (c >= 0x80 || !u_isalpha(static_cast<UChar32>(c))) continue;
@@ -111,17 +130,21 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         }
     }
     for (auto& m : measured) {
-        if (m.c == U'\u0435' && m.own && gray) {
+        if ((m.c == U'\u0435' || m.c == U'\u0438') && m.own && gray) {
             std::vector<int> xTops, bottoms;
             for (const auto& o : measured)
                 if (&o != &m && u_islower(static_cast<UChar32>(o.c)) && in(xHeightLetters, o.c) && !in(descenders, o.c))
                     xTops.push_back(o.ink.y), bottoms.push_back(o.ink.bottom());
             const double xHeight = xTops.empty() ? m.ink.height : upperMedian(bottoms) - upperMedian(xTops);
-            if (xHeight >= 8 && dotsOver(gray, m.ink, xHeight)) {
-                m.symbol->text = "\u0451";
+            const char* letter = nullptr;
+            if (m.c == U'\u0438') letter = xHeight >= 8 && breveOver(gray, m.ink) ? "\u0439" : nullptr;
+            else if (xHeight >= 8 && dotsOver(gray, m.ink, xHeight)) letter = "\u0451";
+            if (letter) {
+                m.symbol->text = letter;
                 label[m.word].rejoinText();
             }
-            continue;
+            // An "и" without a breve may still be a "ц" by its descender.
+            if (letter || m.c == U'\u0435') continue;
         }
         // The engine reads such a word in Latin look-alikes too ("Co", "HA"), the line's script later.
         const char32_t read = m.c == U'a' ? U'\u0430' : m.c == U'o' ? U'\u043E' : m.c == U'A' ? U'\u0410' : m.c;

@@ -40,8 +40,48 @@ int blankBeside(const std::vector<PixelRect>& marks, const PixelRect& ink, int s
     return gap;
 }
 
+// The dots over the stem a "1" was read on (`box`): one or two marks clear above the line's
+// tallest mark in the box, each no taller than a third of it, none wider than the stem twice;
+// 0 where the ink is not such a stem, the stem's box in `stem`.
+int dotsOverStem(Pix* gray, const PixelRect& box, PixelRect& stem) {
+    const int pad = std::max(2, box.height / 2);
+    const InkWindow window(gray, {box.x - 2, box.y - pad, box.width + 4, box.height + pad + 2});
+    std::vector<PixelRect> marks;
+    for (const auto& m : window.markBoxes())
+        if (m.centerX() >= box.x && m.centerX() < box.right() && m.x > window.rect().x && m.right() < window.rect().right()) marks.push_back(m);
+    if (marks.size() < 2 || marks.size() > 3) return 0;
+    stem = *std::max_element(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.height < b.height; });
+    int dots = 0;
+    for (const auto& m : marks) {
+        if (m == stem) continue;
+        if (m.bottom() >= stem.y || 3 * m.height > stem.height || m.width > 2 * stem.width + 2 || m.x > stem.right() || m.right() < stem.x)
+            return 0;
+        ++dots;
+    }
+    return dots;
+}
+
 } // namespace cyrillicSmallLetterDigits
 } // namespace
+
+void CyrillicSmallLetterDigits::restoreDottedLetters(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace cyrillicSmallLetterDigits;
+    // The figures' height: the tallest symbol box of a digit other than a "1" opening a word.
+    int figure = 0;
+    for (const auto& w : label)
+        for (std::size_t k = 0; k < w.symbols.size(); ++k)
+            if (DigitRuns::isDigit(w.symbols[k].text) && (k > 0 || w.symbols[k].text != "1")) figure = std::max(figure, w.symbols[k].box.height);
+    for (std::size_t w = label.size(); w-- > 0;) {
+        auto& symbols = label[w].symbols;
+        if (symbols.empty() || symbols.front().text != "1") continue;
+        PixelRect stem;
+        const int dots = dotsOverStem(gray, symbols.front().box, stem);
+        if (dots == 0 || (figure > 0 && stem.height > figure)) continue;
+        symbols.front().text = dots == 1 ? "\u0456" : "\u0457";
+        label[w].rejoinText();
+        if (symbols.size() > 1 && DigitRuns::isDigit(symbols[1].text)) splitWordAt(label, w, 1);
+    }
+}
 
 void CyrillicSmallLetterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace cyrillicSmallLetterDigits;

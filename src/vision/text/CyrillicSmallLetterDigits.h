@@ -19,6 +19,12 @@ namespace kelvora {
 class CyrillicSmallLetterDigits {
 public:
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // A Ukrainian "і" comes back as a "1" now and then, most where a number follows ("і 212"
+    // read as "1 212" or "1212"). No figure is drawn under a dot: a "1" opening a word whose ink
+    // is a stem no taller than the label's other figures with one dot above it (two: "ї") is
+    // given back as the letter, a word of its own where figures follow it.
+    static void restoreDottedLetters(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 } // namespace kelvora

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -790,6 +791,12 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
             const bool ordinal = std::any_of(read[c].begin(), read[c].end(), [&](const Place& p) { return text(p) == "\u00BA"; });
             while (ordinal && !rightToLeft && strays + 1 < read[d].size() && isBaselineMark(text(read[d][read[d].size() - 1 - strays])))
                 ++strays;
+            // The engine's boxes may drift a glyph's width left along a line: the sign's look-alike
+            // lies on the digit's ink, the comma after the sign on the ring ("−3?," for "−3°,").
+            // That look-alike goes with the ring's symbols too.
+            const auto signLookalike = [](const std::string& s) { return s == "?" || s == "*" || s == "\"" || s == "\u201D"; };
+            while (!ordinal && !rightToLeft && strays + 1 < read[d].size() && signLookalike(text(read[d][read[d].size() - 1 - strays])))
+                ++strays;
             const Place digit = rightToLeft ? read[d].front() : read[d][read[d].size() - 1 - strays];
             if (!isDigit(text(digit)) || !isDegreeRing(ink[c], ink[d].box, rightToLeft)) continue;
             signDigit = digit;
@@ -1007,24 +1014,32 @@ bool figureMeetsLetter(const std::vector<RecognizedSymbol>& symbols, std::size_t
     return before == ":" && (k == 1 || ScriptText::isSpacedScriptLetter(symbols[k - 2].text));
 }
 
-// A number and an ordinal's ending, English or French ("1st", "2nd", "1er"): one word, however
-// wide the gap a lone "1" leaves beside it in large type.
-bool isOrdinal(const std::vector<RecognizedSymbol>& symbols) {
+// A number and an ordinal's ending, English, French or Greek ("1st", "2nd", "1er", "1η", "2ος"):
+// one word, however wide the gap a lone "1" leaves beside it in large type. A Greek line's model
+// reads the Greek ending now and then in its Latin look-alikes ("1n", "2o"), mended later.
+bool isOrdinal(const std::vector<RecognizedSymbol>& symbols, bool greekLine) {
     std::size_t d = 0;
     while (d < symbols.size() && DigitRuns::isDigit(symbols[d].text)) ++d;
     if (d == 0) return false;
     const std::string ending = symbolsText(symbols, d, symbols.size());
-    return ending == "st" || ending == "nd" || ending == "rd" || ending == "th" || ending == "er" || ending == "re";
+    if (ending == "st" || ending == "nd" || ending == "rd" || ending == "th" || ending == "er" || ending == "re") return true;
+    static constexpr std::array<std::string_view, 9> greekEndings = {"η", "ο", "ος", "ης", "ου", "ον", "οι", "ες", "ων"};
+    if (std::find(greekEndings.begin(), greekEndings.end(), ending) != greekEndings.end()) return true;
+    const std::u32string letters = text::codePoints(ending);
+    return greekLine && !letters.empty() && letters.size() <= 2 &&
+           std::all_of(letters.begin(), letters.end(), [](char32_t c) { return c == U'n' || c == U'o' || c == U'u'; });
 }
 
 } // namespace
 
-void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray) {
+void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray) { splitAtWordSpaces(label, gray, false); }
+
+void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray, bool greekLine) {
     using namespace digitRunInk;
     for (std::size_t w = label.size(); w-- > 0;) {
         const auto& symbols = label[w].symbols;
         const std::size_t n = symbols.size();
-        if (n < 2 || isOrdinal(symbols)) continue;
+        if (n < 2 || isOrdinal(symbols, greekLine)) continue;
         std::vector<std::size_t> at;
         for (std::size_t k = 1; k < n; ++k)
             if (figureMeetsLetter(symbols, k)) at.push_back(k);

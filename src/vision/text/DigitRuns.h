@@ -143,8 +143,10 @@ public:
     // letter (either order), or a colon opening the word or ending its letters ("Livraison :14 h"),
     // that stands a word space apart, and wider than the word's other gaps, parts them. A narrow
     // figure ("1") keeps the rest of its cell beside it, so that ordinals and units set tight
-    // ("1st", "5km") stay one word.
+    // ("1st", "5km") stay one word. On a `greekLine` an ordinal's ending read in the Latin
+    // look-alikes of its letters ("1n" for "1η") stays too.
     static void splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray);
+    static void splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray, bool greekLine);
 
     // A decimal or group mark between two figures that the line model left out ("7,4" read as
     // "74"): a lone small mark on the figures' baseline between two digits read side by side,

@@ -132,6 +132,8 @@ void mendGreekOrdinalEnding(RecognizedWord& w) {
 std::u32string_view greekFor(char32_t c) {
     switch (c) {
     case U'a': return U"α";
+    // A final sigma's open bowl, or an epsilon whose middle stroke the face draws short.
+    case U'c': return U"ες";
     case U'd': return U"δ";
     case U'e': return U"ε";
     case U'é': return U"έ";
@@ -169,7 +171,13 @@ std::u32string_view greekFor(char32_t c) {
 }
 
 // More would let a long Latin word stumble on some Greek one.
-constexpr std::size_t kMostLetters = 5;
+constexpr std::size_t kMostLetters = 7;
+
+// A Greek vowel with its tonos; 0 for any other letter.
+char32_t withTonos(char32_t c) {
+    constexpr Twins plain = U"αεηιουωΑΕΗΙΟΥΩ", marked = U"άέήίόύώΆΈΉΊΌΎΏ";
+    return twinOf(c, plain, marked);
+}
 
 } // namespace lookalikeAlphabets
 } // namespace
@@ -239,26 +247,35 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         if (std::all_of(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(end), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)) != 0; }))
             continue;
         // Every spelling, counted as an odometer over the choices; the one of the likeliest
-        // letters wins, a tie between known words leaves the word as read.
-        std::vector<std::size_t> at(end, 0);
+        // letters wins, a tie between known words leaves the word as read. Latin glyphs carry no
+        // tonos: where no plain spelling is known, each spelling is tried again with the tonos on
+        // one of its vowels (`Z w v n` for "Ζώνη").
         std::u32string found;
         std::size_t best = SIZE_MAX;
         bool tied = false;
-        for (bool more = true; more;) {
-            std::u32string spelled = letters.substr(0, end);
-            std::size_t cost = 0;
-            for (std::size_t k = 0; k < end; ++k) spelled[k] = choices[k][at[k]], cost += at[k];
-            // A sigma ending a word is written final.
-            if (spelled.back() == U'σ') spelled.back() = U'ς';
-            if (cost <= best && isWord(text::fromCodePoints(spelled))) {
-                tied = cost == best;
-                best = cost, found = spelled + letters.substr(end);
+        for (std::size_t stressed = 0; stressed <= end; ++stressed) {
+            // `stressed` 0: no tonos; else the tonos on letter `stressed - 1`.
+            std::vector<std::size_t> at(end, 0);
+            for (bool more = true; more;) {
+                std::u32string spelled = letters.substr(0, end);
+                std::size_t cost = 0;
+                for (std::size_t k = 0; k < end; ++k) spelled[k] = choices[k][at[k]], cost += at[k];
+                const char32_t marked = stressed > 0 ? withTonos(spelled[stressed - 1]) : 0;
+                if (marked) spelled[stressed - 1] = marked;
+                // A sigma ending a word is written final.
+                if (spelled.back() == U'σ') spelled.back() = U'ς';
+                if ((stressed == 0 || marked) && cost <= best && isWord(text::fromCodePoints(spelled))) {
+                    tied = cost == best;
+                    best = cost, found = spelled + letters.substr(end);
+                }
+                more = false;
+                for (std::size_t k = 0; k < end && !more; ++k) {
+                    if (++at[k] < choices[k].size()) more = true;
+                    else at[k] = 0;
+                }
             }
-            more = false;
-            for (std::size_t k = 0; k < end && !more; ++k) {
-                if (++at[k] < choices[k].size()) more = true;
-                else at[k] = 0;
-            }
+            // A tie between vowels stressed leaves the word as read too.
+            if (stressed == 0 && !found.empty()) break;
         }
         if (found.empty() || tied) continue;
         std::size_t next = 0;

@@ -3821,8 +3821,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("kor")) HangulLineCommas::restore(label, read[i].region.glyphs);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSmallLetterDigits::mend(label, gray);
+            if (!key && languages.starts_with("ukr")) CyrillicSmallLetterDigits::restoreDottedLetters(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
-            if (!key) DigitRuns::splitAtWordSpaces(label, gray);
+            if (!key) DigitRuns::splitAtWordSpaces(label, gray, greek);
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
