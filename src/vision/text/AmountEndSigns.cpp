@@ -56,8 +56,7 @@ bool AmountEndSigns::readInto(std::vector<RecognizedWord>& words, const std::vec
     for (const auto& g : glyphs) {
         if (g.x < digit.right() - 1 || (readBySomeSymbol(g, words) && !underClosingMark(g))) continue;
         const double gap = g.x - digit.right();
-        const bool fits = gap <= 1.0 * h && g.height >= 0.6 * h && g.height <= 1.4 * h && g.width >= 0.3 * h && g.width <= 1.2 * h &&
-                          g.centerY() >= digit.y && g.centerY() <= digit.bottom();
+        const bool fits = gap <= 1.0 * h && signSized(g, h) && g.centerY() >= digit.y && g.centerY() <= digit.bottom();
         if (fits && (!mark || g.x < mark->x)) mark = g;
     }
     if (!mark) return false;

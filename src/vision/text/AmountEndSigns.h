@@ -21,6 +21,12 @@ public:
 
     // `words`: one line, left to right; `glyphs`: its marks. Whether a sign was put in.
     static bool readInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const Reader& readInk);
+
+    // Whether `mark` is of a sign's size beside digits `h` tall: 0.6 to 1.4 times as tall, 0.3
+    // to 1.2 times their height wide.
+    static bool signSized(const PixelRect& mark, double h) {
+        return mark.height >= 0.6 * h && mark.height <= 1.4 * h && mark.width >= 0.3 * h && mark.width <= 1.2 * h;
+    }
 };
 
 } // namespace kelvora

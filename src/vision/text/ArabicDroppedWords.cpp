@@ -1,40 +1,22 @@
 #include "vision/text/ArabicDroppedWords.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <utility>
 
 #include "support/Text.h"
+#include "vision/text/ArabicUnreadInk.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace arabicDroppedWords {
 
 bool overlapsAny(const PixelRect& box, const std::vector<RecognizedWord>& words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const RecognizedWord& w) { return w.box.x < box.right() && box.x < w.box.right(); });
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) { return box.columnOverlap(w.box) > 0; });
 }
 
 bool arabicWord(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter) >= 2 &&
-           std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
-}
-
-// The columns of `box` that the boxes of `words` take in.
-int columnsSpanned(const PixelRect& box, const std::vector<RecognizedWord>& words) {
-    std::vector<std::pair<int, int>> spans;
-    for (const auto& w : words) {
-        const int from = std::max(box.x, w.box.x), to = std::min(box.right(), w.box.right());
-        if (to > from) spans.emplace_back(from, to);
-    }
-    std::sort(spans.begin(), spans.end());
-    int total = 0, reached = box.x;
-    for (const auto& [from, to] : spans) {
-        total += std::max(0, to - std::max(from, reached));
-        reached = std::max(reached, to);
-    }
-    return total;
+    return std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter) >= 2 && ArabicWords::lettersAndMarksOnly(cps);
 }
 
 } // namespace arabicDroppedWords
@@ -53,7 +35,7 @@ void ArabicDroppedWords::restore(std::vector<RecognizedWord>& words, const std::
     using namespace arabicDroppedWords;
     for (const auto& d : dropped) {
         if (d.box.width <= 0 || d.box.x < line.x || d.box.right() > line.right() ||
-            2 * columnsSpanned(d.box, words) >= d.box.width)
+            !ArabicUnreadInk::mostlyUnread(words, {d.box}))
             continue;
         std::erase_if(words, [&](const RecognizedWord& w) { return w.box.x >= d.box.x && w.box.right() <= d.box.right(); });
         // Right to left: before the first word whose middle stands left of this one's.

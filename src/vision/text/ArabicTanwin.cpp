@@ -323,7 +323,7 @@ void ArabicTanwin::trustSureWords(std::vector<RecognizedWord>& words, const Dict
     for (auto& w : words) {
         if (w.symbols.empty()) continue;
         const auto cps = text::codePoints(w.text);
-        if (!std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark)) continue;
+        if (!ArabicWords::lettersAndMarksOnly(cps)) continue;
         std::u32string letters;
         for (const char32_t c : cps)
             if (ScriptText::isArabicLetter(c)) letters += c;

@@ -51,10 +51,13 @@ std::optional<PixelRect> onlyMarkUnder(const PixelRect& box, const std::vector<P
     return out;
 }
 
+// A mark at the top of letters `h` tall whose top line is `top`, ending above their middle.
+bool atLettersTop(const PixelRect& m, double h, double top) { return m.y <= top + 0.15 * h && m.bottom() < top + 0.6 * h; }
+
 // A short stroke at the top of letters `h` tall whose top line is `top`.
 bool isTopStroke(const PixelRect& m, double h, double top) {
     return std::string(HebrewMarks::yodOrGeresh(m, h)) == geresh && m.height >= 0.2 * h && m.width < 0.4 * h &&
-           m.y <= top + 0.15 * h && m.bottom() < top + 0.6 * h;
+           atLettersTop(m, h, top);
 }
 
 // A geresh after a word's last letter, the mark `m` beside it: short, at the top of letters `h`
@@ -62,7 +65,7 @@ bool isTopStroke(const PixelRect& m, double h, double top) {
 // region finder parts such a mark from its letter, where it keeps a word's last yod.
 bool gereshAfterLetter(const PixelRect& m, bool loneLetter, double h, double top) {
     return ((loneLetter && m.height < 0.55 * h) || std::string(HebrewMarks::yodOrGeresh(m, h)) == geresh) &&
-           m.y <= top + 0.15 * h && m.bottom() < top + 0.6 * h;
+           atLettersTop(m, h, top);
 }
 
 // Where a word's marks do not pair one to one with its symbols, each yod after a letter is

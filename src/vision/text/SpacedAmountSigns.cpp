@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "support/Text.h"
+#include "vision/text/AmountEndSigns.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/ScriptText.h"
@@ -69,8 +70,8 @@ bool SpacedAmountSigns::readInto(std::vector<RecognizedWord>& words, const std::
     // The digits' height: a minus and a comma are the figure's low marks.
     const double h = upperMedian(heights);
     const double gap = mark.x - right;
-    if (h < 8 || gap < 0.25 * h || gap > 1.0 * h || mark.height < 0.6 * h || mark.height > 1.4 * h || mark.width < 0.3 * h ||
-        mark.width > 1.2 * h || mark.centerY() < top || mark.centerY() > bottom)
+    if (h < 8 || gap < 0.25 * h || gap > 1.0 * h || !AmountEndSigns::signSized(mark, h) || mark.centerY() < top ||
+        mark.centerY() > bottom)
         return false;
     if (figure.empty()) {
         figure = readInk(marks);
