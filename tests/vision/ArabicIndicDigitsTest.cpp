@@ -335,6 +335,9 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
         // A Sans five's oval, which where it stands a Latin zero's template nearly matches too.
         {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 95), "fourth-ar-SA-95-noto-sans-arabic-coloured-stack",
          "٢٫٥٠ ر.س", "٢٫٥٠"},
+        // The decimal separator's tail hanging further under the baseline than a colon's dot.
+        {testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 78), "fifth-ar-SA-78-noto-naskh-arabic-light-rows",
+         "−٤٥٫٥٠ ر.س", "٤٥٫٥٠"},
     };
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);

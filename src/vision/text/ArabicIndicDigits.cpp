@@ -791,8 +791,9 @@ std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndic
 
 // The decimal separator of small type binarises as a stroke no template matches, or as its head
 // and its tail apart, which a colon's two dots are taken for: a mark of one piece or two, in the
-// lower half of the digits' height down to their baseline, tight between two digits one to nine.
-// A time's colon reaches higher, to the middle of the digits.
+// lower half of the digits' height down to their baseline (Naskh hangs its tail a little under
+// it), tight between two digits one to nine. A time's colon reaches higher, to the middle of the
+// digits.
 bool isDecimalPointBetween(const std::vector<ArabicIndicDigits::Mark>& all, const std::vector<std::optional<Choice>>& shape,
                            std::size_t at) {
     if (at == 0 || at + 1 >= all.size() || all[at].pieces.size() > 2) return false;
@@ -804,7 +805,7 @@ bool isDecimalPointBetween(const std::vector<ArabicIndicDigits::Mark>& all, cons
                  baseline = std::max(left.bottom(), right.bottom());
     return std::min(left.height, right.height) >= 0.75 * h && std::abs(left.bottom() - right.bottom()) <= 0.15 * h &&
            box.height >= 0.25 * h && box.height <= 0.6 * h && box.width <= 0.4 * h && box.y >= top + 0.45 * h &&
-           std::abs(box.bottom() - baseline) <= 0.25 * h && box.x - left.right() <= 0.45 * h && right.x - box.right() <= 0.45 * h;
+           std::abs(box.bottom() - baseline) <= 0.35 * h && box.x - left.right() <= 0.45 * h && right.x - box.right() <= 0.45 * h;
 }
 
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
