@@ -290,13 +290,15 @@ TEST(ArabicIndicDigitsTest, ReadsDigitsDrawnTouching) {
 }
 
 // The numbers read over a drawn label's box, grown as the recognizer grows it, the marks at
-// `readAsLatin` and `readAsHeh` read so by the engine; with `digitsOnly`, none that may be letters.
+// `readAsLatin`, `readAsHeh` and `readAsQuestionMarks` read so by the engine; with `digitsOnly`, none
+// that may be letters.
 template <typename Drawn>
 std::vector<std::string> numbersRead(const Drawn& drawn, const std::vector<PixelRect>& readAsLatin = {},
-                                     const std::vector<PixelRect>& readAsHeh = {}, bool digitsOnly = false) {
+                                     const std::vector<PixelRect>& readAsHeh = {}, bool digitsOnly = false,
+                                     const std::vector<PixelRect>& readAsQuestionMarks = {}) {
     std::vector<std::string> read;
     for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3)),
-                                                    readAsLatin, readAsHeh))
+                                                    readAsLatin, readAsHeh, readAsQuestionMarks))
         if (!digitsOnly || !ArabicIndicDigits::mayBeLetters(n)) read.push_back(n.text);
     return read;
 }
@@ -359,6 +361,43 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsHeh) {
     EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{"٢،"});
     EXPECT_EQ(numbersRead(drawn, {}, {marks[0].box}), (std::vector<std::string>{"٥", "٢،"}));
     EXPECT_EQ(numbersRead(drawn, {}, {marks[1].box}), std::vector<std::string>{"٢،"});
+}
+
+// A lone small Naskh four, whose rough shape alone is no sure digit, which the engine read as
+// the question mark whose hook it has, a glyph of its own: it is the four. A question mark read
+// elsewhere on the line makes no number of it.
+TEST(ArabicIndicDigitsTest, ReadsALoneFourTheEngineReadAsAQuestionMark) {
+    const auto drawn = testing::developmentLabel(testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 40),
+                                                 "fifth-ar-SA-40-noto-naskh-arabic-dark-card", "يصل السائق خلال ٤ دقائق");
+    ASSERT_TRUE(drawn.gray);
+    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
+    std::vector<PixelRect> fours;
+    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), area))
+        if (ArabicIndicDigits::classify(m) == "\u0664") fours.push_back(m.box);
+    ASSERT_EQ(fours.size(), 1u);
+    const PixelRect beside{fours[0].x - 3 * fours[0].width, fours[0].y, fours[0].width, fours[0].height};
+    EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{});
+    EXPECT_EQ(numbersRead(drawn, {}, {}, false, {fours[0]}), std::vector<std::string>{"٤"});
+    EXPECT_EQ(numbersRead(drawn, {}, {}, false, {beside}), std::vector<std::string>{});
+}
+
+// Where the engine read a glyph alone as a question mark: a word of that one symbol. Other signs
+// read alone (a comma over a Latin capital's ink) and a mark ending a word tell nothing.
+TEST(ArabicIndicDigitsTest, TellsWhereTheEngineReadAGlyphAsAQuestionMark) {
+    const PixelRect at{808, 381, 9, 18};
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        std::vector<PixelRect> expected;
+    };
+    const Case cases[] = {
+        {"arabicQuestionMark", engineWord({{"\u061F", at}}), {at}},
+        {"latinQuestionMark", engineWord({{"?", at}}), {at}},
+        {"comma", engineWord({{",", at}}), {}},
+        {"letter", engineWord({{"\u0647", at}}), {}},
+        {"markEndingAWord", engineWord({{"\u0635", {820, 381, 12, 18}}, {"\u061F", at}}), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArabicIndicDigits::readAsQuestionMarks({c.word}), c.expected) << c.name;
 }
 
 // Where a five may stand by what the engine read: a lone heh, or a Latin zero with Arabic words

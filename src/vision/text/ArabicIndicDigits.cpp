@@ -522,6 +522,7 @@ struct Choice {
     bool byPlace = false;    // told by where the mark stands, not by its shape
     bool byTeeth = false;    // a three told by the teeth of its grey pixels
     bool readAsHeh = false;  // a five the engine read as the heh it looks like
+    bool readAsQuestionMark = false;  // a digit the engine read alone as the question mark
 };
 
 // Glyphs that must stand apart by shape; the two separators differ in some faces only by where
@@ -863,7 +864,7 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         } else if (isSeparator(c->glyph) && c->glyph != U':') {
             c = closest(all[m], band, maxDistance, Among::separators);
         } else if (c->glyph != U':' && c->glyph != percentSign) {
-            const double limit = b - a == 1 ? maxDistance / 2 : maxDistance;
+            const double limit = b - a == 1 && !c->readAsQuestionMark ? maxDistance / 2 : maxDistance;
             const Choice byShape = *c;
             c = closest(all[m], band, limit, byShape.latinLike ? Among::arabic : Among::all);
             // Where it stands may bring a Latin digit's template about as close as the glyph its
@@ -1100,7 +1101,8 @@ std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const P
 
 std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area,
                                                                    const std::vector<PixelRect>& readAsLatin,
-                                                                   const std::vector<PixelRect>& readAsHeh) {
+                                                                   const std::vector<PixelRect>& readAsHeh,
+                                                                   const std::vector<PixelRect>& readAsQuestionMarks) {
     // A mark cut by the area's side (a zero the region finder took for a speck beside its line)
     // would read as another glyph or as ink closer than a space: the area grows over it.
     PixelRect grown = area;
@@ -1131,6 +1133,8 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             shape[i]->latinLike = false;
             shape[i]->readAsHeh = true;
         }
+        if (shape[i] && !shape[i]->latinLike && ArabicIndicDigits::isFullDigit(shape[i]->glyph) && centredInAny(all[i].box, readAsQuestionMarks))
+            shape[i]->readAsQuestionMark = true;
         // A thin stroke broken in two by the cut is one digit where its faint ink joins it.
         if (!shape[i] && all[i].pieces.size() == 2)
             if (auto whole = strokeOf(gray, all[i]))
@@ -1363,6 +1367,13 @@ std::vector<PixelRect> ArabicIndicDigits::readAsFive(const std::vector<Recognize
         if (w.text == "\u0647" || (w.text == "0" && ((right && left) || ((right || left) && arabicFigures))))
             boxes.push_back(w.box);
     }
+    return boxes;
+}
+
+std::vector<PixelRect> ArabicIndicDigits::readAsQuestionMarks(const std::vector<RecognizedWord>& words) {
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words)
+        if (w.symbols.size() == 1 && (w.text == "\u061F" || w.text == "?")) boxes.push_back(w.symbols.front().box);
     return boxes;
 }
 
