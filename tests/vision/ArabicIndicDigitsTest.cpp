@@ -243,6 +243,8 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
         {"الشحن حتى ٨٠٪ بحلول الليل", {"٨٠٪"}},
         {"−٦٤٫٩٩ ر.س", {"−٦٤٫٩٩"}},
         {"الرصيد −١٢٥ ريال", {"−١٢٥"}},
+        // A zero is a dot amid a digit's advance: the minus sign beside it stands further off its ink.
+        {"−٤٥٫٥٠ ر.س", {"−٤٥٫٥٠"}},
         // A degree sign and brackets stand tight beside the digits on either side, and the
         // percent sign of digits smaller than the line's letters is as tall as they are.
         {"الإحساس ١٨°", {"١٨°"}},
@@ -339,7 +341,7 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
          "٢٫٥٠ ر.س", "٢٫٥٠"},
         // The decimal separator's tail hanging further under the baseline than a colon's dot.
         {testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 78), "fifth-ar-SA-78-noto-naskh-arabic-light-rows",
-         "−٤٥٫٥٠ ر.س", "٤٥٫٥٠"},
+         "−٤٥٫٥٠ ر.س", "−٤٥٫٥٠"},
     };
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);

@@ -901,7 +901,15 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         std::rotate(n.glyphs.begin(), n.glyphs.begin() + 1, n.glyphs.end());
         n.text = n.text.substr(utf8(percentSign).size()) + utf8(percentSign);
     }
-    const bool minus = !joined && b < all.size() && isDashBeside(all[b], band) && all[b].box.x - all[b - 1].box.right() < 0.3 * h &&
+    // A zero is a dot amid a digit's advance: the space beside it counts from where a digit's
+    // ink would end.
+    std::vector<int> widths;
+    for (std::size_t m = a; m < b; ++m)
+        if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) widths.push_back(all[m].box.width);
+    const PixelRect& lastMark = all[b - 1].box;
+    const double lastRight = shape[b - 1]->glyph == 0x0660 ? std::max<double>(lastMark.right(), lastMark.centerX() + median(widths) / 2)
+                                                             : lastMark.right();
+    const bool minus = !joined && b < all.size() && isDashBeside(all[b], band) && all[b].box.x - lastRight < 0.3 * h &&
                        (b + 1 == all.size() || all[b + 1].box.x - all[b].box.right() >= 0.3 * h);
     if (minus) {
         n.text = "\u2212" + n.text;
