@@ -350,6 +350,15 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     }
 }
 
+// A small Kufi zero is a short upright dash, the shape of a separator; ending a number at the
+// digits' middle height it is the zero, where no separator stands.
+TEST(ArabicIndicDigitsTest, ReadsTheSmallKufiZeroEndingANumber) {
+    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 275),
+                                                 "sixth-ar-SA-275-noto-kufi-arabic-coloured-stack", "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
+    ASSERT_TRUE(drawn.gray);
+    EXPECT_EQ(numbersRead(drawn), (std::vector<std::string>{"٧:٤٠", "٨٠٪"}));
+}
+
 // A lone Sans five after the words of a line: its oval, where it stands, a Latin zero's template
 // matches better, so alone it is no number, but it is where the engine read over it the heh it
 // looks like. A heh read over other ink makes no number of that.

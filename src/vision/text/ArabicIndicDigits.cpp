@@ -812,8 +812,27 @@ bool isDecimalPointBetween(const std::vector<ArabicIndicDigits::Mark>& all, cons
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
 // baseline, zeros smaller, separators between digits, and other ink no closer than a space.
 std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDigits::Mark>& all,
-                                                const std::vector<std::optional<Choice>>& shape, std::size_t a,
+                                                const std::vector<std::optional<Choice>>& shapes, std::size_t a,
                                                 std::size_t b) {
+    auto shape = shapes;
+    // A separator stands between digits, on their baseline or high: a mark of its shape ending
+    // the digits at their middle height, clear of both, is a small zero (a short upright dash
+    // in small Kufi).
+    {
+        std::vector<int> digitTops, digitBottoms;
+        for (std::size_t m = a; m < b; ++m)
+            if (ArabicIndicDigits::isFullDigit(shape[m]->glyph))
+                digitTops.push_back(all[m].box.y), digitBottoms.push_back(all[m].box.bottom());
+        const double top = digitTops.empty() ? 0 : median(digitTops), bottom = digitTops.empty() ? 0 : median(digitBottoms);
+        const double h = bottom - top;
+        for (const std::size_t end : {a, b - 1}) {
+            const PixelRect& box = all[end].box;
+            const char32_t glyph = shape[end]->glyph;
+            if (b - a >= 2 && h > 0 && (glyph == 0x066B || glyph == 0x066C) && box.height <= 0.45 * h && box.y >= top + 0.2 * h &&
+                box.bottom() <= bottom - 0.2 * h)
+                shape[end] = Choice{0x0660, shape[end]->distance, false, true};
+        }
+    }
     while (a < b && isSeparator(shape[a]->glyph)) ++a;
     while (b > a && isSeparator(shape[b - 1]->glyph)) --b;
     std::vector<int> tops, bottoms, tallTops;
