@@ -350,13 +350,25 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     }
 }
 
-// A small Kufi zero is a short upright dash, the shape of a separator; ending a number at the
-// digits' middle height it is the zero, where no separator stands.
-TEST(ArabicIndicDigitsTest, ReadsTheSmallKufiZeroEndingANumber) {
-    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 275),
-                                                 "sixth-ar-SA-275-noto-kufi-arabic-coloured-stack", "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
-    ASSERT_TRUE(drawn.gray);
-    EXPECT_EQ(numbersRead(drawn), (std::vector<std::string>{"٧:٤٠", "٨٠٪"}));
+// A caption's time and percentage in small type. A small Kufi zero is a short upright dash, the
+// shape of a separator: ending a number at the digits' middle height it is the zero, where no
+// separator stands. A small Naskh seven's thin join may break, leaving its arms as two ones side
+// by side, which its faint ink joins.
+TEST(ArabicIndicDigitsTest, ReadsTheFiguresOfSmallCaptions) {
+    struct Case {
+        int screen;
+        const char* name;
+    };
+    const Case cases[] = {
+        {275, "sixth-ar-SA-275-noto-kufi-arabic-coloured-stack"},
+        {283, "sixth-ar-SA-283-noto-naskh-arabic-dark-card"},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, c.screen),
+                                                     c.name, "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
+        ASSERT_TRUE(drawn.gray) << c.name;
+        EXPECT_EQ(numbersRead(drawn), (std::vector<std::string>{"٧:٤٠", "٨٠٪"})) << c.name;
+    }
 }
 
 // A lone Sans five after the words of a line: its oval, where it stands, a Latin zero's template

@@ -1169,6 +1169,24 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
                     all[i] = std::move(*whole), shape[i] = c;
         if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
     }
+    // So may a thin stroke break into two marks side by side, each an arm of the digit (a small
+    // Naskh seven as two ones): where its faint ink joins them, the whole is that digit.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        const auto armLike = [&](std::size_t k) { return !shape[k] || shape[k]->glyph == 0x0661; };
+        if (!armLike(i) || !armLike(i + 1) || all[i + 1].box.x > all[i].box.right() + 1 || all[i].pieces.size() != 1 ||
+            all[i + 1].pieces.size() != 1)
+            continue;
+        auto whole = strokeOf(gray, unitedMarks(all[i], all[i + 1]));
+        if (!whole) continue;
+        const auto c = closest(*whole, std::nullopt, maxDistance);
+        if (!c || !ArabicIndicDigits::isFullDigit(c->glyph) || c->glyph == 0x0661) continue;
+        all[i] = std::move(*whole), shape[i] = c;
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        shape.erase(shape.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        heights.clear();
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (shape[k] && ArabicIndicDigits::isFullDigit(shape[k]->glyph)) heights.push_back(all[k].box.height);
+    }
     const double height = median(heights);
     // A mark no template matches that stands tight beside a digit may be two digits touching.
     for (std::size_t i = 0; i < all.size(); ++i) {
