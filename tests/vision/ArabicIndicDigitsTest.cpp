@@ -808,6 +808,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"\u0644", {662, 1150, 10, 19}}, {"\u0639", {651, 1150, 10, 19}}})},
                   number({{"\u0661", {651, 1151, 6, 18}}, {"\u0664", {662, 1150, 10, 19}}}),
                   {"\u0644\u0639"}},
+        // Nor are letters the engine read with Latin figures over them ("١٤" as "غ16"): no
+        // Arabic word holds Latin figures.
+        WordsCase{"letterAndLatinFiguresOverTwoDigits",
+                  {engineWord({{"\u063A", {666, 1150, 6, 19}}, {"1", {660, 1150, 6, 19}}, {"6", {651, 1151, 8, 18}}})},
+                  number({{"\u0661", {651, 1151, 6, 18}}, {"\u0664", {662, 1150, 10, 19}}}),
+                  {"\u0661\u0664"}},
         // A colon the engine read off a time's last glyph goes with its figures; a mark a space
         // off the number stays.
         WordsCase{"punctuationTouchingTheNumber",

@@ -1486,7 +1486,15 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             return !over ||
                    (text::codePoints(w.text).size() == 1 && w.box.x >= n.box.x - 2 && w.box.right() <= n.box.right() + 2);
         });
-        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark && !letterOverFigures)
+        // Nor is a word that mixes Arabic letters with Latin figures the engine read on the
+        // number's columns ("١٤" as "غ16"): no Arabic word holds Latin figures, it saw digits there.
+        const bool figuresAmongLetters = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return hasArabicLetter(w.text) && std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                       return inColumns(s.box) && s.text.size() == 1 && isLatin(static_cast<char32_t>(s.text.front()));
+                   });
+        });
+        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark && !letterOverFigures &&
+            !figuresAmongLetters)
             continue;
         // A Latin word of four letters or more the engine is sure of over the whole number
         // ("VoLTE") is Latin capitals with the shapes of digits. So is a code of Latin figures and
