@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
@@ -350,25 +351,35 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     }
 }
 
+// The numbers read on the charging caption of a development screen of the sixth wording.
+std::vector<std::string> chargingCaptionNumbers(int index, const char* screen) {
+    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, index), screen,
+                                                 "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
+    if (!drawn.gray) {
+        ADD_FAILURE() << "no charging caption drawn on " << screen;
+        return {};
+    }
+    return numbersRead(drawn);
+}
+
 // A caption's time and percentage in small type. A small Kufi zero is a short upright dash, the
 // shape of a separator: ending a number at the digits' middle height it is the zero, where no
 // separator stands. A small Naskh seven's thin join may break, leaving its arms as two ones side
 // by side, which its faint ink joins.
 TEST(ArabicIndicDigitsTest, ReadsTheFiguresOfSmallCaptions) {
-    struct Case {
-        int screen;
-        const char* name;
-    };
-    const Case cases[] = {
-        {275, "sixth-ar-SA-275-noto-kufi-arabic-coloured-stack"},
-        {283, "sixth-ar-SA-283-noto-naskh-arabic-dark-card"},
-    };
-    for (const auto& c : cases) {
-        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, c.screen),
-                                                     c.name, "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
-        ASSERT_TRUE(drawn.gray) << c.name;
-        EXPECT_EQ(numbersRead(drawn), (std::vector<std::string>{"٧:٤٠", "٨٠٪"})) << c.name;
-    }
+    for (const auto& [index, screen] : {std::pair{275, "sixth-ar-SA-275-noto-kufi-arabic-coloured-stack"},
+                                        std::pair{283, "sixth-ar-SA-283-noto-naskh-arabic-dark-card"}})
+        EXPECT_EQ(chargingCaptionNumbers(index, screen), (std::vector<std::string>{"٧:٤٠", "٨٠٪"})) << screen;
+}
+
+// The boxes of the marks about a drawn label's box, grown as the recognizer grows it, that
+// `keep` holds.
+template <typename Drawn, typename Keep>
+std::vector<PixelRect> marksWhere(const Drawn& drawn, const Keep& keep) {
+    std::vector<PixelRect> boxes;
+    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
+        if (keep(m)) boxes.push_back(m.box);
+    return boxes;
 }
 
 // A lone Sans five after the words of a line: its oval, where it stands, a Latin zero's template
@@ -393,10 +404,7 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFourTheEngineReadAsAQuestionMark) {
     const auto drawn = testing::developmentLabel(testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 40),
                                                  "fifth-ar-SA-40-noto-naskh-arabic-dark-card", "يصل السائق خلال ٤ دقائق");
     ASSERT_TRUE(drawn.gray);
-    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
-    std::vector<PixelRect> fours;
-    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), area))
-        if (ArabicIndicDigits::classify(m) == "\u0664") fours.push_back(m.box);
+    const auto fours = marksWhere(drawn, [](const ArabicIndicDigits::Mark& m) { return ArabicIndicDigits::classify(m) == "\u0664"; });
     ASSERT_EQ(fours.size(), 1u);
     const PixelRect beside{fours[0].x - 3 * fours[0].width, fours[0].y, fours[0].width, fours[0].height};
     EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{});
@@ -456,10 +464,9 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsAZero) {
     const auto drawn = testing::developmentLabel(testing::thirdWordingDevelopmentSpecs(testing::kThirdWordingSeed, 291),
                                                  "third-ar-SA-291-noto-kufi-arabic-light-rows", "تمت المزامنة قبل ٥ دقائق");
     ASSERT_TRUE(drawn.gray);
-    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
-    std::vector<PixelRect> ovals;
-    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), area))
-        if (!ArabicIndicDigits::classify(m) && m.pieces.size() == 1 && m.box.height > m.box.width) ovals.push_back(m.box);
+    const auto ovals = marksWhere(drawn, [](const ArabicIndicDigits::Mark& m) {
+        return !ArabicIndicDigits::classify(m) && m.pieces.size() == 1 && m.box.height > m.box.width;
+    });
     ASSERT_EQ(ovals.size(), 1u);
     const PixelRect before{ovals[0].right() + 12, drawn.box.y, 34, drawn.box.height};
     const PixelRect after{drawn.box.x, drawn.box.y, 60, drawn.box.height};
@@ -481,10 +488,7 @@ TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
         {223, "sixth-ar-SA-223-noto-naskh-arabic-dark-card"},
     };
     for (const auto& c : cases) {
-        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, c.index), c.screen,
-                                                     "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
-        ASSERT_TRUE(drawn.gray) << c.screen;
-        const auto read = numbersRead(drawn);
+        const auto read = chargingCaptionNumbers(c.index, c.screen);
         EXPECT_NE(std::find(read.begin(), read.end(), "٨٠٪"), read.end()) << c.screen;
     }
 }
