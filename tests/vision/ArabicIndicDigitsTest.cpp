@@ -149,7 +149,8 @@ TEST(ArabicIndicDigitsTest, LatinCapitalsOfTwoLoopsAreNoDigits) {
 }
 
 // A quoted title: the chevrons of a guillemet match a two in some faces, but stand at half the
-// height of the line's alifs, which digits come near; beside a number they stay out of it.
+// height of the line's alifs, which digits come near; beside a number they stay out of it, and
+// beside the taller Latin figures of a quoted year they make no number of those.
 TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
     struct Case {
         const char* text;
@@ -157,7 +158,8 @@ TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
     };
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const Case& c : {Case{"\u00AB\u0627\u0644\u0645\u0644\u0641 \u0627\u0644\u0634\u062E\u0635\u064A\u00BB", ""},
-                              Case{"\u00AB\u0627\u0644\u0623\u0644\u0639\u0627\u0628\u00BB \u0662\u0662", "\u0662\u0662"}})
+                              Case{"\u00AB\u0627\u0644\u0623\u0644\u0639\u0627\u0628\u00BB \u0662\u0662", "\u0662\u0662"},
+                              Case{"\u00AB\u0635\u064A\u0641 2024\u00BB", ""}})
             for (int size : {40, 56})
                 EXPECT_EQ(numbersDrawn(c.text, "punct", face, size),
                           std::string(c.number).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.number})

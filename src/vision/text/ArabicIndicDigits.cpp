@@ -847,10 +847,18 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     const auto first = shape.begin() + static_cast<std::ptrdiff_t>(a);
     const auto last = shape.begin() + static_cast<std::ptrdiff_t>(b);
     const bool latinLike = std::any_of(first, last, [](const std::optional<Choice>& c) { return c->latinLike; });
-    const bool sure = std::any_of(first, last, [&](const std::optional<Choice>& c) {
-        const bool lookAlike = c->glyph == 0x0661 || c->glyph == 0x0667 || c->glyph == 0x0668;
-        return ArabicIndicDigits::isFullDigit(c->glyph) && !c->latinLike && (!lookAlike || !latinLike);
-    });
+    // Digits one to nine stand about as tall as each other: a small mark of a digit's shape
+    // beside taller ones (a Naskh guillemet's chevron beside Latin figures) vouches for none.
+    int tallest = 0;
+    for (std::size_t m = a; m < b; ++m)
+        if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) tallest = std::max(tallest, all[m].box.height);
+    bool sure = false;
+    for (std::size_t m = a; m < b && !sure; ++m) {
+        const Choice& c = *shape[m];
+        const bool lookAlike = c.glyph == 0x0661 || c.glyph == 0x0667 || c.glyph == 0x0668;
+        sure = ArabicIndicDigits::isFullDigit(c.glyph) && !c.latinLike && (!lookAlike || !latinLike) &&
+               all[m].box.height >= 0.6 * tallest;
+    }
     if (tops.empty() || !sure) return std::nullopt;
     const bool arabicSeparator = std::any_of(first, last, [](const std::optional<Choice>& c) {
         return c->glyph == 0x066B || c->glyph == 0x066C;
@@ -1296,10 +1304,12 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             shape[i]->byTeeth = told != shape[i]->glyph;
             shape[i]->glyph = told;
         }
-    // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones.
+    // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones; and
+    // Latin figures, whose digits' shapes a Latin template matches better.
     std::vector<int> strokes;
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (shape[i] && shape[i]->glyph == 0x0661) strokes.push_back(all[i].box.height);
+        if (shape[i] && (shape[i]->glyph == 0x0661 || (shape[i]->latinLike && ArabicIndicDigits::isFullDigit(shape[i]->glyph))))
+            strokes.push_back(all[i].box.height);
     // Digits stand nearly as tall as the alifs of their line; marks under half their height
     // that match digits are punctuation (a Naskh guillemet's chevrons read as twos).
     auto smallBesideLetters = [&](const Number& n) {
