@@ -1180,10 +1180,12 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
     // So may a thin stroke break into two marks side by side, each an arm of the digit (a small
     // Naskh seven as two ones): where its faint ink joins them, the whole is that digit.
     for (std::size_t i = 0; i + 1 < all.size(); ++i) {
-        const auto armLike = [&](std::size_t k) { return !shape[k] || shape[k]->glyph == 0x0661; };
-        if (!armLike(i) || !armLike(i + 1) || all[i + 1].box.x > all[i].box.right() + 1 || all[i].pieces.size() != 1 ||
-            all[i + 1].pieces.size() != 1)
-            continue;
+        // Each arm and the digit they make stand no wider than tall.
+        const auto armLike = [&](std::size_t k) {
+            return (!shape[k] || shape[k]->glyph == 0x0661) && all[k].pieces.size() == 1 && all[k].box.width <= all[k].box.height;
+        };
+        const PixelRect both = all[i].box.united(all[i + 1].box);
+        if (all[i + 1].box.x > all[i].box.right() + 1 || both.width > both.height || !armLike(i) || !armLike(i + 1)) continue;
         auto whole = strokeOf(gray, unitedMarks(all[i], all[i + 1]));
         if (!whole) continue;
         const auto c = closest(*whole, std::nullopt, maxDistance);
