@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
@@ -148,7 +149,8 @@ TEST(ArabicIndicDigitsTest, LatinCapitalsOfTwoLoopsAreNoDigits) {
 }
 
 // A quoted title: the chevrons of a guillemet match a two in some faces, but stand at half the
-// height of the line's alifs, which digits come near; beside a number they stay out of it.
+// height of the line's alifs, which digits come near; beside a number they stay out of it, and
+// beside the taller Latin figures of a quoted year they make no number of those.
 TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
     struct Case {
         const char* text;
@@ -156,7 +158,8 @@ TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
     };
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const Case& c : {Case{"\u00AB\u0627\u0644\u0645\u0644\u0641 \u0627\u0644\u0634\u062E\u0635\u064A\u00BB", ""},
-                              Case{"\u00AB\u0627\u0644\u0623\u0644\u0639\u0627\u0628\u00BB \u0662\u0662", "\u0662\u0662"}})
+                              Case{"\u00AB\u0627\u0644\u0623\u0644\u0639\u0627\u0628\u00BB \u0662\u0662", "\u0662\u0662"},
+                              Case{"\u00AB\u0635\u064A\u0641 2024\u00BB", ""}})
             for (int size : {40, 56})
                 EXPECT_EQ(numbersDrawn(c.text, "punct", face, size),
                           std::string(c.number).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.number})
@@ -243,6 +246,8 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
         {"الشحن حتى ٨٠٪ بحلول الليل", {"٨٠٪"}},
         {"−٦٤٫٩٩ ر.س", {"−٦٤٫٩٩"}},
         {"الرصيد −١٢٥ ريال", {"−١٢٥"}},
+        // A zero is a dot amid a digit's advance: the minus sign beside it stands further off its ink.
+        {"−٤٥٫٥٠ ر.س", {"−٤٥٫٥٠"}},
         // A degree sign and brackets stand tight beside the digits on either side, and the
         // percent sign of digits smaller than the line's letters is as tall as they are.
         {"الإحساس ١٨°", {"١٨°"}},
@@ -290,13 +295,15 @@ TEST(ArabicIndicDigitsTest, ReadsDigitsDrawnTouching) {
 }
 
 // The numbers read over a drawn label's box, grown as the recognizer grows it, the marks at
-// `readAsLatin` and `readAsHeh` read so by the engine; with `digitsOnly`, none that may be letters.
+// `readAsLatin`, `readAsHeh` and `readAsQuestionMarks` read so by the engine; with `digitsOnly`, none
+// that may be letters.
 template <typename Drawn>
 std::vector<std::string> numbersRead(const Drawn& drawn, const std::vector<PixelRect>& readAsLatin = {},
-                                     const std::vector<PixelRect>& readAsHeh = {}, bool digitsOnly = false) {
+                                     const std::vector<PixelRect>& readAsHeh = {}, bool digitsOnly = false,
+                                     const std::vector<PixelRect>& readAsQuestionMarks = {}) {
     std::vector<std::string> read;
     for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3)),
-                                                    readAsLatin, readAsHeh))
+                                                    readAsLatin, readAsHeh, readAsQuestionMarks))
         if (!digitsOnly || !ArabicIndicDigits::mayBeLetters(n)) read.push_back(n.text);
     return read;
 }
@@ -335,12 +342,46 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
         // A Sans five's oval, which where it stands a Latin zero's template nearly matches too.
         {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 95), "fourth-ar-SA-95-noto-sans-arabic-coloured-stack",
          "٢٫٥٠ ر.س", "٢٫٥٠"},
+        // The decimal separator's tail hanging further under the baseline than a colon's dot.
+        {testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 78), "fifth-ar-SA-78-noto-naskh-arabic-light-rows",
+         "−٤٥٫٥٠ ر.س", "−٤٥٫٥٠"},
     };
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);
         ASSERT_TRUE(drawn.gray) << c.screen;
         EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{c.number}) << c.screen;
     }
+}
+
+// The numbers read on the charging caption of a development screen of the sixth wording.
+std::vector<std::string> chargingCaptionNumbers(int index, const char* screen) {
+    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, index), screen,
+                                                 "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
+    if (!drawn.gray) {
+        ADD_FAILURE() << "no charging caption drawn on " << screen;
+        return {};
+    }
+    return numbersRead(drawn);
+}
+
+// A caption's time and percentage in small type. A small Kufi zero is a short upright dash, the
+// shape of a separator: ending a number at the digits' middle height it is the zero, where no
+// separator stands. A small Naskh seven's thin join may break, leaving its arms as two ones side
+// by side, which its faint ink joins.
+TEST(ArabicIndicDigitsTest, ReadsTheFiguresOfSmallCaptions) {
+    for (const auto& [index, screen] : {std::pair{275, "sixth-ar-SA-275-noto-kufi-arabic-coloured-stack"},
+                                        std::pair{283, "sixth-ar-SA-283-noto-naskh-arabic-dark-card"}})
+        EXPECT_EQ(chargingCaptionNumbers(index, screen), (std::vector<std::string>{"٧:٤٠", "٨٠٪"})) << screen;
+}
+
+// The boxes of the marks about a drawn label's box, grown as the recognizer grows it, that
+// `keep` holds.
+template <typename Drawn, typename Keep>
+std::vector<PixelRect> marksWhere(const Drawn& drawn, const Keep& keep) {
+    std::vector<PixelRect> boxes;
+    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
+        if (keep(m)) boxes.push_back(m.box);
+    return boxes;
 }
 
 // A lone Sans five after the words of a line: its oval, where it stands, a Latin zero's template
@@ -356,6 +397,40 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsHeh) {
     EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{"٢،"});
     EXPECT_EQ(numbersRead(drawn, {}, {marks[0].box}), (std::vector<std::string>{"٥", "٢،"}));
     EXPECT_EQ(numbersRead(drawn, {}, {marks[1].box}), std::vector<std::string>{"٢،"});
+}
+
+// A lone small Naskh four, whose rough shape alone is no sure digit, which the engine read as
+// the question mark whose hook it has, a glyph of its own: it is the four. A question mark read
+// elsewhere on the line makes no number of it.
+TEST(ArabicIndicDigitsTest, ReadsALoneFourTheEngineReadAsAQuestionMark) {
+    const auto drawn = testing::developmentLabel(testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 40),
+                                                 "fifth-ar-SA-40-noto-naskh-arabic-dark-card", "يصل السائق خلال ٤ دقائق");
+    ASSERT_TRUE(drawn.gray);
+    const auto fours = marksWhere(drawn, [](const ArabicIndicDigits::Mark& m) { return ArabicIndicDigits::classify(m) == "\u0664"; });
+    ASSERT_EQ(fours.size(), 1u);
+    const PixelRect beside{fours[0].x - 3 * fours[0].width, fours[0].y, fours[0].width, fours[0].height};
+    EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{});
+    EXPECT_EQ(numbersRead(drawn, {}, {}, false, {fours[0]}), std::vector<std::string>{"٤"});
+    EXPECT_EQ(numbersRead(drawn, {}, {}, false, {beside}), std::vector<std::string>{});
+}
+
+// Where the engine read a glyph alone as a question mark: a word of that one symbol. Other signs
+// read alone (a comma over a Latin capital's ink) and a mark ending a word tell nothing.
+TEST(ArabicIndicDigitsTest, TellsWhereTheEngineReadAGlyphAsAQuestionMark) {
+    const PixelRect at{808, 381, 9, 18};
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        std::vector<PixelRect> expected;
+    };
+    const Case cases[] = {
+        {"arabicQuestionMark", engineWord({{"\u061F", at}}), {at}},
+        {"latinQuestionMark", engineWord({{"?", at}}), {at}},
+        {"comma", engineWord({{",", at}}), {}},
+        {"letter", engineWord({{"\u0647", at}}), {}},
+        {"markEndingAWord", engineWord({{"\u0635", {820, 381, 12, 18}}, {"\u061F", at}}), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArabicIndicDigits::readAsQuestionMarks({c.word}), c.expected) << c.name;
 }
 
 // Where a five may stand by what the engine read: a lone heh, or a Latin zero with Arabic words
@@ -391,10 +466,9 @@ TEST(ArabicIndicDigitsTest, ReadsALoneFiveTheEngineReadAsAZero) {
     const auto drawn = testing::developmentLabel(testing::thirdWordingDevelopmentSpecs(testing::kThirdWordingSeed, 291),
                                                  "third-ar-SA-291-noto-kufi-arabic-light-rows", "تمت المزامنة قبل ٥ دقائق");
     ASSERT_TRUE(drawn.gray);
-    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
-    std::vector<PixelRect> ovals;
-    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), area))
-        if (!ArabicIndicDigits::classify(m) && m.pieces.size() == 1 && m.box.height > m.box.width) ovals.push_back(m.box);
+    const auto ovals = marksWhere(drawn, [](const ArabicIndicDigits::Mark& m) {
+        return !ArabicIndicDigits::classify(m) && m.pieces.size() == 1 && m.box.height > m.box.width;
+    });
     ASSERT_EQ(ovals.size(), 1u);
     const PixelRect before{ovals[0].right() + 12, drawn.box.y, 34, drawn.box.height};
     const PixelRect after{drawn.box.x, drawn.box.y, 60, drawn.box.height};
@@ -416,10 +490,7 @@ TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
         {223, "sixth-ar-SA-223-noto-naskh-arabic-dark-card"},
     };
     for (const auto& c : cases) {
-        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, c.index), c.screen,
-                                                     "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
-        ASSERT_TRUE(drawn.gray) << c.screen;
-        const auto read = numbersRead(drawn);
+        const auto read = chargingCaptionNumbers(c.index, c.screen);
         EXPECT_NE(std::find(read.begin(), read.end(), "٨٠٪"), read.end()) << c.screen;
     }
 }
@@ -743,6 +814,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"\u0644", {662, 1150, 10, 19}}, {"\u0639", {651, 1150, 10, 19}}})},
                   number({{"\u0661", {651, 1151, 6, 18}}, {"\u0664", {662, 1150, 10, 19}}}),
                   {"\u0644\u0639"}},
+        // Nor are letters the engine read with Latin figures over them ("١٤" as "غ16"): no
+        // Arabic word holds Latin figures.
+        WordsCase{"letterAndLatinFiguresOverTwoDigits",
+                  {engineWord({{"\u063A", {666, 1150, 6, 19}}, {"1", {660, 1150, 6, 19}}, {"6", {651, 1151, 8, 18}}})},
+                  number({{"\u0661", {651, 1151, 6, 18}}, {"\u0664", {662, 1150, 10, 19}}}),
+                  {"\u0661\u0664"}},
         // A colon the engine read off a time's last glyph goes with its figures; a mark a space
         // off the number stays.
         WordsCase{"punctuationTouchingTheNumber",

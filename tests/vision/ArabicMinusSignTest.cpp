@@ -217,8 +217,16 @@ TEST(ArabicMinusSignPriceTest, FindsTheThinBarOfAPrice) {
         const PixelRect window{drawn.box.x - 8, drawn.box.y - 8, drawn.box.width + 16, drawn.box.height + 16};
         const auto numbers = ArabicIndicDigits::numbers(drawn.gray.get(), window);
         ASSERT_EQ(numbers.size(), 1u) << screen;
-        ASSERT_EQ(numbers.front().text, "٤٥٫٥٠") << screen;
-        std::vector<RecognizedWord> label{testing::engineWord({{numbers.front().text, numbers.front().box}})};
+        // The digits' reader may take the bar itself: the stage is given the digits alone.
+        auto digits = numbers.front();
+        if (digits.text.starts_with("\u2212")) {
+            digits.text.erase(0, std::string("\u2212").size());
+            digits.glyphs.erase(digits.glyphs.begin());
+            digits.box = {};
+            for (const auto& g : digits.glyphs) digits.box = digits.box.united(g.box);
+        }
+        ASSERT_EQ(digits.text, "٤٥٫٥٠") << screen;
+        std::vector<RecognizedWord> label{testing::engineWord({{digits.text, digits.box}})};
         restoreMinusBeforeArabicDigits(label, drawn.gray.get());
         ASSERT_EQ(label.size(), 1u) << screen;
         EXPECT_EQ(label.front().text, "−٤٥٫٥٠") << screen;

@@ -522,6 +522,7 @@ struct Choice {
     bool byPlace = false;    // told by where the mark stands, not by its shape
     bool byTeeth = false;    // a three told by the teeth of its grey pixels
     bool readAsHeh = false;  // a five the engine read as the heh it looks like
+    bool readAsQuestionMark = false;  // a digit the engine read alone as the question mark
 };
 
 // Glyphs that must stand apart by shape; the two separators differ in some faces only by where
@@ -791,8 +792,9 @@ std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndic
 
 // The decimal separator of small type binarises as a stroke no template matches, or as its head
 // and its tail apart, which a colon's two dots are taken for: a mark of one piece or two, in the
-// lower half of the digits' height down to their baseline, tight between two digits one to nine.
-// A time's colon reaches higher, to the middle of the digits.
+// lower half of the digits' height down to their baseline (Naskh hangs its tail a little under
+// it), tight between two digits one to nine. A time's colon reaches higher, to the middle of the
+// digits.
 bool isDecimalPointBetween(const std::vector<ArabicIndicDigits::Mark>& all, const std::vector<std::optional<Choice>>& shape,
                            std::size_t at) {
     if (at == 0 || at + 1 >= all.size() || all[at].pieces.size() > 2) return false;
@@ -804,14 +806,33 @@ bool isDecimalPointBetween(const std::vector<ArabicIndicDigits::Mark>& all, cons
                  baseline = std::max(left.bottom(), right.bottom());
     return std::min(left.height, right.height) >= 0.75 * h && std::abs(left.bottom() - right.bottom()) <= 0.15 * h &&
            box.height >= 0.25 * h && box.height <= 0.6 * h && box.width <= 0.4 * h && box.y >= top + 0.45 * h &&
-           std::abs(box.bottom() - baseline) <= 0.25 * h && box.x - left.right() <= 0.45 * h && right.x - box.right() <= 0.45 * h;
+           std::abs(box.bottom() - baseline) <= 0.35 * h && box.x - left.right() <= 0.45 * h && right.x - box.right() <= 0.45 * h;
 }
 
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
 // baseline, zeros smaller, separators between digits, and other ink no closer than a space.
 std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDigits::Mark>& all,
-                                                const std::vector<std::optional<Choice>>& shape, std::size_t a,
+                                                const std::vector<std::optional<Choice>>& shapes, std::size_t a,
                                                 std::size_t b) {
+    auto shape = shapes;
+    // A separator stands between digits, on their baseline or high: a mark of its shape ending
+    // the digits at their middle height, clear of both, is a small zero (a short upright dash
+    // in small Kufi).
+    {
+        std::vector<int> digitTops, digitBottoms;
+        for (std::size_t m = a; m < b; ++m)
+            if (ArabicIndicDigits::isFullDigit(shape[m]->glyph))
+                digitTops.push_back(all[m].box.y), digitBottoms.push_back(all[m].box.bottom());
+        const double top = digitTops.empty() ? 0 : median(digitTops), bottom = digitTops.empty() ? 0 : median(digitBottoms);
+        const double h = bottom - top;
+        for (const std::size_t end : {a, b - 1}) {
+            const PixelRect& box = all[end].box;
+            const char32_t glyph = shape[end]->glyph;
+            if (b - a >= 2 && h > 0 && (glyph == 0x066B || glyph == 0x066C) && box.height <= 0.45 * h && box.y >= top + 0.2 * h &&
+                box.bottom() <= bottom - 0.2 * h)
+                shape[end] = Choice{0x0660, shape[end]->distance, false, true};
+        }
+    }
     while (a < b && isSeparator(shape[a]->glyph)) ++a;
     while (b > a && isSeparator(shape[b - 1]->glyph)) --b;
     std::vector<int> tops, bottoms, tallTops;
@@ -826,10 +847,18 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     const auto first = shape.begin() + static_cast<std::ptrdiff_t>(a);
     const auto last = shape.begin() + static_cast<std::ptrdiff_t>(b);
     const bool latinLike = std::any_of(first, last, [](const std::optional<Choice>& c) { return c->latinLike; });
-    const bool sure = std::any_of(first, last, [&](const std::optional<Choice>& c) {
-        const bool lookAlike = c->glyph == 0x0661 || c->glyph == 0x0667 || c->glyph == 0x0668;
-        return ArabicIndicDigits::isFullDigit(c->glyph) && !c->latinLike && (!lookAlike || !latinLike);
-    });
+    // Digits one to nine stand about as tall as each other: a small mark of a digit's shape
+    // beside taller ones (a Naskh guillemet's chevron beside Latin figures) vouches for none.
+    int tallest = 0;
+    for (std::size_t m = a; m < b; ++m)
+        if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) tallest = std::max(tallest, all[m].box.height);
+    bool sure = false;
+    for (std::size_t m = a; m < b && !sure; ++m) {
+        const Choice& c = *shape[m];
+        const bool lookAlike = c.glyph == 0x0661 || c.glyph == 0x0667 || c.glyph == 0x0668;
+        sure = ArabicIndicDigits::isFullDigit(c.glyph) && !c.latinLike && (!lookAlike || !latinLike) &&
+               all[m].box.height >= 0.6 * tallest;
+    }
     if (tops.empty() || !sure) return std::nullopt;
     const bool arabicSeparator = std::any_of(first, last, [](const std::optional<Choice>& c) {
         return c->glyph == 0x066B || c->glyph == 0x066C;
@@ -862,7 +891,7 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         } else if (isSeparator(c->glyph) && c->glyph != U':') {
             c = closest(all[m], band, maxDistance, Among::separators);
         } else if (c->glyph != U':' && c->glyph != percentSign) {
-            const double limit = b - a == 1 ? maxDistance / 2 : maxDistance;
+            const double limit = b - a == 1 && !c->readAsQuestionMark ? maxDistance / 2 : maxDistance;
             const Choice byShape = *c;
             c = closest(all[m], band, limit, byShape.latinLike ? Among::arabic : Among::all);
             // Where it stands may bring a Latin digit's template about as close as the glyph its
@@ -899,7 +928,15 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         std::rotate(n.glyphs.begin(), n.glyphs.begin() + 1, n.glyphs.end());
         n.text = n.text.substr(utf8(percentSign).size()) + utf8(percentSign);
     }
-    const bool minus = !joined && b < all.size() && isDashBeside(all[b], band) && all[b].box.x - all[b - 1].box.right() < 0.3 * h &&
+    // A zero is a dot amid a digit's advance: the space beside it counts from where a digit's
+    // ink would end.
+    std::vector<int> widths;
+    for (std::size_t m = a; m < b; ++m)
+        if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) widths.push_back(all[m].box.width);
+    const PixelRect& lastMark = all[b - 1].box;
+    const double lastRight = shape[b - 1]->glyph == 0x0660 ? std::max<double>(lastMark.right(), lastMark.centerX() + median(widths) / 2)
+                                                             : lastMark.right();
+    const bool minus = !joined && b < all.size() && isDashBeside(all[b], band) && all[b].box.x - lastRight < 0.3 * h &&
                        (b + 1 == all.size() || all[b + 1].box.x - all[b].box.right() >= 0.3 * h);
     if (minus) {
         n.text = "\u2212" + n.text;
@@ -1099,7 +1136,8 @@ std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const P
 
 std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area,
                                                                    const std::vector<PixelRect>& readAsLatin,
-                                                                   const std::vector<PixelRect>& readAsHeh) {
+                                                                   const std::vector<PixelRect>& readAsHeh,
+                                                                   const std::vector<PixelRect>& readAsQuestionMarks) {
     // A mark cut by the area's side (a zero the region finder took for a speck beside its line)
     // would read as another glyph or as ink closer than a space: the area grows over it.
     PixelRect grown = area;
@@ -1130,12 +1168,34 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             shape[i]->latinLike = false;
             shape[i]->readAsHeh = true;
         }
+        if (shape[i] && !shape[i]->latinLike && ArabicIndicDigits::isFullDigit(shape[i]->glyph) && centredInAny(all[i].box, readAsQuestionMarks))
+            shape[i]->readAsQuestionMark = true;
         // A thin stroke broken in two by the cut is one digit where its faint ink joins it.
         if (!shape[i] && all[i].pieces.size() == 2)
             if (auto whole = strokeOf(gray, all[i]))
                 if (auto c = closest(*whole, std::nullopt, maxDistance); c && ArabicIndicDigits::isFullDigit(c->glyph))
                     all[i] = std::move(*whole), shape[i] = c;
         if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
+    }
+    // So may a thin stroke break into two marks side by side, each an arm of the digit (a small
+    // Naskh seven as two ones): where its faint ink joins them, the whole is that digit.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        // Each arm and the digit they make stand no wider than tall.
+        const auto armLike = [&](std::size_t k) {
+            return (!shape[k] || shape[k]->glyph == 0x0661) && all[k].pieces.size() == 1 && all[k].box.width <= all[k].box.height;
+        };
+        const PixelRect both = all[i].box.united(all[i + 1].box);
+        if (all[i + 1].box.x > all[i].box.right() + 1 || both.width > both.height || !armLike(i) || !armLike(i + 1)) continue;
+        auto whole = strokeOf(gray, unitedMarks(all[i], all[i + 1]));
+        if (!whole) continue;
+        const auto c = closest(*whole, std::nullopt, maxDistance);
+        if (!c || !ArabicIndicDigits::isFullDigit(c->glyph) || c->glyph == 0x0661) continue;
+        all[i] = std::move(*whole), shape[i] = c;
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        shape.erase(shape.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        heights.clear();
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (shape[k] && ArabicIndicDigits::isFullDigit(shape[k]->glyph)) heights.push_back(all[k].box.height);
     }
     const double height = median(heights);
     // A mark no template matches that stands tight beside a digit may be two digits touching.
@@ -1246,10 +1306,12 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             shape[i]->byTeeth = told != shape[i]->glyph;
             shape[i]->glyph = told;
         }
-    // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones.
+    // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones; and
+    // Latin figures, whose digits' shapes a Latin template matches better.
     std::vector<int> strokes;
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (shape[i] && shape[i]->glyph == 0x0661) strokes.push_back(all[i].box.height);
+        if (shape[i] && (shape[i]->glyph == 0x0661 || (shape[i]->latinLike && ArabicIndicDigits::isFullDigit(shape[i]->glyph))))
+            strokes.push_back(all[i].box.height);
     // Digits stand nearly as tall as the alifs of their line; marks under half their height
     // that match digits are punctuation (a Naskh guillemet's chevrons read as twos).
     auto smallBesideLetters = [&](const Number& n) {
@@ -1365,6 +1427,13 @@ std::vector<PixelRect> ArabicIndicDigits::readAsFive(const std::vector<Recognize
     return boxes;
 }
 
+std::vector<PixelRect> ArabicIndicDigits::readAsQuestionMarks(const std::vector<RecognizedWord>& words) {
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words)
+        if (w.symbols.size() == 1 && (w.text == "\u061F" || w.text == "?")) boxes.push_back(w.symbols.front().box);
+    return boxes;
+}
+
 bool ArabicIndicDigits::mayBeLetters(const Number& number) {
     return std::all_of(number.glyphs.begin(), number.glyphs.end(), [](const RecognizedSymbol& g) {
         return g.text == utf8(0x0660) || g.text == utf8(0x0661) || g.text == utf8(0x0664) || g.text == utf8(0x0665) ||
@@ -1429,7 +1498,15 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             return !over ||
                    (text::codePoints(w.text).size() == 1 && w.box.x >= n.box.x - 2 && w.box.right() <= n.box.right() + 2);
         });
-        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark && !letterOverFigures)
+        // Nor is a word that mixes Arabic letters with Latin figures the engine read on the
+        // number's columns ("١٤" as "غ16"): no Arabic word holds Latin figures, it saw digits there.
+        const bool figuresAmongLetters = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return hasArabicLetter(w.text) && std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                       return inColumns(s.box) && s.text.size() == 1 && isLatin(static_cast<char32_t>(s.text.front()));
+                   });
+        });
+        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark && !letterOverFigures &&
+            !figuresAmongLetters)
             continue;
         // A Latin word of four letters or more the engine is sure of over the whole number
         // ("VoLTE") is Latin capitals with the shapes of digits. So is a code of Latin figures and

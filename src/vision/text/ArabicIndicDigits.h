@@ -86,8 +86,11 @@ public:
     // look-alikes of digits (`mayBeDigitsReadAsLatin`), whose marks may be two digits drawn
     // touching though no digit stands beside them ("٣٦" read as "VT"). `readAsHeh`: boxes of
     // words it read as a lone heh, where an oval is a five though a Latin zero matches it better.
+    // `readAsQuestionMarks`: boxes of glyphs it read alone as a question mark, where a lone
+    // digit's shape needs no closer match than digits among others.
     static std::vector<Number> numbers(Pix* gray, const PixelRect& area, const std::vector<PixelRect>& readAsLatin = {},
-                                       const std::vector<PixelRect>& readAsHeh = {});
+                                       const std::vector<PixelRect>& readAsHeh = {},
+                                       const std::vector<PixelRect>& readAsQuestionMarks = {});
 
     // The characters numbers are written with here: the digits, the percent sign and the
     // separators (U+0660 to U+066C).
@@ -108,6 +111,12 @@ public:
     // any Arabic-Indic digit in the words, or `figuresFound` (figures found on its ink). These
     // lines write Latin figures in codes and amounts only.
     static std::vector<PixelRect> readAsFive(const std::vector<RecognizedWord>& words, bool figuresFound = false);
+
+    // The boxes of glyphs the engine read alone as a question mark, a word of that one symbol
+    // ("؟" for a small four, whose hook it has): it saw a glyph of its own there, no letter's,
+    // so a digit's shape on it needs no closer match than digits among others. A question mark
+    // stands tight on the word it ends, read in that word.
+    static std::vector<PixelRect> readAsQuestionMarks(const std::vector<RecognizedWord>& words);
 
     // True for a number made only of glyphs that, alone, look like letters: one, four, five
     // and nine (alif, ain, heh and waw) and zero (a dot).

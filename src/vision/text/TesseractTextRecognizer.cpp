@@ -3422,9 +3422,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         for (const auto& w : r.words)
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
         const auto fives = ArabicIndicDigits::readAsFive(r.words);
-        auto numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, fives);
+        const auto questionMarks = ArabicIndicDigits::readAsQuestionMarks(r.words);
+        auto numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, fives, questionMarks);
         if (const auto more = ArabicIndicDigits::readAsFive(r.words, !numbers.empty()); more.size() > fives.size())
-            numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, more);
+            numbers = ArabicIndicDigits::numbers(gray, withMargin(r.region), latin, more, questionMarks);
         ArabicIndicDigits::readInto(std::move(numbers), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         const bool latinRereads = !r.crop->singleGlyph && pass.latin;
