@@ -215,6 +215,10 @@ TEST(MiddleDotsTest, TellsADotBesideALetterBoxedOffItsInk) {
          "4s|\u00B7|35"},
         {"box stretched past the dot", read({22, 20, 62, 20}, {44, 23, 5, 4}),
          figures + std::vector<PixelRect>{{22, 22, 12, 18}, {44, 22, 6, 6}}, "4s|\u00B7|35"},
+        // A colon read in a word keeps its dots, however far the letter's box stretches over them.
+        {"a colon in a letter's stretched box stays",
+         {word("4s:", {d1, {22, 20, 30, 20}, {46, 22, 5, 18}}), word("35", {d3, d4})},
+         figures + std::vector<PixelRect>{{22, 22, 12, 18}, {46, 22, 5, 5}, {46, 35, 5, 5}}, "4s:|35"},
         {"a flat hyphen stays", read({22, 20, 20, 20}, {46, 23, 10, 4}), figures + std::vector<PixelRect>{{33, 22, 8, 18}, {46, 24, 10, 3}},
          "4s|-|35"},
     };

@@ -137,9 +137,9 @@ RecognizedWord dotWord(const PixelRect& dot, float confidence, int line) {
     return wordOfSymbol(RecognizedSymbol(kDot, dot, confidence), line);
 }
 
-// `read`: the engine read a symbol over the mark. A light face's dot at small sizes keeps only a
-// pixel or two of ink past the threshold, a pixel off round either way; one the engine saw there
-// may be that far off.
+// `read`: the engine read a sign of its own over the mark. A light face's dot at small sizes keeps
+// only a pixel or two of ink past the threshold, a pixel off round either way; one the engine saw
+// there may be that far off.
 bool isMiddleDot(const Mark& m, const Band& band, bool read = false) {
     const PixelRect& b = m.box;
     const double cap = band.cap();
@@ -195,6 +195,8 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
             f0 = std::min(f0, order[j]), f1 = std::max(f1, order[j]), run = run.united(sym(order[j]).box),
             allDots = allDots && sym(order[j]).text == kDot, zero = zero || sym(order[j]).text == kArabicZero;
         if (f1 - f0 != b - from) continue;
+        // A word of its own read as a hyphen or a guillemet: the ink alone must tell it a dot.
+        const bool loneSign = b == from && words[flat[f0].word].symbols.size() == 1 && mayBeLoneDot(sym(f0).text);
         const RecognizedSymbol* left = from > 0 ? &sym(order[from - 1]) : nullptr;
         const RecognizedSymbol* right = b + 1 < order.size() ? &sym(order[b + 1]) : nullptr;
         // A dot read as one keeps the engine's word spaces: a unit's dot ("кВт·ч") stands as far
@@ -211,21 +213,23 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
             static_cast<int>(std::lround(right ? std::max(right->box.centerX(), run.right() + 1.0) : run.right() + 0.5 * cap));
         auto marks = marksIn(gray, band, winLeft, winRight);
         // A letter beside with marks of its own ("ї" before "· 35"), or whose box the engine set
-        // off its ink or stretched over the dot ("parts ·"), keeps them where they lie in its box
-        // and are no dot; a figure's box may stray over a colon's dot.
+        // off its ink or stretched over a dot read as a sign of its own ("parts - 35"), keeps
+        // them where they lie in its box and are no dot; a figure's box may stray over a colon's
+        // dot, and so may a Hangul syllable's.
         const auto letter = [](const RecognizedSymbol* s) {
             if (!s) return false;
             const std::u32string cps = text::codePoints(s->text);
             return !cps.empty() && u_isalpha(static_cast<UChar32>(cps.front()));
         };
-        marks.erase(std::remove_if(marks.begin(), marks.end(),
-                                   [&](const Mark& m) {
-                                       const bool inLeft = letter(left) && m.box.right() <= left->box.right();
-                                       const bool inRight = letter(right) && m.box.x >= right->box.x;
-                                       return (inLeft || inRight) && !isMiddleDot(m, band, true);
-                                   }),
-                    marks.end());
-        if (marks.size() != 1 || !isMiddleDot(marks.front(), band, true)) continue;
+        if (alphabet || loneSign)
+            marks.erase(std::remove_if(marks.begin(), marks.end(),
+                                       [&](const Mark& m) {
+                                           const bool inLeft = letter(left) && m.box.right() <= left->box.right();
+                                           const bool inRight = letter(right) && m.box.x >= right->box.x;
+                                           return (inLeft || inRight) && !isMiddleDot(m, band, loneSign);
+                                       }),
+                        marks.end());
+        if (marks.size() != 1 || !isMiddleDot(marks.front(), band, loneSign)) continue;
         const PixelRect dot = marks.front().box;
         if (dot.right() < run.x - 0.3 * cap || dot.x > run.right() + 0.3 * cap) continue;
         if (zero && band.baseline - dot.centerY() < kDotOverZeroLift * cap) continue;
