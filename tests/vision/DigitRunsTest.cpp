@@ -734,6 +734,10 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
         {"a code a space before its number", drawn({letterC(10), bar(42), bar(52)}),
          {word({{"C", 18}, {"1", 44}, {"2", 54}})}, {"C", "12"}},
         {"letters alone are no figure", drawn({letterC(10), letterC(42)}), {word({{"C", 18}, {"C", 50}})}, {"CC"}},
+        {"a percent sign a space after the figure", drawn({zero(10), zero(30), zero(62)}),
+         {word({{"4", 18}, {"0", 38}, {"%", 70}})}, {"40", "%"}},
+        {"a percent sign set close stays", drawn({zero(10), zero(30), zero(50)}), {word({{"4", 18}, {"0", 38}, {"%", 58}})},
+         {"40%"}},
         // A French colon stands a space off the figures after it.
         {"a colon a space before figures", drawn({colon(10), zero(34), zero(54)}),
          {word({{":", 12}, {"1", 42}, {"4", 62}})}, {":", "14"}},

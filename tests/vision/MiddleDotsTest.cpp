@@ -89,6 +89,15 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
          digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
         {"guillemet read on a spaced dot", {word("14", {d1, d2}), word("\u00BB", {{46, 20, 12, 12}}), word("83", {d3, d4})},
          digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
+        {"opening guillemet read on a spaced dot", {word("14", {d1, d2}), word("\u00AB", {{46, 20, 12, 12}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
+        {"guillemet's two strokes stay", {word("14", {d1, d2}), word("\u00AB", {{46, 20, 12, 12}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{46, 20, 4, 12}, {53, 20, 4, 12}}, "14|\u00AB|83"},
+        // A light face's dot keeps a few pixels past the threshold, a pixel off round.
+        {"hyphen read on a faint dot", {word("14", {d1, d2}), word("-", {{48, 23, 8, 4}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{52, 23, 2, 4}}, "14|\u00B7|83"},
+        {"hyphen of a light face stays", {word("14", {d1, d2}), word("-", {{48, 23, 8, 4}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{48, 24, 8, 2}}, "14|-|83"},
         {"spaced hyphen stays", {word("14", {d1, d2}), word("-", {{46, 23, 14, 4}}), word("83", {d3, d4})},
          digits + std::vector<PixelRect>{{46, 23, 14, 4}}, "14|-|83"},
         {"hyphen opening the label stays", {word("-", {{0, 23, 12, 4}}), word("83", {d3, d4})},
@@ -189,6 +198,29 @@ TEST(MiddleDotsTest, TellsADotOnACyrillicLineFromAnIReadOverIt) {
          {word("\u0457", {letter}), word("6:45", {{40, 10, 26, 30}, {60, 12, 8, 26}, {72, 10, 18, 30}, {92, 10, 18, 30}})},
          {{28, 18, 4, 22}, {23, 12, 3, 3}, {30, 12, 3, 3}, {40, 10, 18, 30}, {62, 14, 4, 4}, {62, 26, 5, 5}, {72, 10, 18, 30}, {92, 10, 18, 30}},
          "\u0457|6:45"},
+    };
+    expectMended(cases, 140);
+}
+
+// A Latin letter before the dot whose box the engine set off its ink ("parts · 35"): its ink
+// right of its box's middle, or its box stretched past the dot, is the letter's, not a second mark.
+TEST(MiddleDotsTest, TellsADotBesideALetterBoxedOffItsInk) {
+    const PixelRect d1{0, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30}, dot{50, 22, 6, 6};
+    auto read = [&](const PixelRect& letterBox, const PixelRect& dashBox) {
+        return std::vector<RecognizedWord>{word("4s", {d1, letterBox}), word("-", {dashBox}), word("35", {d3, d4})};
+    };
+    const std::vector<PixelRect> figures = {d1, d3, d4};
+    const std::vector<DotCase> cases = {
+        {"ink right of the box's middle", read({22, 20, 20, 20}, {48, 23, 8, 4}), figures + std::vector<PixelRect>{{33, 22, 8, 18}, dot},
+         "4s|\u00B7|35"},
+        {"box stretched past the dot", read({22, 20, 62, 20}, {44, 23, 5, 4}),
+         figures + std::vector<PixelRect>{{22, 22, 12, 18}, {44, 22, 6, 6}}, "4s|\u00B7|35"},
+        // A colon read in a word keeps its dots, however far the letter's box stretches over them.
+        {"a colon in a letter's stretched box stays",
+         {word("4s:", {d1, {22, 20, 30, 20}, {46, 22, 5, 18}}), word("35", {d3, d4})},
+         figures + std::vector<PixelRect>{{22, 22, 12, 18}, {46, 22, 5, 5}, {46, 35, 5, 5}}, "4s:|35"},
+        {"a flat hyphen stays", read({22, 20, 20, 20}, {46, 23, 10, 4}), figures + std::vector<PixelRect>{{33, 22, 8, 18}, {46, 24, 10, 3}},
+         "4s|-|35"},
     };
     expectMended(cases, 140);
 }

@@ -198,6 +198,20 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
         {"gershayim stays", {word("\u05E1\u05D4\u05F4\u05DB", {24, 10, 84, 30}, {{24, 10, 14, 30}, k, {76, 10, 14, 9}, {94, 10, 14, 30}})},
          {}, nine(76, 10) + nine(84, 10) + std::vector{PixelRect{24, 10, 14, 30}, k, PixelRect{94, 10, 14, 30}},
          "\u05E1\u05D4\u05F4\u05DB"},
+        // A quotation's marks paired by the reading alone.
+        {"straight mark closing a high curly quote", {word("\u201CKn", {20, 10, 50, 30}), word("Kn\"", {80, 10, 50, 30})}, {}, {},
+         "\u201CKn|Kn\u201D"},
+        {"single mark opening a quote closed by a double one", {word("\u2018Kn", {20, 10, 50, 30}), word("Kn\u201D", {80, 10, 50, 30})},
+         {}, {}, "\u201CKn|Kn\u201D"},
+        {"straight mark opening a quote closed by a curly one", {word("\"Kn\u201D", {20, 10, 70, 30})}, {}, {}, "\u201CKn\u201D"},
+        {"apostrophe inside a quote closes nothing", {word("\u201CKn\u2019n", {20, 10, 70, 30}), word("Kn\"", {100, 10, 50, 30})}, {}, {},
+         "\u201CKn\u2019n|Kn\u201D"},
+        {"closing single quote ends a quotation of its own",
+         {word("\u201CKn", {20, 10, 50, 30}), word("\u2018Kn\u2019", {80, 10, 50, 30}), word("Kn\"", {140, 10, 50, 30})}, {}, {},
+         "\u201CKn|\u2018Kn\u2019|Kn\""},
+        {"straight marks on both sides stay", {word("\"Kn\"", {20, 10, 70, 30})}, {}, {}, "\"Kn\""},
+        {"a quote of Cyrillic letters keeps its marks", {word("\u201C\u0414\u043D\"", {20, 10, 70, 30})}, {}, {},
+         "\u201C\u0414\u043D\""},
         // Corner brackets 18 px tall in a line of Hangul 30 px tall, told by where the bar
         // and the stem stand.
         {"opening corner bracket read as an exclamation mark",

@@ -889,6 +889,29 @@ TEST(TextRegionDetectorTest, AStemBetweenSlabSerifsIsAGlyph) {
     }
 }
 
+// A heavy serif "l" set tight after an "i" ("il"): both stems fill their boxes as bars do, and the
+// i's dot tells the pair for letters; a bar beside a stem with no dot over it is none.
+TEST(TextRegionDetectorTest, AStemTightAfterADottedStemIsAGlyph) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        bool kept;
+    };
+    const PixelRect stem{140, 52, 16, 30}, ell{160, 39, 16, 43}, dot{143, 38, 10, 10};
+    const Case cases[] = {
+        {"after a dotted stem", {stem, dot, ell}, true},
+        {"after a bare stem", {stem, ell}, false},
+    };
+    for (const auto& c : cases) {
+        // Letters of x-height a word space before, on its baseline.
+        std::vector<PixelRect> marks = c.ink;
+        hollowGlyph(marks, {40, 52, 30, 30});
+        hollowGlyph(marks, {74, 52, 30, 30});
+        const auto gray = testing::inkBlocks(240, 120, marks);
+        EXPECT_EQ(glyphCovers(TextRegionDetector().detect(gray.get()), ell), c.kept) << c.name;
+    }
+}
+
 // The label drawn alone in either ink is one region over its whole width.
 void expectFoundWhole(const testing::LabelSpec& spec, const char* name, const TextRegionDetector::Options& options,
                       const std::vector<std::string>& languages) {

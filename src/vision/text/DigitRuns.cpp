@@ -1005,7 +1005,8 @@ namespace {
 // the stop closing an abbreviation, "ven.") before a digit.
 bool figureMeetsLetter(const std::vector<RecognizedSymbol>& symbols, std::size_t k) {
     const std::string &before = symbols[k - 1].text, &after = symbols[k].text;
-    if (DigitRuns::isDigit(before)) return ScriptText::isSpacedScriptLetter(after);
+    // French, German and Spanish set the percent sign a space after the figure ("12,4 %").
+    if (DigitRuns::isDigit(before)) return ScriptText::isSpacedScriptLetter(after) || after == "%";
     if (!DigitRuns::isDigit(after)) return false;
     if (ScriptText::isSpacedScriptLetter(before)) return true;
     if ((before == "." || before == ",") && k >= 2 && ScriptText::isSpacedScriptLetter(symbols[k - 2].text)) return true;

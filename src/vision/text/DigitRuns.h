@@ -139,8 +139,8 @@ public:
     static std::string minusSignOf(const Cell& bar, const PixelRect& digit, double thickness = 0.2);
 
     // A figure and the unit or word beside it, read as one word where the screen sets them a
-    // space apart ("2.4km", "15h", "8GB"): the ink between a digit and a Latin, Cyrillic or Greek
-    // letter (either order), or a colon opening the word or ending its letters ("Livraison :14 h"),
+    // space apart ("2.4km", "15h", "8GB", "12,4%"): the ink between a digit and a Latin, Cyrillic
+    // or Greek letter (either order) or a percent sign after it, or a colon opening the word or ending its letters ("Livraison :14 h"),
     // that stands a word space apart, and wider than the word's other gaps, parts them. A narrow
     // figure ("1") keeps the rest of its cell beside it, so that ordinals and units set tight
     // ("1st", "5km") stay one word. On a `greekLine` an ordinal's ending read in the Latin

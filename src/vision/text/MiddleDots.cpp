@@ -34,10 +34,10 @@ bool mayBeDot(const std::string& s) {
     return std::find(alike.begin(), alike.end(), s) != alike.end();
 }
 
-// Set a space off both neighbours, as items are, the dot is read as a hyphen or a closing
-// guillemet too ("4 parts - 35 min"): a word of its own, where a hyphen seldom stands and a
+// Set a space off both neighbours, as items are, the dot is read as a hyphen or a guillemet too
+// ("4 parts - 35 min", "6:45 « puerta"): a word of its own, where a hyphen seldom stands and a
 // guillemet's two strokes are no one round mark.
-bool mayBeLoneDot(const std::string& s) { return s == "-" || s == "\u00BB"; }
+bool mayBeLoneDot(const std::string& s) { return s == "-" || s == "\u00BB" || s == "\u00AB"; }
 
 // The Cyrillic line model reads the dot as a capital "I" too (Latin or Cyrillic), and as a
 // backtick, as the Greek one may: looked at only where the label holds letters of those scripts.
@@ -137,10 +137,15 @@ RecognizedWord dotWord(const PixelRect& dot, float confidence, int line) {
     return wordOfSymbol(RecognizedSymbol(kDot, dot, confidence), line);
 }
 
-bool isMiddleDot(const Mark& m, const Band& band) {
+// `read`: the engine read a sign of its own over the mark. A light face's dot at small sizes keeps
+// only a pixel or two of ink past the threshold, a pixel off round either way; one the engine saw
+// there may be that far off.
+bool isMiddleDot(const Mark& m, const Band& band, bool read = false) {
     const PixelRect& b = m.box;
     const double cap = band.cap();
-    if (b.width > 1.6 * b.height || b.height > 1.6 * b.width || b.height > 0.35 * cap || b.width > 0.35 * cap) return false;
+    const double slack = read ? 1.0 : 0.0;
+    if (b.width > 1.6 * b.height + slack || b.height > 1.6 * b.width + slack || b.height > 0.35 * cap || b.width > 0.35 * cap)
+        return false;
     if (b.height < std::max(2.0, 0.08 * cap)) return false;
     // Solid: a degree sign's ring leaves its middle bare.
     if (static_cast<double>(m.points) < 0.6 * static_cast<double>(b.area())) return false;
@@ -190,6 +195,8 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
             f0 = std::min(f0, order[j]), f1 = std::max(f1, order[j]), run = run.united(sym(order[j]).box),
             allDots = allDots && sym(order[j]).text == kDot, zero = zero || sym(order[j]).text == kArabicZero;
         if (f1 - f0 != b - from) continue;
+        // A word of its own read as a hyphen or a guillemet: the ink alone must tell it a dot.
+        const bool loneSign = b == from && words[flat[f0].word].symbols.size() == 1 && mayBeLoneDot(sym(f0).text);
         const RecognizedSymbol* left = from > 0 ? &sym(order[from - 1]) : nullptr;
         const RecognizedSymbol* right = b + 1 < order.size() ? &sym(order[b + 1]) : nullptr;
         // A dot read as one keeps the engine's word spaces: a unit's dot ("кВт·ч") stands as far
@@ -205,22 +212,24 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
         const int winRight =
             static_cast<int>(std::lround(right ? std::max(right->box.centerX(), run.right() + 1.0) : run.right() + 0.5 * cap));
         auto marks = marksIn(gray, band, winLeft, winRight);
-        // A letter beside with marks of its own ("ї" before "· 35") keeps them where they lie in
-        // its box and are no dot; a figure's box may stray over a colon's dot.
+        // A letter beside with marks of its own ("ї" before "· 35"), or whose box the engine set
+        // off its ink or stretched over a dot read as a sign of its own ("parts - 35"), keeps
+        // them where they lie in its box and are no dot; a figure's box may stray over a colon's
+        // dot, and so may a Hangul syllable's.
         const auto letter = [](const RecognizedSymbol* s) {
             if (!s) return false;
             const std::u32string cps = text::codePoints(s->text);
             return !cps.empty() && u_isalpha(static_cast<UChar32>(cps.front()));
         };
-        if (alphabet)
+        if (alphabet || loneSign)
             marks.erase(std::remove_if(marks.begin(), marks.end(),
                                        [&](const Mark& m) {
                                            const bool inLeft = letter(left) && m.box.right() <= left->box.right();
                                            const bool inRight = letter(right) && m.box.x >= right->box.x;
-                                           return (inLeft || inRight) && !isMiddleDot(m, band);
+                                           return (inLeft || inRight) && !isMiddleDot(m, band, loneSign);
                                        }),
                         marks.end());
-        if (marks.size() != 1 || !isMiddleDot(marks.front(), band)) continue;
+        if (marks.size() != 1 || !isMiddleDot(marks.front(), band, loneSign)) continue;
         const PixelRect dot = marks.front().box;
         if (dot.right() < run.x - 0.3 * cap || dot.x > run.right() + 0.3 * cap) continue;
         if (zero && band.baseline - dot.centerY() < kDotOverZeroLift * cap) continue;

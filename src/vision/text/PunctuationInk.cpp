@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "support/Text.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
@@ -548,6 +549,41 @@ void closeLowQuotes(std::vector<RecognizedWord>& words) {
     }
 }
 
+// A quotation's two marks come from one set: one opened by a high curly "“" closes with "”",
+// where the line model read the closing mark straight ("“Morning run\""), and one closed by "”"
+// opened with "“", where it read the opening mark straight or single ("‘Porta da frente”"). The
+// closing mark is the first quote ending a word after the opening one; an apostrophe between
+// letters is none, and a closing single quote is a quotation of its own. Latin letters only:
+// other scripts' lines pair their quotes otherwise.
+void pairHighQuotes(std::vector<RecognizedWord>& words) {
+    for (const auto& w : words)
+        for (const char32_t c : text::codePoints(w.text))
+            if (u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) != USCRIPT_LATIN) return;
+    auto mayOpen = [](const std::string& t) { return t == "\u201C" || t == "\"" || t == "\u2018"; };
+    auto mayClose = [](const std::string& t) { return t == "\u201D" || t == "\"" || t == "\u2019"; };
+    RecognizedSymbol* opening = nullptr;
+    RecognizedWord* openingWord = nullptr;
+    for (auto& w : words)
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            auto& s = w.symbols[i];
+            const bool letterBefore = i > 0 && isLetterOrDigit(w.symbols[i - 1].text);
+            const bool letterAfter = i + 1 < w.symbols.size() && isLetterOrDigit(w.symbols[i + 1].text);
+            if (!opening) {
+                if (mayOpen(s.text) && letterAfter && !letterBefore) opening = &s, openingWord = &w;
+                continue;
+            }
+            if (!mayClose(s.text) || letterAfter || i == 0) continue;
+            if (opening->text == "\u201C" && s.text == "\"") {
+                s.text = "\u201D";
+                w.rejoinText();
+            } else if (opening->text != "\u201C" && s.text == "\u201D") {
+                opening->text = "\u201C";
+                openingWord->rejoinText();
+            }
+            opening = nullptr;
+        }
+}
+
 // An exclamation mark whose stroke the line model takes for nothing, leaving its dot: a stop
 // with a tall narrow stroke over it, up from near the line's top, is the mark ("Listo!").
 void mendExclamations(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
@@ -1006,6 +1042,7 @@ void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyp
     mendEllipsisAfterLine(words, gray, dotScale);
     mendQuotes(words, gray, lineHeight);
     closeLowQuotes(words);
+    pairHighQuotes(words);
     mendExclamations(words, gray, lineHeight);
     mendCornerBrackets(words, gray, lineHeight);
 }

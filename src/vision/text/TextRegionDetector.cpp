@@ -509,11 +509,15 @@ bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std
             return &m != &marks[i] && serifStem(m.box) && dotOver(d, m.box);
         });
     }
+    // A heavy "i" fills its stem as a bar does; its dot tells it ("il").
+    const auto dotted = [&](const PixelRect& stem) {
+        return serifStem(stem) && std::any_of(marks.begin(), marks.end(), [&](const Mark& m) { return dotOver(m.box, stem); });
+    };
     for (std::size_t j = 0; j < marks.size(); ++j) {
         if (j == i) continue;
         const PixelRect& g = marks[j].box;
         if (dotOver(g, d)) return true;
-        if (solid[j] || bar[j] || g.height < 0.6 * d.height || g.height > 1.7 * d.height) continue;
+        if (((solid[j] || bar[j]) && !dotted(g)) || g.height < 0.6 * d.height || g.height > 1.7 * d.height) continue;
         const int gap = horizontalGap(g, d);
         const int h = std::max(g.height, d.height);
         if (gap < -2 || gap > 0.5 * h) continue;
