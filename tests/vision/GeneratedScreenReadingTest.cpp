@@ -472,6 +472,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     "liberation-serif", 400, 40)}},
         ReadingCase{"degreeInHan", {"zh-Hant", "en-US"}, "dark",
                     {generatedLabel("\u9AD4\u611F\u6EAB\u5EA6 18\u00B0", "noto-serif-cjk-tc", 400, 40)}},
+        // A lone temperature in light ink on a filled key, which the detector keeps as one mark:
+        // Greek and Cyrillic keys are searched inside only once read as nothing whole.
+        ReadingCase{"degreeOnGreekKey", {"el-GR", "en-US"}, "coloured",
+                    {generatedLabel("8\u00B0", "noto-sans-display", 700, 64, 12, true),
+                     generatedLabel("9\u00B0", "noto-serif", 700, 72, 12, true)}},
         ReadingCase{"degreeRightToLeft", {"he-IL", "en-US"}, "light",
                     {generatedLabel("\u05DE\u05E8\u05D2\u05D9\u05E9 \u05DB\u05DE\u05D5 18\u00B0", "noto-sans-hebrew", 400, 32)}},
         ReadingCase{"degreeSpacedBeforeUnit", {"pt-BR", "en-US"}, "light",

@@ -51,6 +51,32 @@ TEST(LookalikeAlphabetsTest, AWordGoesBackToTheAlphabetItsContextTells) {
     }
 }
 
+// The model parts a lone ordinal's ending from its figures in a tight face ("1 n" for "1η"); a
+// word space, a word that is no ending or a longer label keeps the words apart.
+TEST(LookalikeAlphabetsTest, ALoneOrdinalsEndingPartedFromItsFiguresWithoutASpaceJoinsThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        int space;  // between the words' boxes, beside the 1 px between letters; the letters 28 px tall
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a Latin look-alike ending", {"1", "n"}, 8, "1η"},
+        {"an ending read in Greek", {"2", "ου"}, 8, "2ου"},
+        {"a word space after the figures", {"1", "n"}, 14, "1 n"},
+        {"a sign after the figures", {"2", "x"}, 8, "2 x"},
+        {"a unit after the figures", {"3", "km"}, 8, "3 km"},
+        {"a word before the ending", {"Έκδοση", "n"}, 8, "Έκδοση n"},
+        {"more words after the ending", {"1", "η", "ώρα"}, 8, "1 η ώρα"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = testing::spacedLabel(c.read, c.space);
+        LookalikeAlphabets::mend(read, true);
+        EXPECT_EQ(testing::labelText(read), c.expected);
+    }
+}
+
 TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite) {
     struct Case {
         const char* name;

@@ -128,6 +128,26 @@ void mendGreekOrdinalEnding(RecognizedWord& w) {
     swapLetters(w, [](char32_t c) { return twinOf(c, latinShapes, latinAsGreek); });
 }
 
+// The model parts an ordinal's ending from its figures where the face sets it tight ("1 n" for
+// "1η"): a lone item of a word of figures alone and one of a letter or two of an ending, less
+// than half the figures' height apart (a word space and the side bearings leave more), is one word.
+void joinGreekOrdinalEnding(std::vector<RecognizedWord>& label) {
+    if (label.size() != 2) return;
+    RecognizedWord &figures = label[0], &ending = label[1];
+    const std::u32string digits = text::codePoints(figures.text), letters = text::codePoints(ending.text);
+    if (digits.empty() || letters.empty() || letters.size() > 2 || figures.line != ending.line ||
+        !std::all_of(digits.begin(), digits.end(), [](char32_t c) { return u_isdigit(static_cast<UChar32>(c)); }) ||
+        !std::all_of(letters.begin(), letters.end(), [](char32_t c) { return std::u32string_view(U"nouηου").find(c) != Twins::npos; }))
+        return;
+    const int gap = ending.box.x - figures.box.right();
+    if (gap < 0 || gap >= 0.5 * figures.box.height) return;
+    figures.symbols.insert(figures.symbols.end(), ending.symbols.begin(), ending.symbols.end());
+    figures.confidence = std::min(figures.confidence, ending.confidence);
+    figures.fitToSymbols();
+    if (ending.inkRight > ending.inkLeft && figures.inkRight > figures.inkLeft) figures.inkRight = ending.inkRight;
+    label.pop_back();
+}
+
 // The Greek letters the model reads as each Latin one, the likeliest first.
 std::u32string_view greekFor(char32_t c) {
     switch (c) {
@@ -211,6 +231,7 @@ void LookalikeAlphabets::keepLatinCodes(const std::vector<std::string>& read, st
 
 void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     using namespace lookalikeAlphabets;
+    if (greek) joinGreekOrdinalEnding(label);
     for (std::size_t k = 0; k < label.size(); ++k) {
         if (!greek) mendCyrillic(label[k]);
         else if (k > 0 && DigitRuns::endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);

@@ -3721,8 +3721,17 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         peeled = TextRegionDetector(peeling).detect(gray);
     }
     std::vector<ReadRegion> read;
-    for (auto& region : regions)
-        read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages, peeled));
+    for (auto& region : regions) {
+        auto one = readOneRegion(pass, gray, std::move(region), profile, languages, peeled);
+        // A Greek or Cyrillic key left whole, searched above in no other case, reads as nothing
+        // where its caption is light ink on it: the caption is searched inside the key.
+        if (alphabet && one.words.empty())
+            if (auto inside = ScriptReading::insideFrame(gray, one.region, options, true); !inside.empty()) {
+                for (auto& part : inside) read.push_back(readOneRegion(pass, gray, std::move(part), profile, languages, peeled));
+                continue;
+            }
+        read.push_back(std::move(one));
+    }
     if (profile.markedGlyphs) attachStrayMarks(read, profile.thaiWords);
     if (profile.compoundGlyphs) joinAcrossBrackets(read);
     const auto rereads = keypadRereads(pass, read);
