@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/ScriptText.h"
 
@@ -141,11 +142,7 @@ void joinGreekOrdinalEnding(std::vector<RecognizedWord>& label) {
         return;
     const int gap = ending.box.x - figures.box.right();
     if (gap < 0 || gap >= 0.5 * figures.box.height) return;
-    figures.symbols.insert(figures.symbols.end(), ending.symbols.begin(), ending.symbols.end());
-    figures.confidence = std::min(figures.confidence, ending.confidence);
-    figures.fitToSymbols();
-    if (ending.inkRight > ending.inkLeft && figures.inkRight > figures.inkLeft) figures.inkRight = ending.inkRight;
-    label.pop_back();
+    AlphabetWordSpaces::joinToPrevious(label, 1);
 }
 
 // The Greek letters the model reads as each Latin one, the likeliest first.
