@@ -3134,15 +3134,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         const auto crop = prepareRegion(gray, part, profile);
         return crop ? readRegion(pass, part, *crop, profile) : std::vector<Word>{};
     };
-    if (alphabet && r.crop && !r.crop->singleGlyph) AmountEndSigns::readInto(r.words, r.region.glyphs, readInkAlone);
-    if (alphabet && r.crop && !r.crop->singleGlyph)
-        SpacedAmountSigns::readInto(r.words, r.region.glyphs, spacedSignAfterAmounts(languages), readInkAlone);
-    if (alphabet && r.crop && !r.crop->singleGlyph)
-        LetteredAmounts::readInto(r.words, spacedSignAfterAmounts(languages), [&](const std::string& characters) {
+    if (alphabet && r.crop && !r.crop->singleGlyph) {
+        AmountEndSigns::readInto(r.words, r.region.glyphs, readInkAlone);
+        const std::string sign = spacedSignAfterAmounts(languages);
+        SpacedAmountSigns::readInto(r.words, r.region.glyphs, sign, readInkAlone);
+        LetteredAmounts::readInto(r.words, sign, [&](const std::string& characters) {
             const EngineSetting figures(pass.api, "tessedit_char_whitelist", characters.c_str());
             return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                  : std::vector<Word>{};
         });
+    }
     // The line's ink between x = `from` and x = `to` read alone; a piece a quote runs into keeps
     // its part inside.
     const auto readInkBetween = [&](int from, int to) {
@@ -3347,13 +3348,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
-    if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph)
+    if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph) {
         HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred);
-    if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph)
         if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
             const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
             HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
         }
+    }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
             const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
