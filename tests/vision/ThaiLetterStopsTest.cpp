@@ -59,6 +59,29 @@ TEST(ThaiLetterStopsTest, PutsAnUnreadDotOnTheLineAfterTheThaiLetterItFollows) {
     }
 }
 
+TEST(ThaiLetterStopsTest, WidensAWordBoxEndingAtAStoppedLetterOverItsStop) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        PixelRect box;
+        PixelRect expected;
+    };
+    const std::vector<PixelRect> line{ka, stop1, ya, stop2, dot, seven};
+    const std::vector<Case> cases = {
+        {"the box ends at the letter", line, {10, 40, 54, 30}, {10, 40, 63, 30}},
+        {"the box already takes it in", line, {10, 40, 63, 30}, {10, 40, 63, 30}},
+        // The middle dot and the figure are no stop's letters.
+        {"the figure's box", line, seven, seven},
+        {"a dot under the line", {ka, ya, {67, 72, 6, 6}, seven}, {10, 40, 54, 30}, {10, 40, 54, 30}},
+        {"an ellipsis", {ka, ya, stop2, {76, 64, 6, 6}, {85, 64, 6, 6}, seven}, {10, 40, 54, 30}, {10, 40, 54, 30}},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> boxes{c.box};
+        ThaiLetterStops::coverStops(boxes, c.glyphs);
+        EXPECT_EQ(boxes[0], c.expected) << c.name;
+    }
+}
+
 } // namespace letterstops
 } // namespace
 } // namespace kelvora

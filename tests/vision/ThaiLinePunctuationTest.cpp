@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,6 +128,35 @@ TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     std::vector<RecognizedWord> after{thaiWord({{ko, a}, {no, b}})};
     ThaiLinePunctuation::restoreSeparators(after, {a, b, {70, 53, 28, 4}});
     EXPECT_EQ(textOf(after), ko + no);
+}
+
+TEST(ThaiLinePunctuationTest, CountsTheSeparatorsOpeningAStretchOfTheLine) {
+    // Letters 30 px tall (middle at y = 55), then the stretch: what opens it, and two letters.
+    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{110, 40, 20, 30}, d{134, 40, 20, 30};
+    const PixelRect middleDot{80, 52, 7, 6}, enDash{70, 53, 28, 4};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> opening;
+        std::size_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"a middle dot", {middleDot}, 1},
+        {"an en dash", {enDash}, 1},
+        {"a dash and a dot", {enDash, {100, 52, 6, 6}}, 2},
+        {"a letter", {}, 0},
+        // A quote stands high, a stop on the line; a dot over another mark is a vowel's.
+        {"a quote", {{80, 40, 6, 8}}, 0},
+        {"a stop", {{80, 64, 6, 6}}, 0},
+        {"a dot over another mark", {middleDot, {80, 62, 7, 7}}, 0},
+    };
+    for (const auto& k : cases) {
+        std::vector<PixelRect> run = k.opening;
+        run.push_back(c);
+        run.push_back(d);
+        std::vector<PixelRect> glyphs{a, b};
+        glyphs.insert(glyphs.end(), run.begin(), run.end());
+        EXPECT_EQ(ThaiLinePunctuation::leadingSeparators(run, glyphs), k.expected) << k.name;
+    }
 }
 
 TEST(ThaiLinePunctuationTest, TakesAPlusOrAnExclamationMarkReadOverASolidDotForTheDot) {

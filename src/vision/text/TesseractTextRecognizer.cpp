@@ -2366,6 +2366,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             if (profile.thaiWords && g.x < w.box.right() && w.box.x < g.right()) box = box.united(g);
         boxes.push_back(box);
     }
+    if (profile.thaiWords) ThaiLetterStops::coverStops(boxes, region.glyphs);
     const double apart = profile.thaiWords ? 0.2 : 0.3;
     const auto tall = [&](const PixelRect& g) { return g.height >= 0.6 * h; };
     // Dots and dashes alone are no Thai word.
@@ -2450,7 +2451,11 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         const auto& run = runs[n];
         TextRegion part;
         part.glyphs = run;
-        for (const auto& g : run) part.box = part.box.united(g);
+        // A Thai run's leading separator is left to the punctuation's mends.
+        const std::size_t opening = profile.thaiWords ? ThaiLinePunctuation::leadingSeparators(run, region.glyphs) : 0;
+        part.glyphs.erase(part.glyphs.begin(), part.glyphs.begin() + static_cast<std::ptrdiff_t>(opening));
+        if (part.glyphs.empty()) continue;
+        for (const auto& g : part.glyphs) part.box = part.box.united(g);
         part.glyphHeight = h;
         if (within && std::none_of(within->begin(), within->end(), [&](const PixelRect& r) { return r.contains(part.box); })) continue;
         auto alone = readRun(part);
@@ -2471,11 +2476,12 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         if (!alone) continue;
         // Of a run that runs into the next word only its Thai words are taken; the code before them
         // is left to the code's own rereads.
-        if (n >= spaced) {
+        if (n >= spaced)
             std::erase_if(*alone, [](const Word& w) {
                 const auto cps = text::codePoints(w.text);
                 return cps.empty() || ScriptText::scriptOf(cps.front()) != USCRIPT_THAI;
             });
+        if (n >= spaced || opening > 0) {
             // Their boxes stray over the signs before them: each takes the letters' ink it covers.
             for (auto& w : *alone) {
                 PixelRect ink;

@@ -31,8 +31,8 @@ bool dotIsRead(const std::vector<RecognizedWord>& label, const PixelRect& dot) {
 
 } // namespace
 
-void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
-    if (label.size() < 2 || glyphs.size() < 3) return;
+std::vector<ThaiLetterStops::Stop> ThaiLetterStops::stopsOnLine(const std::vector<PixelRect>& glyphs) {
+    if (glyphs.size() < 3) return {};
     std::vector<int> heights;
     for (const auto& g : glyphs) heights.push_back(g.height);
     std::sort(heights.begin(), heights.end());
@@ -41,13 +41,14 @@ void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vec
     for (const auto& g : glyphs)
         if (g.height >= 0.6 * tall) letters.push_back(g);
     const auto line = ThaiGlyphShapes::letterLine(letters);
-    if (!line) return;
+    if (!line) return {};
     const double h = line->height;
     const auto onTheLine = [&](const PixelRect& g) { return std::abs(g.bottom() - line->baseline) <= 0.15 * h; };
+    std::vector<Stop> stops;
     for (const auto& dot : glyphs) {
         const bool small = dot.width <= 0.4 * h && dot.height <= 0.4 * h && dot.width <= 1.8 * dot.height &&
                            dot.height <= 1.8 * dot.width;
-        if (!small || !onTheLine(dot) || dotIsRead(label, dot)) continue;
+        if (!small || !onTheLine(dot)) continue;
         // The letter it follows: the nearest piece on the line before it, close by.
         std::optional<PixelRect> before;
         bool dotsBeside = false;  // an ellipsis, not a stop
@@ -59,12 +60,28 @@ void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vec
                 before = g;
         }
         if (dotsBeside || !before || dot.x - before->right() > 0.6 * h) continue;
+        stops.push_back({dot, *before});
+    }
+    return stops;
+}
+
+void ThaiLetterStops::coverStops(std::vector<PixelRect>& boxes, const std::vector<PixelRect>& glyphs) {
+    for (const auto& stop : stopsOnLine(glyphs))
+        for (auto& box : boxes)
+            if (stop.letter.centerX() >= box.x && stop.letter.centerX() < box.right() && stop.dot.centerX() >= box.right())
+                box = box.united(stop.dot);
+}
+
+void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    if (label.size() < 2) return;
+    for (const auto& [dot, letter] : stopsOnLine(glyphs)) {
+        if (dotIsRead(label, dot)) continue;
         // The word whose letter that is, the letter its last symbol on that side of the dot.
         for (std::size_t k = 0; k < label.size(); ++k) {
             auto& symbols = label[k].symbols;
             std::size_t at = 0;
             while (at < symbols.size() && symbols[at].box.centerX() < dot.centerX()) ++at;
-            if (at == 0 || !endsInThaiConsonant(symbols[at - 1].text) || 4 * sharedArea(symbols[at - 1].box, *before) < symbols[at - 1].box.area())
+            if (at == 0 || !endsInThaiConsonant(symbols[at - 1].text) || 4 * sharedArea(symbols[at - 1].box, letter) < symbols[at - 1].box.area())
                 continue;
             symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(at), {".", dot, symbols[at - 1].confidence});
             label[k].fitToSymbols();

@@ -13,6 +13,16 @@ namespace kelvora {
 // that letter's stop.
 class ThaiLetterStops {
 public:
+    // Such a dot of the line's ink `glyphs` and the letter it follows.
+    struct Stop {
+        PixelRect dot, letter;
+    };
+    static std::vector<Stop> stopsOnLine(const std::vector<PixelRect>& glyphs);
+
+    // Each of `boxes` (words read on the line of `glyphs`) that covers a stop's letter takes in
+    // the stop after it: the engine's box often ends at the letter.
+    static void coverStops(std::vector<PixelRect>& boxes, const std::vector<PixelRect>& glyphs);
+
     // `label`'s words on the line of `glyphs` (the line's ink): each such dot goes after the
     // letter it follows, and a stop read over the middle dot after it is dropped.
     static void restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);

@@ -31,6 +31,16 @@ bool acrossOf(const PixelRect& a, const PixelRect& b) { return a.x < b.right() &
 // Roughly as wide as tall: a dot, not a stroke.
 bool roundish(const PixelRect& r) { return r.width <= 1.8 * r.height && r.height <= 1.8 * r.width; }
 
+// The separator the piece `g` at the middle of letters `h` px tall is drawn as: a middle dot,
+// a hyphen, an en or an em dash by its length; empty for any other piece.
+std::string separatorDrawn(const PixelRect& g, double h) {
+    const double length = g.width / h;
+    if (g.height <= 0.4 * h && g.height >= 0.1 * h && g.width <= 0.4 * h && roundish(g)) return "·";
+    if (g.height <= 0.22 * h && g.width >= 2.5 * g.height && length >= 0.35 && length <= 2.6)
+        return length < 0.65 ? "-" : length <= 1.35 ? "–" : "—";
+    return {};
+}
+
 // The box around the dot `g` a reading of it may be boxed in, on letters `h` px tall.
 PixelRect nearDot(const PixelRect& g, double h) {
     const int margin = static_cast<int>(0.25 * h);
@@ -360,16 +370,12 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
     if (h < 8 || !middle) return;
     for (const auto& g : glyphs) {
         if (std::abs(g.centerY() - *middle) > 0.15 * h) continue;
-        std::string sign;
         const double length = g.width / h;
         // Thicker in a looped face than a dash between words is taken for.
         if (g.height <= 0.3 * h && g.width >= 2.5 * g.height && length >= 0.65 && length <= 2.6 &&
             splitDashFromFigure(label, glyphs, g, length <= 1.35 ? "\u2013" : "\u2014"))
             continue;
-        if (g.height <= 0.4 * h && g.height >= 0.1 * h && g.width <= 0.4 * h && roundish(g))
-            sign = "·";
-        else if (g.height <= 0.22 * h && g.width >= 2.5 * g.height && length >= 0.35 && length <= 2.6)
-            sign = length < 0.65 ? "-" : length <= 1.35 ? "–" : "—";
+        const std::string sign = separatorDrawn(g, h);
         if (sign.empty()) continue;
         const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
         // A mark over or under a letter never stands alone at the letters' middle: one whose box
@@ -400,6 +406,19 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
         w.fitToSymbols();
         label.insert(label.begin() + static_cast<std::ptrdiff_t>(left) + 1, std::move(w));
     }
+}
+
+std::size_t ThaiLinePunctuation::leadingSeparators(const std::vector<PixelRect>& run, const std::vector<PixelRect>& glyphs) {
+    const double h = ThaiGlyphShapes::marksAbove(glyphs).letterHeight;
+    const auto middle = ThaiGlyphShapes::lettersMiddle(glyphs, h);
+    if (h < 8 || !middle) return 0;
+    std::size_t n = 0;
+    for (; n < run.size(); ++n) {
+        const PixelRect& g = run[n];
+        const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return o != g && acrossOf(o, g); });
+        if (std::abs(g.centerY() - *middle) > 0.15 * h || stacked || separatorDrawn(g, h).empty()) break;
+    }
+    return n;
 }
 
 void ThaiLinePunctuation::dropSeparatorsReadTwice(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -36,6 +37,11 @@ public:
     // boxed on a middle dot is no reading of it, and a consonant opening the word after it boxed
     // there moves to the next letter's ink, the dot read before it.
     static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
+
+    // How many of the first pieces of `run` (a stretch of the line's `glyphs`, left to right) are
+    // middle dots or dashes between phrases, as `restoreSeparators` tells them: read with the
+    // words after them, they throw the line model off those words ("· 7:15" as "5").
+    static std::size_t leadingSeparators(const std::vector<PixelRect>& run, const std::vector<PixelRect>& glyphs);
 
     // A middle dot or a dash between phrases may be read twice, as itself and as a sign beside
     // it ("· \" 35", "· !", "– –", "ที่\" ·"). A sign of `label` right after such a separator that
