@@ -3984,6 +3984,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiCodeSpaces::join(label);
+            // Figures the joins above put together may hold the decimal mark between them.
+            if (!key && profile.thaiWords) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key && profile.thaiWords) ThaiClockHours::mend(label, gray);
             if (!key && profile.thaiWords) ThaiMonthAbbreviations::mend(label);
             if (!key) LatinCodeSpaces::mend(label, read[i].region.glyphs, han);
