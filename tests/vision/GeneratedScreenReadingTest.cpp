@@ -698,6 +698,25 @@ TEST(GeneratedThaiReadingTest, OpeningQuoteRunIntoTheMarksIsReadApart) {
                       "\u201C\u0E27\u0E34\u0E48\u0E07\u0E15\u0E2D\u0E19\u0E40\u0E0A\u0E49\u0E32\u201D");
 }
 
+// The end of a Thai line the line model leaves unread after an abbreviation's stop its box
+// leaves out ("จ. 8 ก.ย. · 7:15" as "จ. 8 ก.ย."), and a word between a middle dot and the next
+// word ("· ที่นั่ง" as "· นั่ง"): read again alone, without the separator that opens them, on
+// development screens of the third and fifth wordings.
+TEST(GeneratedThaiReadingTest, ThaiRunAfterAStopOrASeparatorIsReadAlone) {
+    expectReadAsDrawn(testing::thirdWordingDevelopmentSpecs(testing::kThirdWordingSeed, 191), "third-th-TH-191-",
+                      "\u0E08. 8 \u0E01.\u0E22. \u00B7 7:15");
+    expectReadAsDrawn(testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 245), "fifth-th-TH-245-",
+                      "\u0E1B\u0E23\u0E30\u0E15\u0E39 C7 \u00B7 \u0E17\u0E35\u0E48\u0E19\u0E31\u0E48\u0E07 22A");
+}
+
+// A decimal stop the line model leaves out between two figures it reads as words of their own,
+// which the code join then runs together ("5.8 กม." as "58 กม."), on a development screen of the
+// fifth wording.
+TEST(GeneratedThaiReadingTest, DecimalStopBetweenFiguresReadApartStays) {
+    expectReadAsDrawn(testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 271), "fifth-th-TH-271-",
+                      "5.8 \u0E01\u0E21.");
+}
+
 TEST(GeneratedThaiReadingTest, ThaiWordBeforeACodeIsReadAlone) {
     expectReadAsDrawn(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 15), "sixth-th-TH-15-",
                       "\u0E1E\u0E31\u0E2A\u0E14\u0E38 TH 048217");

@@ -2377,9 +2377,15 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
     // the next one ("C7 · ที่นั่ง"): no letter dropped off a word's end, that wide. Counted once
     // the dots and dashes are dropped, so that each run keeps its kind.
     const std::size_t spaced = runs.size();
+    // Narrower, such a run counts where a separator opens it ("· ที่นั่ง"): no word ends behind that.
+    const auto wideOrOpened = [&](const std::vector<PixelRect>& run) {
+        PixelRect ink;
+        for (const auto& g : run) ink = ink.united(g);
+        return ink.width >= 2 * h || ThaiLinePunctuation::leadingSeparators(run, region.glyphs) > 0;
+    };
     if (profile.thaiWords)
-        for (auto& run : InkGaps::unreadRunsIntoWords(region.glyphs, boxes, 2 * h, std::max(3, static_cast<int>(apart * h))))
-            if (!dotsAndDashes(run)) runs.push_back(std::move(run));
+        for (auto& run : InkGaps::unreadRunsIntoWords(region.glyphs, boxes, h, std::max(3, static_cast<int>(apart * h))))
+            if (!dotsAndDashes(run) && wideOrOpened(run)) runs.push_back(std::move(run));
     if (runs.empty()) return;
     // The engine doubts a whole word for the quotes or the ellipsis around it ("„Haustür“" at
     // 0.4) while it is sure of every glyph.
