@@ -11,7 +11,7 @@ namespace kelvora {
 namespace {
 namespace letterstops {
 
-const std::string ko = "\u0E01", yo = "\u0E22", saraA = "\u0E32";
+const std::string ko = "\u0E01", yo = "\u0E22", saraA = "\u0E32", saraI = "\u0E34";
 
 // "ก.ย. · 7": letters 30 px tall on the line at y = 70, the stops at their feet, a middle dot
 // at their middle, a figure.
@@ -45,6 +45,14 @@ TEST(ThaiLetterStopsTest, PutsAnUnreadDotOnTheLineAfterTheThaiLetterItFollows) {
          ko + "." + yo + ". · 7"},
         {"a stop boxed inside its ink", {word({{ko, ka}, {".", stop1}, {yo, ya}}), word({{".", {68, 65, 4, 5}}}), word({{"7", seven}})},
          {ka, stop1, ya, {66, 63, 8, 8}, seven}, ko + "." + yo + " . 7"},
+        {"after a vowel over the letter", {word({{ko, ka}, {".", stop1}, {yo + saraI, ya}}), word({{"·", dot}}), word({{"7", seven}})},
+         line, ko + "." + yo + saraI + ". · 7"},
+        // The engine's box of the letter a sliver on no ink beside it; on another letter's ink, it
+        // is no reading of this one.
+        {"a box beside the letter", {word({{ko, ka}, {".", stop1}, {yo, {40, 40, 1, 30}}}), word({{"·", dot}}), word({{"7", seven}})},
+         line, ko + "." + yo + ". · 7"},
+        {"a box on another letter", {word({{ko, ka}, {".", stop1}, {yo, {25, 40, 1, 30}}}), word({{"·", dot}}), word({{"7", seven}})},
+         line, ko + "." + yo + " · 7"},
         // Not a stop: a vowel's dot under the line, an ellipsis, a dot after a figure or a vowel.
         {"a dot under the line", {word({{ko, ka}, {yo, ya}}), word({{"7", seven}})}, {ka, ya, {67, 72, 6, 6}, seven}, ko + yo + " 7"},
         {"an ellipsis", {word({{ko, ka}, {yo, ya}}), word({{"7", seven}})}, {ka, ya, stop2, {76, 64, 6, 6}, {85, 64, 6, 6}, seven},

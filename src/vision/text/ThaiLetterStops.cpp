@@ -13,15 +13,21 @@
 namespace kelvora {
 namespace {
 
-bool endsInThaiConsonant(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return !cps.empty() && thai::isConsonant(cps.back());
+// Whether the symbols of `symbols` up to `end` end in a Thai consonant, or in one with its marks
+// over or under it ("มิ" of "มิ.ย.").
+bool endsInStoppedLetter(const std::vector<RecognizedSymbol>& symbols, std::size_t end) {
+    for (std::size_t k = end; k-- > 0;) {
+        const auto cps = text::codePoints(symbols[k].text);
+        for (auto c = cps.rbegin(); c != cps.rend(); ++c)
+            if (!thai::isMarkAbove(*c) && !thai::isMarkBelow(*c)) return thai::isConsonant(*c);
+    }
+    return false;
 }
 
 long sharedArea(const PixelRect& a, const PixelRect& b) { return a.intersected(b).area(); }
 
-// Whether a symbol of `label` stands over `dot`: its box covers a good part of the dot's ink,
-// or lies in it (the dot's mark is a pixel wider all round than its ink).
+// Whether a symbol of `label` stands over the piece of ink `dot`: its box covers a good part of
+// it, or lies in it (the dot's mark is a pixel wider all round than its ink).
 bool dotIsRead(const std::vector<RecognizedWord>& label, const PixelRect& dot) {
     for (const auto& w : label)
         for (const auto& s : w.symbols)
@@ -74,6 +80,13 @@ void ThaiLetterStops::coverStops(std::vector<PixelRect>& boxes, const std::vecto
 
 void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
     if (label.size() < 2) return;
+    // A symbol's box on the letter stands for it; so does a sliver the engine set on no ink just
+    // before a letter no symbol stands over ("มิ" boxed a pixel wide beside its glyph).
+    const auto standsFor = [&](const PixelRect& box, const PixelRect& letter) {
+        if (4 * sharedArea(box, letter) >= box.area()) return true;
+        const bool onInk = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return sharedArea(box, g) > 0; });
+        return !onInk && box.right() <= letter.x && letter.x - box.right() <= letter.width && !dotIsRead(label, letter);
+    };
     for (const auto& [dot, letter] : stopsOnLine(glyphs)) {
         if (dotIsRead(label, dot)) continue;
         // The word whose letter that is, the letter its last symbol on that side of the dot.
@@ -81,8 +94,7 @@ void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vec
             auto& symbols = label[k].symbols;
             std::size_t at = 0;
             while (at < symbols.size() && symbols[at].box.centerX() < dot.centerX()) ++at;
-            if (at == 0 || !endsInThaiConsonant(symbols[at - 1].text) || 4 * sharedArea(symbols[at - 1].box, letter) < symbols[at - 1].box.area())
-                continue;
+            if (at == 0 || !endsInStoppedLetter(symbols, at) || !standsFor(symbols[at - 1].box, letter)) continue;
             symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(at), {".", dot, symbols[at - 1].confidence});
             label[k].fitToSymbols();
             // The engine's stop for it, read over the sign that follows.
