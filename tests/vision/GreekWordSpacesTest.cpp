@@ -111,6 +111,32 @@ TEST(GreekWordSpacesTest, AnUnreadStemBetweenTwoPartsIsTheIotaOfOneWord) {
     }
 }
 
+TEST(GreekWordSpacesTest, ALetterReadAfterAFinalSigmaOpensTheNextWord) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the space read a letter late", "\u03AD\u03C9\u03C2\u03C4", "\u03B9\u03C2", "\u03AD\u03C9\u03C2 \u03C4\u03B9\u03C2"},
+        {"a next word known as read keeps its letters", "\u03AD\u03C9\u03C2\u03C3", "\u03C4\u03B9\u03C2",
+         "\u03AD\u03C9\u03C2\u03C3 \u03C4\u03B9\u03C2"},
+        {"letters before the sigma that are no word", "\u03C4\u03B1\u03C2\u03AF", "\u03B9\u03C2",
+         "\u03C4\u03B1\u03C2\u03AF \u03B9\u03C2"},
+    };
+    const std::set<std::string> known = {"\u03AD\u03C9\u03C2", "\u03C4\u03B9\u03C2", "\u03C3\u03C4\u03B9\u03C2"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label{wordAt(c.first, 0), wordAt(c.second, 80)};
+        GreekWordSpaces::mend(label, isWord);
+        std::string read;
+        for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
 } // namespace greekWordSpacesTest
 } // namespace
 } // namespace kelvora
