@@ -13,8 +13,9 @@ namespace clauseMarkRegionsTest {
 
 using testing::wordOfGlyphs;
 
-// "−3°, сніг", "это — важно": the left item ends at x = 76; a comma set close after it, then a
-// word space, or a dash a word space off both.
+// "−3°, сніг", "это — важно", "8 вер. · 7:15": the left item ends at x = 76; a comma set close
+// after it, then a word space, a dash a word space off both, or a stop close after it and a
+// middle dot a word space off both.
 TEST(ClauseMarkRegionsTest, JoinsTwoClausesOfALineAcrossTheCommaOrDashBetween) {
     const PixelRect comma{80, 46, 5, 9};
     struct Case {
@@ -36,6 +37,11 @@ TEST(ClauseMarkRegionsTest, JoinsTwoClausesOfALineAcrossTheCommaOrDashBetween) {
         {"the next item far off", {wordOfGlyphs(0, 4), wordOfGlyphs(150, 3)}, {comma}, 2},
         {"a comma region ending the line", {wordOfGlyphs(0, 4), testing::regionOfGlyphs({comma})}, {}, 2},
         {"nothing between", {wordOfGlyphs(0, 4), wordOfGlyphs(100, 3)}, {}, 2},
+        {"a middle dot found as a region of its own", {wordOfGlyphs(0, 4), testing::regionOfGlyphs({{90, 33, 5, 5}}), wordOfGlyphs(110, 3)}, {}, 1},
+        {"a middle dot region set tight before the next item", {wordOfGlyphs(0, 4), testing::regionOfGlyphs({{90, 33, 5, 5}}), wordOfGlyphs(98, 3)}, {}, 3},
+        {"an abbreviation's stop and a middle dot", {wordOfGlyphs(0, 4), wordOfGlyphs(120, 3)}, {{80, 45, 5, 5}, {96, 33, 5, 5}}, 1},
+        {"two stops on the baseline", {wordOfGlyphs(0, 4), wordOfGlyphs(120, 3)}, {{80, 45, 5, 5}, {96, 45, 5, 5}}, 2},
+        {"a stop a word space off the left item", {wordOfGlyphs(0, 4), wordOfGlyphs(130, 3)}, {{90, 45, 5, 5}, {106, 33, 5, 5}}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,7 +54,7 @@ TEST(ClauseMarkRegionsTest, JoinsTwoClausesOfALineAcrossTheCommaOrDashBetween) {
             PixelRect all;
             for (const auto& g : ink) all = all.united(g);
             EXPECT_EQ(joined.front().box, all);
-            EXPECT_EQ(joined.front().glyphs.size(), 8u);
+            EXPECT_EQ(joined.front().glyphs.size(), ink.size());
         }
     }
     EXPECT_EQ(ClauseMarkRegions::join(nullptr, {wordOfGlyphs(0, 4), wordOfGlyphs(100, 3)}).size(), 2u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,37 @@ TEST(CyrillicLetterInkTest, TwoDotsSideBySideOverAnEMakeItAYo) {
         const PixPtr gray = testing::inkBlocks(100, 60, marks);
         CyrillicLetterInk::mend(l.words, l.glyphs, gray.get());
         EXPECT_EQ(textOf(l.words), c.expected);
+    }
+}
+
+TEST(CyrillicLetterInkTest, AWordDroppedForTheDotsOfAYoIsKeptWithThem) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> dots;  // over the "е" standing at x = 40 to 56, its top at y = 20
+        std::vector<std::string> known;
+        bool keptAlready;  // the junk filter kept the word as read
+        const char* expected;
+    };
+    const std::vector<PixelRect> twoDots = {{43, 12, 3, 3}, {50, 12, 3, 3}};
+    const Case cases[] = {
+        {"two dots, the word known as read", twoDots, {"\u0412\u0441\u0435"}, false, "\u0412\u0441\u0451 10"},
+        {"two dots, the word known with its yo", twoDots, {"\u0412\u0441\u0451"}, false, "\u0412\u0441\u0451 10"},
+        {"two dots, a word the dictionary does not know", twoDots, {}, false, "10"},
+        {"one dot", {{46, 12, 3, 3}}, {"\u0412\u0441\u0435"}, false, "10"},
+        {"no ink over it", {}, {"\u0412\u0441\u0435"}, false, "10"},
+        {"a word kept already is not added twice", twoDots, {"\u0412\u0441\u0435"}, true, "\u0412\u0441\u0435 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto l = line({{{"\u0412", T}, {"\u0441", S}, {"\u0435", S}}, {{"1", T}, {"0", T}}});
+        std::vector<RecognizedWord> kept = {l.words[1]};
+        if (c.keptAlready) kept.insert(kept.begin(), l.words[0]);
+        std::vector<PixelRect> marks = l.glyphs;
+        marks.insert(marks.end(), c.dots.begin(), c.dots.end());
+        const PixPtr gray = testing::inkBlocks(160, 60, marks);
+        const auto isWord = [&](const std::string& w) { return std::find(c.known.begin(), c.known.end(), w) != c.known.end(); };
+        CyrillicLetterInk::keepDoubtedYoWords(l.words, kept, l.glyphs, gray.get(), isWord);
+        EXPECT_EQ(textOf(kept), c.expected);
     }
 }
 

@@ -120,6 +120,32 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
     }
 }
 
+TEST(GreekCapitalInkTest, ACapitalOpeningTheLabelReadSmallIsToldByItsInkClearOfItsNeighbour) {
+    const Shape smallTau = {{0, 10, 16, 4}, {6, 10, 4, 20}};
+    const Shape overNext = {{0, 0, 30, 30}};  // the engine's box runs over the next letter's
+    const Shape figure = {{0, 0, 16, 30}};
+    struct Case {
+        const char* name;
+        std::vector<Glyph> glyphs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"as tall as a capital", {{"τ", &tau, 10, false, &overNext}, {"ο", &small, 36}, {"κ", &small, 56}, {"ο", &small, 76}},
+         "Τοκο"},
+        {"at the x-height", {{"τ", &smallTau, 10, false, &overNext}, {"ο", &small, 36}, {"κ", &small, 56}, {"ο", &small, 76}},
+         "τοκο"},
+        {"with too few letters to measure it by", {{"τ", &tau, 10, false, &overNext}, {"ο", &small, 36}}, "το"},
+        {"as tall as the label's figures", {{"τ", &tau, 10, false, &overNext}, {"ο", &small, 36}, {"1", &figure, 70, true}, {"4", &figure, 90}},
+         "Το 14"},
+        {"short of the label's figures", {{"τ", &smallTau, 10, false, &overNext}, {"ο", &small, 36}, {"1", &figure, 70, true}, {"4", &figure, 90}},
+         "το 14"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.glyphs), c.expected);
+    }
+}
+
 // One word as read at one size: its first glyph over `first`, then small letters 18 px apart
 // from x = 40.
 std::vector<RecognizedWord> readingOf(const std::vector<std::string>& texts, const PixelRect& first) {

@@ -2,9 +2,11 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/GreekWordSpaces.h"
@@ -108,6 +110,27 @@ TEST(GreekWordSpacesTest, AnUnreadStemBetweenTwoPartsIsTheIotaOfOneWord) {
         std::string read;
         for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
         EXPECT_EQ(read, c.expected);
+    }
+}
+
+TEST(GreekWordSpacesTest, ALetterReadAfterAFinalSigmaOpensTheNextWord) {
+    const std::set<std::string> known = {"\u03AD\u03C9\u03C2", "\u03C4\u03B9\u03C2", "\u03C3\u03C4\u03B9\u03C2"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    // Two words as read, 80 px apart, and the label after.
+    const std::vector<std::pair<std::vector<const char*>, const char*>> cases = {
+        // The space read a letter late.
+        {{"\u03AD\u03C9\u03C2\u03C4", "\u03B9\u03C2"}, "\u03AD\u03C9\u03C2 \u03C4\u03B9\u03C2"},
+        // A next word known as read keeps its letters.
+        {{"\u03AD\u03C9\u03C2\u03C3", "\u03C4\u03B9\u03C2"}, "\u03AD\u03C9\u03C2\u03C3 \u03C4\u03B9\u03C2"},
+        // Letters before the sigma that are no word.
+        {{"\u03C4\u03B1\u03C2\u03AF", "\u03B9\u03C2"}, "\u03C4\u03B1\u03C2\u03AF \u03B9\u03C2"},
+    };
+    for (const auto& [read, expected] : cases) {
+        SCOPED_TRACE(expected);
+        std::vector<RecognizedWord> label;
+        for (const char* w : read) label.push_back(wordAt(w, 80 * static_cast<int>(label.size())));
+        GreekWordSpaces::mend(label, isWord);
+        EXPECT_EQ(testing::labelText(label), expected);
     }
 }
 

@@ -105,7 +105,8 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
 }
 
 const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
-                                          "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ"};
+                                          "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ",
+                                          "έως", "Εως", "ος"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -132,6 +133,9 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"one letter alone", {"o"}, "o"},
         {"a word of Greek letters", {"σε"}, "σε"},
         {"a final sigma read as a c", {"μετά", "tic", "15:00"}, "μετά τις 15:00"},
+        {"a final sigma read as an e", {"μετά", "tie", "15:00"}, "μετά τις 15:00"},
+        {"an epsilon under its tonos read as a capital amid the label", {"Ισχύει", "Ewe", "τις"}, "Ισχύει έως τις"},
+        {"a capital opening the label", {"Ewe"}, "Εως"},
         // Latin letters carry no tonos.
         {"a word whose tonos the Latin letters leave out", {"Zwvn"}, "Ζώνη"},
         {"a longer one after figures", {"έως", "2", "Iouviou"}, "έως 2 Ιουνίου"},

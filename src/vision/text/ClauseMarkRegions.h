@@ -14,7 +14,11 @@ namespace kelvora {
 // one lone mark of such a shape, they are one label again with the mark among its glyphs: a
 // comma on the baseline reaching under it, set close after the left one and a word space or
 // less off the right one; a dash, a long flat bar halfway up the small letters, a word space or
-// less off both. Used on Greek and Cyrillic lines, whose wide faces set such marks apart.
+// less off both; a middle dot kept as a region of its own, raised off the line, a word space or
+// less off both. So are two regions with the stop of an abbreviation and a middle dot between
+// them ("8 вер. · 7:15"), both shed: the stop on the baseline close after the left one, the dot
+// a word space or so off it and off the right one. Used on Greek and Cyrillic lines, whose wide
+// faces set such marks apart.
 class ClauseMarkRegions {
 public:
     // `gray`: the screenshot (8 bits per pixel) the regions were found on.

@@ -192,6 +192,41 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
     }
 }
 
+void CyrillicLetterInk::keepDoubtedYoWords(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept,
+                                           const std::vector<PixelRect>& glyphs, Pix* gray, const Dictionary& isWord) {
+    using namespace cyrillicLetterInk;
+    if (!gray || !isWord) return;
+    for (const auto& w : all) {
+        if (holdsSameWord(kept, w) || w.symbols.size() < 3) continue;
+        const bool cyrillicOnly = std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+            const auto c = codePointOf(s.text);
+            return c && *c >= 0x0400 && *c <= 0x04FF && u_isalpha(static_cast<UChar32>(*c));
+        });
+        if (!cyrillicOnly) continue;
+        // The x-height from the word's own small letters that stop at it.
+        std::vector<int> xTops, bottoms;
+        for (const auto& s : w.symbols) {
+            const auto c = codePointOf(s.text);
+            if (!in(xHeightLetters, *c) || in(descenders, *c)) continue;
+            if (const auto ink = LetterCase::ownMark(s, glyphs)) xTops.push_back(ink->y), bottoms.push_back(ink->bottom());
+        }
+        if (xTops.size() < 2) continue;
+        const double xHeight = upperMedian(bottoms) - upperMedian(xTops);
+        if (xHeight < 8) continue;
+        RecognizedWord dotted = w;
+        bool changed = false;
+        for (auto& s : dotted.symbols) {
+            if (s.text != "\u0435") continue;
+            const auto own = LetterCase::ownMark(s, glyphs);
+            if (own && dotsOver(gray, *own, xHeight)) s.text = "\u0451", changed = true;
+        }
+        dotted.rejoinText();
+        if (!changed || !(isWord(w.text) || isWord(dotted.text))) continue;
+        const auto at = std::find_if(kept.begin(), kept.end(), [&](const RecognizedWord& k) { return k.box.x > w.box.x; });
+        kept.insert(at, std::move(dotted));
+    }
+}
+
 void CyrillicLetterInk::keepDottedLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label,
                                           const std::vector<PixelRect>& glyphs) {
     for (auto& w : label) {

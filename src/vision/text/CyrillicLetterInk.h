@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -27,6 +29,15 @@ public:
     // letters' stems, where an ellipsis sits on the baseline with no ink under it. A word of the
     // label that now ends in such dots read as an ellipsis takes back its letters as `read`
     // before the punctuation was mended.
+    // The line model, which seldom writes an "ё", reads one as "е" and doubts the whole word
+    // ("Сохранённые" read "Сохраненные" at 0.0), so the junk filter drops it. A word of `all`
+    // (the line's first reading) left out of `kept`, of Cyrillic letters only, whose "е" stands
+    // under two dots side by side, is kept with its "ё" where `isWord` knows the word as read
+    // (dictionaries write "е" for "ё") or as dotted.
+    using Dictionary = std::function<bool(const std::string&)>;
+    static void keepDoubtedYoWords(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept,
+                                   const std::vector<PixelRect>& glyphs, Pix* gray, const Dictionary& isWord);
+
     static void keepDottedLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label,
                                   const std::vector<PixelRect>& glyphs);
 };

@@ -1,5 +1,7 @@
 #include "vision/text/GreekCapitalInk.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -168,6 +170,30 @@ std::optional<std::string> lettersAfterFirst(const std::vector<RecognizedWord>& 
     return rest;
 }
 
+// The top and foot of `s`'s ink in the columns of its box clear of its neighbours' boxes, in
+// rows `top` to `bottom`; none where those columns hold too little.
+std::optional<std::pair<int, int>> clearColumnsInk(Pix* gray, const std::vector<RecognizedSymbol>& symbols, std::size_t k,
+                                                   int top, int bottom) {
+    int from = symbols[k].box.x, to = symbols[k].box.right();
+    if (k > 0) from = std::max(from, symbols[k - 1].box.right());
+    if (k + 1 < symbols.size()) to = std::min(to, symbols[k + 1].box.x);
+    if (to - from < 3) return std::nullopt;
+    const InkWindow ink(gray, {from - 1, top, to - from + 2, bottom - top});
+    if (ink.empty()) return std::nullopt;
+    const PixelRect box = ink.inkBox(from, to);
+    if (box.height < 2) return std::nullopt;
+    return std::make_pair(box.y, box.bottom());
+}
+
+// Small Greek letters whose top stands at the x-height, no tonos over them, and of those the ones
+// whose foot stands on the baseline.
+bool topsAtXHeight(const std::string& s) {
+    return readAsOneOf(s, {"α", "ε", "ι", "κ", "ν", "ο", "π", "σ", "τ", "υ", "ω", "ς", "γ", "η", "μ", "ρ", "χ"});
+}
+bool standsOnBaseline(const std::string& s) {
+    return readAsOneOf(s, {"α", "ε", "ι", "κ", "ν", "ο", "π", "σ", "τ", "υ", "ω"});
+}
+
 } // namespace greekCapitalInk
 } // namespace
 
@@ -248,6 +274,49 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         }
         if (changed) w.rejoinText();
     }
+    raiseOpeningCapital(label, gray);
+}
+
+void GreekCapitalInk::raiseOpeningCapital(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace greekCapitalInk;
+    if (!gray || label.empty() || label[0].symbols.size() < 2 || !readAsOneOf(label[0].symbols[0].text, {"τ", "ι"})) return;
+    // The label's rows, its boxes a little short of its tallest ink at most: no higher, where the
+    // descenders of a line above may reach down.
+    PixelRect line;
+    for (const auto& w : label) line = line.united(w.box);
+    const int top = line.y - line.height / 8 - 1, bottom = line.bottom() + 2;
+    std::vector<int> xTops, feet, figureTops, figureFeet;
+    for (std::size_t i = 0; i < label.size(); ++i)
+        for (std::size_t k = i == 0 ? 1 : 0; k < label[i].symbols.size(); ++k) {
+            const auto& t = label[i].symbols[k].text;
+            const bool figure = t.size() == 1 && t[0] >= '0' && t[0] <= '9';
+            if (!figure && !topsAtXHeight(t)) continue;
+            const auto ink = clearColumnsInk(gray, label[i].symbols, k, top, bottom);
+            if (!ink) continue;
+            if (figure) figureTops.push_back(ink->first), figureFeet.push_back(ink->second);
+            else xTops.push_back(ink->first);
+            if (standsOnBaseline(t)) feet.push_back(ink->second);
+        }
+    const auto first = clearColumnsInk(gray, label[0].symbols, 0, top, bottom);
+    if (!first) return;
+    bool capital = false;
+    if (xTops.size() >= 2 && !feet.empty()) {
+        // Above the other small letters' x-height, by a quarter of it or more.
+        const int xTop = upperMedian(xTops), baseline = upperMedian(feet);
+        const double xHeight = baseline - xTop;
+        capital = xHeight >= 6 && std::abs(first->second - baseline) <= std::max(2.0, 0.15 * xHeight) &&
+                  xTop - first->first >= 0.25 * xHeight;
+    } else if (figureTops.size() >= 2) {
+        // Or, with too few of them to measure, as tall as the label's figures.
+        const int figureTop = upperMedian(figureTops), baseline = upperMedian(figureFeet);
+        const double height = baseline - figureTop;
+        capital = height >= 8 && std::abs(first->second - baseline) <= std::max(2.0, 0.1 * height) &&
+                  first->first - figureTop <= 0.1 * height;
+    }
+    if (!capital) return;
+    auto& s = label[0].symbols[0];
+    s.text = text::fromCodePoints(std::u32string(1, static_cast<char32_t>(u_toupper(static_cast<UChar32>(text::codePoints(s.text)[0])))));
+    label[0].rejoinText();
 }
 
 } // namespace kelvora

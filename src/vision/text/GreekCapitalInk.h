@@ -26,6 +26,13 @@ class GreekCapitalInk {
 public:
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // A Tau or an Iota, which differ from their small letters by size alone, opening the label,
+    // read small ("τρί, 14 Οκτ" for "Τρί"), where the engine's boxes overlap too much for its own
+    // mark to be measured: its ink in the columns clear of its neighbour's box rises a quarter of
+    // the x-height or more above the label's other small letters measured so, its foot on their
+    // line, or, with too few of them, stands as tall as the label's figures.
+    static void raiseOpeningCapital(std::vector<RecognizedWord>& label, Pix* gray);
+
     // A title opening with a Xi that the line model takes for another glyph is doubted whole and
     // falls out as junk ("Ξυπνητήρια" read "πυπνητήρια" at 0). A line read as nothing is read at
     // `sizes` (`readAt(factor)`, every word kept): where two readings are one word of the same

@@ -83,6 +83,21 @@ void GreekWordSpaces::restoreUnreadIotas(std::vector<RecognizedWord>& label, Pix
 
 void GreekWordSpaces::mend(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
     using namespace greekWordSpaces;
+    // The space read a letter late ("έωςτ ις" for "έως τις"): the one letter after a final sigma
+    // opens the next word where the dictionary knows both words so, and not the next as read.
+    for (std::size_t k = 0; k + 1 < label.size(); ++k) {
+        const auto& symbols = label[k].symbols;
+        const std::size_t n = symbols.size();
+        if (n < 3 || symbols[n - 2].text != "\u03C2" || !isGreekLetter(symbols[n - 1].text) || label[k].line != label[k + 1].line ||
+            label[k + 1].symbols.empty() || !isGreekLetter(label[k + 1].symbols.front().text))
+            continue;
+        const std::string next = greekLettersOf(label[k + 1], false);
+        if (next.empty() || isWord(next) || AlphabetWordSpaces::isKnown(label[k].text, isWord) ||
+            !AlphabetWordSpaces::isKnown(symbolsText(symbols, 0, n - 1), isWord) || !isWord(symbols[n - 1].text + next))
+            continue;
+        splitWordAt(label, k, n - 1);
+        AlphabetWordSpaces::joinToPrevious(label, k + 2);
+    }
     for (std::size_t k = 0; k < label.size(); ++k) {
         const auto& symbols = label[k].symbols;
         if (symbols.size() < 4 || AlphabetWordSpaces::isKnown(label[k].text, isWord) ||

@@ -256,7 +256,10 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         if (end < 2 || end > kMostLetters || w.symbols.empty() || isWord(w.text)) continue;
         std::vector<std::u32string_view> choices;
         for (std::size_t k = 0; k < end; ++k) {
-            const auto greek = greekFor(letters[k]);
+            auto greek = greekFor(letters[k]);
+            // An epsilon under its tonos stands as tall as a capital: opening a word amid the
+            // label, it is likelier than a capital ("Ewe" for "έως").
+            if (k == 0 && i > 0 && letters[k] == U'E') greek = U"έΕ";
             if (greek.empty()) break;
             choices.push_back(greek);
         }
@@ -271,29 +274,38 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         std::u32string found;
         std::size_t best = SIZE_MAX;
         bool tied = false;
-        for (std::size_t stressed = 0; stressed <= end; ++stressed) {
-            // `stressed` 0: no tonos; else the tonos on letter `stressed - 1`.
-            std::vector<std::size_t> at(end, 0);
-            for (bool more = true; more;) {
-                std::u32string spelled = letters.substr(0, end);
-                std::size_t cost = 0;
-                for (std::size_t k = 0; k < end; ++k) spelled[k] = choices[k][at[k]], cost += at[k];
-                const char32_t marked = stressed > 0 ? withTonos(spelled[stressed - 1]) : 0;
-                if (marked) spelled[stressed - 1] = marked;
-                // A sigma ending a word is written final.
-                if (spelled.back() == U'σ') spelled.back() = U'ς';
-                if ((stressed == 0 || marked) && cost <= best && isWord(text::fromCodePoints(spelled))) {
-                    tied = cost == best;
-                    best = cost, found = spelled + letters.substr(end);
+        const auto search = [&] {
+            for (std::size_t stressed = 0; stressed <= end; ++stressed) {
+                // `stressed` 0: no tonos; else the tonos on letter `stressed - 1`.
+                std::vector<std::size_t> at(end, 0);
+                for (bool more = true; more;) {
+                    std::u32string spelled = letters.substr(0, end);
+                    std::size_t cost = 0;
+                    for (std::size_t k = 0; k < end; ++k) spelled[k] = choices[k][at[k]], cost += at[k];
+                    const char32_t marked = stressed > 0 ? withTonos(spelled[stressed - 1]) : 0;
+                    if (marked) spelled[stressed - 1] = marked;
+                    // A sigma ending a word is written final.
+                    if (spelled.back() == U'σ') spelled.back() = U'ς';
+                    if ((stressed == 0 || marked) && cost <= best && isWord(text::fromCodePoints(spelled))) {
+                        tied = cost == best;
+                        best = cost, found = spelled + letters.substr(end);
+                    }
+                    more = false;
+                    for (std::size_t k = 0; k < end && !more; ++k) {
+                        if (++at[k] < choices[k].size()) more = true;
+                        else at[k] = 0;
+                    }
                 }
-                more = false;
-                for (std::size_t k = 0; k < end && !more; ++k) {
-                    if (++at[k] < choices[k].size()) more = true;
-                    else at[k] = 0;
-                }
+                // A tie between vowels stressed leaves the word as read too.
+                if (stressed == 0 && !found.empty()) break;
             }
-            // A tie between vowels stressed leaves the word as read too.
-            if (stressed == 0 && !found.empty()) break;
+        };
+        search();
+        // A final sigma whose tail a face curls up to its bowl reads as an "e" ("Ewe" for
+        // "έως"): where no spelling is known, one ending in it is tried.
+        if (found.empty() && letters[end - 1] == U'e') {
+            choices.back() = U"\u03C2";
+            search();
         }
         if (found.empty() || tied) continue;
         std::size_t next = 0;

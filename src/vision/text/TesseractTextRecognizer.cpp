@@ -1431,7 +1431,8 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
     words = std::move(merged);
 }
 
-std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, const ScriptProfile& profile) {
+std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, const ScriptProfile& profile,
+                             Pix* gray = nullptr) {
     const bool rawLineFallback = profile.wholeBand;
     std::vector<Word> words;
     if (crop.singleGlyph) {
@@ -1476,6 +1477,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         words = dropJunk(all, 0.5f);
         const bool alphabet = !profile.latinLetters && !profile.wholeBand;
         if (alphabet) CyrillicCompoundUnits::keepAfterFigures(all, words);
+        if (alphabet) CyrillicLetterInk::keepDoubtedYoWords(all, words, region.glyphs, gray, dictionaryOf(pass.api));
         if (profile.latinLetters) Apostrophes::keepSureMarkedWords(all, words);
         if (profile.latinLetters) keepLineOpeningSigns(all, words);
         keepWordsReadTwice(pass, region, crop, all, words, alphabet);
@@ -3025,7 +3027,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop && r.crop->singleGlyph && ControlShapes::isEmptyCheckBox(gray, r.region.box)) return r;
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile, &aside)
-                                                               : readRegion(pass, r.region, *r.crop, profile);
+                                                               : readRegion(pass, r.region, *r.crop, profile, gray);
     // An ellipsis closing an Arabic line throws the line model off the word it ends.
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicLineEndEllipses::readWithoutDots(r.words, r.region, dictionaryOf(pass.api), [&](const TextRegion& part) {
