@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/Text.h"
 #include "vision/DrawnScreens.h"
 #include "vision/EngineWords.h"
 #include "vision/text/ArabicSplitWords.h"
@@ -53,17 +52,6 @@ TEST(ArabicSplitWords, AWordCutAfterALetterThatJoinsNoNextIsJoinedWhereTheInkSho
     }
 }
 
-// A word of one symbol per letter, each boxed on the word's box: the mend reads only the
-// letters and the ink.
-RecognizedWord splitPiece(const std::string& text, const PixelRect& box) {
-    RecognizedWord w;
-    w.confidence = 0.9f;
-    for (char32_t c : text::codePoints(text)) w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), box, 0.9f);
-    w.rejoinText();
-    w.box = box;
-    return w;
-}
-
 struct DottedSplitCase {
     const char* name;
     const char* face;
@@ -92,16 +80,14 @@ TEST(ArabicSplitWords, APieceReadApartWithOtherDotsJoinsAsTheWordTheInksDotsShow
         const auto d = testing::drawnArabicLabel("split", c.drawn, c.face, c.size, 400);
         ASSERT_TRUE(d.gray) << c.name;
         const int mid = d.box.x + d.box.width / 2;
-        std::vector<RecognizedWord> label{splitPiece(yar, {mid, d.box.y, d.box.right() - mid, d.box.height}),
-                                          splitPiece(ha, {d.box.x, d.box.y, mid - d.box.x, d.box.height})};
+        std::vector<RecognizedWord> label{testing::lettersAcross(yar, {mid, d.box.y, d.box.right() - mid, d.box.height}),
+                                          testing::lettersAcross(ha, {d.box.x, d.box.y, mid - d.box.x, d.box.height})};
         std::vector<PixelRect> glyphs{d.box};
         if (c.inkParts)
             glyphs = {{d.box.x, d.box.y, mid - d.box.x - 1, d.box.height}, {mid, d.box.y, d.box.right() - mid, d.box.height}};
         ArabicSplitWords::join(label, glyphs, 0.8 * d.box.height, testing::knowing({c.known.begin(), c.known.end()}),
                                d.gray.get());
-        std::vector<std::string> texts;
-        for (const auto& w : label) texts.push_back(w.text);
-        EXPECT_EQ(texts, c.expected) << c.name;
+        EXPECT_EQ(testing::wordTexts(label), c.expected) << c.name;
     }
 }
 
