@@ -51,6 +51,8 @@ const std::string dotsFb = "\u0641\u0628";
 const std::string ghainWord = "\u062A\u0634\u063A\u064A\u0644", fehWord = "\u062A\u0634\u0641\u064A\u0644";
 // Known both: the dots of a row of teeth shifted, two letters changed ("تتبع" read "تبيع").
 const std::string dotsTatabbaa = "\u062A\u062A\u0628\u0639", dotsTabiaa = "\u062A\u0628\u064A\u0639";
+// Known both: a row of tooth letters read as a sin's teeth, or as a shin's, its three dots over.
+const std::string dotsSabaa = "\u0633\u0628\u0639", dotsShabaa = "\u0634\u0628\u0639";
 // A Naskh yeh's two dots run into one piece under the line, read as a beh's one dot.
 const std::string dotsYawman = "\u064A\u0648\u0645\u0627", dotsBawman = "\u0628\u0648\u0645\u0627";
 // Known both, two letters apart, one of them final ("التي", "البت").
@@ -88,7 +90,8 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     auto label = dotsReading(c.read, {d.box.x, d.box.y, d.box.width - c.cutRight, d.box.height});
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
                                       qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura,
-                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt, dotsYawman, dotsFb};
+                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt, dotsYawman, dotsFb,
+                                      dotsSabaa, dotsShabaa};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -143,7 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsMendCase{"finalLetterKept", "noto-kufi-arabic", 40, dotsAllati, dotsAllati, dotsAllati},
                       DotsMendCase{"yehDotsRunTogetherNaskh", "noto-naskh-arabic", 30, dotsYawman, dotsBawman, dotsYawman},
                       DotsMendCase{"yehDotsRunTogetherNaskhLarger", "noto-naskh-arabic", 36, dotsYawman, dotsBawman, dotsYawman},
-                      DotsMendCase{"behDotAsDrawnNaskh", "noto-naskh-arabic", 30, dotsBawman, dotsBawman, dotsBawman}),
+                      DotsMendCase{"behDotAsDrawnNaskh", "noto-naskh-arabic", 30, dotsBawman, dotsBawman, dotsBawman},
+                      // Tooth letters read as a sin's teeth: the ink's dots over them tell them.
+                      DotsMendCase{"teethReadAsSinKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsSabaa, dotsTatabbaa},
+                      DotsMendCase{"teethReadAsShinKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsShabaa, dotsTatabbaa},
+                      DotsMendCase{"teethReadAsSinNaskh", "noto-naskh-arabic", 48, dotsTatabbaa, dotsSabaa, dotsTatabbaa},
+                      DotsMendCase{"teethReadAsSinSans", "noto-sans-arabic", 36, dotsTatabbaa, dotsSabaa, dotsTatabbaa},
+                      DotsMendCase{"sinAsDrawn", "noto-kufi-arabic", 40, dotsSabaa, dotsSabaa, dotsSabaa},
+                      DotsMendCase{"shinAsDrawn", "noto-naskh-arabic", 48, dotsShabaa, dotsShabaa, dotsShabaa}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

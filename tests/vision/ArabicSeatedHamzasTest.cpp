@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include <algorithm>
 #include <set>
@@ -129,6 +130,28 @@ TEST(ArabicSeatedHamzasTest, SeatsTheHamzaOnTheAlifOfALamAlif) {
                                                       "\u0627\u0644\u0625\u062B\u0646\u064A\u0646"}));
         EXPECT_EQ(label[0].text, c.expected);
     }
+}
+
+// The same word on a button hardly taller than its letters: half the word's height about it
+// takes in the page above and under the button, which must not pass for the background.
+TEST(ArabicSeatedHamzasTest, SeatsAHamzaOnAWordOfATightButton) {
+    const std::string seated = "\u0623\u0644\u0628\u0648\u0645", bare = "\u0627\u0644\u0628\u0648\u0645";
+    const auto d = drawnSeated(seated);
+    ASSERT_FALSE(d.alifs.empty());
+    // The button: mid grey under the dark letters, a third of their height over and under them.
+    const int margin = d.box.height / 3;
+    const PixelRect button{d.box.x - 3 * d.box.height, d.box.y - margin, d.box.width + 6 * d.box.height, d.box.height + 2 * margin};
+    for (int y = button.y; y < button.bottom(); ++y)
+        for (int x = button.x; x < button.right(); ++x) {
+            l_uint32 v = 0;
+            pixGetPixel(d.gray.get(), x, y, &v);
+            pixSetPixel(d.gray.get(), x, y, std::min<l_uint32>(v, 120));
+        }
+    const auto& alif = d.alifs.front();
+    const PixelRect rest{d.box.x, d.box.y, alif.x - d.box.x, d.box.height};
+    std::vector<RecognizedWord> label{engineWord({{"\u0627", alif}, {"\u0644\u0628\u0648\u0645", rest}})};
+    ArabicSeatedHamzas::restore(label, d.gray.get(), seatedDictionary({seated, bare}));
+    EXPECT_EQ(label[0].text, seated);
 }
 
 } // namespace

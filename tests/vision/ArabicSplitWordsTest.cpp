@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "vision/DrawnScreens.h"
 #include "vision/EngineWords.h"
 #include "vision/text/ArabicSplitWords.h"
 
@@ -48,6 +49,45 @@ TEST(ArabicSplitWords, AWordCutAfterALetterThatJoinsNoNextIsJoinedWhereTheInkSho
         std::vector<std::string> texts;
         for (const auto& w : label) texts.push_back(w.text);
         EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
+struct DottedSplitCase {
+    const char* name;
+    const char* face;
+    int size;
+    std::string drawn;
+    bool inkParts;  // a column of no ink between the pieces
+    std::vector<std::string> known;
+    std::vector<std::string> expected;
+};
+
+// Read apart after the reh with the jeem's dot left out ("ير حى"): the pieces become the known
+// word whose dots the ink shows, only where the ink runs on between them.
+TEST(ArabicSplitWords, APieceReadApartWithOtherDotsJoinsAsTheWordTheInksDotsShow) {
+    const std::string yurja = "\u064A\u0631\u062C\u0649", yarha = "\u064A\u0631\u062D\u0649";
+    const std::string yar = "\u064A\u0631", ha = "\u062D\u0649", ja = "\u062C\u0649";
+    const std::vector<std::string> all{yurja, yar, ha, ja};
+    const std::vector<DottedSplitCase> cases{
+        {"kufi", "noto-kufi-arabic", 40, yurja, false, all, {yurja}},
+        {"naskh", "noto-naskh-arabic", 48, yurja, false, all, {yurja}},
+        {"sans", "noto-sans-arabic", 36, yurja, false, all, {yurja}},
+        {"inkParts", "noto-kufi-arabic", 40, yurja, true, all, {yar, ha}},
+        {"noWordOfTheInksDots", "noto-kufi-arabic", 40, yarha, false, all, {yar, ha}},
+        {"joinedUnknown", "noto-kufi-arabic", 40, yurja, false, {yar, ha, ja}, {yar, ha}},
+    };
+    for (const auto& c : cases) {
+        const auto d = testing::drawnArabicLabel("split", c.drawn, c.face, c.size, 400);
+        ASSERT_TRUE(d.gray) << c.name;
+        const int mid = d.box.x + d.box.width / 2;
+        std::vector<RecognizedWord> label{testing::lettersAcross(yar, {mid, d.box.y, d.box.right() - mid, d.box.height}),
+                                          testing::lettersAcross(ha, {d.box.x, d.box.y, mid - d.box.x, d.box.height})};
+        std::vector<PixelRect> glyphs{d.box};
+        if (c.inkParts)
+            glyphs = {{d.box.x, d.box.y, mid - d.box.x - 1, d.box.height}, {mid, d.box.y, d.box.right() - mid, d.box.height}};
+        ArabicSplitWords::join(label, glyphs, 0.8 * d.box.height, testing::knowing({c.known.begin(), c.known.end()}),
+                               d.gray.get());
+        EXPECT_EQ(testing::wordTexts(label), c.expected) << c.name;
     }
 }
 

@@ -1004,7 +1004,17 @@ std::optional<std::string> ArabicIndicDigits::classify(const Mark& mark, const s
 
 std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marksAbout(Pix* gray, const PixelRect& box) {
     const int pad = box.height / 2;
-    return marks(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    const PixelRect area{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad};
+    auto found = marks(gray, area);
+    const PixelRect seen = area.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
+    const bool buttonAsInk = std::any_of(found.begin(), found.end(), [&](const Mark& m) {
+        return std::any_of(m.pieces.begin(), m.pieces.end(), [&](const PixelRect& p) {
+            return p.x <= seen.x && p.right() >= seen.right() && p.height >= box.height;
+        });
+    });
+    if (!buttonAsInk || pad < 4) return found;
+    const int tighter = pad / 2;
+    return marks(gray, {box.x - tighter, box.y - tighter, box.width + 2 * tighter, box.height + 2 * tighter});
 }
 
 std::vector<PixelRect> ArabicIndicDigits::piecesAbout(Pix* gray, const PixelRect& box) {

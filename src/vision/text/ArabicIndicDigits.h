@@ -43,7 +43,9 @@ public:
     // The marks in `area` of an 8-bit gray image, left to right.
     static std::vector<Mark> marks(Pix* gray, const PixelRect& area);
     // The marks about a word's `box`, padded by half its height (its dots and hamzas), and
-    // their connected pieces.
+    // their connected pieces. Where that reaches past the edge of the button the word stands on,
+    // the page around takes the background's place and the button reads as one piece of ink
+    // across the whole area: then the marks are those of a quarter's padding.
     static std::vector<Mark> marksAbout(Pix* gray, const PixelRect& box);
     static std::vector<PixelRect> piecesAbout(Pix* gray, const PixelRect& box);
 

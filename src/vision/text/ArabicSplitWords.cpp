@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/ScriptText.h"
@@ -80,7 +81,7 @@ void setCodePointOf(RecognizedWord& word, std::size_t at, char32_t c) {
 } // namespace arabicSplitWords
 
 void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, double glyphHeight,
-                            const Dictionary& isWord) {
+                            const Dictionary& isWord, Pix* gray) {
     using namespace arabicSplitWords;
     if (glyphHeight <= 0) return;
     for (std::size_t i = 0; i + 1 < label.size(); ++i) {
@@ -105,10 +106,13 @@ void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vecto
         const auto inkGap = InkGaps::widestGap(glyphs, b.box.right(), boxA.x);
         if (!glyphs.empty() && (!inkGap || *inkGap > glyphHeight / 6)) continue;
         const auto marked = knownWithAlifMarks(ca.substr(ra->first, ra->second - ra->first), lettersB, isWord);
-        if (!marked) continue;
+        // Other dots are a surer mend only where the ink itself runs on between the pieces.
+        if (!marked && (!gray || glyphs.empty() || *inkGap > 0 || isWord(lettersA + lettersB))) continue;
         RecognizedWord a = label[first];
-        setCodePointOf(a, ra->first, marked->front());
-        setCodePointOf(a, ra->second - 1, marked->back());
+        if (marked) {
+            setCodePointOf(a, ra->first, marked->front());
+            setCodePointOf(a, ra->second - 1, marked->back());
+        }
         RecognizedWord joined = a;
         joined.symbols.insert(joined.symbols.end(), b.symbols.begin(), b.symbols.end());
         if (joined.symbols.empty() || a.symbols.empty() || b.symbols.empty()) {
@@ -121,6 +125,15 @@ void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vecto
         joined.confidence = std::min(a.confidence, b.confidence);
         if (a.inkRight > a.inkLeft && b.inkRight > b.inkLeft) joined.inkLeft = b.inkLeft, joined.inkRight = a.inkRight;
         else joined.inkLeft = joined.inkRight = 0;
+        if (!marked) {
+            // Dots stand up to half a letter over and under the box, the outer ones a little past it.
+            const int padY = std::max(4, static_cast<int>(glyphHeight / 2)), padX = std::max(2, static_cast<int>(glyphHeight / 8));
+            const auto& box = joined.box;
+            const auto ink = ArabicIndicDigits::marks(gray, {box.x - padX, box.y - padY, box.width + 2 * padX, box.height + 2 * padY});
+            auto dotted = ArabicWords::mendedByDots({joined}, ink, glyphHeight, isWord);
+            if (!dotted || dotted->size() != 1 || !ArabicWords::allKnownArabic(*dotted, isWord)) continue;
+            joined = std::move(dotted->front());
+        }
         label[i] = std::move(joined);
         label.erase(label.begin() + static_cast<std::ptrdiff_t>(i + 1));
         i = static_cast<std::size_t>(-1);

@@ -6,6 +6,8 @@
 
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // A letter that joins no letter after it (an alif, dal, reh, waw) leaves a gap inside its word,
@@ -19,9 +21,12 @@ public:
     // with the alif that ends the right one under another of its marks) and they stand closer
     // than a word space: a quarter of the line's glyph height (`glyphHeight`) between their
     // boxes, a sixth in the line's ink (`glyphs`) there. Punctuation before the right word and
-    // after the left one stays with the joined word.
+    // after the left one stays with the joined word. Where the ink shows no gap between them
+    // and their letters joined are no known word, the one known word a change of dots makes of
+    // them with the dots the ink (`gray`, 8 bits per pixel) shows there is taken: the engine
+    // reads a piece of a word apart with other dots as readily ("ير حى" for "يرجى").
     static void join(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, double glyphHeight,
-                     const Dictionary& isWord);
+                     const Dictionary& isWord, Pix* gray = nullptr);
 };
 
 } // namespace kelvora

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -272,6 +273,42 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
 
 bool endsInYehTail(char32_t c) { return c == 0x064A || c == 0x0649 || c == 0x0626; }
 
+// A sin's or shin's teeth read for a row of tooth letters ("تتبع" as "سبع"): the one known word
+// that two tooth letters in place of one sin or shin not ending its run make, with the ink's
+// dots over and under the line (`drawn`). None where none does, or several.
+std::optional<RecognizedWord> teethReadAsSin(const RecognizedWord& word, const Dots& drawn, const ArabicWords::Dictionary& isWord) {
+    constexpr std::array<char32_t, 5> toothLetters{0x0628, 0x062A, 0x062B, 0x0646, 0x064A};
+    std::optional<RecognizedWord> found;
+    for (const auto& run : letterRuns(word))
+        for (std::size_t at = 0; at + 1 < run.size(); ++at) {
+            const std::size_t k = run[at];
+            const char32_t c = text::codePoints(word.symbols[k].text)[0];
+            if (c != 0x0633 && c != 0x0634) continue;
+            const auto letters = lettersOf(word, run);
+            for (char32_t a : toothLetters)
+                for (char32_t b : toothLetters) {
+                    std::u32string joined = letters;
+                    joined.replace(at, 1, std::u32string{a, b});
+                    if (!isWord(text::fromCodePoints(joined))) continue;
+                    RecognizedWord trial = word;
+                    // The sin's box shared by the two, the first on the right.
+                    const PixelRect box = word.symbols[k].box;
+                    const int half = box.width / 2;
+                    trial.symbols[k].text = text::fromCodePoints(std::u32string(1, a));
+                    trial.symbols[k].box = {box.x + half, box.y, box.width - half, box.height};
+                    auto second = trial.symbols[k];
+                    second.text = text::fromCodePoints(std::u32string(1, b));
+                    second.box = {box.x, box.y, half, box.height};
+                    trial.symbols.insert(trial.symbols.begin() + static_cast<std::ptrdiff_t>(k + 1), second);
+                    trial.rejoinText();
+                    if (!(dotsOf({trial}) == drawn)) continue;
+                    if (found) return std::nullopt;
+                    found = std::move(trial);
+                }
+        }
+    return found;
+}
+
 // Known words whose dots under the line are not the ink's under them ("قيل" drawn "قبل"): the
 // one known word a dot change under the line makes of one of them, with the ink's dots there,
 // takes its place. Vowel marks and hamzas stand over the line beside its dots, which makes the
@@ -297,7 +334,14 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
         if (right <= left) continue;
         const Dots drawn = inkDots(ink, glyphHeight, PixelRect{left, words[i].box.y, right - left, words[i].box.height});
         const int below = drawn.below;
-        if (dotsOf({words[i]}).below == below) continue;
+        if (dotsOf({words[i]}).below == below) {
+            if (dotsOf({words[i]}) == drawn) continue;
+            if (auto teeth = teethReadAsSin(words[i], drawn, isWord)) {
+                if (mend) return std::nullopt;
+                mend.emplace(i, std::move(*teeth));
+            }
+            continue;
+        }
         bool mendedOne = false;
         for (const auto& run : letterRuns(words[i]))
             for (std::size_t k : run) {

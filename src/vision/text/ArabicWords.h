@@ -60,7 +60,9 @@ public:
     // the line are those the line's ink (`ink`) shows. Words all known keep their reading
     // where their dots are the ink's, or take the one known word a change of dots under the
     // line makes of one of them where its dots there differ from the ink's under it, or else
-    // the one a change of two of its letters makes with the ink's dots over and under it. None
+    // the one a change of two of its letters makes with the ink's dots over and under it, or,
+    // where its dots under the line are the ink's but those over it are not, the one two tooth
+    // letters in place of a sin or shin make with the ink's dots ("تتبع" read "سبع"). None
     // when the words hold no Arabic letter, several unknown words, or no such single mend.
     static std::optional<std::vector<RecognizedWord>> mendedByDots(std::vector<RecognizedWord> words,
                                                                    const std::vector<ArabicIndicDigits::Mark>& ink,

@@ -3934,7 +3934,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // It may also take a tone read as another mark for the vowel under its letter ("ครร์"
             // as "ครู"), leaving the tone out that the ink shows.
             if (!key && profile.thaiWords && joinedText(label) != undictionaried) ThaiToneInk::mend(label, gray, dictionaryOf(pass.api));
-            if (!key && profile.spacedMarkedWords) ArabicSplitWords::join(label, read[i].region.glyphs, read[i].region.glyphHeight, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicSplitWords::join(label, read[i].region.glyphs, read[i].region.glyphHeight, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicHamzaDots::mend(label, gray, dictionaryOf(pass.api));
