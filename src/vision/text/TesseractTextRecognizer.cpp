@@ -107,6 +107,7 @@
 #include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanVariantForms.h"
 #include "vision/text/HanEndGlyphs.h"
+#include "vision/text/HanFigureLeadSigns.h"
 #include "vision/text/HanFigureOnes.h"
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
@@ -3961,6 +3962,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLetterTails::drop(label, gray);
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
+            if (!key && han && !japanese) HanFigureLeadSigns::mend(label, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) MiddleDotRegions::readTrailingDot(label, read[i].region);
             // Japanese writes its own dot.
