@@ -211,6 +211,7 @@
 #include "vision/text/SmallLetterK.h"
 #include "vision/text/SpacedAmountSigns.h"
 #include "vision/text/SpacedMinusSigns.h"
+#include "vision/text/StemSideLetters.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/StackedRegions.h"
 #include "vision/text/StrokeWeight.h"
@@ -3963,6 +3964,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key && han && !japanese) HanFigureLeadSigns::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) StemSideLetters::mend(label, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) MiddleDotRegions::readTrailingDot(label, read[i].region);
             // Japanese writes its own dot.
