@@ -64,5 +64,29 @@ TEST(HanFigureLeadSignsTest, BoxesASignReadOverAFigureOnTheOneUnreadMarkBeforeIt
     }
 }
 
+TEST(HanFigureLeadSignsTest, BoxesAMinusOnItsBarWhereItsBoxTakesInTheMarkAfterIt) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> underMinus;
+        PixelRect expected;
+    };
+    // "−¥4": the minus boxed over x = 0 to 40, the figure after it on rows 10 to 40.
+    const PixelRect bar{2, 24, 14, 3}, minusBox{0, 10, 40, 30};
+    const Case cases[] = {
+        {"a sign as tall as the figure", {bar, {18, 12, 14, 26}}, bar},
+        // No mark after the bar, or one much shorter than the figure: the box is left.
+        {"the bar alone", {bar}, minusBox},
+        {"a speck", {bar, {20, 30, 4, 4}}, minusBox},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label = {engineWord({{"\u2212", 0, 40}, {"4", 42, 12}})};
+        auto glyphs = c.underMinus;
+        glyphs.push_back({42, 12, 12, 26});
+        HanFigureLeadSigns::fitMinusToBar(label, glyphs);
+        EXPECT_TRUE(label[0].symbols[0].box == c.expected) << c.name;
+        EXPECT_EQ(label[0].text, "\u22124") << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -61,4 +61,22 @@ void HanFigureLeadSigns::mend(std::vector<RecognizedWord>& label, const std::vec
     }
 }
 
+void HanFigureLeadSigns::fitMinusToBar(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    for (auto& w : label) {
+        if (w.symbols.size() < 2 || (w.symbols[0].text != "\u2212" && w.symbols[0].text != "-") ||
+            !DigitRuns::isDigit(w.symbols[1].text))
+            continue;
+        const PixelRect minus = w.symbols[0].box, figure = w.symbols[1].box;
+        std::optional<PixelRect> bar, mark;
+        for (const auto& g : glyphs) {
+            if (g.empty() || !minus.containsPoint(g.centerX(), g.centerY())) continue;
+            if (g.width >= 3 * g.height) bar = !bar || g.x < bar->x ? g : *bar;
+            else if (10 * g.height >= 8 * figure.height) mark = !mark || g.x < mark->x ? g : *mark;
+        }
+        if (!bar || !mark || mark->x < bar->centerX()) continue;
+        w.symbols[0].box = *bar;
+        w.fitToSymbols();
+    }
+}
+
 } // namespace kelvora

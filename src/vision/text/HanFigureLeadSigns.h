@@ -18,6 +18,12 @@ public:
     // between the symbol before and the figure as its box (the stages after tell that mark's
     // sign); where none stands there, a stop or a tick is dropped.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
+    // The models box a minus before an amount over its bar and the sign after it too ("−¥45.00"
+    // read "−45.00", the box over "−¥"), which then counts as read. A minus whose box holds its
+    // flat bar and, after it, a mark of the line's ink (`glyphs`) as tall as the figure next to
+    // the minus, its middle inside the box, is boxed on its bar alone.
+    static void fitMinusToBar(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 };
 
 } // namespace kelvora

@@ -3783,6 +3783,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("kor")) FiguresReadTwice::dropSlivers(label);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key && alphabet) SpacedMinusSigns::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) HanFigureLeadSigns::fitMinusToBar(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
             if (!key) restoreBarredSignsAmidWords(label, read[i].region.glyphs, gray, languages);
             if (!key) readEuroSignsFromInk(label, gray);
