@@ -102,6 +102,7 @@
 #include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
+#include "vision/text/HanCommaQuotes.h"
 #include "vision/text/HanDegreeSigns.h"
 #include "vision/text/HanDictionaryGlyphs.h"
 #include "vision/text/HanDoubtedWords.h"
@@ -3965,6 +3966,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key && han && !japanese) HanFigureLeadSigns::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) HanCommaQuotes::mend(label, read[i].region.glyphs);
             if (!key && han && !japanese) StemSideLetters::mend(label, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) MiddleDotRegions::readTrailingDot(label, read[i].region);
