@@ -21,6 +21,11 @@ std::vector<PixelRect> pairedMarkGlyph(const std::string& glyph, int x) {
     if (glyph == "\u2018") return {{x + 3, 18, 3, 3}, {x + 1, 21, 3, 3}, {x, 24, 5, 5}};
     if (glyph == "\u2019") return {{x + 1, 18, 5, 5}, {x + 3, 23, 3, 3}, {x + 1, 26, 3, 3}};
     if (glyph == "|") return {{x + 3, 18, 4, 34}};
+    // Corner brackets in an em cell, the opening one in its upper part, the closing one its half
+    // turn about the middle of the line; an exclamation mark's bar and dot.
+    if (glyph == "\u300C") return {{x + 1, 18, 3, 16}, {x + 4, 18, 4, 3}};
+    if (glyph == "\u300D") return {{x + 4, 26, 3, 16}, {x, 39, 4, 3}};
+    if (glyph == "\uFF01") return {{x + 2, 18, 3, 22}, {x + 2, 44, 3, 3}};
     // A guillemet's two chevrons, each a mark of its own at the middle of the syllables' height.
     if (glyph == "\u00AB" || glyph == "\u00BB") {
         const bool opening = glyph == "\u00AB";
@@ -43,6 +48,7 @@ std::vector<PixelRect> pairedMarkGlyph(const std::string& glyph, int x) {
 
 int pairedMarkWidth(const std::string& glyph) {
     if (glyph == "(" || glyph == ")" || glyph == "|") return 10;
+    if (glyph == "\u300C" || glyph == "\u300D" || glyph == "\uFF01") return 8;
     if (glyph == "\u2018" || glyph == "\u2019") return 6;
     if (glyph == "\u00AB" || glyph == "\u00BB") return 14;
     return glyph == "\u201C" || glyph == "\u201D" ? 14 : 20;
@@ -103,6 +109,52 @@ TEST(PairedMarksTest, AnUnreadTwinOfALoneBracketOrQuoteIsPutBack) {
         std::string reading;
         for (const auto& w : words) reading += (reading.empty() ? "" : " ") + w.text;
         EXPECT_EQ(reading, c.expected);
+    }
+}
+
+TEST(PairedMarksTest, InEmCellsATwinReadAsAnotherSignOrSetLowerIsPutBack) {
+    struct Case {
+        const char* name;
+        std::vector<Drawn> word;
+        const char* expected;
+        bool emCells = true;
+        std::vector<PixelRect> extra;  // more ink on the line
+    };
+    const Drawn xing{"\u884C", "\u884C"}, li{"\u674E", "\u674E"};
+    const Case cases[] = {
+        {"a closing corner bracket set low", {{"\u300C", "\u300C"}, xing, li, {"\u300D", ""}}, "\u300C\u884C\u674E\u300D", true, {}},
+        {"an opening one read as an exclamation mark",
+         {{"\u300C", "\uFF01"}, xing, li, {"\u300D", "\u300D"}},
+         "\u300C\u884C\u674E\u300D", true, {}},
+        {"a closing one read as a figure after one read as a bracket", {{"\u300C", "["}, xing, li, {"\u300D", "1"}}, "[\u884C\u674E]", true, {}},
+        // A button's edge under the opening quote is none of its ink.
+        {"an opening quote over an edge",
+         {xing, {"\u201C", "\u201C"}, li, xing, {"\u201D", ""}},
+         "\u884C\u201C\u674E\u884C\u201D",
+         true,
+         {{2, 56, 76, 3}}},
+        // Ink of another shape, read as a letter, or a corner bracket set low outside em cells:
+        // left as read.
+        {"an exclamation mark's own ink", {{"\uFF01", "\uFF01"}, xing, li, {"\u300D", "\u300D"}}, "\uFF01\u884C\u674E\u300D", true, {}},
+        {"a twin read as a letter", {{"\u300C", "\u300C"}, xing, li, {"\u300D", "L"}}, "\u300C\u884C\u674EL", true, {}},
+        {"outside em cells", {{"\u300C", "\u300C"}, xing, li, {"\u300D", ""}}, "\u300C\u884C\u674E", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = c.extra;
+        std::vector<RecognizedWord> words(1);
+        int x = 10;
+        for (const auto& d : c.word) {
+            const auto m = pairedMarkGlyph(d.glyph, x);
+            marks.insert(marks.end(), m.begin(), m.end());
+            const int width = pairedMarkWidth(d.glyph);
+            if (!d.read.empty()) words[0].symbols.push_back({d.read, {x, 18, width, 34}, 0.9f});
+            x += width + 3;
+        }
+        words[0].fitToSymbols();
+        const PixPtr pix = testing::inkBlocks(x + 10, 70, marks);
+        PairedMarks::restoreTwins(words, pix.get(), c.emCells);
+        EXPECT_EQ(words[0].text, c.expected);
     }
 }
 

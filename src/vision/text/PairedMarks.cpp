@@ -20,12 +20,29 @@ struct MarkPair {
     const char* closing;
     // Guillemets stand only at a word's edges: a letter's stroke inside a word ("ж") is no twin.
     bool atWordEdges = false;
+    // In a line set in em cells, read alone as another sign ("「" as "！", "」" as "1") that the
+    // ink shows it is not: a full-width form.
+    bool fullWidth = false;
+    // In a line set in em cells, turned half round about the line's middle, not its own: the
+    // opening one stands in the upper part of its em, the closing one in the lower ("「", "」",
+    // which the line model reads as "[" and "]" too).
+    bool turnsAboutLine = false;
 };
 
 constexpr MarkPair kMarkPairs[] = {
-    {"(", ")"},           {"[", "]"},           {"\uFF08", "\uFF09"}, {"\uFF3B", "\uFF3D"}, {"\u300C", "\u300D"},
-    {"\u300E", "\u300F"}, {"\u2018", "\u2019"}, {"\u201C", "\u201D"}, {"\u300A", "\u300B"}, {"\u3008", "\u3009"},
-    {"\u3010", "\u3011"}, {"\u3014", "\u3015"}, {"\u00AB", "\u00BB", true},
+    {"(", ")"},
+    {"[", "]", false, true, true},
+    {"\uFF08", "\uFF09", false, true},
+    {"\uFF3B", "\uFF3D", false, true},
+    {"\u300C", "\u300D", false, true, true},
+    {"\u300E", "\u300F", false, true, true},
+    {"\u2018", "\u2019"},
+    {"\u201C", "\u201D"},
+    {"\u300A", "\u300B", false, true},
+    {"\u3008", "\u3009", false, true},
+    {"\u3010", "\u3011", false, true},
+    {"\u3014", "\u3015", false, true},
+    {"\u00AB", "\u00BB", true},
 };
 
 using MarkPoints = std::vector<std::pair<int, int>>;
@@ -141,7 +158,7 @@ void PairedMarks::joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray) 
     }
 }
 
-void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
+void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray, bool emCells) {
     if (!gray || words.empty()) return;
     std::vector<std::pair<std::size_t, std::size_t>> at;  // the label's symbols in order
     PixelRect label;
@@ -187,36 +204,61 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
     if (window.empty()) return;
     std::vector<PairMark> marks;
     for (const auto& points : window.marks()) marks.push_back(pairMarkOf(points));
-    // The sign's own ink: its box's outermost mark on the pair's open side.
+    // The sign's own ink: its box's outermost mark on the pair's open side. In em cells a rule
+    // or a button's edge that runs under the box (wider than the label is tall, or off the
+    // sign's rows) is none.
     const PairMark* own = nullptr;
     for (const auto& m : marks) {
         if (m.box.centerX() < sign.box.x || m.box.centerX() >= sign.box.right() || m.box.height < 3) continue;
+        if (emCells && (m.box.width > label.height || m.box.centerY() < sign.box.y || m.box.centerY() >= sign.box.bottom()))
+            continue;
         if (!own || (closes ? m.box.right() > own->box.right() : m.box.x < own->box.x)) own = &m;
     }
     if (!own || own->box.width > label.height) return;
     const PixelRect& o = own->box;
-    // The twin: on the pair's other side, unread, as tall and wide, at the same height.
+    // The twin: on the pair's other side, unread, as tall and wide, at the same height (or, for a
+    // pair turned about the line, the opening one higher by up to two thirds of its height).
     const int slack = std::max(2, label.height / 8);
     const PairMark* twin = nullptr;
+    std::optional<std::size_t> misread;  // the symbol read over the twin's ink, where that is another sign
     for (const auto& m : marks) {
         const PixelRect& b = m.box;
         if (&m == own || (closes ? b.right() > o.x : b.x < o.right())) continue;
-        if (std::abs(b.y - o.y) > slack || std::abs(b.bottom() - o.bottom()) > slack ||
-            std::abs(b.width - o.width) > std::max(2, o.width / 4))
-            continue;
+        const int lower = closes ? o.y - b.y : b.y - o.y;  // how far the closing one stands below
+        const bool placed = emCells && pair->turnsAboutLine
+                                ? lower >= -slack && 3 * lower <= 2 * o.height + 3 * slack && std::abs(b.height - o.height) <= slack
+                                : std::abs(b.y - o.y) <= slack && std::abs(b.bottom() - o.bottom()) <= slack;
+        if (!placed || std::abs(b.width - o.width) > std::max(2, o.width / 4)) continue;
         // Read: under a symbol's middle, or half under a sign's box (one of a double quote's two marks).
-        const bool read = std::any_of(at.begin(), at.end(), [&](const auto& a) {
-            const RecognizedSymbol& r = words[a.first].symbols[a.second];
+        std::vector<std::size_t> readers;
+        for (std::size_t a = 0; a < at.size(); ++a) {
+            const RecognizedSymbol& r = symbol(a);
             const double cx = r.box.centerX();
             const int across = std::min(r.box.right(), b.right()) - std::max(r.box.x, b.x);
-            return (cx >= b.x && cx < b.right()) || (!text::hasLetterOrDigit(r.text) && 2 * across >= b.width);
-        });
-        if (read || halfTurnLikeness(*own, m) < 0.6) continue;
-        if (!twin || (closes ? b.x > twin->box.x : b.x < twin->box.x)) twin = &m;
+            if ((cx >= b.x && cx < b.right()) || (!text::hasLetterOrDigit(r.text) && 2 * across >= b.width)) readers.push_back(a);
+        }
+        // A full-width mark read alone as one sign or figure that is no letter.
+        std::optional<std::size_t> as;
+        if (readers.size() == 1 && emCells && pair->fullWidth) {
+            const std::string& r = symbol(readers[0]).text;
+            const auto cps = text::codePoints(r);
+            if (cps.size() == 1 && !u_isalpha(static_cast<UChar32>(cps[0])) && r != pair->opening && r != pair->closing &&
+                readers[0] != k)
+                as = readers[0];
+        }
+        if ((!readers.empty() && !as) || halfTurnLikeness(*own, m) < 0.6) continue;
+        if (!twin || (closes ? b.x > twin->box.x : b.x < twin->box.x)) twin = &m, misread = as;
     }
     if (!twin) return;
     // Between the twins stands at least one read symbol.
     const PixelRect t = twin->box;
+    if (misread) {
+        if (closes ? *misread + 1 >= k : *misread <= k + 1) return;
+        auto& word = words[at[*misread].first];
+        word.symbols[at[*misread].second].text = closes ? pair->opening : pair->closing;
+        word.rejoinText();
+        return;
+    }
     const double middle = t.centerX();
     std::size_t before = 0;  // the symbols left of the twin
     while (before < at.size() && symbol(before).box.centerX() < middle) ++before;

@@ -15,8 +15,11 @@ namespace kelvora {
 // unread on its side, at its height and of its shape, gets that twin back.
 class PairedMarks {
 public:
-    // `words`: one label, left to right; `gray`: the screenshot, 8 bits per pixel.
-    static void restoreTwins(std::vector<RecognizedWord>& words, Pix* gray);
+    // `words`: one label, left to right; `gray`: the screenshot, 8 bits per pixel. With `emCells`
+    // (a Chinese line, each glyph and mark in a cell of an em) a twin read as another sign that
+    // is no letter takes its own form, and a corner bracket's twin stands at the other end of
+    // the em ("「" high, "」" low).
+    static void restoreTwins(std::vector<RecognizedWord>& words, Pix* gray, bool emCells = false);
 
     // A quote mark's glyph is narrow and its side bearing wide, so the line model reads it as a
     // word of its own ("“ Morning run”"). A word of quote marks alone whose ink stands closer to

@@ -102,11 +102,13 @@
 #include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
+#include "vision/text/HanCommaQuotes.h"
 #include "vision/text/HanDegreeSigns.h"
 #include "vision/text/HanDictionaryGlyphs.h"
 #include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanVariantForms.h"
 #include "vision/text/HanEndGlyphs.h"
+#include "vision/text/HanFigureLeadSigns.h"
 #include "vision/text/HanFigureOnes.h"
 #include "vision/text/HanFigureUnits.h"
 #include "vision/text/HanIdeographicSpaces.h"
@@ -210,6 +212,7 @@
 #include "vision/text/SmallLetterK.h"
 #include "vision/text/SpacedAmountSigns.h"
 #include "vision/text/SpacedMinusSigns.h"
+#include "vision/text/StemSideLetters.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/StackedRegions.h"
 #include "vision/text/StrokeWeight.h"
@@ -3795,6 +3798,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("kor")) FiguresReadTwice::dropSlivers(label);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key && alphabet) SpacedMinusSigns::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) HanFigureLeadSigns::fitMinusToBar(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
             if (!key) restoreBarredSignsAmidWords(label, read[i].region.glyphs, gray, languages);
             if (!key) readEuroSignsFromInk(label, gray);
@@ -3826,7 +3830,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !undotted.empty()) CyrillicLetterInk::keepDottedLetters(undotted, label, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicDottedLetters::keep(unpunctuated, label, dictionaryOf(pass.api));
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray, lineScript == ScriptPreference::Script::latin);
-            if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
+            if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray, han && !japanese);
             if (!key && profile.compoundGlyphs && !read[i].crop->singleGlyph) HangulQuotes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreClosingQuotes(label, gray);
@@ -3975,6 +3979,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLetterTails::drop(label, gray);
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
+            if (!key && han && !japanese) HanFigureLeadSigns::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) HanCommaQuotes::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) StemSideLetters::mend(label, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) MiddleDotRegions::readTrailingDot(label, read[i].region);
             // Japanese writes its own dot.
