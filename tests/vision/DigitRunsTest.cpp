@@ -322,6 +322,17 @@ TEST(DigitRunsTest, RestoresAClockColonReadAsAStopOrAFigure) {
          {word({{"7", 17}, {".", 42}, {"1", 62}, {"5", 82}, {"1", 102}})}, {"7.151"}},
     };
     expectMended(cases, 160, &DigitRuns::restoreClockColons);
+    // Each time of a range, the dash between them.
+    const std::vector<MendCase> ranges = {
+        {"two dots read as a figure in a range's first time",
+         drawn({bar(15), colon(40), bar(60), zero(75), dash(98), bar(125), colon(140), bar(160), zero(175)}),
+         {word({{"7", 17}, {"8", 42}, {"1", 62}, {"5", 82}, {"\u2013", 105}, {"7", 127}, {":", 142}, {"1", 162}, {"5", 182}})},
+         {"7:15\u20137:15"}},
+        {"an eight in a range stays", drawn({bar(15), eight(40), bar(60), zero(75), dash(98), bar(125), eight(140), bar(160), zero(175)}),
+         {word({{"7", 17}, {"8", 42}, {"1", 62}, {"5", 82}, {"\u2013", 105}, {"7", 127}, {"8", 142}, {"1", 162}, {"5", 182}})},
+         {"7815\u20137815"}},
+    };
+    expectMended(ranges, 220, &DigitRuns::restoreClockColons);
 }
 
 TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeAnAmount) {

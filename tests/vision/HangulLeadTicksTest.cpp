@@ -12,6 +12,7 @@ namespace kelvora {
 namespace {
 
 using testing::engineWord;
+using testing::operator+;
 using testing::wordTexts;
 
 // A syllable 28 px wide and 30 px tall at x = 20, y = 10, its lead on top: a bar, the body of
@@ -74,6 +75,27 @@ TEST(HangulLeadTicksTest, ASiotWithoutABarOnTopStays) {
     // A bold "ㅅ"'s flat apex at a small size is as wide as a bar, but its legs spread under it.
     const auto flatApex = testing::inkBlocks(120, 50, {{29, 14, 10, 3}, {26, 17, 16, 6}, {20, 29, 28, 3}});
     EXPECT_FALSE(HangulLeadTicks::hasBarOnTop(flatApex.get(), {20, 10, 28, 30}));
+}
+
+// A lead beside a vowel's stem ("저", "서"): the stem rises over the lead's top, which alone
+// tells a bar from a "ㅅ"'s apex.
+TEST(HangulLeadTicksTest, TellsALeadsBarBesideAStemRisingOverIt) {
+    const std::vector<PixelRect> stem{{42, 10, 3, 30}, {39, 24, 3, 3}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> lead;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bar", {{21, 14, 15, 3}, {27, 17, 3, 5}, {22, 22, 13, 6}}, "\uC800"},
+        {"apex", {{26, 14, 4, 5}, {21, 19, 6, 9}, {30, 19, 6, 9}}, "\uC11C"},
+    };
+    for (const auto& c : cases) {
+        const auto gray = testing::inkBlocks(120, 50, c.lead + stem + std::vector<PixelRect>{{62, 14, 24, 24}});
+        std::vector<RecognizedWord> label{engineWord({{"\uC11C", 20, 28}, {"\uC8FC", 60, 28}})};
+        HangulLeadTicks::restore(label, gray.get(), {});
+        EXPECT_EQ(wordTexts(label), (std::vector<std::string>{std::string(c.expected) + "\uC8FC"})) << c.name;
+    }
 }
 
 // A word the dictionary knows as read keeps its lead unless it knows the ticked word too.

@@ -37,6 +37,11 @@ TEST(HangulTailsTest, ReadsTheTailFromItsOwnMark) {
         {"mieumReadAsRieul", kMieum, kGol, kGom},
         {"mieumReadAsBieup", kMieum, kGop, kGom},
         {"bieupReadAsMieum", kBieup, kGom, kGop},
+        // A small bold face's posts rise two rows over the middle bar, no higher than a serif
+        // "ㅁ"'s corners; but both at once, on the counter's sides.
+        {"shortPostsReadAsMieum", {{22, 27, 3, 13}, {43, 27, 3, 13}, {22, 29, 24, 3}, {22, 37, 24, 3}}, kGom, kGop},
+        {"oneCornerRisingOverAMieum", kMieum + std::vector<PixelRect>{{41, 25, 5, 2}}, kGom, kGom},
+        {"cornersWiderThanTheStrokes", kMieum + std::vector<PixelRect>{{22, 25, 6, 2}, {40, 25, 6, 2}}, kGop, kGom},
         // An open tail is not told: the tail stays as read.
         {"nieunReadAsMieum", kNieun, kGom, kGom},
         {"rieulReadAsNieun", kRieul, kGon, kGon},

@@ -57,6 +57,16 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
         {"short dash set tight is a hyphen",
          {word("日", han), word("\u22127", {34, 0, 31, 30}, {{34, 14, 9, 3}, {47, 0, 18, 30}})},
          {han, {34, 14, 9, 3}, {47, 0, 18, 30}}, {}, "日|-7"},
+        // The engine's box of the "7" stretches over the syllable after it, whose mark is no
+        // figure's: the "3" measures the dash.
+        {"range dash set tight after a syllable",
+         {word("3일", {0, 0, 48, 30}, {{0, 0, 16, 30}, {18, 0, 30, 30}}),
+          word("−7일", {52, 0, 66, 30}, {{52, 14, 14, 3}, {70, 0, 40, 30}, {100, 0, 18, 30}})},
+         {{0, 0, 16, 30}, {18, 0, 30, 30}, {51, 13, 16, 4}, {70, 0, 16, 30}, {88, 0, 30, 30}}, {}, "3일|–7일"},
+        {"short dash set tight after a syllable is a hyphen",
+         {word("3일", {0, 0, 48, 30}, {{0, 0, 16, 30}, {18, 0, 30, 30}}),
+          word("−7일", {52, 0, 66, 30}, {{52, 14, 7, 3}, {70, 0, 40, 30}, {100, 0, 18, 30}})},
+         {{0, 0, 16, 30}, {18, 0, 30, 30}, {51, 14, 9, 3}, {70, 0, 16, 30}, {88, 0, 30, 30}}, {}, "3일|-7일"},
         {"minus a word space apart stays",
          {word("日", han), word("\u22127", {44, 0, 40, 30}, {{44, 14, 18, 3}, {66, 0, 18, 30}})},
          {han, {44, 13, 18, 4}, {66, 0, 18, 30}}, {}, "日|\u22127"},

@@ -626,27 +626,41 @@ bool DigitRuns::opensWithPlusInk(const std::vector<Cell>& ink) {
 }
 
 void DigitRuns::restoreClockColons(std::vector<RecognizedWord>& label, Pix* gray) {
+    auto digit = [](const RecognizedSymbol& symbol) { return isDigit(symbol.text); };
     for (auto& w : label) {
         auto& s = w.symbols;
-        if (s.size() < 4 || s.size() > 5) continue;
-        const std::size_t stop = s.size() - 3;
-        auto digit = [](const RecognizedSymbol& symbol) { return isDigit(symbol.text); };
-        // The Korean line model reads the colon's two dots as one more figure ("8830").
-        if ((s[stop].text != "." && !digit(s[stop])) || !std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(stop), digit) ||
-            !digit(s[stop + 1]) || !digit(s[stop + 2]))
-            continue;
-        double digitHeight = 0;
-        for (std::size_t k = 0; k < s.size(); ++k)
-            if (k != stop) digitHeight = std::max(digitHeight, static_cast<double>(s[k].box.height));
-        for (const double share : kInkShares) {
-            const auto ink = cells(gray, w.box, share);
-            // Bold figures crowd the colon: its symbol's box may reach past its middle into the
-            // figure after it, but ink parted into one cell per symbol keeps the symbols' order.
-            const auto at = ink.size() == s.size() ? ink.begin() + static_cast<std::ptrdiff_t>(stop) : cellAt(ink, s[stop].box.centerX());
-            if (at == ink.end() || !isColon(*at, digitHeight)) continue;
-            s[stop].text = ":";
-            w.rejoinText();
-            break;
+        // Each time of the word: the whole word, or one end of a range ("9900–18:00").
+        for (std::size_t from = 0; from < s.size();) {
+            std::size_t to = from;
+            while (to < s.size() && !ScriptText::isDash(s[to].text) && s[to].text != "~") ++to;
+            const std::size_t begin = from, end = to;
+            from = to + 1;
+            if (end - begin < 4 || end - begin > 5) continue;
+            const std::size_t stop = end - 3;
+            // The Korean line model reads the colon's two dots as one more figure ("8830").
+            if ((s[stop].text != "." && !digit(s[stop])) ||
+                !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(begin), s.begin() + static_cast<std::ptrdiff_t>(stop), digit) ||
+                !digit(s[stop + 1]) || !digit(s[stop + 2]))
+                continue;
+            double digitHeight = 0;
+            PixelRect time;
+            for (std::size_t k = begin; k < end; ++k) {
+                time = time.united(s[k].box);
+                if (k != stop) digitHeight = std::max(digitHeight, static_cast<double>(s[k].box.height));
+            }
+            if (end - begin == s.size()) time = w.box;
+            time.y = w.box.y, time.height = w.box.height;
+            for (const double share : kInkShares) {
+                const auto ink = cells(gray, time, share);
+                // Bold figures crowd the colon: its symbol's box may reach past its middle into the
+                // figure after it, but ink parted into one cell per symbol keeps the symbols' order.
+                const auto at = ink.size() == end - begin ? ink.begin() + static_cast<std::ptrdiff_t>(stop - begin)
+                                                          : cellAt(ink, s[stop].box.centerX());
+                if (at == ink.end() || !isColon(*at, digitHeight)) continue;
+                s[stop].text = ":";
+                w.rejoinText();
+                break;
+            }
         }
     }
 }

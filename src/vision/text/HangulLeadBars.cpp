@@ -42,6 +42,11 @@ std::vector<int> barsAcrossRight(Pix* gray, const PixelRect& box) {
 
 void HangulLeadBars::swapLeadsOverFlatVowels(std::vector<RecognizedWord>& label, Pix* gray, int from, int to, bool tailless,
                                              const std::function<bool(const PixelRect&)>& drawsOther) {
+    swapLeads(label, gray, from, to, tailless, [&](const PixelRect& box, bool flat) { return flat && drawsOther(box); });
+}
+
+void HangulLeadBars::swapLeads(std::vector<RecognizedWord>& label, Pix* gray, int from, int to, bool tailless,
+                               const std::function<bool(const PixelRect&, bool)>& drawsOther) {
     if (!gray) return;
     std::vector<std::vector<PixelRect>> ink;
     for (std::size_t i = 0; i < label.size(); ++i) {
@@ -51,10 +56,10 @@ void HangulLeadBars::swapLeadsOverFlatVowels(std::vector<RecognizedWord>& label,
             auto& s = w.symbols[k];
             if (!HangulSyllables::isSyllableSymbol(s.text)) continue;
             auto letters = HangulSyllables::lettersOf(text::codePoints(s.text).front());
-            if (letters.lead != from || (tailless && letters.tail != 0) || !HangulSyllables::isFlatVowel(letters.vowel)) continue;
+            if (letters.lead != from || (tailless && letters.tail != 0)) continue;
             if (ink.empty()) ink = HangulWordSpaces::symbolInk(label, gray);
             if (ink[i].empty() && (label.size() != 1 || w.symbols.size() != 1)) continue;
-            if (!drawsOther(!ink[i].empty() ? ink[i][k] : s.box)) continue;
+            if (!drawsOther(!ink[i].empty() ? ink[i][k] : s.box, HangulSyllables::isFlatVowel(letters.vowel))) continue;
             letters.lead = to;
             s.text = HangulSyllables::symbolOf(letters);
             changed = true;

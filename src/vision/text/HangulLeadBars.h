@@ -25,6 +25,9 @@ public:
     // `drawsOther` finds to draw another lead takes the lead `to`.
     static void swapLeadsOverFlatVowels(std::vector<RecognizedWord>& label, Pix* gray, int from, int to, bool tailless,
                                         const std::function<bool(const PixelRect&)>& drawsOther);
+    // As above over any vowel, `drawsOther` told whether the vowel is a flat one.
+    static void swapLeads(std::vector<RecognizedWord>& label, Pix* gray, int from, int to, bool tailless,
+                          const std::function<bool(const PixelRect&, bool)>& drawsOther);
 };
 
 }  // namespace kelvora

@@ -84,9 +84,12 @@ bool HangulLeadTicks::hasBarOnTop(Pix* gray, const PixelRect& box) {
     // Over the bar, nothing but a short tick set on it (a "ㅊ"): a "ㅅ"'s legs over a flat vowel's
     // bar rise higher, and its apex, the syllable's top, is no bar.
     if (bar.rows > 0 && !(bar.closed && 6 * bar.rows <= box.height && 3 * bar.widest <= bar.width)) return false;
+    // The top is looked for over the bar alone: a vowel's stem beside the lead ("저") rises higher.
     int inkTop = ink.rect().bottom();
-    for (int y = ink.rect().y; y < ink.rect().bottom() && inkTop == ink.rect().bottom(); ++y)
-        if (ink.rowHasInk(y)) inkTop = y;
+    for (int y = ink.rect().y; y < ink.rect().bottom() && inkTop == ink.rect().bottom(); ++y) {
+        const auto over = ink.longestRowRun(y, bar.run.first - 1, bar.run.second + 1);
+        if (over.second > over.first) inkTop = y;
+    }
     if (bar.row - inkTop > bar.rows + std::max(2, box.height / 10)) return false;
     // Under a "ㅈ"'s bar one stroke leaves its middle, its ends standing free; under a bold
     // "ㅅ"'s flat apex at a small size the legs spread at once.

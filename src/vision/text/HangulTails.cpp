@@ -24,6 +24,37 @@ int tailOf(HangulTails::Shape shape) {
     return 0;
 }
 
+// The one run of ink of `row` in columns [from, to), as [begin, end); {0, 0} where it has none
+// or more than one.
+std::pair<int, int> soleRunOf(const std::vector<bool>& row, int from, int to) {
+    if (inkRuns(row, from, to).count != 1) return {0, 0};
+    int begin = from;
+    while (!row[static_cast<std::size_t>(begin)]) ++begin;
+    int end = begin;
+    while (end < to && row[static_cast<std::size_t>(end)]) ++end;
+    return {begin, end};
+}
+
+// Whether the rows over the middle bar (from the top down to `middle`) of a closed tail's ink
+// are two posts standing on the sides of the counter under it: a "ㅂ"'s, short in a small bold
+// face. A serif "ㅁ"'s corners rise from one side first, and wider than its strokes.
+bool postsOnCounterSides(const std::vector<std::vector<bool>>& rows, int middle) {
+    if (middle < 2 || rows.empty()) return false;
+    const int width = static_cast<int>(rows.front().size()), half = width / 2;
+    std::size_t counter = static_cast<std::size_t>(middle);
+    while (counter < rows.size() && rows[counter][static_cast<std::size_t>(half)]) ++counter;
+    if (counter >= rows.size()) return false;
+    const auto left = soleRunOf(rows[counter], 0, half), right = soleRunOf(rows[counter], half, width);
+    if (left.second == 0 || right.second == 0) return false;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(middle); ++y) {
+        const auto l = soleRunOf(rows[y], 0, half), r = soleRunOf(rows[y], half, width);
+        if (l.second == 0 || r.second == 0 || l.first < left.first - 1 || l.second > left.second + 1 ||
+            r.first < right.first - 1 || r.second > right.second + 1)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 HangulTails::Shape HangulTails::tailShape(Pix* gray, const PixelRect& box) {
@@ -52,6 +83,7 @@ HangulTails::Shape HangulTails::tailShape(Pix* gray, const PixelRect& box) {
             if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) middle = y;
     int flat = 0;  // the longest run of the top rows: a ring's top is narrow
     for (int y = 0; 4 * y <= t.height; ++y) flat = std::max(flat, inkRuns(rows[static_cast<std::size_t>(y)], 0, t.width).longest);
+    if (postsOnCounterSides(rows, middle)) return Shape::bieup;
     if (6 * middle <= t.height) return 4 * flat >= 3 * t.width ? Shape::mieum : Shape::unknown;
     const InkRuns posts = inkRuns(rows[static_cast<std::size_t>(middle / 2)], 0, t.width);
     if (4 * middle >= t.height && posts.count == 2 && 3 * posts.longest < t.width) return Shape::bieup;

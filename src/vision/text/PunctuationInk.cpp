@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/HangulCells.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
@@ -115,11 +116,18 @@ std::optional<std::pair<int, int>> flatStrokeLength(const InkWindow& ink) {
 // a digit it is the range's en dash, else a hyphen.
 void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     // The engine's box of a digit may stray over the glyph beside it: the label's digits' median.
-    std::vector<int> widths, heights;
+    // A box stretched over the syllable after it ("6월") finds the syllable's mark, which tells no
+    // digit's size: the digits whose marks are their own measure, where there are any.
+    std::vector<PixelRect> digits, own;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if (isDigit(s.text))
-                if (const auto g = glyphUnder(s.box, glyphs)) widths.push_back(g->width), heights.push_back(g->height);
+                if (const auto g = glyphUnder(s.box, glyphs)) digits.push_back(*g);
+    for (const auto& g : digits)
+        if (const auto over = HangulCells::symbolsOver(g, words); over.symbols < 2 || !over.syllable) own.push_back(g);
+    if (!own.empty()) digits = std::move(own);
+    std::vector<int> widths, heights;
+    for (const auto& g : digits) widths.push_back(g.width), heights.push_back(g.height);
     if (widths.empty()) return;
     const int digitWidth = upperMedian(widths), digitHeight = upperMedian(heights);
     for (std::size_t k = 1; k < words.size(); ++k) {
