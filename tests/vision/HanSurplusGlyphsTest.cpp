@@ -149,6 +149,8 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         {"short", "駐和", 1, {"", "駐"}, "駐和"},
         // Cells that read otherwise alone.
         {"cellsDisagree", "の和駐車", 3, {"", "人", "并", "車"}, "の和駐車"},
+        // A katakana of a Han glyph's shape reads alone as that glyph: the cell agrees.
+        {"katakanaReadAsHan", "エリアの和駐車", 6, {"", "工", "リ", "ア", "の", "駐", "四"}, "エリアの駐車"},
         // The dictionary takes a run of katakana for one word whatever it holds: amid katakana
         // the cells tell, every one of them. A kana bar alone in its cell reads as two.
         {"amidKatakana", "チナーム", 3, {"", "チ", "ー", "ム"}, "チーム"},

@@ -84,10 +84,16 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves
     // the most of it in the dictionary's words (a cell may read alone as a look-alike).
     using Score = std::pair<std::size_t, std::size_t>;
-    // A small kana read alone reads as the large one.
+    // A small kana read alone reads as the large one; a katakana of a Han glyph's shape as that
+    // glyph, out of the kana beside it ("エ" as "工").
     const auto sameKana = [](const std::string& inLine, const std::string& readAlone) {
         const auto a = text::codePoints(inLine), b = text::codePoints(readAlone);
-        return a.size() == 1 && b.size() == 1 ? LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]) : inLine == readAlone;
+        if (a.size() != 1 || b.size() != 1) return inLine == readAlone;
+        static constexpr std::pair<char32_t, char32_t> kHanTwins[] = {
+            {U'エ', U'工'}, {U'カ', U'力'}, {U'ロ', U'口'}, {U'ニ', U'二'}, {U'ハ', U'八'}, {U'タ', U'夕'}, {U'ト', U'卜'}, {U'ー', U'一'}};
+        for (const auto& [kana, han] : kHanTwins)
+            if (a[0] == kana && b[0] == han) return true;
+        return LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]);
     };
     std::size_t best = 0;
     Score bestScore{0, 0}, runnerUp{0, 0};
