@@ -37,8 +37,8 @@ std::vector<RecognizedWord> readAs(const std::string& reading, int cells) {
     return {w};
 }
 
-// Reads each cell of `cellInk` alone as the glyph `alone` gives for it ("" for nothing),
-// counting the reads.
+// Reads each cell of `cellInk` alone as the glyphs `alone` gives for it ("" for nothing), a
+// symbol each, counting the reads.
 std::function<std::vector<RecognizedWord>(const PixelRect&)> cellsReadAs(std::vector<std::string> alone, int& reads) {
     return [alone = std::move(alone), &reads](const PixelRect& cell) {
         ++reads;
@@ -46,7 +46,8 @@ std::function<std::vector<RecognizedWord>(const PixelRect&)> cellsReadAs(std::ve
         std::vector<RecognizedWord> read;
         if (at < alone.size() && !alone[at].empty()) {
             read.emplace_back();
-            read[0].symbols.emplace_back(alone[at], cell, 0.95f);
+            for (const char32_t c : text::codePoints(alone[at]))
+                read[0].symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), cell, 0.95f);
             read[0].fitToSymbols();
         }
         return read;
@@ -148,6 +149,13 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         {"short", "駐和", 1, {"", "駐"}, "駐和"},
         // Cells that read otherwise alone.
         {"cellsDisagree", "の和駐車", 3, {"", "人", "并", "車"}, "の和駐車"},
+        // A katakana of a Han glyph's shape reads alone as that glyph: the cell agrees.
+        {"katakanaReadAsHan", "エリアの和駐車", 6, {"", "工", "リ", "ア", "の", "駐", "四"}, "エリアの駐車"},
+        // The dictionary takes a run of katakana for one word whatever it holds: amid katakana
+        // the cells tell, every one of them. A kana bar alone in its cell reads as two.
+        {"amidKatakana", "チナーム", 3, {"", "チ", "ー", "ム"}, "チーム"},
+        {"barReadTwice", "チナーム", 3, {"", "チ", "ーー", "ム"}, "チーム"},
+        {"amidKatakanaOneCellUnread", "アナラーム", 4, {"", "ア", "ラ", "", "ム"}, "アナラーム"},
     };
     for (const auto& c : cases) {
         auto words = readBetween(c.reading, c.cells);
@@ -157,6 +165,42 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         EXPECT_EQ(words[0].text, "3") << c.name;
         EXPECT_EQ(words[1].text, c.expected) << c.name;
         EXPECT_EQ(words[2].text, "、") << c.name;
+    }
+}
+
+TEST(HanSurplusGlyphsTest, TakesTheGlyphTheFigureBeforeTheRunWasBoxedOn) {
+    // "4日チーム、" read "4日チナーム、": the engine boxed "4" over its own cell and the "日"
+    // after it, the run a cell to the right of its ink. The ink of the run's symbols holds two
+    // cells fewer than its glyphs; the cell "4" was boxed on is the run's first.
+    struct Case {
+        const char* name;
+        PixelRect lead;  // the ink of the cell before the run's
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"glyph", {52, 10, 38, 40}, "日チーム"},
+        // A narrow mark in that cell is no glyph of the run's.
+        {"narrowMark", {66, 10, 10, 40}, "日チナーム"},
+    };
+    for (const auto& c : cases) {
+        auto ink = cellInk(6);
+        ink[1] = c.lead;
+        RecognizedWord figure, run, sign;
+        figure.symbols.emplace_back("4", PixelRect{10, 8, 80, 44}, 0.98f);
+        figure.fitToSymbols();
+        int x = 94;
+        for (const char* glyph : {"日", "チ", "ナ", "ー", "ム"}) {
+            run.symbols.emplace_back(glyph, PixelRect{x, 8, 23, 44}, 0.98f);
+            x += 25;
+        }
+        run.fitToSymbols();
+        sign.symbols.emplace_back("、", ink[5], 0.98f);
+        sign.fitToSymbols();
+        std::vector<RecognizedWord> words{figure, run, sign};
+        int reads = 0;
+        HanSurplusGlyphs::dropInRuns(words, ink, cellsReadAs({"", "日", "チ", "ー", "ム"}, reads));
+        ASSERT_EQ(words.size(), 3u) << c.name;
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
     }
 }
 

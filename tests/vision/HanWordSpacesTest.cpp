@@ -480,5 +480,38 @@ TEST(HanWordSpacesTest, BesideFiguresTheEmIsToldByThePitchOfTheGlyphs) {
     EXPECT_EQ(joined(number), "订单号 48");
 }
 
+TEST(HanWordSpacesTest, ALongSoundMarkOrAWaveDashFillsItsCellAsAGlyphDoes) {
+    // "12月12日〜14日の" on an em of 29 px, its figures run in pairs into one column; the engine
+    // boxed "日" over the dash and "2" over the "日" before it. The dash's ink spans its whole em:
+    // taken for a narrow sign, it would push every glyph before it onto its neighbour's ink.
+    const std::vector<std::pair<int, int>> columns{{0, 28}, {29, 23}, {57, 28}, {89, 21}, {113, 28},
+                                                    {142, 12}, {154, 16}, {174, 21}, {200, 24}};
+    std::vector<PixelRect> ink;
+    for (const auto& [x, width] : columns) ink.push_back({x, 100, width, 27});
+    const auto wordOf = [](const std::vector<std::pair<std::string, std::pair<int, int>>>& symbols) {
+        RecognizedWord w;
+        for (const auto& [text, span] : symbols)
+            w.symbols.emplace_back(text, PixelRect{span.first, 100, span.second - span.first, 27}, 0.9f);
+        w.fitToSymbols();
+        w.confidence = 0.9f;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        const char* stroke;
+    };
+    for (const Case& c : {Case{"wave dash", "\u301C"}, Case{"full-width tilde", "\uFF5E"}, Case{"long sound mark", "\u30FC"}}) {
+        std::vector<RecognizedWord> words{wordOf({{"1", {1, 10}}, {"2", {13, 50}}}), wordOf({{"月", {33, 59}}}),
+                                          wordOf({{"1", {58, 68}}, {"2", {70, 100}}}),
+                                          wordOf({{"日", {114, 134}}, {c.stroke, {115, 139}}}),
+                                          wordOf({{"1", {143, 152}}, {"4", {154, 189}}}),
+                                          wordOf({{"日", {201, 220}}, {"の", {219, 233}}})};
+        HanWordSpaces::mark(words, ink);
+        std::vector<std::pair<int, int>> inks;
+        for (const auto& w : words) inks.emplace_back(w.inkLeft, w.inkRight);
+        EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 28}, {29, 52}, {57, 85}, {89, 141}, {142, 170}, {174, 224}}))
+            << c.name;
+    }
+}
 } // namespace
 } // namespace kelvora

@@ -10,6 +10,7 @@
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LoneHanGlyphs.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/SquareCellWords.h"
 
 namespace kelvora {
@@ -52,7 +53,11 @@ std::vector<std::string> HanSurplusGlyphs::readCellsAlone(const std::vector<Pixe
     for (const auto& ink : inks) {
         const auto read = readCell(ink);
         const bool one = read.size() == 1 && read[0].symbols.size() == 1 && HanLineSigns::isHanOrKana(read[0].text);
-        alone.push_back(one ? read[0].text : std::string());
+        // A kana bar alone in its cell, wider than the engine's model of it, reads as two.
+        const bool bar = read.size() == 1 && !read[0].symbols.empty() &&
+                         std::all_of(read[0].symbols.begin(), read[0].symbols.end(),
+                                     [](const RecognizedSymbol& s) { return s.text == "\u30FC"; });
+        alone.push_back(one ? read[0].text : bar ? std::string("\u30FC") : std::string());
     }
     return alone;
 }
@@ -68,7 +73,8 @@ std::optional<std::vector<HanSurplusGlyphs::Place>> HanSurplusGlyphs::hanPlaces(
 }
 
 bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                            const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+                            const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
+                            bool* everyCellAgrees) {
     const auto han = hanPlaces(words);
     if (!han) return false;
     const std::vector<Place>& places = *han;
@@ -78,10 +84,16 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves
     // the most of it in the dictionary's words (a cell may read alone as a look-alike).
     using Score = std::pair<std::size_t, std::size_t>;
-    // A small kana read alone reads as the large one.
+    // A small kana read alone reads as the large one; a katakana of a Han glyph's shape as that
+    // glyph, out of the kana beside it ("エ" as "工").
     const auto sameKana = [](const std::string& inLine, const std::string& readAlone) {
         const auto a = text::codePoints(inLine), b = text::codePoints(readAlone);
-        return a.size() == 1 && b.size() == 1 ? LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]) : inLine == readAlone;
+        if (a.size() != 1 || b.size() != 1) return inLine == readAlone;
+        static constexpr std::pair<char32_t, char32_t> kHanTwins[] = {
+            {U'エ', U'工'}, {U'カ', U'力'}, {U'ロ', U'口'}, {U'ニ', U'二'}, {U'ハ', U'八'}, {U'タ', U'夕'}, {U'ト', U'卜'}, {U'ー', U'一'}};
+        for (const auto& [kana, han] : kHanTwins)
+            if (a[0] == kana && b[0] == han) return true;
+        return LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]);
     };
     std::size_t best = 0;
     Score bestScore{0, 0}, runnerUp{0, 0};
@@ -100,6 +112,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     // Cells read alone that mostly disagree with the line tell of cells laid wrong, not of a
     // glyph too many.
     if (bestScore.first + 1 < count || bestScore == runnerUp) return false;
+    if (everyCellAgrees) *everyCellAgrees = bestScore.first == count;
     auto& word = words[places[best].word];
     word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[best].symbol));
     word.rejoinText();
@@ -135,6 +148,24 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
             const auto small = [&](const PixelRect& g) { return 2 * g.width < tallest && 2 * g.height < tallest; };
             while (!ink.empty() && small(ink.back())) ink.pop_back();
             while (!ink.empty() && small(ink.front())) ink.erase(ink.begin());
+            // The engine's boxes drift by a whole glyph now and then, the symbol before the run
+            // boxed on the run's first glyph ("14日" with "4" on "日"): where the ink found holds
+            // a cell too few besides the surplus, that glyph is the run's, if it fills a cell.
+            if (i > 0 && !ink.empty() && cellCount(ink) + 2 == j - i) {
+                const PixelRect& before = symbolAt(i - 1).box;
+                std::vector<PixelRect> left;
+                for (const auto& g : glyphs)
+                    if (g.right() <= ink.front().x) left.push_back(g);
+                const auto columns = InkGaps::columns(left);
+                std::vector<PixelRect> lead;
+                PixelRect leadBox;
+                for (const auto& g : left)
+                    if (!columns.empty() && g.x >= columns.back().first) lead.push_back(g), leadBox = leadBox.united(g);
+                const bool boxedBefore = leadBox.centerX() > before.x && leadBox.centerX() < before.right();
+                if (!lead.empty() && boxedBefore && leadBox.height >= 0.8 * tallest && leadBox.width >= 0.6 * tallest &&
+                    leadBox.width <= 1.1 * tallest)
+                    ink.insert(ink.begin(), lead.begin(), lead.end());
+            }
             std::vector<RecognizedWord> run(1);
             for (std::size_t at = i; at < j; ++at) run[0].symbols.push_back(symbolAt(at));
             run[0].rejoinText();
@@ -143,7 +174,8 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
             // strayed over them and the count falls short.
             const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
                                ink.back().right() >= symbolAt(j - 1).box.centerX();
-            if (spans && drop(run, ink, readCell)) {
+            bool everyCellAgrees = false;
+            if (spans && drop(run, ink, readCell, &everyCellAgrees)) {
                 std::size_t gone = i;
                 while (gone < j - 1 && symbolAt(gone).text == run[0].symbols[gone - i].text) ++gone;
                 // At the run's ends the bound rests on the engine's boxes, which stray: a glyph
@@ -151,7 +183,15 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
                 if ((gone == i && i > 0) || (gone == j - 1 && j < line.size())) return false;
                 // A glyph that makes a word with those beside it is the line's own: the cells
                 // missed it (ink run into its neighbour's), they did not find it surplus.
-                if (HanDictionaryGlyphs::glyphsInWords(run) < inWords) return false;
+                // The dictionary takes any run of katakana for one word: among katakana the
+                // cells alone tell, all of them.
+                const auto katakanaAt = [&](std::size_t at) {
+                    const auto cps = text::codePoints(symbolAt(at).text);
+                    return cps.size() == 1 && (cps[0] == 0x30FC || ScriptText::scriptOf(cps[0]) == USCRIPT_KATAKANA);
+                };
+                const bool amidKatakana =
+                    gone > i && gone + 1 < j && katakanaAt(gone - 1) && katakanaAt(gone) && katakanaAt(gone + 1);
+                if (amidKatakana ? !everyCellAgrees : HanDictionaryGlyphs::glyphsInWords(run) < inWords) return false;
                 auto& word = words[line[gone].word];
                 word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[gone].symbol));
                 word.rejoinText();

@@ -254,12 +254,16 @@ struct InkBand {
     double low = 0, high = 0;
 };
 
+// A long sound mark or a wave dash: a stroke drawn across its whole em.
+bool isEmWideStroke(char32_t c) { return c == 0x30FC || c == 0x301C || c == 0xFF5E; }
+
 InkBand bandOf(const std::string& symbol) {
     const auto cps = text::codePoints(symbol);
     const auto c = static_cast<UChar32>(cps.empty() ? U' ' : cps.front());
     // Kana ink is smaller and less centred in its cell than Han's.
     if (ScriptText::isHanGlyph(static_cast<char32_t>(c))) return {0.45, 1.05};
     if (isHanOrKana(static_cast<char32_t>(c)) && !u_ispunct(c)) return {0.3, 1.05};
+    if (isEmWideStroke(static_cast<char32_t>(c))) return {0.5, 1.05};
     if (u_isalnum(c)) return {0.1, 0.8};
     // Signs and punctuation; a full-width one keeps its ink to one side of its em.
     return {0.03, 0.7};
@@ -292,7 +296,7 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i)
             if (const auto& s = words[k].symbols[i]; s.text != " " && !s.text.empty())
                 chars.push_back({k, i, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text), allHanGlyphs(s.text),
-                                 bandOf(s.text).low >= 0.3});
+                                 bandOf(s.text).low >= 0.3 && !atEnd(s.text, false, isEmWideStroke)});
         left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
         right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
     }
