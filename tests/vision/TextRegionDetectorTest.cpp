@@ -1098,5 +1098,58 @@ TEST(TextRegionDetectorTest, AFigureAfterADecimalMarkIsNoIcon) {
     }
 }
 
+// A heavy capital with a pinhole counter opening a word looks like an icon with a hole: the small
+// letters of its word a letter space after it on its baseline ("Paketstatus"), or an accent over it
+// a word space before the next word ("À la une"), make it a letter, found with its line.
+TEST(TextRegionDetectorTest, AHeavyCapitalOpeningAWordIsNoIcon) {
+    const testing::LabelSpec cases[] = {
+        {"Paketstatus", "text", "dejavu-sans", 700, 46, 6.6},
+        {"Paketstatus", "text", "dejavu-sans", 700, 44, 4.75},
+        {"Posto 14C", "text", "dejavu-sans", 700, 51, 3.7},
+        {"À la une", "display", "dejavu-sans", 900, 80, 12.6},
+    };
+    TextRegionDetector::Options options;
+    options.wordGap = 1.0;  // as for every spaced script
+    options.latinLetters = true;
+    for (const auto& spec : cases) expectFoundWhole(spec, "title", options, {"de-DE", "fr-FR"});
+
+    // Painted in a faint ink whose edges grey by a pixel, as antialiased type of low contrast: a
+    // block 30 x 36 around a pinhole in its upper half, or low in it, and the letters after it.
+    std::vector<std::pair<PixelRect, int>> bowl, lowHole;
+    auto soft = [](std::vector<std::pair<PixelRect, int>>& layers, const PixelRect& b, int inner) {
+        layers.push_back({b, 208});
+        layers.push_back({{b.x + 1, b.y + 1, b.width - 2, b.height - 2}, inner});
+    };
+    soft(bowl, {100, 40, 30, 36}, 180);
+    soft(bowl, {109, 47, 12, 12}, 235);
+    soft(lowHole, {100, 40, 30, 36}, 180);
+    soft(lowHole, {109, 58, 12, 11}, 235);
+    auto with = [&](std::vector<std::pair<PixelRect, int>> layers, const std::vector<PixelRect>& strokes) {
+        for (const PixelRect& s : strokes) soft(layers, s, 180);
+        return layers;
+    };
+    auto smallN = [](int x) { return std::vector<PixelRect>{{x, 48, 5, 28}, {x + 15, 48, 5, 28}, {x, 48, 20, 5}}; };
+    const std::vector<PixelRect> capitalH{{150, 40, 5, 36}, {165, 40, 5, 36}, {150, 56, 20, 4}};
+    const std::vector<PixelRect> accent{{111, 30, 8, 7}};
+    struct Painted {
+        const char* name;
+        std::vector<std::pair<PixelRect, int>> layers;
+        bool latin;
+        bool kept;
+    };
+    const Painted paintedCases[] = {
+        {"before its small letters", with(bowl, smallN(132)), true, true},
+        {"before small letters on a line of another script", with(bowl, smallN(132)), false, false},
+        {"a word space before small letters", with(bowl, smallN(146)), true, false},
+        {"accented, a word space before a capital", with(lowHole, {capitalH[0], capitalH[1], capitalH[2], accent[0]}), true, true},
+        {"unaccented, a word space before a capital", with(lowHole, capitalH), true, false},
+    };
+    for (const auto& c : paintedCases) {
+        TextRegionDetector::Options o = options;
+        o.latinLetters = c.latin;
+        const auto gray = painted(240, 120, c.layers);
+        EXPECT_EQ(glyphCovers(TextRegionDetector(o).detect(gray.get()), {100, 40, 30, 36}), c.kept) << c.name;
+    }
+}
 } // namespace
 } // namespace kelvora
