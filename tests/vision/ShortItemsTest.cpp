@@ -211,6 +211,37 @@ TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
     }
 }
 
+TEST(ShortItemsTest, ReadsACapitalAndFiguresRunIntoOneGlyphAsAWord) {
+    // One glyph 40 px tall: a capital and a figure that touch are wider than tall by a third.
+    const PixelRect twoWide{100, 20, 55, 40}, oneWide{100, 20, 28, 40};
+    struct Case {
+        const char* name;
+        PixelRect box;
+        std::vector<RecognizedWord> read, asWord;
+        std::string expected;  // empty: the single-character reading stands
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {"a capital read on a wide glyph", twoWide, {wordOf("B", 0.9f)}, {wordOf("B4", 0.8f)}, "B4", true},
+        {"two figures after the capital", twoWide, {wordOf("C", 0.9f)}, {wordOf("C12", 0.8f)}, "C12", true},
+        {"a capital of a narrow glyph", oneWide, {wordOf("B", 0.9f)}, {wordOf("B4", 0.8f)}, "", false},
+        {"a wide capital alone", twoWide, {wordOf("W", 0.9f)}, {wordOf("W4", 0.8f)}, "", false},
+        {"a small letter read", twoWide, {wordOf("b", 0.9f)}, {wordOf("b4", 0.8f)}, "", false},
+        {"the word doubted", twoWide, {wordOf("B", 0.9f)}, {wordOf("B4", 0.4f)}, "", true},
+        {"the word two letters", twoWide, {wordOf("B", 0.9f)}, {wordOf("BA", 0.9f)}, "", true},
+        {"the word the capital alone", twoWide, {wordOf("B", 0.9f)}, {wordOf("B", 0.9f)}, "", true},
+    };
+    for (const auto& c : cases) {
+        bool asked = false;
+        const auto code = ShortItems::capitalAndFiguresRunTogether(c.box, c.read, [&] {
+            asked = true;
+            return c.asWord;
+        });
+        EXPECT_EQ(code ? code->text : "", c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
 // Single-character mode's reading of one glyph: one word of `symbols` (text, confidence).
 std::vector<RecognizedWord> read(const std::vector<std::pair<std::string, float>>& symbols, float confidence) {
     RecognizedWord w;
