@@ -1357,6 +1357,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
                 };
             labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height,
                                                  options_.wordGlyphs, 2, sameInk);
+            if (options_.latinLetters)
+                labels = LabelSplitter::joinLoneStems(boxes, std::move(labels), options_.wordGap * height, height);
         }
         if (options_.compoundGlyphs)
             labels = LabelSplitter::joinAtCornerBrackets(boxes, std::move(labels), (options_.joinGap + 0.6) * height, height);
