@@ -98,6 +98,8 @@ TEST(AccentMarksTest, PutsBackAnAcuteOrAGraveItsStrokeSlantShows) {
         return a;
     };
     const auto acute = stroke(23, 8, 4, true), grave = stroke(23, 8, 4, false);
+    // A wave 14 x 5: up from its left tail to a hump, down, and up into its right tail.
+    const std::vector<PixelRect> tilde{{22, 10, 2, 3}, {23, 9, 3, 3}, {26, 10, 2, 3}, {28, 11, 2, 3}, {30, 12, 4, 2}, {34, 11, 2, 2}};
     struct Case {
         const char* name;
         const char* read;
@@ -115,6 +117,12 @@ TEST(AccentMarksTest, PutsBackAnAcuteOrAGraveItsStrokeSlantShows) {
         {"two dots", "sab", {{22, 10, 4, 4}, {30, 10, 4, 4}}, false, "sab"},
         {"acute off the letter's middle", "sab", stroke(13, 8, 4, true), false, "sab"},
         {"acute over a letter that takes none", "sbe", acute, false, "sbe"},
+        {"tilde over an a", "sab", tilde, false, "s\u00e3b"},
+        {"tilde over an n", "sna", tilde, false, "s\u00f1a"},
+        {"tilde over a letter that takes none", "seb", tilde, false, "seb"},
+        {"tilde in a word that holds one", "\u00e3ab", tilde, false, "\u00e3ab"},
+        {"level bar over an a", "sab", {{22, 11, 14, 3}}, false, "sab"},
+        {"a wide straight stroke over an a", "sab", {{22, 9, 4, 2}, {25, 10, 4, 2}, {28, 11, 4, 2}, {31, 12, 4, 2}}, false, "sab"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,6 +81,36 @@ TEST(LabelSplitterTest, JoinedWordsOfOneMarkAndItsDotsJoinAcrossTheirSpace) {
     EXPECT_EQ(LabelSplitter::joinWordRuns(icon, beside, 40, 40, 1, 2), beside);
 }
 
+TEST(LabelSplitterTest, ALoneStemJoinsTheWordAfterIt) {
+    // Small letters 40 px tall from y 20 (baseline 60), a word 36 px after the stem: past the
+    // split's 0.8 heights, within a word space of one height.
+    auto line = [](const PixelRect& first) {
+        return std::vector<PixelRect>{first, {first.right() + 36, 20, 30, 40}, {first.right() + 70, 20, 30, 40}};
+    };
+    struct Case {
+        const char* name;
+        PixelRect first;
+        bool joined;
+    };
+    const std::vector<Case> cases = {
+        {"a capital's stem", {0, 8, 14, 52}, true},
+        {"a stem the small letters' height", {0, 20, 12, 40}, true},
+        {"a wide glyph", {0, 8, 40, 52}, false},
+        {"a stem above the baseline", {0, 0, 14, 52}, false},
+        {"a bar reaching far below", {0, 0, 14, 76}, false},
+        {"a short bar", {0, 40, 6, 20}, false},
+    };
+    for (const auto& c : cases) {
+        const auto boxes = line(c.first);
+        const Groups cut = LabelSplitter::split(boxes, 0.8, 40);
+        ASSERT_EQ(cut.size(), 2u) << c.name;
+        EXPECT_EQ(LabelSplitter::joinLoneStems(boxes, cut, 40, 40).size(), c.joined ? 1u : 2u) << c.name;
+    }
+    // Further off than a word space, the stem stays apart.
+    const std::vector<PixelRect> far{{0, 8, 14, 52}, {60, 20, 30, 40}, {94, 20, 30, 40}};
+    EXPECT_EQ(LabelSplitter::joinLoneStems(far, LabelSplitter::split(far, 0.8, 40), 40, 40).size(), 2u);
+}
+
 TEST(LabelSplitterTest, CornerBracketsJoinTheWordsBesideThem) {
     // Glyphs 40 px tall on a line from y 0; a bracket keeps its ink to one corner of its em,
     // so 44 px stand between its ink and the next word ("「설정」 열기"), more than 0.8 heights.

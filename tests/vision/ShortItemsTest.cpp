@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,36 +181,63 @@ TEST(ShortItemsTest, KeepsAFigureTwoSizesReadAlikeOrOneTheFirstSizeReadTheSame) 
     }
 }
 
-TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
-    // One glyph 40 px tall: two digits that touch are wider than any one digit.
-    const PixelRect twoWide{100, 20, 44, 40}, oneWide{100, 20, 24, 40};
-    struct Case {
-        const char* name;
-        PixelRect box;
-        std::vector<RecognizedWord> read, asWord;
-        std::string expected;  // empty: the single-character reading stands
-        bool asked;
-    };
-    const std::vector<Case> cases = {
-        {"a digit read on a wide glyph", twoWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.9f)}, "23", true},
-        {"a digit of a narrow glyph", oneWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.9f)}, "", false},
-        {"a capital on a wide glyph", twoWide, {wordOf("W", 0.9f)}, {wordOf("23", 0.9f)}, "", false},
-        {"the word doubted", twoWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.4f)}, "", true},
-        {"the word not digits", twoWide, {wordOf("2", 0.9f)}, {wordOf("2a", 0.9f)}, "", true},
-        {"the word one digit", twoWide, {wordOf("2", 0.9f)}, {wordOf("2", 0.9f)}, "", true},
-        {"a figure and the capital set tight after it", twoWide, {wordOf("5", 0.9f)}, {wordOf("5G", 0.9f)}, "5G", true},
-        {"a figure and two capitals", twoWide, {wordOf("5", 0.9f)}, {wordOf("5GE", 0.9f)}, "", true},
-        {"a capital before the figure", twoWide, {wordOf("5", 0.9f)}, {wordOf("G5", 0.9f)}, "", true},
-    };
+// A glyph single-character mode read as `read`, which the mend may read again as a word (`asWord`).
+struct ReadAgainCase {
+    const char* name;
+    PixelRect box;
+    std::vector<RecognizedWord> read, asWord;
+    std::string expected;  // empty: the single-character reading stands
+    bool asked;
+};
+
+using ReadAgain = std::optional<RecognizedWord> (*)(const PixelRect&, const std::vector<RecognizedWord>&,
+                                                     const std::function<std::vector<RecognizedWord>()>&);
+
+void expectReadAgain(const std::vector<ReadAgainCase>& cases, ReadAgain mend) {
     for (const auto& c : cases) {
         bool asked = false;
-        const auto number = ShortItems::digitsRunTogether(c.box, c.read, [&] {
+        const auto word = mend(c.box, c.read, [&] {
             asked = true;
             return c.asWord;
         });
-        EXPECT_EQ(number ? number->text : "", c.expected) << c.name;
+        EXPECT_EQ(word ? word->text : "", c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
     }
+}
+
+TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
+    // One glyph 40 px tall: two digits that touch are wider than any one digit.
+    const PixelRect twoWide{100, 20, 44, 40}, oneWide{100, 20, 24, 40};
+    expectReadAgain(
+        {
+            {"a digit read on a wide glyph", twoWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.9f)}, "23", true},
+            {"a digit of a narrow glyph", oneWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.9f)}, "", false},
+            {"a capital on a wide glyph", twoWide, {wordOf("W", 0.9f)}, {wordOf("23", 0.9f)}, "", false},
+            {"the word doubted", twoWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.4f)}, "", true},
+            {"the word not digits", twoWide, {wordOf("2", 0.9f)}, {wordOf("2a", 0.9f)}, "", true},
+            {"the word one digit", twoWide, {wordOf("2", 0.9f)}, {wordOf("2", 0.9f)}, "", true},
+            {"a figure and the capital set tight after it", twoWide, {wordOf("5", 0.9f)}, {wordOf("5G", 0.9f)}, "5G", true},
+            {"a figure and two capitals", twoWide, {wordOf("5", 0.9f)}, {wordOf("5GE", 0.9f)}, "", true},
+            {"a capital before the figure", twoWide, {wordOf("5", 0.9f)}, {wordOf("G5", 0.9f)}, "", true},
+        },
+        &ShortItems::digitsRunTogether);
+}
+
+TEST(ShortItemsTest, ReadsACapitalAndFiguresRunIntoOneGlyphAsAWord) {
+    // One glyph 40 px tall: a capital and a figure that touch are wider than tall by a third.
+    const PixelRect twoWide{100, 20, 55, 40}, oneWide{100, 20, 28, 40};
+    expectReadAgain(
+        {
+            {"a capital read on a wide glyph", twoWide, {wordOf("B", 0.9f)}, {wordOf("B4", 0.8f)}, "B4", true},
+            {"two figures after the capital", twoWide, {wordOf("C", 0.9f)}, {wordOf("C12", 0.8f)}, "C12", true},
+            {"a capital of a narrow glyph", oneWide, {wordOf("B", 0.9f)}, {wordOf("B4", 0.8f)}, "", false},
+            {"a wide capital alone", twoWide, {wordOf("W", 0.9f)}, {wordOf("W4", 0.8f)}, "", false},
+            {"a small letter read", twoWide, {wordOf("b", 0.9f)}, {wordOf("b4", 0.8f)}, "", false},
+            {"the word doubted", twoWide, {wordOf("B", 0.9f)}, {wordOf("B4", 0.4f)}, "", true},
+            {"the word two letters", twoWide, {wordOf("B", 0.9f)}, {wordOf("BA", 0.9f)}, "", true},
+            {"the word the capital alone", twoWide, {wordOf("B", 0.9f)}, {wordOf("B", 0.9f)}, "", true},
+        },
+        &ShortItems::capitalAndFiguresRunTogether);
 }
 
 // Single-character mode's reading of one glyph: one word of `symbols` (text, confidence).

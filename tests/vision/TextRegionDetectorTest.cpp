@@ -1038,9 +1038,11 @@ TEST(TextRegionDetectorTest, AHeavyUpperVowelOverItsLetterIsNoIcon) {
     }
 }
 
-// Latin short items found in part: the "a" after a "J" reaching below the line stands a letter
+// Latin words found in part: the "a" after a "J" reaching below the line stands a letter
 // space off it with a pinhole counter, as an icon would; the heavy "x" closing "sex" fills its
-// middle and touches the "e". Each is a letter of its word, found whole in either ink.
+// middle and touches the "e"; a heavy capital with a pinhole counter opens "Paketstatus", or
+// carries an accent a word space before the next word ("À la une"). Each is a letter of its
+// word, found whole in either ink.
 TEST(TextRegionDetectorTest, ALatinLetterThatLooksLikeAnIconBesideItsWordIsFoundWithIt) {
     const testing::LabelSpec cases[] = {
         {"Ja", "short", "noto-sans", 500, 95, 6.7},
@@ -1048,6 +1050,10 @@ TEST(TextRegionDetectorTest, ALatinLetterThatLooksLikeAnIconBesideItsWordIsFound
         {"Ja", "short", "noto-serif", 900, 95, 18},
         {"sex", "short", "noto-sans-display", 700, 51, 7.9},
         {"sex", "short", "noto-sans", 700, 33, 10.5},
+        {"Paketstatus", "text", "dejavu-sans", 700, 46, 6.6},
+        {"Paketstatus", "text", "dejavu-sans", 700, 44, 4.75},
+        {"Posto 14C", "text", "dejavu-sans", 700, 51, 3.7},
+        {"À la une", "display", "dejavu-sans", 900, 80, 12.6},
     };
     TextRegionDetector::Options options;
     options.wordGap = 1.0;  // as for every spaced script
@@ -1098,5 +1104,48 @@ TEST(TextRegionDetectorTest, AFigureAfterADecimalMarkIsNoIcon) {
     }
 }
 
+// A heavy capital with a pinhole counter opening a word looks like an icon with a hole: the small
+// letters of its word a letter space after it on its baseline, or an accent over it a word space
+// before the next word, make it a letter on Latin lines. Painted in a faint ink whose edges grey
+// by a pixel, as antialiased type of low contrast: a block 30 x 36 around a pinhole in its upper
+// half, or low in it, and the letters after it.
+TEST(TextRegionDetectorTest, AHeavyCapitalOpeningAWordIsNoIcon) {
+    std::vector<std::pair<PixelRect, int>> bowl, lowHole;
+    auto soft = [](std::vector<std::pair<PixelRect, int>>& layers, const PixelRect& b, int inner) {
+        layers.push_back({b, 208});
+        layers.push_back({{b.x + 1, b.y + 1, b.width - 2, b.height - 2}, inner});
+    };
+    soft(bowl, {100, 40, 30, 36}, 180);
+    soft(bowl, {109, 47, 12, 12}, 235);
+    soft(lowHole, {100, 40, 30, 36}, 180);
+    soft(lowHole, {109, 58, 12, 11}, 235);
+    auto with = [&](std::vector<std::pair<PixelRect, int>> layers, const std::vector<PixelRect>& strokes) {
+        for (const PixelRect& s : strokes) soft(layers, s, 180);
+        return layers;
+    };
+    auto smallN = [](int x) { return std::vector<PixelRect>{{x, 48, 5, 28}, {x + 15, 48, 5, 28}, {x, 48, 20, 5}}; };
+    const std::vector<PixelRect> capitalH{{150, 40, 5, 36}, {165, 40, 5, 36}, {150, 56, 20, 4}};
+    const std::vector<PixelRect> accent{{111, 30, 8, 7}};
+    struct Painted {
+        const char* name;
+        std::vector<std::pair<PixelRect, int>> layers;
+        bool latin;
+        bool kept;
+    };
+    const Painted paintedCases[] = {
+        {"before its small letters", with(bowl, smallN(132)), true, true},
+        {"before small letters on a line of another script", with(bowl, smallN(132)), false, false},
+        {"a word space before small letters", with(bowl, smallN(146)), true, false},
+        {"accented, a word space before a capital", with(lowHole, {capitalH[0], capitalH[1], capitalH[2], accent[0]}), true, true},
+        {"unaccented, a word space before a capital", with(lowHole, capitalH), true, false},
+    };
+    for (const auto& c : paintedCases) {
+        TextRegionDetector::Options o;
+        o.wordGap = 1.0;
+        o.latinLetters = c.latin;
+        const auto gray = painted(240, 120, c.layers);
+        EXPECT_EQ(glyphCovers(TextRegionDetector(o).detect(gray.get()), {100, 40, 30, 36}), c.kept) << c.name;
+    }
+}
 } // namespace
 } // namespace kelvora

@@ -174,10 +174,7 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
 // run of ink at its peak about its middle, and two legs apart at its foot (a dot is one run in
 // every row, an acute one slanted stroke).
 bool isCaretMark(Pix* gray, const PixelRect& window) {
-    const InkWindow ink(gray, window);
-    std::vector<std::pair<int, int>> mark;
-    for (auto& m : ink.marks())
-        if (m.size() > mark.size()) mark = std::move(m);
+    const auto mark = largestMark(InkWindow(gray, window), [](const PixelRect&) { return true; });
     if (mark.empty()) return false;
     const PixelRect box = boxOfPoints(mark);
     if (box.height < 3 || box.width < 1.3 * box.height) return false;
@@ -188,6 +185,36 @@ bool isCaretMark(Pix* gray, const PixelRect& window) {
     const double peak = (peakFrom + peakTo) / 2.0;
     return inkRuns(rows.front(), 0, box.width).count == 1 && std::abs(peak - (box.width - 1) / 2.0) <= box.width / 5.0 &&
            inkRuns(rows.back(), 0, box.width).count == 2;
+}
+
+// Whether the largest mark drawn in `window` of `gray` is a tilde: wider than tall by half, its
+// top edge rising to a hump in its left part, falling by a third of its height or more, and
+// rising again into its right end (a grave's top falls to its right end, an acute's rises to it,
+// a circumflex peaks at its middle, a macron is level).
+bool isTildeMark(Pix* gray, const PixelRect& window) {
+    const auto mark = largestMark(InkWindow(gray, window), [](const PixelRect&) { return true; });
+    if (mark.empty()) return false;
+    const PixelRect box = boxOfPoints(mark);
+    if (box.height < 3 || box.width < 1.5 * box.height) return false;
+    const auto rows = inkBitmap(mark, box);
+    // The first ink row of each column.
+    std::vector<int> top(static_cast<std::size_t>(box.width), box.height);
+    for (int y = box.height - 1; y >= 0; --y)
+        for (int x = 0; x < box.width; ++x)
+            if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) top[static_cast<std::size_t>(x)] = y;
+    const auto hump = std::min_element(top.begin(), top.end());
+    if (hump - top.begin() >= 0.4 * box.width) return false;
+    const auto trough = std::max_element(hump, top.end());
+    const double fall = 0.35 * box.height;
+    return trough - top.begin() < box.width - 2 && *trough - *hump >= fall && *trough - top.back() >= 0.5 * fall;
+}
+
+// Whether a letter of `w` carries a tilde.
+bool holdsTilde(const RecognizedWord& w) {
+    const std::u32string tilded = U"\u00E3\u00F5\u00F1\u00C3\u00D5\u00D1\u0303";
+    for (const char32_t c : text::codePoints(w.text))
+        if (tilded.find(c) != std::u32string::npos) return true;
+    return false;
 }
 
 // Whether a bracket closes in a word after the label's word `w`.
@@ -412,13 +439,20 @@ void AccentMarks::restoreSlantedAccents(std::vector<RecognizedWord>& label, cons
                     changed = true;
                     continue;
                 }
-            } else if (line && oneOf(s.text, {"a", "e", "o", "u", "A", "E", "O", "U"}))
+            } else if (line && oneOf(s.text, {"a", "e", "o", "u", "n", "A", "E", "O", "U"}))
                 // The detector may box an accent with its letter: the ink itself is parted.
                 accent = markOverLetter(gray, w, s, glyphs, line->second);
             else
                 continue;
             const auto slant = accent ? strokeSlant(gray, *accent) : std::nullopt;
-            if (!slant) continue;
+            if (!slant) {
+                // A tilde the line model left off ("Nao" for "Não", "reuniao"), in a word that holds
+                // none yet: the tilde of the letter before may reach over the next ("nãõ").
+                if (accent && oneOf(s.text, {"a", "o", "n"}) && !holdsTilde(w) && isTildeMark(gray, *accent))
+                    s.text = withMark(s.text, U'\u0303'), changed = true;
+                continue;
+            }
+            if (s.text == "n") continue;
             s.text = withMark(s.text, *slant > 0 ? U'\u0301' : U'\u0300');
             changed = true;
         }

@@ -33,7 +33,8 @@ public:
     // An acute or a grave the line model left off a Latin vowel ("sab." for "sáb.", "as" for
     // "às"): one small mark of its own over the letter's middle, a straight stroke whose slant
     // tells which; and over an "i" read plainly ("Si" for "Sí"), the slanted stroke in its dot's
-    // place, or a circumflex's peak over two legs ("Entrainements" for "Entraînements").
+    // place, or a circumflex's peak over two legs ("Entrainements" for "Entraînements"). A tilde
+    // left off an "a", "o" or "n" ("Nao" for "Não") is one mark there, wide, whose top edge waves.
     // `gray`: the screenshot, 8 bits per pixel.
     static void restoreSlantedAccents(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
 

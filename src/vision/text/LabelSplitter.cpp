@@ -1,6 +1,7 @@
 #include "vision/text/LabelSplitter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
 
@@ -59,6 +60,35 @@ std::vector<std::vector<std::size_t>> LabelSplitter::joinWordRuns(const std::vec
             (!alike || alike(extent(boxes, out.back()), extent(boxes, g)))) {
             out.back().insert(out.back().end(), g.begin(), g.end());
             continue;
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+std::vector<std::vector<std::size_t>> LabelSplitter::joinLoneStems(const std::vector<PixelRect>& boxes,
+                                                                    std::vector<std::vector<std::size_t>> groups,
+                                                                    double wordLimit, double referenceHeight) {
+    const double h = referenceHeight;
+    auto baselineOf = [&](const std::vector<std::size_t>& g) {
+        std::vector<int> feet;
+        for (std::size_t k : g)
+            if (2 * boxes[k].height >= h) feet.push_back(boxes[k].bottom());
+        if (feet.empty()) return std::optional<int>{};
+        std::nth_element(feet.begin(), feet.begin() + static_cast<std::ptrdiff_t>(feet.size() / 2), feet.end());
+        return std::optional<int>{feet[feet.size() / 2]};
+    };
+    std::vector<std::vector<std::size_t>> out;
+    for (auto& g : groups) {
+        if (!out.empty() && out.back().size() == 1 && g.size() >= 2) {
+            const PixelRect& stem = boxes[out.back().front()];
+            const auto base = baselineOf(g);
+            const int gap = extent(boxes, g).x - stem.right();
+            if (base && gap >= 0 && gap <= wordLimit && stem.height >= 0.9 * h && stem.height <= 1.6 * h &&
+                stem.width <= 0.4 * stem.height && std::abs(stem.bottom() - *base) <= 0.06 * h + 2) {
+                out.back().insert(out.back().end(), g.begin(), g.end());
+                continue;
+            }
         }
         out.push_back(std::move(g));
     }

@@ -34,6 +34,16 @@ public:
                                                               std::size_t minGlyphs, std::size_t minMarks = 0,
                                                               const Alike& alike = {});
 
+    // Joins a group of `split` that is one upright stem ("I" of "I miei corsi") to the group after
+    // it, where the gap between them is at most `wordLimit`: a word of one letter has no second
+    // glyph to pass `joinWordRuns`, and a lone capital's stem beside small letters of display type
+    // stands a wide space off. The stem stands at least as tall as the line's small letters
+    // (`referenceHeight`) and no taller than a capital over them, its foot on the next group's
+    // baseline.
+    static std::vector<std::vector<std::size_t>> joinLoneStems(const std::vector<PixelRect>& boxes,
+                                                               std::vector<std::vector<std::size_t>> groups,
+                                                               double wordLimit, double referenceHeight);
+
     // Joins neighbouring groups of `split` back into one across a corner bracket ("「", "』") on
     // their edge: such a bracket keeps its ink to one corner of its em, so the gap on its open
     // side holds half an em of its own beside a word space ("「설정」 열기"). A group's last mark

@@ -131,6 +131,20 @@ std::optional<RecognizedWord> ShortItems::digitsRunTogether(const PixelRect& box
     return std::move(word[0]);
 }
 
+std::optional<RecognizedWord> ShortItems::capitalAndFiguresRunTogether(
+    const PixelRect& box, const std::vector<RecognizedWord>& read, const std::function<std::vector<RecognizedWord>()>& readAsWord) {
+    auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    // "W" and "M" are as wide as the mark alone.
+    if (read.size() != 1 || read[0].text.size() != 1 || !capital(read[0].text[0]) || read[0].text == "W" ||
+        read[0].text == "M" || box.width < 1.2 * box.height)
+        return std::nullopt;
+    auto word = readAsWord();
+    if (word.size() != 1 || word[0].text.size() < 2 || !capital(word[0].text[0]) || word[0].confidence < 0.6f) return std::nullopt;
+    const std::string figures = word[0].text.substr(1);
+    if (DigitRuns::digitCount(figures) != figures.size()) return std::nullopt;
+    return std::move(word[0]);
+}
+
 std::optional<RecognizedWord> ShortItems::twoGlyphsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read) {
     if (read.size() != 1 || read[0].symbols.size() != 2 || read[0].confidence < 0.85f || box.width < 0.9 * box.height)
         return std::nullopt;

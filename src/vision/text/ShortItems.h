@@ -49,6 +49,13 @@ public:
     static std::optional<RecognizedWord> digitsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
                                                            const std::function<std::vector<RecognizedWord>()>& readAsWord);
 
+    // A capital and the figures set tight after it ("B4", "C12", a seat or a grid square) make one
+    // glyph too, which single-character mode reads as the capital alone (`read`): where the glyph
+    // `box` is wider than tall by a fifth, as no capital but a wide one is, the word `readAsWord`
+    // reads is kept when it is one capital and figures, and sure; none else.
+    static std::optional<RecognizedWord> capitalAndFiguresRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
+                                                                      const std::function<std::vector<RecognizedWord>()>& readAsWord);
+
     // Two Latin letters or digits whose ink the mark finder ran together ("Sa", "Sí", "28") make
     // one glyph, which single-character mode reads as both, each surely (`read`): that word, when
     // the glyph `box` is as wide as two and the word is a capital and a small letter or two digits.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/OpeningCapitals.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/PlusSignInk.h"
 #include "vision/text/UpperMedian.h"
@@ -331,6 +332,14 @@ bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vecto
             return true;
     }
     return false;
+}
+
+// The boxes of every mark but `marks[i]`.
+std::vector<PixelRect> boxesBut(const std::vector<Mark>& marks, std::size_t i) {
+    std::vector<PixelRect> boxes;
+    for (std::size_t j = 0; j < marks.size(); ++j)
+        if (j != i) boxes.push_back(marks[j].box);
+    return boxes;
 }
 
 // Two letters run into one mark that is a word of its own ("R$" before its amount) stand a word
@@ -719,7 +728,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                    !(options.compoundGlyphs &&
                      (besideGlyphPart(marks, i) || stackedOnBar(marks, i) || stackedInCell(marks, i) ||
                       abutsTallerGlyph(marks, i))) &&
-                   !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
+                   !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i)) &&
+                   !(options.latinLetters && OpeningCapitals::opensWord(outer, boxesBut(marks, i)))) {
             // at icon size, a shape with a pinhole is an icon: dropped, the hole too (serif
             // letters run together into one mark are over twice as wide as tall)
             frame = true;
@@ -1347,6 +1357,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
                 };
             labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height,
                                                  options_.wordGlyphs, 2, sameInk);
+            if (options_.latinLetters)
+                labels = LabelSplitter::joinLoneStems(boxes, std::move(labels), options_.wordGap * height, height);
         }
         if (options_.compoundGlyphs)
             labels = LabelSplitter::joinAtCornerBrackets(boxes, std::move(labels), (options_.joinGap + 0.6) * height, height);
