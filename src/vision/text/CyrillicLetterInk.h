@@ -25,10 +25,6 @@ class CyrillicLetterInk {
 public:
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
 
-    // The dots over "і" and "ї" stand in a row like an ellipsis's ("ції"), but high over the
-    // letters' stems, where an ellipsis sits on the baseline with no ink under it. A word of the
-    // label that now ends in such dots read as an ellipsis takes back its letters as `read`
-    // before the punctuation was mended.
     // The line model, which seldom writes an "ё", reads one as "е" and doubts the whole word
     // ("Сохранённые" read "Сохраненные" at 0.0), so the junk filter drops it. A word of `all`
     // (the line's first reading) left out of `kept`, of Cyrillic letters only, whose "е" stands
@@ -38,6 +34,10 @@ public:
     static void keepDoubtedYoWords(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept,
                                    const std::vector<PixelRect>& glyphs, Pix* gray, const Dictionary& isWord);
 
+    // The dots over "і" and "ї" stand in a row like an ellipsis's ("ції"), but high over the
+    // letters' stems, where an ellipsis sits on the baseline with no ink under it. A word of the
+    // label that now ends in such dots read as an ellipsis takes back its letters as `read`
+    // before the punctuation was mended.
     static void keepDottedLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label,
                                   const std::vector<PixelRect>& glyphs);
 };
