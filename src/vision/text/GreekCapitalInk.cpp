@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
@@ -289,7 +290,7 @@ void GreekCapitalInk::raiseOpeningCapital(std::vector<RecognizedWord>& label, Pi
     for (std::size_t i = 0; i < label.size(); ++i)
         for (std::size_t k = i == 0 ? 1 : 0; k < label[i].symbols.size(); ++k) {
             const auto& t = label[i].symbols[k].text;
-            const bool figure = t.size() == 1 && t[0] >= '0' && t[0] <= '9';
+            const bool figure = DigitRuns::isDigit(t);
             if (!figure && !topsAtXHeight(t)) continue;
             const auto ink = clearColumnsInk(gray, label[i].symbols, k, top, bottom);
             if (!ink) continue;
