@@ -139,6 +139,26 @@ TEST(AccentMarksTest, PutsBackAnAcuteOrAGraveItsStrokeSlantShows) {
     }
 }
 
+// Two waves over "ao", each a mark of its own: the word takes one tilde, on the first letter
+// that shows one ("são", not "sãõ").
+TEST(AccentMarksTest, PutsBackOneTildeInAWord) {
+    const std::vector<PixelRect> tilde{{22, 10, 2, 3}, {23, 9, 3, 3}, {26, 10, 2, 3}, {28, 11, 2, 3}, {30, 12, 4, 2}, {34, 11, 2, 2}};
+    auto m = markedWord("sao", {});
+    std::vector<PixelRect> ink = m.glyphs;
+    for (const int shift : {0, 20}) {
+        PixelRect wave;
+        for (const auto& r : tilde) {
+            const PixelRect moved{r.x + shift, r.y, r.width, r.height};
+            ink.push_back(moved);
+            wave = wave.united(moved);
+        }
+        m.glyphs.push_back(wave);
+    }
+    const auto gray = testing::inkBlocks(80, 48, ink);
+    AccentMarks::restoreSlantedAccents(m.label, m.glyphs, gray.get());
+    EXPECT_EQ(m.label.front().text, "s\u00e3o");
+}
+
 TEST(AccentMarksTest, PutsTheSlantedStrokeOverAnIStemInPlaceOfItsDot) {
     // "Si", a short item: a capital, then the stem of an "i" 6 px wide at the x-height; the
     // engine's box of the "i" takes in the ground over it.

@@ -209,11 +209,13 @@ bool isTildeMark(Pix* gray, const PixelRect& window) {
     return trough - top.begin() < box.width - 2 && *trough - *hump >= fall && *trough - top.back() >= 0.5 * fall;
 }
 
-// Whether a letter of `w` carries a tilde.
+// Whether a letter of `w` carries a tilde; its symbols are read, not its text, which a mend
+// amid the word has not rejoined yet.
 bool holdsTilde(const RecognizedWord& w) {
     const std::u32string tilded = U"\u00E3\u00F5\u00F1\u00C3\u00D5\u00D1\u0303";
-    for (const char32_t c : text::codePoints(w.text))
-        if (tilded.find(c) != std::u32string::npos) return true;
+    for (const auto& s : w.symbols)
+        for (const char32_t c : text::codePoints(s.text))
+            if (tilded.find(c) != std::u32string::npos) return true;
     return false;
 }
 
