@@ -96,6 +96,7 @@ public:
     // A clock's colon read as a stop or a figure in a label of words ("Δευ, 8 Σεπ · 7.15", "오후
     // 8830"): a stop or figure between an hour of one or two digits and two digits of minutes,
     // whose ink is two dots stacked, is the colon; a decimal mark's one dot and figures stay.
+    // Each end of a range read as one word ("9900–18:00") is such a time of its own.
     static void restoreClockColons(std::vector<RecognizedWord>& label, Pix* gray);
 
     // A minus sign opening an amount is left out under the first digit's box ("−4,75 €" read as
