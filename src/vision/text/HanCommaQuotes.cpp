@@ -10,7 +10,7 @@ namespace kelvora {
 namespace {
 
 // The one mark of `glyphs` whose middle `box` holds; none where it holds none or more.
-std::optional<PixelRect> commaQuoteMark(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+std::optional<PixelRect> soleMarkCentredIn(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
     std::optional<PixelRect> found;
     for (const auto& g : glyphs) {
         if (g.empty() || !box.containsPoint(g.centerX(), g.centerY())) continue;
@@ -30,8 +30,8 @@ void HanCommaQuotes::mend(std::vector<RecognizedWord>& label, const std::vector<
     for (std::size_t k = 1; k + 1 < at.size(); ++k) {
         RecognizedSymbol& sign = symbol(k);
         if ((sign.text != "\u2019" && sign.text != "'") || !HanLineSigns::isHanOrKana(symbol(k + 1).text)) continue;
-        const auto mark = commaQuoteMark(sign.box, glyphs);
-        const auto glyph = commaQuoteMark(symbol(k + 1).box, glyphs);
+        const auto mark = soleMarkCentredIn(sign.box, glyphs);
+        const auto glyph = soleMarkCentredIn(symbol(k + 1).box, glyphs);
         if (!mark || !glyph || glyph->height <= 0) continue;
         const double middle = (mark->centerY() - glyph->y) / glyph->height;
         if (3 * middle < 1 || 3 * middle > 2 || mark->y <= glyph->y + glyph->height / 6) continue;
