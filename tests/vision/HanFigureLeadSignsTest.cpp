@@ -60,7 +60,7 @@ TEST(HanFigureLeadSignsTest, BoxesASignReadOverAFigureOnTheOneUnreadMarkBeforeIt
         HanFigureLeadSigns::mend(label, glyphs);
         const PixelRect& box = label[1].symbols[0].box;
         EXPECT_EQ(label[1].text, "\uFF0C3") << c.name;
-        EXPECT_TRUE(box == c.expected) << c.name;
+        EXPECT_EQ(box, c.expected) << c.name;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(HanFigureLeadSignsTest, BoxesAMinusOnItsBarWhereItsBoxTakesInTheMarkAfterIt
         auto glyphs = c.underMinus;
         glyphs.push_back({42, 12, 12, 26});
         HanFigureLeadSigns::fitMinusToBar(label, glyphs);
-        EXPECT_TRUE(label[0].symbols[0].box == c.expected) << c.name;
+        EXPECT_EQ(label[0].symbols[0].box, c.expected) << c.name;
         EXPECT_EQ(label[0].text, "\u22124") << c.name;
     }
 }
