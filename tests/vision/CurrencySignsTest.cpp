@@ -746,6 +746,33 @@ TEST(CurrencySignsTest, ASignReadAsADigitOrUnderADigitsBoxIsTold) {
     EXPECT_EQ(signTestReading(after), "64.90 \u20AA");
 }
 
+// The shekel read as a "7" before an amount's figures 20 wide: its mark is half as wide again as
+// theirs. A "7" of the figures' width is a figure, and so is a wide mark where the locale's sign
+// is no wider than a figure.
+TEST(CurrencySignsTest, ASignWiderThanAnyFigureReadAsADigitIsTheSign) {
+    struct Case {
+        const char* name;
+        PixelRect first;  // the mark under the "7"
+        const char* languages;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wide mark", {-10, 0, 32, 30}, "heb+eng", "\u20AA1,049.99"},
+        {"figure's width", {0, 0, 20, 30}, "heb+eng", "71,049.99"},
+        {"short wide mark", {-10, 10, 32, 14}, "heb+eng", "71,049.99"},
+        // The sign and the "1" after it run into one mark, wider than the sign alone.
+        {"sign and figure as one", {-22, 0, 44, 30}, "heb+eng", "71,049.99"},
+        {"narrow sign's locale", {-10, 0, 32, 30}, "eng", "71,049.99"},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords("71,049.99");
+        auto marks = marksOf(words);
+        marks.front() = c.first;
+        restoreUnreadCurrencySign(words, marks, c.languages);
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
+    }
+}
+
 // A won sign 24 px wide drawn as blocks from `x`: a "W" of three stems meeting at its foot, and
 // two bars across its middle where `barred`.
 std::vector<PixelRect> amidWordsWonInk(int x, bool barred) {

@@ -92,6 +92,46 @@ TEST(LatinNumbersInRtlTest, CutsSymbolsStretchedIntoTheNumberReadAgain) {
     }
 }
 
+// "2024” ואת" with the figures read as "4" and the quote: the word's box spans the unread
+// figures, which are read again without the quote's ink; the quote comes back after them, curly.
+TEST(LatinNumbersInRtlTest, ReadsFiguresBeforeAClosingQuoteWithoutIt) {
+    TextRegion region;
+    region.glyphs = {{40, 20, 60, 40}, {150, 20, 10, 12}, {170, 20, 22, 40}, {196, 20, 22, 40}, {222, 20, 22, 40}, {248, 20, 22, 40}};
+    for (const auto& g : region.glyphs) region.box = region.box.united(g);
+    region.glyphHeight = 40;
+    const std::vector<PixelRect> figures(region.glyphs.begin() + 2, region.glyphs.end());
+    auto endingWith = [](const std::string& first, const std::string& last) {
+        RecognizedWord w;
+        w.symbols = {{first, {248, 20, 22, 40}, 0.9f}, {last, {150, 20, 10, 12}, 0.9f}};
+        w.fitToSymbols();
+        w.confidence = 0.9f;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        bool readAgain;
+    };
+    const std::vector<Case> cases = {
+        {"straightQuote", endingWith("4", "\""), true},
+        {"curlyQuote", endingWith("4", "\u201D"), true},
+        // A word's letters before a quote are no number.
+        {"letterBeforeQuote", endingWith("\u05D0", "\u201D"), false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<RecognizedWord> words{c.word, wordOf("\u05D5\u05D0\u05EA", {40, 20, 60, 40})};
+        const auto numbers = LatinNumbersInRtl::numbers(region, words);
+        ASSERT_EQ(numbers.size(), c.readAgain ? 1u : 0u) << c.name;
+        if (!c.readAgain) continue;
+        EXPECT_EQ(numbers[0].ink.glyphs, figures) << c.name;
+        const std::vector<RecognizedWord> again{wordOf("2024", {170, 20, 100, 40}, 0.95f)};
+        ASSERT_TRUE(LatinNumbersInRtl::takes(LatinNumbersInRtl::figuresOf(c.word, numbers[0]), again, numbers[0].ink)) << c.name;
+        const RecognizedWord read = LatinNumbersInRtl::withQuote(again[0], numbers[0]);
+        EXPECT_EQ(read.text, "2024\u201D") << c.name;
+        EXPECT_EQ(read.box, (PixelRect{150, 20, 120, 40})) << c.name;
+    }
+}
+
 // A capital and a digit that touch ("B2" read as "82") make one glyph, which is read again
 // when it is wide enough for two characters; a lone digit's glyph is not.
 TEST(LatinNumbersInRtlTest, ReadsAgainOneGlyphWideEnoughForTwoCharacters) {

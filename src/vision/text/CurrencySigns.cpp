@@ -61,6 +61,8 @@ struct LocaleCurrency {
     bool spaced;
     // Set after the amount too, a space off it ("64.90 ₪").
     bool eitherSide = false;
+    // Wider than any figure (the shekel's two hooks side by side).
+    bool wide = false;
 };
 
 const LocaleCurrency* localeCurrencyOf(const std::string& languages) {
@@ -69,7 +71,7 @@ const LocaleCurrency* localeCurrencyOf(const std::string& languages) {
         {"spa", "\u20AC", false, true},    {"ita", "\u20AC", false, true},  {"ell", "\u20AC", false, true},
         {"rus", "\u20BD", false, true},    {"ukr", "\u20B4", false, true},  {"jpn", "\u00A5", true, false},
         {"chi_sim", "\u00A5", true, false}, {"kor", "\u20A9", true, false}, {"tha", "\u0E3F", true, false},
-        {"heb", "\u20AA", true, false, true},
+        {"heb", "\u20AA", true, false, true, true},
     };
     const std::string first = languages.substr(0, languages.find('+'));
     for (const auto& c : table)
@@ -748,13 +750,14 @@ bool restoreUnreadSignOnSide(std::vector<RecognizedWord>& words, const std::vect
             if (!isNumberSign(s->text)) return false;
     if (!locale.leading && &edge != &words.back().symbols.back()) return false;
     // The digits' band, the edge digit left out.
-    std::vector<int> heights, widths;
+    std::vector<int> heights, widths, inkWidths;
     int top = INT_MAX, bottom = INT_MIN;
     for (const auto* d : digits) {
         if (d == &edge) continue;
         const PixelRect ink = inkUnder(*d, glyphs);
         heights.push_back(ink.height), widths.push_back(d->box.width);
         top = std::min(top, ink.y), bottom = std::max(bottom, ink.bottom());
+        inkWidths.push_back(ink.width);
     }
     const double h = upperMedian(heights), width = upperMedian(widths);
     if (h < 6) return false;
@@ -762,9 +765,17 @@ bool restoreUnreadSignOnSide(std::vector<RecognizedWord>& words, const std::vect
     // past the digits' band both above and below, which no digit's does.
     auto under = glyphsUnder(edge, glyphs);
     std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    if (locale.leading && under.size() == 1) {
+    // A sign wider than the figures reads as one too ("₪1,049" as "71,049"), its hooks one mark or
+    // two side by side: that mark is far wider than the other digits' and about as tall. One wider
+    // still holds the figure run into the sign.
+    PixelRect joined = under.empty() ? PixelRect{} : under.front();
+    for (const auto& g : under) joined = g.x < joined.right() ? joined.united(g) : PixelRect{};
+    const bool wideMark = locale.leading && locale.wide && !joined.empty() && joined.width >= 0.8 * h && joined.width <= 1.2 * h &&
+                          joined.width >= 1.4 * upperMedian(inkWidths) && joined.height >= 0.7 * h && joined.height <= 1.3 * h;
+    if (locale.leading && (under.size() == 1 || wideMark)) {
         const double reach = std::max(2.0, h / 20);
-        if (top - under.front().y >= reach && under.front().bottom() - bottom >= reach) {
+        const PixelRect& m = joined;
+        if ((top - m.y >= reach && m.bottom() - bottom >= reach) || wideMark) {
             edge.text = locale.sign;
             for (auto& w : words) w.rejoinText();
             return true;

@@ -22,6 +22,12 @@ bool latinNumber(const std::string& s) {
     return hasLatinDigit(s) && s.find_first_not_of(std::string(LatinNumbersInRtl::characters) + "()") == std::string::npos;
 }
 
+// The symbol of a closing quote ending a word of figures, straight or curly; none otherwise.
+const RecognizedSymbol* quoteAfterFigures(const RecognizedWord& w) {
+    if (w.symbols.size() < 2 || (w.symbols.back().text != "\"" && w.symbols.back().text != "\u201D")) return nullptr;
+    return latinNumber(symbolsText(w.symbols, 0, w.symbols.size() - 1)) ? &w.symbols.back() : nullptr;
+}
+
 } // namespace
 
 std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegion& region,
@@ -41,15 +47,22 @@ std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegi
     const int reach = std::max(2, static_cast<int>(0.3 * region.glyphHeight));
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto& number = words[i];
-        if (!latinNumber(number.text)) continue;
-        Number n{i, {}};
-        std::vector<bool> taken(region.glyphs.size(), false);
+        const RecognizedSymbol* quote = quoteAfterFigures(number);
+        if (!quote && !latinNumber(number.text)) continue;
+        Number n{i, {}, {}};
+        std::vector<bool> taken(region.glyphs.size(), false), mark(region.glyphs.size(), false);
         for (std::size_t k = 0; k < region.glyphs.size(); ++k) {
             const auto& g = region.glyphs[k];
             if (g.centerX() < number.box.x || g.centerX() >= number.box.right()) continue;
             taken[k] = true;
-            n.ink.box = n.ink.box.united(g);
+            // The quote's ink, short strokes at the top of the line, stays out of the figures read
+            // again; the engine's box of the quote may stretch over figures it left unread.
+            mark[k] = quote && g.x < quote->box.right() && quote->box.x < g.right() && g.height < 0.5 * region.glyphHeight &&
+                      g.bottom() < region.box.y + 0.6 * region.glyphHeight;
+            if (mark[k]) n.quote = n.quote.united(g);
+            else n.ink.box = n.ink.box.united(g);
         }
+        if (quote && n.quote.empty()) continue;
         if (n.ink.box.empty()) continue;
         for (bool grown = true; grown;) {
             grown = false;
@@ -62,7 +75,7 @@ std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegi
             }
         }
         for (std::size_t k = 0; k < region.glyphs.size(); ++k)
-            if (taken[k]) n.ink.glyphs.push_back(region.glyphs[k]);
+            if (taken[k] && !mark[k]) n.ink.glyphs.push_back(region.glyphs[k]);
         // One glyph is read again only where it is wider than a "W": a capital and a digit
         // that touch ("B2" read as "82").
         const bool touching = n.ink.glyphs.size() == 1 && n.ink.box.width > 1.4 * n.ink.box.height;
@@ -71,6 +84,23 @@ std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegi
         out.push_back(std::move(n));
     }
     return out;
+}
+
+RecognizedWord LatinNumbersInRtl::figuresOf(const RecognizedWord& read, const Number& n) {
+    if (n.quote.empty() || read.symbols.empty()) return read;
+    RecognizedWord figures = read;
+    figures.symbols.pop_back();
+    figures.fitToSymbols();
+    return figures;
+}
+
+RecognizedWord LatinNumbersInRtl::withQuote(RecognizedWord again, const Number& n) {
+    if (n.quote.empty()) return again;
+    // It closes what the figures end: the curly quote the script's text sets, not the inch mark.
+    again.symbols.emplace_back("\u201D", n.quote, again.confidence);
+    again.text += "\u201D";
+    again.box = again.box.united(n.quote);
+    return again;
 }
 
 void LatinNumbersInRtl::cutSymbolsOverNumber(std::vector<RecognizedWord>& words, std::size_t number) {

@@ -2840,15 +2840,16 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
         const auto crop = prepareRegion(gray, n.ink, profile);
         if (!crop || crop->singleGlyph) continue;
         // The line mode drops a capital before a digit now and then ("B2" as "2"): a reading
-        // holding fewer characters than the ink's glyphs is tried again without line finding.
+        // holding fewer characters than the ink's glyphs is tried again without line finding,
+        // the line mode's own reading too where it stood and still falls short.
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
             if (!pass.recognize(crop->pix.get(), mode)) break;
             const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
-            if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) {
-                words[n.word] = again[0];
+            const bool better = LatinNumbersInRtl::takes(LatinNumbersInRtl::figuresOf(words[n.word], n), again, n.ink);
+            if (better) {
+                words[n.word] = LatinNumbersInRtl::withQuote(again[0], n);
                 LatinNumbersInRtl::cutSymbolsOverNumber(words, n.word);
                 taken = true;
-                break;
             }
             if (again.size() != 1 || text::graphemeCount(again[0].text) >= n.ink.glyphs.size()) break;
         }
