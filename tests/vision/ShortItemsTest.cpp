@@ -252,6 +252,10 @@ TEST(ShortItemsTest, ReadsLettersRunIntoOneGlyphAsAWord) {
         {"Latin look-alikes", false, wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), ""},
         {"a narrow Cyrillic glyph", false, narrow, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.92f), ""},
         {"one Cyrillic letter", false, wide, read({{"Ж", 0.99f}}, 0.99f), ""},
+        {"a network code", false, wide, read({{"3", 1.0f}, {"G", 1.0f}}, 0.97f), "3G"},
+        {"a network code, its capital doubted", false, wide, read({{"5", 1.0f}, {"G", 0.9f}}, 0.92f), ""},
+        {"a figure and a small Latin letter", false, wide, read({{"5", 0.99f}, {"a", 0.99f}}, 0.95f), ""},
+        {"a Latin capital and a figure", false, wide, read({{"G", 0.99f}, {"5", 0.99f}}, 0.95f), ""},
     };
     for (const auto& c : cases) {
         const auto word = c.latin ? ShortItems::twoGlyphsRunTogether(c.box, c.read)

@@ -156,7 +156,10 @@ std::optional<RecognizedWord> ShortItems::alphabetLettersRunTogether(const Pixel
         const auto script = ScriptText::scriptOf(c);
         return u_isalpha(static_cast<UChar32>(c)) && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
     });
-    if (!alphabet) return std::nullopt;
+    // A network code ("3G") is a figure and a Latin capital in every script's status bar.
+    const bool code = word.symbols.size() == 2 && DigitRuns::isDigit(word.symbols[0].text) &&
+                      ScriptText::isLetterOf(word.symbols[1].text, USCRIPT_LATIN, u_isupper);
+    if (!alphabet && !(code && eachSure)) return std::nullopt;
     return word;
 }
 

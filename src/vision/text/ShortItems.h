@@ -58,6 +58,7 @@ public:
     // Two Greek or Cyrillic letters run together ("Да": the foot of the Д on the а) make one glyph
     // too, which single-character mode reads as both: that word, when the engine is sure of it,
     // or, in a serif face whose joined letters leave the word doubted ("Нд"), of each letter.
+    // So do a figure and a Latin capital ("3G"), each read surely.
     static std::optional<RecognizedWord> alphabetLettersRunTogether(const PixelRect& box,
                                                                     const std::vector<RecognizedWord>& read);
 
