@@ -241,6 +241,7 @@ TEST(ShortItemsTest, ReadsLettersRunIntoOneGlyphAsAWord) {
         {"two capitals (a W read as two)", true, twoWide, read({{"V", 0.99f}, {"V", 0.99f}}, 0.9f), ""},
         {"two small letters", true, twoWide, read({{"r", 0.99f}, {"n", 0.99f}}, 0.9f), ""},
         {"a digit and a letter", true, twoWide, read({{"5", 0.99f}, {"a", 0.99f}}, 0.9f), ""},
+        {"a figure and a capital", true, twoWide, read({{"5", 1.0f}, {"G", 1.0f}}, 0.97f), "5G"},
         {"Cyrillic letters on a Latin line", true, twoWide, read({{"Н", 0.99f}, {"д", 0.99f}}, 0.9f), ""},
         {"one character", true, twoWide, read({{"S", 0.99f}}, 0.99f), ""},
         {"three characters", true, twoWide, read({{"S", 0.99f}, {"a", 0.99f}, {"t", 0.99f}}, 0.9f), ""},

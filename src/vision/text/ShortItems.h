@@ -51,7 +51,8 @@ public:
 
     // Two Latin letters or digits whose ink the mark finder ran together ("Sa", "Sí", "28") make
     // one glyph, which single-character mode reads as both, each surely (`read`): that word, when
-    // the glyph `box` is as wide as two and the word is a capital and a small letter or two digits.
+    // the glyph `box` is as wide as two and the word is a capital and a small letter, two digits,
+    // or a figure and a capital ("5G").
     // An icon or one wide letter ("W") read as two characters is seldom sure of both.
     static std::optional<RecognizedWord> twoGlyphsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read);
 
@@ -73,6 +74,9 @@ public:
     // height, one of them much wider than the other: a letter and a narrow one beside it ("Sì",
     // "Ja"), not a letter and a stop, nor the twin halves of a "W" or an "H", nor an icon's bars.
     static bool inkPartsIntoTwoLetters(Pix* pix);
+
+private:
+    static bool isNetworkCode(const RecognizedWord& w);
 };
 
 } // namespace kelvora
