@@ -150,6 +150,38 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
     }
 }
 
+// Read with the line's letters barred, "Νοι ΤΕ" comes back as one word over both parts; the word
+// taken for one part stands for the other too, and only for words whose middle it covers.
+TEST(LookalikeAlphabetsTest, AWordTakenForOnePartOfACodeStandsForTheOtherParts) {
+    auto word = [](const char* text, int x, int width) {
+        RecognizedWord w;
+        w.text = text;
+        w.box = {x, 10, width, 28};
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> taken;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the part before the taken word", {word("Νοι", 60, 36), word("VoLTE", 60, 88)}, {{60, 10, 88, 28}}, "VoLTE"},
+        {"the part after it", {word("VoLTE", 61, 92), word("ΤΕ", 120, 33)}, {{61, 10, 92, 28}}, "VoLTE"},
+        {"a neighbour whose middle lies outside it",
+         {word("oe", 412, 31), word("25", 452, 33), word("λεπτά", 494, 85)},
+         {{452, 10, 33, 28}},
+         "oe 25 λεπτά"},
+        {"no word taken", {word("Νοι", 60, 36), word("ΤΕ", 100, 48)}, {}, "Νοι ΤΕ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto words = c.words;
+        LookalikeAlphabets::dropPartsReadInto(words, c.taken);
+        EXPECT_EQ(testing::labelText(words), c.expected);
+    }
+}
+
 } // namespace lookalikeAlphabetsTest
 } // namespace
 } // namespace kelvora

@@ -270,6 +270,7 @@ TEST(ShortItemsTest, ReadsLettersRunIntoOneGlyphAsAWord) {
         {"two capitals (a W read as two)", true, twoWide, read({{"V", 0.99f}, {"V", 0.99f}}, 0.9f), ""},
         {"two small letters", true, twoWide, read({{"r", 0.99f}, {"n", 0.99f}}, 0.9f), ""},
         {"a digit and a letter", true, twoWide, read({{"5", 0.99f}, {"a", 0.99f}}, 0.9f), ""},
+        {"a figure and a capital", true, twoWide, read({{"5", 1.0f}, {"G", 1.0f}}, 0.97f), "5G"},
         {"Cyrillic letters on a Latin line", true, twoWide, read({{"Н", 0.99f}, {"д", 0.99f}}, 0.9f), ""},
         {"one character", true, twoWide, read({{"S", 0.99f}}, 0.99f), ""},
         {"three characters", true, twoWide, read({{"S", 0.99f}, {"a", 0.99f}, {"t", 0.99f}}, 0.9f), ""},
@@ -281,6 +282,10 @@ TEST(ShortItemsTest, ReadsLettersRunIntoOneGlyphAsAWord) {
         {"Latin look-alikes", false, wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), ""},
         {"a narrow Cyrillic glyph", false, narrow, read({{"Н", 0.96f}, {"д", 0.97f}}, 0.92f), ""},
         {"one Cyrillic letter", false, wide, read({{"Ж", 0.99f}}, 0.99f), ""},
+        {"a network code", false, wide, read({{"3", 1.0f}, {"G", 1.0f}}, 0.97f), "3G"},
+        {"a network code, its capital doubted", false, wide, read({{"5", 1.0f}, {"G", 0.9f}}, 0.92f), ""},
+        {"a figure and a small Latin letter", false, wide, read({{"5", 0.99f}, {"a", 0.99f}}, 0.95f), ""},
+        {"a Latin capital and a figure", false, wide, read({{"G", 0.99f}, {"5", 0.99f}}, 0.95f), ""},
     };
     for (const auto& c : cases) {
         const auto word = c.latin ? ShortItems::twoGlyphsRunTogether(c.box, c.read)

@@ -226,6 +226,14 @@ void LookalikeAlphabets::keepLatinCodes(const std::vector<std::string>& read, st
     }
 }
 
+void LookalikeAlphabets::dropPartsReadInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& taken) {
+    std::erase_if(words, [&](const RecognizedWord& w) {
+        const int middle = w.box.x + w.box.width / 2;
+        return std::find(taken.begin(), taken.end(), w.box) == taken.end() &&
+               std::any_of(taken.begin(), taken.end(), [&](const PixelRect& b) { return middle >= b.x && middle < b.right(); });
+    });
+}
+
 void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     using namespace lookalikeAlphabets;
     if (greek) joinGreekOrdinalEnding(label);

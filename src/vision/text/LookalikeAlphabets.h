@@ -30,6 +30,12 @@ public:
     using Dictionary = std::function<bool(const std::string&)>;
     static void restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord);
 
+    // The line model parts a short code of mixed case it reads in look-alikes of its own ("Νοι ΤΕ"
+    // for "VoLTE"), and the reading with its letters barred reads the whole code as one word. Where
+    // such a word (its box among `taken`) stands in for one part, the other words whose middle
+    // it covers were read in it too: they go.
+    static void dropPartsReadInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& taken);
+
     static void keepLatinCodes(const std::vector<std::string>& read, std::vector<std::string>& harmonized,
                                const std::string& languages);
 };

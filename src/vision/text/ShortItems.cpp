@@ -145,6 +145,12 @@ std::optional<RecognizedWord> ShortItems::capitalAndFiguresRunTogether(
     return std::move(word[0]);
 }
 
+// A network code ("3G") is a figure and a Latin capital in every script's status bar.
+bool ShortItems::isNetworkCode(const RecognizedWord& w) {
+    return w.symbols.size() == 2 && DigitRuns::isDigit(w.symbols[0].text) &&
+           ScriptText::isLetterOf(w.symbols[1].text, USCRIPT_LATIN, u_isupper);
+}
+
 std::optional<RecognizedWord> ShortItems::twoGlyphsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read) {
     if (read.size() != 1 || read[0].symbols.size() != 2 || read[0].confidence < 0.85f || box.width < 0.9 * box.height)
         return std::nullopt;
@@ -154,7 +160,7 @@ std::optional<RecognizedWord> ShortItems::twoGlyphsRunTogether(const PixelRect& 
     const bool word = ScriptText::isLetterOf(symbols[0].text, USCRIPT_LATIN, u_isupper) &&
                       ScriptText::isLetterOf(symbols[1].text, USCRIPT_LATIN, u_islower);
     const bool figures = DigitRuns::isDigit(symbols[0].text) && DigitRuns::isDigit(symbols[1].text);
-    if (!word && !figures) return std::nullopt;
+    if (!word && !figures && !isNetworkCode(read[0])) return std::nullopt;
     return read[0];
 }
 
@@ -170,7 +176,7 @@ std::optional<RecognizedWord> ShortItems::alphabetLettersRunTogether(const Pixel
         const auto script = ScriptText::scriptOf(c);
         return u_isalpha(static_cast<UChar32>(c)) && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
     });
-    if (!alphabet) return std::nullopt;
+    if (!alphabet && !(isNetworkCode(word) && eachSure)) return std::nullopt;
     return word;
 }
 

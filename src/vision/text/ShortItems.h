@@ -58,13 +58,15 @@ public:
 
     // Two Latin letters or digits whose ink the mark finder ran together ("Sa", "Sí", "28") make
     // one glyph, which single-character mode reads as both, each surely (`read`): that word, when
-    // the glyph `box` is as wide as two and the word is a capital and a small letter or two digits.
+    // the glyph `box` is as wide as two and the word is a capital and a small letter, two digits,
+    // or a figure and a capital ("5G").
     // An icon or one wide letter ("W") read as two characters is seldom sure of both.
     static std::optional<RecognizedWord> twoGlyphsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read);
 
     // Two Greek or Cyrillic letters run together ("Да": the foot of the Д on the а) make one glyph
     // too, which single-character mode reads as both: that word, when the engine is sure of it,
     // or, in a serif face whose joined letters leave the word doubted ("Нд"), of each letter.
+    // So do a figure and a Latin capital ("3G"), each read surely.
     static std::optional<RecognizedWord> alphabetLettersRunTogether(const PixelRect& box,
                                                                     const std::vector<RecognizedWord>& read);
 
@@ -79,6 +81,9 @@ public:
     // height, one of them much wider than the other: a letter and a narrow one beside it ("Sì",
     // "Ja"), not a letter and a stop, nor the twin halves of a "W" or an "H", nor an icon's bars.
     static bool inkPartsIntoTwoLetters(Pix* pix);
+
+private:
+    static bool isNetworkCode(const RecognizedWord& w);
 };
 
 } // namespace kelvora

@@ -2616,6 +2616,7 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
         }
         joinPartsReadAsOne(words, barred, lineScript, barredScript);
         std::vector<Word> out;
+        std::vector<PixelRect> taken;
         for (auto& w : words) {
             const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
             // The ink tells a code whose letters the line's script lacks: a sure reading will do.
@@ -2632,11 +2633,13 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
                 !(code(w) && ScriptPreference::spellsLookAlikes(w.text, overText, Script::latin))) {
                 if (digitCode)
                     for (const auto& b : over) digitCodes.push_back(b.box);
+                for (const auto& b : over) taken.push_back(b.box);
                 out.insert(out.end(), over.begin(), over.end());
             } else {
                 out.push_back(std::move(w));
             }
         }
+        LookalikeAlphabets::dropPartsReadInto(out, taken);
         words = std::move(out);
     }
 }
