@@ -5,6 +5,8 @@
 #include <numeric>
 #include <optional>
 
+#include "vision/text/UpperMedian.h"
+
 namespace kelvora {
 
 PixelRect LabelSplitter::extent(const std::vector<PixelRect>& boxes, const std::vector<std::size_t>& group) {
@@ -74,9 +76,7 @@ std::vector<std::vector<std::size_t>> LabelSplitter::joinLoneStems(const std::ve
         std::vector<int> feet;
         for (std::size_t k : g)
             if (2 * boxes[k].height >= h) feet.push_back(boxes[k].bottom());
-        if (feet.empty()) return std::optional<int>{};
-        std::nth_element(feet.begin(), feet.begin() + static_cast<std::ptrdiff_t>(feet.size() / 2), feet.end());
-        return std::optional<int>{feet[feet.size() / 2]};
+        return feet.empty() ? std::optional<int>{} : std::optional<int>{upperMedian(feet)};
     };
     std::vector<std::vector<std::size_t>> out;
     for (auto& g : groups) {
