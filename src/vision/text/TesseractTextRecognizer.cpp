@@ -239,6 +239,7 @@
 #include "vision/text/ThaiLowerVowels.h"
 #include "vision/text/ThaiMarkedLatin.h"
 #include "vision/text/ThaiMarkPlaces.h"
+#include "vision/text/ThaiMarksReadTwice.h"
 #include "vision/text/ThaiMonthAbbreviations.h"
 #include "vision/text/ThaiOpeningQuotes.h"
 #include "vision/text/ThaiQuotedLines.h"
@@ -3942,6 +3943,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // The dictionary drops a stray letter the engine read beside a stacked mark, which kept
             // the letters from matching the ink before.
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
+            // Or swap one of two vowels read over a letter for the other, the same one twice.
+            if (!key && profile.thaiWords) ThaiMarksReadTwice::drop(label);
             // It may also take a tone read as another mark for the vowel under its letter ("ครร์"
             // as "ครู"), leaving the tone out that the ink shows.
             if (!key && profile.thaiWords && joinedText(label) != undictionaried) ThaiToneInk::mend(label, gray, dictionaryOf(pass.api));
