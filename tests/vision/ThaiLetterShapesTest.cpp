@@ -261,6 +261,29 @@ const Art captionYoYak = {".####....###", "###.##...###", "##..##...###", "#####
                           "###......###", ".####....###", "..####...###", ".#####...###", "####.....###",
                           "###......###", "###......###", "###.....####", "###########.", "##########.."};
 
+// Wo waen and ro ruea both arc over the top and run a stem down the right to a foot curled back
+// left (a loop in the looped face); ro ruea's flag comes down the left under the arc.
+const Art captionWoWaen = {"..#######...", "###########.", "###########.", ".###..######", ".......#####", "........####",
+                           "........####", "........####", "........####", "........####", "........####", "......######",
+                           ".....#######", ".....##...##", ".....##...##", ".....#######", "......####.."};
+const Art captionRoRuea = {"...##########", ".############", ".############", "######.......", "####.........",
+                           "########.....", "###########..", "############.", ".......#####.", "........####.",
+                           "........####.", "......######.", ".....#######.", ".....##...##.", ".....##..###.",
+                           ".....#######.", "......####..."};
+const Art plainRoRuea = {"..#########.", ".###########", ".###.....###", "###.........", "####........", ".####.......",
+                         ".######.....", "...#######..", ".....######.", "........####", ".........###", ".........###",
+                         ".........###", ".###########", "###########.", "..#######..."};
+const Art largeWoWaen = {
+    "......#######........", "..###############....", "##################...", ".##################..",
+    ".###################.", "..###################", "..#..........########", "..............#######",
+    "..............#######", "..............#######", "...............######", "...............######",
+    "...............######", "...............######", "...............######", "...............######",
+    "...............######", "...............######", "..............#######", "...........##########",
+    "..........###########", "..........###...#####", ".........###.....####", ".........###......###",
+    ".........###......###", "..........##.....####", "..........####..####.", "...........########..",
+    "............######...",
+};
+
 ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     ThaiLetterShapes::Points points;
     for (std::size_t r = 0; r < art.size(); ++r)
@@ -430,6 +453,17 @@ TEST(ThaiLetterShapesTest, TellsKhoKhaiFromYoYakByTheKinkUnderItsLoop) {
     expectShapesTold(ThaiLetterShapes::drawnAsKhoKhai, cases, 3, 4);
 }
 
+TEST(ThaiLetterShapesTest, TellsWoWaenFromRoRueaByTheFlagUnderItsArc) {
+    const std::vector<ShapeCase> cases = {
+        {"wo waen, looped caption", captionWoWaen, true},
+        {"wo waen, looped and large", largeWoWaen, true},
+        {"ro ruea, looped caption", captionRoRuea, false},
+        {"ro ruea, loopless", plainRoRuea, false},
+        {"too small to tell", {"#####", "....#", "....#", "....#", "..###", "..#.#", "..###"}, false},
+    };
+    expectShapesTold(ThaiLetterShapes::drawnAsWoWaen, cases, 3, 4);
+}
+
 // A line of letters standing on y = 42, drawn from `art` 4 px apart from x = 10.
 PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
     PixPtr pix = testing::inkBlocks(40 + 26 * static_cast<int>(letters.size()), 60, {});
@@ -444,7 +478,7 @@ PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
                       khai = "\u0E02", bo = "\u0E1A", no = "\u0E19", kho = "\u0E04",
-                      ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22";
+                      ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22", ro = "\u0E23", wo = "\u0E27";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -488,6 +522,8 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"bo baimai stays", {&largePlainBoBaimai, &plainOAng}, {bo, oAng}, 0, bo + oAng},
         {"ko kai read as kho khwai", {&plainOAng, &largePlainKoKai}, {oAng, kho}, 0, oAng + ko},
         {"kho khwai stays", {&plainOAng, &loopedKhoKhwai}, {oAng, kho}, 0, oAng + kho},
+        {"wo waen read as ro ruea", {&plainOAng, &captionWoWaen}, {oAng, ro}, 0, oAng + wo},
+        {"ro ruea stays", {&plainOAng, &captionRoRuea}, {oAng, ro}, 0, oAng + ro},
         {"kho khai read as yo yak", {&captionKhoKhai, &captionYoYak}, {yo, yo}, 0, khai + yo},
         // Beside a kho khai the yo yak is that letter read twice, matched to the piece before its own.
         {"yo yak beside a kho khai stays", {&captionKhoKhai, &captionKhoKhai}, {yo, khai}, 0, yo + khai},

@@ -22,7 +22,8 @@ namespace {
 
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
                  kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19,
-                 kKhoKhwai = 0x0E04, kKoKai = 0x0E01, kHoNokhuk = 0x0E2E, kYoYak = 0x0E22;
+                 kKhoKhwai = 0x0E04, kKoKai = 0x0E01, kHoNokhuk = 0x0E2E, kYoYak = 0x0E22, kRoRuea = 0x0E23,
+                 kWoWaen = 0x0E27;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -298,6 +299,18 @@ bool ThaiLetterShapes::drawnAsKoKai(const Points& piece, const PixelRect& box) {
     return widest - stem < std::max(2.0, 0.2 * w);
 }
 
+bool ThaiLetterShapes::drawnAsWoWaen(const Points& piece, const PixelRect& box) {
+    if (box.height < 12 || box.width < 8 || box.width > 1.3 * box.height) return false;
+    const int w = box.width, h = box.height;
+    const auto rows = rowSpans(piece, box);
+    // Ro ruea's flag comes down the left under the arc and crosses to the stem in these rows.
+    for (int y = h / 4; y <= h / 2; ++y) {
+        const auto [left, right] = rows[static_cast<std::size_t>(y)];
+        if (left == INT_MAX || 2 * (left - box.x) < w || right < box.right() - 1 - w / 4) return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Whether the ink of `piece` (its `rows`' spans) closes an arc over the top from the left edge
@@ -459,6 +472,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kNoNu;
             } else if (cps[0] == kKhoKhwai && drawnAsKoKai(pieces[k], boxes[k])) {
                 cps[0] = kKoKai;
+            } else if (cps[0] == kRoRuea && drawnAsWoWaen(pieces[k], boxes[k])) {
+                cps[0] = kWoWaen;
             } else if (cps[0] == kMaiMuan && showsMaiMalaiTip(pieces[k], boxes[k])) {
                 cps[0] = kMaiMalai;
                 sure.emplace_back(w, static_cast<std::size_t>(&s - w->symbols.data()), text::fromCodePoints(cps));

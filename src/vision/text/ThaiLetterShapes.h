@@ -86,11 +86,17 @@ public:
     // in a loopless face a spur rising from it, where ko kai's left stroke runs down alone.
     static bool drawnAsKoKai(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as ro ruea, is drawn as wo waen: both
+    // close an arc over the top and run a stem down the right to a foot curled back left, and
+    // ro ruea's flag comes down the left under the arc and crosses to the stem, so that the rows
+    // from a quarter to half its height hold ink at its left, where wo waen's hold the stem alone.
+    static bool drawnAsWoWaen(const Points& piece, const PixelRect& box);
+
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
     // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
     // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
     // cho chang, or as cho chan where no other Thai letter on the line closes a loop (two at
-    // least), each bo baimai drawn as no nu, each kho khwai drawn as ko kai, and each yo yak drawn as kho
+    // least), each bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and each yo yak drawn as kho
     // khai that no kho khai stands beside. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it
