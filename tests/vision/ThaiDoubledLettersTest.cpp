@@ -118,10 +118,11 @@ TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfIn
     }
 }
 
-// Read alone, a looped face's kho khai in small type reads as yo yak, and a cho chang may read
-// as nothing: where the pair's piece shows which letter it is by its shape, the ink tells it.
+// Read alone, a looped face's kho khai in small type reads as yo yak, a cho chang may read as
+// nothing, and no nu as bo baimai: where the pair's piece shows which letter it is by its shape,
+// the ink tells it.
 TEST(ThaiDoubledLettersTest, TakesTheLetterOfALookalikePairThePiecesShapeShows) {
-    const std::string yoYak = "\u0E22", khoKhai = "\u0E02", choChang = "\u0E0A";
+    const std::string yoYak = "\u0E22", khoKhai = "\u0E02", choChang = "\u0E0A", noNu = "\u0E19", boBaimai = "\u0E1A";
     // A loop at the top left, the stroke straight down from it into the bowl, the right stem.
     const std::vector<PixelRect> loopedKhoKhai{{34, 47, 4, 1},  {34, 50, 4, 1},  {34, 47, 1, 4}, {37, 47, 1, 4},
                                                {36, 51, 2, 10}, {36, 61, 10, 2}, {44, 47, 2, 14}};
@@ -131,6 +132,9 @@ TEST(ThaiDoubledLettersTest, TakesTheLetterOfALookalikePairThePiecesShapeShows) 
     // The same with cho chang's stem jogging in under its top and back out.
     std::vector<PixelRect> loopedChoChang(loopedKhoKhai.begin(), loopedKhoKhai.end() - 1);
     loopedChoChang.insert(loopedChoChang.end(), {{44, 47, 2, 3}, {42, 49, 3, 5}, {44, 53, 2, 8}});
+    // No nu's right stem runs on down past its bowl to a foot of its own; bo baimai's bowl rounds into it.
+    const std::vector<PixelRect> plainNoNu{{34, 47, 2, 13}, {34, 59, 12, 2}, {36, 61, 5, 2}, {44, 47, 2, 16}};
+    const std::vector<PixelRect> plainBoBaimai{{34, 47, 2, 13}, {34, 59, 12, 2}, {36, 61, 8, 2}, {44, 47, 2, 14}};
     auto inkWith = [](std::vector<PixelRect> letter) {
         letter.insert(letter.end(), {{12, 47, 12, 16}, {78, 47, 12, 16}});
         return letter;
@@ -148,7 +152,8 @@ TEST(ThaiDoubledLettersTest, TakesTheLetterOfALookalikePairThePiecesShapeShows) 
         std::set<std::string> known;
         std::string expected;
     };
-    const std::string kho = ko + khoKhai + doDek, yo = ko + yoYak + doDek, chang = ko + choChang + doDek;
+    const std::string kho = ko + khoKhai + doDek, yo = ko + yoYak + doDek, chang = ko + choChang + doDek,
+                      no = ko + noNu + doDek, bo = ko + boBaimai + doDek;
     const std::vector<Case> cases = {
         {"kho khai's ink, read alone as yo yak", pairRead(yoYak, khoKhai), inkWith(loopedKhoKhai), yoYak, {yo, kho}, kho},
         {"yo yak's ink", pairRead(yoYak, khoKhai), inkWith(loopedYoYak), yoYak, {yo, kho}, ko + yoYak + khoKhai + doDek},
@@ -157,6 +162,8 @@ TEST(ThaiDoubledLettersTest, TakesTheLetterOfALookalikePairThePiecesShapeShows) 
         {"cho chang's ink, read alone as nothing", pairRead(khoKhai, choChang), inkWith(loopedChoChang), "", {kho, chang}, chang},
         {"kho khai's ink beside cho chang", pairRead(khoKhai, choChang), inkWith(loopedKhoKhai), "", {kho, chang},
          ko + khoKhai + choChang + doDek},
+        {"no nu's ink, read alone as bo baimai", pairRead(noNu, boBaimai), inkWith(plainNoNu), boBaimai, {no, bo}, no},
+        {"bo baimai's ink", pairRead(noNu, boBaimai), inkWith(plainBoBaimai), boBaimai, {no, bo}, ko + noNu + boBaimai + doDek},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> label{c.read};

@@ -64,15 +64,19 @@ bool pairDoubtedBothWays(const std::vector<RecognizedWord>& words, const std::ve
     return doubted(first, places[first + 1].c) && doubted(first + 1, places[first].c);
 }
 
-constexpr char32_t kPairKhoKhai = 0x0E02, kPairYoYak = 0x0E22, kPairChoChang = 0x0E0A;
+constexpr char32_t kPairKhoKhai = 0x0E02, kPairYoYak = 0x0E22, kPairChoChang = 0x0E0A, kPairNoNu = 0x0E19,
+                 kPairBoBaimai = 0x0E1A;
 
 // The letter of `pair` that the line's piece of ink boxed by `piece` shows, if its shape tells
 // it: a looped face's kho khai, its stroke straight down from its loop, where yo yak's kinks;
-// cho chang, its stem jogging in under its top, where kho khai's runs straight.
+// cho chang, its stem jogging in under its top, where kho khai's runs straight; no nu, its right
+// stem run on down to a foot of its own, where bo baimai's bowl rounds into it.
 std::optional<char32_t> letterTheInkShows(const std::vector<RecognizedWord>& words, Pix* gray, const PixelRect& piece,
                                           const std::u32string& pair) {
     const auto holds = [&](char32_t c) { return pair.find(c) != std::u32string::npos; };
-    if (!holds(kPairKhoKhai) || (!holds(kPairYoYak) && !holds(kPairChoChang))) return std::nullopt;
+    const bool khoKhai = holds(kPairKhoKhai) && (holds(kPairYoYak) || holds(kPairChoChang));
+    const bool noNu = holds(kPairNoNu) && holds(kPairBoBaimai);
+    if (!khoKhai && !noNu) return std::nullopt;
     const InkWindow window(gray, ThaiGlyphShapes::lineArea(words));
     const std::vector<std::pair<int, int>>* largest = nullptr;
     PixelRect largestBox;
@@ -83,8 +87,9 @@ std::optional<char32_t> letterTheInkShows(const std::vector<RecognizedWord>& wor
             largest = &points, largestBox = box;
     }
     if (!largest) return std::nullopt;
-    if (holds(kPairYoYak) && ThaiLetterShapes::drawnAsKhoKhai(*largest, largestBox)) return kPairKhoKhai;
-    if (holds(kPairChoChang) && ThaiLetterShapes::drawnAsChoChang(*largest, largestBox)) return kPairChoChang;
+    if (khoKhai && holds(kPairYoYak) && ThaiLetterShapes::drawnAsKhoKhai(*largest, largestBox)) return kPairKhoKhai;
+    if (khoKhai && holds(kPairChoChang) && ThaiLetterShapes::drawnAsChoChang(*largest, largestBox)) return kPairChoChang;
+    if (noNu && ThaiLetterShapes::drawnAsNoNu(*largest, largestBox)) return kPairNoNu;
     return std::nullopt;
 }
 

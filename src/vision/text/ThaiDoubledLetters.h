@@ -29,7 +29,7 @@ public:
     // one piece for each letter before it, one letter wide) read alone with only the pair's two
     // letters allowed (`readAs`: the letter read, empty for none) tells which it is, or the
     // piece's shape where it tells (a looped face's kho khai from yo yak, cho chang from kho khai,
-    // which then stands where the words take either as well). The other
+    // no nu from bo baimai, which then stands where the words take either as well). The other
     // goes where the label then fits dictionary words (`isWord`) better than with the letter
     // read gone, or as well where the piece stands a good size and the engine took each of the
     // two for nearly as likely as the other, and no worse than read.
