@@ -119,6 +119,21 @@ TEST(ThaiToneInkTest, FindsTheMarksInTheInk) {
     }
 }
 
+// A button's edge runs over the line where the marks stand, as wide as many letters: no mark of
+// the letter under its middle, which would leave two letters' marks at odds with the reading.
+TEST(ThaiToneInkTest, TakesNoEdgeOverTheLineForAMark) {
+    const PixelRect markRead{12, 16, 16, 6};  // the engine's box of the marks, over the letter's
+    for (const bool edge : {false, true}) {
+        std::vector<PixelRect> ink{first, second, flat};
+        if (edge) ink.push_back({0, 2, 110, 3});
+        const PixPtr gray = testing::inkBlocks(120, 90, ink);
+        std::vector<RecognizedWord> label{
+            testing::engineWord({{soSo, first}, {maiHanAkat, markRead}, {maiTho, markRead}, {no, second}}, 0.9f)};
+        ThaiToneInk::mend(label, gray.get(), knowing({season, stair}));
+        EXPECT_EQ(label[0].text, season) << (edge ? "under an edge" : "alone");
+    }
+}
+
 } // namespace toneInk
 } // namespace
 } // namespace kelvora

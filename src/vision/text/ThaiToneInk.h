@@ -28,7 +28,8 @@ public:
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& letters,
                         const std::vector<PixelRect>& marks, const MarkedScriptWords::Dictionary& isWord,
                         const std::function<bool(const PixelRect&)>& inkIn = {});
-    // The same, the pieces found in `gray` (8 bits per pixel, the screenshot) around the label.
+    // The same, the pieces found in `gray` (8 bits per pixel, the screenshot) around the label, but
+    // for the edge of a box or a rule across the line over it.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord);
 };
 
