@@ -84,6 +84,35 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersAsTheThaiReadWithLatinBarred) {
     }
 }
 
+// Read with Latin barred, the line model may read one tone mark's ink twice, the second time as
+// another tone and unsure; a letter carries one tone at most.
+TEST(ThaiMarkedLatinTest, DropsTheLessSureOfTwoTonesReadInARow) {
+    const std::string noNu = "\u0E42\u0E19", maiTho = "\u0E49", maiTri = "\u0E4A", toTao = "\u0E15";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, float>> thai;  // read with Latin barred, a word each
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the doubted one first", {{noNu, 0.9f}, {maiTri, 0.4f}, {maiTho, 0.75f}, {toTao, 0.8f}}, noNu + maiTho + toTao},
+        {"the doubted one second", {{noNu, 0.9f}, {maiTho, 0.75f}, {maiTri, 0.4f}, {toTao, 0.8f}}, noNu + maiTho + toTao},
+        // A single tone read unsure leaves the reading unsure.
+        {"one doubted tone", {{noNu, 0.9f}, {maiTri, 0.4f}, {toTao, 0.8f}}, "lua"},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(80, 90, {first, second, {28, 31, 6, 6}});
+        std::vector<RecognizedWord> words{testing::engineWord({{"lua", {10, 40, 28, 20}}}, 0.95f)};
+        ThaiMarkedLatin::readInto(words, gray.get(), [&] {
+            std::vector<RecognizedWord> read;
+            int x = 10;
+            for (const auto& [text, confidence] : c.thai) read.push_back(testing::engineWord({{text, {x, 40, 6, 20}}}, confidence)), x += 7;
+            return read;
+        });
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
 TEST(ThaiMarkedLatinTest, KeepsAFigureAfterTheThaiLettersAWordApartEachBoxedOnItsInk) {
     // A vowel and a tone mark over the second letter: more marks than the i's dot.
     const PixelRect figure{50, 38, 8, 22}, vowel{28, 31, 6, 6}, tone{28, 24, 6, 5};

@@ -1,6 +1,7 @@
 #include "vision/text/ThaiMarkedLatin.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "support/Text.h"
@@ -54,6 +55,20 @@ std::vector<PixelRect> piecesAbout(const RecognizedWord& w, Pix* gray) {
         if (b.y > area.y && b.bottom() < area.bottom()) out.push_back(b);
     }
     return out;
+}
+
+// A letter carries one tone mark at most: of two read alone in a row over it, the less sure is
+// the other's ink read again ("โน" "๊" "้" "ต"), and goes.
+void dropToneReadTwice(std::vector<RecognizedWord>& read) {
+    const auto loneTone = [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return cps.size() == 1 && thai::isTone(cps[0]);
+    };
+    for (std::size_t i = 0; i + 1 < read.size(); ++i)
+        if (loneTone(read[i]) && loneTone(read[i + 1])) {
+            read.erase(read.begin() + static_cast<std::ptrdiff_t>(read[i].confidence < read[i + 1].confidence ? i : i + 1));
+            return;
+        }
 }
 
 } // namespace
@@ -119,6 +134,7 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
         std::vector<RecognizedWord> over;
         for (const auto& r : again)
             if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
+        markedlatin::dropToneReadTwice(over);
         if (!takes(over, isWord)) continue;
         // With no mark apart in the ink, a mark read over the letters tells it ran into them.
         if (!apart[i] && !markedlatin::holdsMarkAbove(over)) continue;
