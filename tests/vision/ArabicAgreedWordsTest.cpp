@@ -29,6 +29,18 @@ std::vector<RecognizedWord> unsure(const std::vector<std::string>& texts) {
     return words;
 }
 
+// Each case's readings, unsure, through `take`, against the words of `known`.
+template <typename Take>
+void expectTaken(const std::vector<AgreedCase>& cases, const std::set<std::string>& known, Take take) {
+    const auto isWord = [&](const std::string& w) { return known.contains(w); };
+    for (const auto& c : cases) {
+        std::vector<std::vector<RecognizedWord>> others;
+        for (const auto& o : c.others) others.push_back(unsure(o));
+        const auto found = take(unsure(c.own), others, isWord);
+        EXPECT_EQ(found ? testing::labelText(*found) : "", c.expected) << c.name;
+    }
+}
+
 // However unsure the engine, a known word read alike at two sizes stands; a lone letter, an
 // unknown word or readings that differ by a mark do not.
 TEST(ArabicAgreedWords, TakesAKnownWordReadAlikeAtTwoSizes) {
@@ -43,14 +55,7 @@ TEST(ArabicAgreedWords, TakesAKnownWordReadAlikeAtTwoSizes) {
         {"nothingRead", {}, {{}}, ""},
     };
     // The mark parts the letters' run: the word is known by the letters before it.
-    const std::set<std::string> known{agreedYawm, agreedYawma, agreedMeem};
-    const auto isWord = [&](const std::string& w) { return known.contains(w); };
-    for (const auto& c : cases) {
-        std::vector<std::vector<RecognizedWord>> others;
-        for (const auto& o : c.others) others.push_back(unsure(o));
-        const auto found = ArabicAgreedWords::agreed(unsure(c.own), others, isWord);
-        EXPECT_EQ(found ? testing::labelText(*found) : "", c.expected) << c.name;
-    }
+    expectTaken(cases, {agreedYawm, agreedYawma, agreedMeem}, ArabicAgreedWords::agreed);
 }
 
 const std::string nearYatatahi = "\u064A\u062A\u062A\u0647\u064A";      // "يتتهي", no word
@@ -80,14 +85,7 @@ TEST(ArabicAgreedWords, TakesAKnownWordAnotherSizeReadsNearAnUnknownOne) {
         {"twoKnownReadings", {nearYatatahi}, {{nearYantahi}, {nearYantaha}}, ""},
         {"noOtherSize", {nearYatatahi}, {}, ""},
     };
-    const std::set<std::string> known{nearYantahi, nearYantaha, nearGhafwa, nearSuud, nearAn};
-    const auto isWord = [&](const std::string& w) { return known.contains(w); };
-    for (const auto& c : cases) {
-        std::vector<std::vector<RecognizedWord>> others;
-        for (const auto& o : c.others) others.push_back(unsure(o));
-        const auto found = ArabicAgreedWords::nearlyAgreed(unsure(c.own), others, isWord);
-        EXPECT_EQ(found ? testing::labelText(*found) : "", c.expected) << c.name;
-    }
+    expectTaken(cases, {nearYantahi, nearYantaha, nearGhafwa, nearSuud, nearAn}, ArabicAgreedWords::nearlyAgreed);
 }
 
 } // namespace
