@@ -516,7 +516,7 @@ TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
     TextRegion region;
     region.glyphs = {{764, 1025, 20, 24}, {786, 1025, 19, 24}, {851, 1024, 28, 24}, {895, 1029, 57, 19}};
     region.glyphHeight = 20;
-    const RecognizedWord latin = engineWord({{"B", {764, 1025, 22, 24}}, {"i", {783, 1025, 4, 24}}, {"l", {791, 1025, 14, 24}}}, 0.5f);
+    const RecognizedWord latin = engineWord({{"B", {764, 1025, 22, 24}}, {"i", {783, 1025, 4, 24}}, {"L", {791, 1025, 14, 24}}}, 0.5f);
     const RecognizedWord arabic = engineWord({{"\u0642\u064A\u0644", {851, 1024, 28, 24}}}, 0.9f);
     const auto found = ArabicWords::doubtedLatinWords(region, {arabic, latin});
     ASSERT_EQ(found.size(), 1u);
@@ -532,8 +532,8 @@ TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
 }
 
 // Small Latin letters among Arabic words are Arabic ink however sure the engine ("جاهز" as "jal"
-// at 0.89, "يومًا" as "Logs", "تبقى" as "a3"); a unit of small letters, one letter alone, and a
-// capital before fewer small letters, are not.
+// at 0.89, "يومًا" as "Logs", "هل" as "Jo", "تبقى" as "a3"); a unit of small letters, one letter
+// alone, and a capital alone or before another, are not.
 TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
     TextRegion region;
     region.glyphs = {{764, 1025, 20, 24}, {786, 1025, 19, 24}, {851, 1024, 28, 24}};
@@ -549,7 +549,12 @@ TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
         {"small letters and a sign", engineWord({{"i", {764, 1025, 12, 24}}, {">", {786, 1025, 19, 24}}, {"s", {791, 1025, 14, 24}}}, 0.93f), true},
         {"a unit", engineWord({{"k", {764, 1025, 20, 24}}, {"m", {786, 1025, 19, 24}}}, 0.93f), false},
         {"one letter", engineWord({{"i", {764, 1025, 20, 24}}}, 0.93f), false},
-        {"a capital", engineWord({{"B", {764, 1025, 22, 24}}, {"i", {783, 1025, 4, 24}}, {"l", {791, 1025, 14, 24}}}, 0.93f), false},
+        {"a capital and two small letters",
+         engineWord({{"B", {764, 1025, 22, 24}}, {"i", {783, 1025, 4, 24}}, {"l", {791, 1025, 14, 24}}}, 0.93f), true},
+        {"a capital and one small letter", engineWord({{"J", {764, 1025, 16, 24}}, {"o", {786, 1025, 19, 24}}}, 0.95f), true},
+        {"a capital and one small letter before a comma",
+         engineWord({{"J", {764, 1025, 16, 24}}, {"a", {781, 1025, 14, 24}}, {",", {796, 1025, 4, 24}}}, 0.95f), true},
+        {"a capital alone", engineWord({{"B", {764, 1025, 22, 24}}}, 0.93f), false},
         {"a capital and three small letters",
          engineWord({{"L", {764, 1025, 10, 24}}, {"o", {775, 1025, 10, 24}}, {"g", {786, 1025, 9, 24}}, {"s", {796, 1025, 9, 24}}}, 0.91f), true},
         {"two capitals", engineWord({{"L", {764, 1025, 10, 24}}, {"O", {775, 1025, 10, 24}}, {"g", {786, 1025, 9, 24}}, {"s", {796, 1025, 9, 24}}}, 0.91f), false},

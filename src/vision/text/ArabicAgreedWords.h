@@ -22,6 +22,15 @@ public:
     static std::optional<std::vector<RecognizedWord>> agreed(const std::vector<RecognizedWord>& own,
                                                              const std::vector<std::vector<RecognizedWord>>& others,
                                                              const Dictionary& isWord);
+
+    // The one reading of `others` whose words are all known Arabic words of two letters or more
+    // where `own` reads the same words but one the dictionary does not know, two letters' changes
+    // at most from the known one there ("يتتهي" beside "ينتهي", "غفوعءة" beside "غفوة"): small
+    // type's dots and joins read one way at one size and another at the next, so the size the
+    // dictionary vouches for, however unsure, read them right. None where two readings differ.
+    static std::optional<std::vector<RecognizedWord>> nearlyAgreed(const std::vector<RecognizedWord>& own,
+                                                                   const std::vector<std::vector<RecognizedWord>>& others,
+                                                                   const Dictionary& isWord);
 };
 
 } // namespace kelvora

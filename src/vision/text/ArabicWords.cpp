@@ -25,9 +25,10 @@ constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625, lamL
 
 
 // Lower-case Latin letters, two at least, with no capital or figure among them (signs aside);
-// or a capital and three small letters or more: Arabic ink read as a word of Latin ("يومًا" as
-// "Logs") starts with one as often as not, and the lines' codes and units are shorter.
-bool smallLatinLettersOnly(const std::string& s) {
+// or a capital and `afterCapital` small letters or more: Arabic ink read as a word of Latin
+// ("يومًا" as "Logs", "هل" as "Jo") starts with one as often as not, and the lines' codes are
+// capitals and figures.
+bool smallLatinLettersOnly(const std::string& s, std::size_t afterCapital = 3) {
     std::size_t small = 0;
     bool capital = false;
     for (char32_t c : text::codePoints(s)) {
@@ -35,7 +36,7 @@ bool smallLatinLettersOnly(const std::string& s) {
         else if (c >= U'A' && c <= U'Z' && small == 0 && !capital) capital = true;
         else if (u_isalnum(static_cast<UChar32>(c))) return false;
     }
-    return small >= (capital ? 3u : 2u);
+    return small >= (capital ? afterCapital : 2u);
 }
 
 // A small Latin letter set right before a figure ("a3"): no code or unit is written so.
@@ -616,7 +617,8 @@ std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(c
             return &w != &words[i] && gap < region.glyphHeight &&
                    std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'a' && c <= U'z'; });
         });
-        const bool small = (smallLatinLettersOnly(words[i].text) && !LatinUnits::isUnit(words[i].text, true)) ||
+        // Beside Arabic words, a capital before one small letter is as sure a sign.
+        const bool small = (smallLatinLettersOnly(words[i].text, 1) && !LatinUnits::isUnit(words[i].text, true)) ||
                            (smallLetterBeforeFigure(words[i].text) && !pieceBeside);
         if (!small && !mayBeMisreadArabic(one)) continue;
         if (auto part = glyphsUnder(region, words[i].box)) out.emplace_back(i, std::move(*part));

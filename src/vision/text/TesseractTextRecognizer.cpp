@@ -1761,6 +1761,7 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
                 return keptAsArabic(pass, gray, part, atSizes.back(), false);
             });
             if (!arabic || arabic->empty()) arabic = ArabicAgreedWords::agreed(own, atSizes, dictionaryOf(pass.api));
+            if (!arabic || arabic->empty()) arabic = ArabicAgreedWords::nearlyAgreed(own, atSizes, dictionaryOf(pass.api));
         }
         if (!arabic || arabic->empty()) continue;
         // Read over its stretched box, the word may be only the words beside it again.
