@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,21 +26,50 @@ RecognizedWord wordOfHeights(const std::vector<std::pair<std::string, int>>& sym
 
 const std::string dalet = "\u05D3", qof = "\u05E7", yod = "\u05D9";
 
+// `word` moved down by `drop` pixels, its tail below the baseline y = 40.
+RecognizedWord droppedBy(RecognizedWord word, int drop) {
+    for (auto& s : word.symbols) s.box.y += drop;
+    word.box.y += drop;
+    return word;
+}
+
 TEST(HebrewWordsAgainTest, FiguresOfUnevenHeightInDoubtAreReadAgain) {
     struct Case {
         const char* name;
         RecognizedWord word;
+        std::optional<int> figuresBase;
         bool again;
     };
     const std::vector<Case> cases = {
         // "דק׳" read as "77": a qof reaches below the line, a dalet does not.
-        {"uneven and doubted", wordOfHeights({{"7", 18}, {"7", 14}}, 0.69f), true},
-        {"uneven but sure", wordOfHeights({{"7", 18}, {"7", 14}}, 0.93f), false},
-        {"lining figures", wordOfHeights({{"3", 17}, {"6", 17}}, 0.6f), false},
-        {"one figure", wordOfHeights({{"7", 14}}, 0.5f), false},
-        {"not figures alone", wordOfHeights({{"7", 18}, {"B", 14}}, 0.6f), false},
+        {"uneven and doubted", wordOfHeights({{"7", 18}, {"7", 14}}, 0.69f), std::nullopt, true},
+        {"uneven but sure", wordOfHeights({{"7", 18}, {"7", 14}}, 0.93f), std::nullopt, false},
+        {"uneven, sure, on the figures' line", wordOfHeights({{"7", 18}, {"7", 14}}, 0.93f), 40, false},
+        {"uneven, sure, a tail below the figures' line", droppedBy(wordOfHeights({{"7", 20}, {"7", 15}}, 0.82f), 5), 40, true},
+        {"lining figures below the figures' line", droppedBy(wordOfHeights({{"3", 17}, {"6", 17}}, 0.93f), 5), 40, false},
+        {"lining figures", wordOfHeights({{"3", 17}, {"6", 17}}, 0.6f), std::nullopt, false},
+        {"one figure", wordOfHeights({{"7", 14}}, 0.5f), std::nullopt, false},
+        {"not figures alone", wordOfHeights({{"7", 18}, {"B", 14}}, 0.6f), std::nullopt, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::figuresInDoubt(c.word), c.again) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::figuresInDoubt(c.word, c.figuresBase), c.again) << c.name;
+}
+
+TEST(HebrewWordsAgainTest, TheFiguresLineIsWhereSureLiningFiguresStand) {
+    const RecognizedWord hebrew = wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f);
+    const RecognizedWord sure = wordOfHeights({{"3", 18}, {"6", 18}}, 0.93f);
+    const RecognizedWord uneven = droppedBy(wordOfHeights({{"7", 20}, {"7", 15}}, 0.9f), 5);
+    const RecognizedWord doubted = droppedBy(wordOfHeights({{"4", 18}, {"8", 18}}, 0.5f), 6);
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::optional<int> base;
+    };
+    const std::vector<Case> cases = {
+        {"sure lining figures", {hebrew, sure, uneven}, 40},
+        {"uneven and doubted figures left out", {hebrew, uneven, doubted}, std::nullopt},
+        {"no figures", {hebrew}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::figuresBase(c.words), c.base) << c.name;
 }
 
 TEST(HebrewWordsAgainTest, TakesASureReadingOfHebrewLetters) {
@@ -77,6 +107,28 @@ TEST(HebrewWordsAgainTest, ReadsTheDoubtedFiguresOfAHebrewLineOnTheirInk) {
     EXPECT_EQ(asked[0], (PixelRect{64, 22, 36, 18}));
     EXPECT_EQ(words[0].text, dalet + qof);
     EXPECT_EQ(words[1].text, hebrew.text);
+}
+
+TEST(HebrewWordsAgainTest, ReadsSureFiguresWithATailBelowTheLinesFiguresAgain) {
+    // "נותרו 36 דק׳": the qof's tail, read as a figure, drops below the figures of "36".
+    TextRegion region;
+    region.glyphs = {{20, 20, 40, 20}, {64, 25, 16, 20}, {84, 25, 16, 15}, {120, 22, 28, 18}};
+    region.glyphHeight = 20;
+    const RecognizedWord hebrew = wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f);
+    RecognizedWord figures = wordOfHeights({{"3", 18}, {"6", 18}}, 0.93f);
+    std::vector<RecognizedWord> words = {figures, droppedBy(wordOfHeights({{"7", 15}, {"7", 20}}, 0.82f), 5), hebrew};
+    words[0].box = {120, 22, 28, 18};
+    words[1].box = {64, 25, 36, 20};
+    words[2].box = {20, 20, 40, 20};
+    std::vector<PixelRect> asked;
+    HebrewWordsAgain::readInto(region, words, [&](const TextRegion& part) {
+        asked.push_back(part.box);
+        return std::vector<RecognizedWord>{wordOfHeights({{dalet, 15}, {qof, 20}}, 0.9f)};
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (PixelRect{64, 25, 36, 20}));
+    EXPECT_EQ(words[0].text, "36");
+    EXPECT_EQ(words[1].text, dalet + qof);
 }
 
 TEST(HebrewWordsAgainTest, LeavesLinesOfNoHebrewLetter) {
