@@ -164,6 +164,7 @@
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewUnreadLines.h"
+#include "vision/text/HebrewUnreadRuns.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
 #include "vision/text/InkGaps.h"
@@ -3313,6 +3314,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         };
         HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) { return dropJunk(readHebrewOnly(part), 0.5f); });
         HebrewWordsAgain::readLookalikesInto(r.region, r.words, readHebrewOnly, dictionaryOf(pass.api));
+        HebrewUnreadRuns::readInto(r.region, r.words, readHebrewOnly, dictionaryOf(pass.api), gray);
         if (auto word = HebrewUnreadLines::read(r.words, gray, [&] { return readHebrewOnly(r.region); }, dictionaryOf(pass.api)))
             r.words = {std::move(*word)};
     }
