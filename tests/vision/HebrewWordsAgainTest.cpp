@@ -159,6 +159,9 @@ TEST(HebrewWordsAgainTest, LatinNoTallerThanTheHebrewLettersMayBeTheirLookalikes
         {"a unit's ascenders", wordOfHeights({{"k", 26}, {"W", 20}, {"h", 26}}, 0.97f), false},
         {"capitals as tall", wordOfHeights({{"O", 20}, {"N", 20}, {"T", 21}}, 0.97f), true},
         {"a capital and lower-case letters", wordOfHeights({{"A", 20}, {"t", 18}, {")", 20}}, 0.9f), true},
+        // "יום" as "oO”": the quote stands on the line, as tall as the letters.
+        {"a curly quote as tall as the letters", wordOfHeights({{"o", 20}, {"O", 20}, {"\u201D", 20}}, 0.58f), true},
+        {"a curly quote's height", wordOfHeights({{"o", 20}, {"O", 20}, {"\u201D", 8}}, 0.58f), false},
         {"one letter", wordOfHeights({{"n", 14}}, 0.9f), false},
         {"Hebrew letters", wordOfHeights({{dalet, 20}, {qof, 26}}, 0.9f), false},
     };

@@ -81,6 +81,8 @@ bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHei
     if (w.symbols.size() < 2 || letterHeight <= 0) return false;
     bool letter = false;
     for (const auto& s : w.symbols) {
+        // A curly quote as tall as the letters is a letter's ink the line model took for one.
+        if ((s.text == "\u201D" || s.text == "\u201C") && s.box.height >= 0.8 * letterHeight) continue;
         if (s.text.size() != 1 || static_cast<unsigned char>(s.text[0]) >= 0x80) return false;
         if (!isAsciiLetter(s.text)) continue;
         letter = true;

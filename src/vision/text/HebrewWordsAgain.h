@@ -45,7 +45,7 @@ public:
     // stands for it; for capitals and marks alone, which a face may set as tall as its Hebrew
     // letters ("RE:"), a sure one, unless a short piece of their ink hangs from the top like a
     // yod ("יום" as "OV"). A quote mark on the word's edge is left out of its ink ("ציוד”" as
-    // "\"TPS").
+    // "\"TPS"); a curly quote as tall as the letters is a letter's ink ("יום" as "oO”").
     using Dictionary = std::function<bool(const std::string&)>;
     static void readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
                                    const Dictionary& isWord);
