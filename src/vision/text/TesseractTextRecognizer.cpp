@@ -3827,6 +3827,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && alphabet) LeftOutDashes::restore(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            if (!key && languages.starts_with("heb"))
+                for (auto& w : label) HebrewAbbreviations::gershayimBeforeOpenEnd(w);
             // A lone letter's geresh may stand apart from the region found ("ש׳").
             if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
             const auto unpunctuated = profile.spacedMarkedWords ? label : std::vector<Word>{};
