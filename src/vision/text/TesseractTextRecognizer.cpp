@@ -2281,14 +2281,20 @@ void rereadLostAccents(Pass& pass, Pix* gray, const TextRegion& region, const Cr
     if (found > accents && found <= marked && AccentMarks::sameLetters(first, second)) words = std::move(read);
 }
 
-// The line read again from its mark `first` on (a sign's mark left out): nothing where that
-// part is one glyph or cannot be cut out.
-std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const TextRegion& region, std::size_t first,
-                                                const ScriptProfile& profile) {
+// The line's glyphs from its mark `first` on, as a region of their own.
+TextRegion glyphsFrom(const TextRegion& region, std::size_t first) {
     TextRegion part;
     part.glyphs.assign(region.glyphs.begin() + static_cast<std::ptrdiff_t>(first), region.glyphs.end());
     for (const auto& g : part.glyphs) part.box = part.box.united(g);
     part.glyphHeight = region.glyphHeight;
+    return part;
+}
+
+// The line read again from its mark `first` on (a sign's mark left out): nothing where that
+// part is one glyph or cannot be cut out.
+std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const TextRegion& region, std::size_t first,
+                                                const ScriptProfile& profile) {
+    const TextRegion part = glyphsFrom(region, first);
     const auto crop = prepareRegion(gray, part, profile);
     if (!crop || crop->singleGlyph) return std::nullopt;
     return readRegion(pass, part, *crop, profile);
@@ -2331,10 +2337,14 @@ void rereadMisreadFigure(Pass& pass, const Crop& crop, std::vector<Word>& words)
     words = std::move(read);
 }
 
+template <typename Cut>
+std::vector<Word> readWithLatinModel(Pass& pass, Cut cut);
+
 // A Hebrew line of no Hebrew letter that read fewer characters than half its marks may be an
 // amount after the shekel sign, which throws the line model off the digits: the line is read
 // again without the sign's mark, and where that reads an amount the mark is the sign. A minus
-// bar before the sign ("−₪18.20") is left out too and joins the amount after it.
+// bar before the sign ("−₪18.20") is left out too and joins the amount after it. Where that
+// reading still spans several figures' ink with one character, the Latin model reads them.
 void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                              std::vector<Word>& words) {
     if (region.glyphs.size() < 3) return;
@@ -2352,6 +2362,25 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
     while (first < region.glyphs.size() && region.glyphs[first].x < mark.right()) mark = mark.united(region.glyphs[first++]);
     if (region.glyphs.size() - first < 2) return;
     auto amount = readGlyphsFrom(pass, gray, region, first, profile);
+    const auto characters = [](const std::vector<Word>& ws) {
+        std::size_t n = 0;
+        for (const auto& w : ws) n += w.symbols.size();
+        return n;
+    };
+    // Figures alone, one of them as wide as two figures or more.
+    const auto spansFigures = [&](const std::vector<Word>& ws) {
+        bool wide = false;
+        for (const auto& w : ws)
+            for (const auto& s : w.symbols) {
+                if (s.text.size() != 1 || !std::isdigit(static_cast<unsigned char>(s.text[0]))) return false;
+                wide = wide || s.box.width >= 2 * region.glyphHeight;
+            }
+        return wide;
+    };
+    if (amount && spansFigures(*amount)) {
+        auto latin = readWithLatinModel(pass, [&] { return prepareRegion(gray, glyphsFrom(region, first), ScriptProfile{}); });
+        if (characters(latin) > characters(*amount)) amount = std::move(latin);
+    }
     if (amount && joinSignMarkToAmount(*amount, mark, "\u20AA") &&
         (!minus || joinMinusBarToAmount(*amount, region.glyphs.front())))
         words = std::move(*amount);
