@@ -90,45 +90,44 @@ TEST(HebrewWordsAgainTest, TakesASureReadingOfHebrewLetters) {
     for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::takes(c.read, before), c.taken) << c.name;
 }
 
-TEST(HebrewWordsAgainTest, ReadsTheDoubtedFiguresOfAHebrewLineOnTheirInk) {
-    TextRegion region;
-    region.glyphs = {{20, 20, 40, 20}, {64, 22, 16, 18}, {84, 26, 16, 14}};
-    region.glyphHeight = 20;
-    const RecognizedWord hebrew = wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f);
-    std::vector<RecognizedWord> words = {wordOfHeights({{"7", 14}, {"7", 18}}, 0.69f), hebrew};
-    words[0].box = {64, 22, 36, 18};
-    words[1].box = {20, 20, 40, 20};
-    std::vector<PixelRect> asked;
-    HebrewWordsAgain::readInto(region, words, [&](const TextRegion& part) {
-        asked.push_back(part.box);
-        return std::vector<RecognizedWord>{wordOfHeights({{dalet, 14}, {qof, 18}}, 0.93f)};
-    });
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], (PixelRect{64, 22, 36, 18}));
-    EXPECT_EQ(words[0].text, dalet + qof);
-    EXPECT_EQ(words[1].text, hebrew.text);
+// `word` with its box set to `box`.
+RecognizedWord boxedAt(RecognizedWord word, const PixelRect& box) {
+    word.box = box;
+    return word;
 }
 
-TEST(HebrewWordsAgainTest, ReadsSureFiguresWithATailBelowTheLinesFiguresAgain) {
-    // "נותרו 36 דק׳": the qof's tail, read as a figure, drops below the figures of "36".
-    TextRegion region;
-    region.glyphs = {{20, 20, 40, 20}, {64, 25, 16, 20}, {84, 25, 16, 15}, {120, 22, 28, 18}};
-    region.glyphHeight = 20;
-    const RecognizedWord hebrew = wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f);
-    RecognizedWord figures = wordOfHeights({{"3", 18}, {"6", 18}}, 0.93f);
-    std::vector<RecognizedWord> words = {figures, droppedBy(wordOfHeights({{"7", 15}, {"7", 20}}, 0.82f), 5), hebrew};
-    words[0].box = {120, 22, 28, 18};
-    words[1].box = {64, 25, 36, 20};
-    words[2].box = {20, 20, 40, 20};
-    std::vector<PixelRect> asked;
-    HebrewWordsAgain::readInto(region, words, [&](const TextRegion& part) {
-        asked.push_back(part.box);
-        return std::vector<RecognizedWord>{wordOfHeights({{dalet, 15}, {qof, 20}}, 0.9f)};
-    });
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], (PixelRect{64, 25, 36, 20}));
-    EXPECT_EQ(words[0].text, "36");
-    EXPECT_EQ(words[1].text, dalet + qof);
+TEST(HebrewWordsAgainTest, ReadsTheDoubtedFiguresOfAHebrewLineOnTheirInk) {
+    const RecognizedWord hebrew = boxedAt(wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f), {20, 20, 40, 20});
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        std::vector<RecognizedWord> words;  // the figures read for "דק׳" first
+        PixelRect asked;
+    };
+    const std::vector<Case> cases = {
+        {"doubted", {{20, 20, 40, 20}, {64, 22, 16, 18}, {84, 26, 16, 14}},
+         {boxedAt(wordOfHeights({{"7", 14}, {"7", 18}}, 0.69f), {64, 22, 36, 18}), hebrew}, {64, 22, 36, 18}},
+        // "נותרו 36 דק׳": the qof's tail, read as a figure, drops below the figures of "36".
+        {"sure, a tail below the line's figures", {{20, 20, 40, 20}, {64, 25, 16, 20}, {84, 25, 16, 15}, {120, 22, 28, 18}},
+         {boxedAt(droppedBy(wordOfHeights({{"7", 15}, {"7", 20}}, 0.82f), 5), {64, 25, 36, 20}), hebrew,
+          boxedAt(wordOfHeights({{"3", 18}, {"6", 18}}, 0.93f), {120, 22, 28, 18})},
+         {64, 25, 36, 20}},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = c.glyphs;
+        region.glyphHeight = 20;
+        auto words = c.words;
+        std::vector<PixelRect> asked;
+        HebrewWordsAgain::readInto(region, words, [&](const TextRegion& part) {
+            asked.push_back(part.box);
+            return std::vector<RecognizedWord>{wordOfHeights({{dalet, 14}, {qof, 18}}, 0.93f)};
+        });
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0], c.asked) << c.name;
+        EXPECT_EQ(words[0].text, dalet + qof) << c.name;
+        for (std::size_t i = 1; i < words.size(); ++i) EXPECT_EQ(words[i].text, c.words[i].text) << c.name;
+    }
 }
 
 TEST(HebrewWordsAgainTest, LeavesLinesOfNoHebrewLetter) {
