@@ -70,6 +70,39 @@ TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
     EXPECT_FALSE(HebrewAbbreviations::abbreviationOf(cases[2].read, {het, shin}, 40));
 }
 
+TEST(HebrewAbbreviationsTest, TakesTwoStrokesBeforeAnOpenLastLetterForAGershayim) {
+    const std::string qof = "\u05E7", yod = "\u05D9", mem = "\u05DE", finalMem = "\u05DD", geresh = "\u05F3",
+                      gershayim = "\u05F4";
+    // Symbols side by side, right to left, their boxes telling nothing here.
+    const auto word = [](const std::vector<std::string>& texts) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        int x = 300;
+        for (const auto& t : texts) symbols.push_back({t, {x -= 30, 20, 24, 40}});
+        return lettersAt(symbols);
+    };
+    struct Case {
+        const char* name;
+        RecognizedWord read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"two yods", word({qof, yod, yod, mem}), qof + gershayim + mem},
+        {"a geresh and a yod", word({qof, geresh, yod, mem}), qof + gershayim + mem},
+        {"a yod and a gershayim", word({qof, yod, gershayim, mem}), qof + gershayim + mem},
+        // "קיים" ends in a final form: its yods are letters.
+        {"a final form last", word({qof, yod, yod, finalMem}), qof + yod + yod + finalMem},
+        {"one yod", word({qof, yod, mem}), qof + yod + mem},
+        {"no letter before", word({yod, yod, mem}), yod + yod + mem},
+        {"a figure before", word({"5", yod, yod, mem}), "5" + yod + yod + mem},
+    };
+    for (auto c : cases) {
+        const std::string before = c.read.text;
+        const bool changed = HebrewAbbreviations::gershayimBeforeOpenEnd(c.read);
+        EXPECT_EQ(c.read.text, c.expected) << c.name;
+        EXPECT_EQ(changed, c.expected != before) << c.name;
+    }
+}
+
 // A price in shekels, its abbreviation in a serif face.
 TEST(HebrewAbbreviationsTest, ReadsAnAbbreviationOfASerifFace) {
     const std::string price = "120 \u05E9\u05F4\u05D7";

@@ -19,8 +19,10 @@ TEST(HebrewWordEndsTest, ALastLetterTakesTheFormItsInkAndTheDictionaryShow) {
     // yod at the top of the line and a question mark's hook with its dot on the line.
     const PixelRect kaf{150, 20, 28, 40}, firstYod{135, 20, 8, 18}, bet{100, 20, 28, 40}, stem{85, 20, 8, 40},
         tail{85, 20, 8, 56}, yod{70, 20, 8, 18}, hook{66, 20, 14, 22}, dot{69, 52, 8, 8};
+    // A vav's head reaches out left of its stem; a zayin's over its right side too.
+    const PixelRect vavHead{75, 20, 18, 8}, zayinHead{79, 20, 18, 8};
     const std::string k = "\u05DB", y = "\u05D9", b = "\u05D1", nun = "\u05DF", vav = "\u05D5", resh = "\u05E8",
-                      finalKaf = "\u05DA", mem = "\u05DE";
+                      finalKaf = "\u05DA", mem = "\u05DE", zayin = "\u05D6";
     const PixelRect hookAndDot = hook.united(dot);
     const std::vector<testing::ReadOverInk> cases = {
         // כיבוי read "כיבן?".
@@ -35,6 +37,10 @@ TEST(HebrewWordEndsTest, ALastLetterTakesTheFormItsInkAndTheDictionaryShow) {
         {"closing final nun with its tail", {kaf, bet, tail}, {{k, kaf}, {mem, bet}, {nun, tail}}, k + mem + nun},
         {"final kaf read as resh", {kaf, bet, tail}, {{k, kaf}, {mem, bet}, {resh, tail}}, k + mem + finalKaf},
         {"resh on the line", {kaf, bet, stem}, {{k, kaf}, {mem, bet}, {resh, stem}}, k + mem + resh},
+        // כמו read "כמז".
+        {"closing vav read as zayin", {kaf, bet, stem, vavHead}, {{k, kaf}, {mem, bet}, {zayin, stem.united(vavHead)}}, k + mem + vav},
+        {"a zayin's head over its stem", {kaf, bet, stem, zayinHead}, {{k, kaf}, {mem, bet}, {zayin, stem.united(zayinHead)}},
+         k + mem + zayin},
         // A word the dictionary knows as read keeps its letters.
         {"known as read", {kaf, bet, stem}, {{k, kaf}, {b, bet}, {nun, stem}}, k + b + nun},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,21 +26,50 @@ RecognizedWord wordOfHeights(const std::vector<std::pair<std::string, int>>& sym
 
 const std::string dalet = "\u05D3", qof = "\u05E7", yod = "\u05D9";
 
+// `word` moved down by `drop` pixels, its tail below the baseline y = 40.
+RecognizedWord droppedBy(RecognizedWord word, int drop) {
+    for (auto& s : word.symbols) s.box.y += drop;
+    word.box.y += drop;
+    return word;
+}
+
 TEST(HebrewWordsAgainTest, FiguresOfUnevenHeightInDoubtAreReadAgain) {
     struct Case {
         const char* name;
         RecognizedWord word;
+        std::optional<int> figuresBase;
         bool again;
     };
     const std::vector<Case> cases = {
         // "דק׳" read as "77": a qof reaches below the line, a dalet does not.
-        {"uneven and doubted", wordOfHeights({{"7", 18}, {"7", 14}}, 0.69f), true},
-        {"uneven but sure", wordOfHeights({{"7", 18}, {"7", 14}}, 0.93f), false},
-        {"lining figures", wordOfHeights({{"3", 17}, {"6", 17}}, 0.6f), false},
-        {"one figure", wordOfHeights({{"7", 14}}, 0.5f), false},
-        {"not figures alone", wordOfHeights({{"7", 18}, {"B", 14}}, 0.6f), false},
+        {"uneven and doubted", wordOfHeights({{"7", 18}, {"7", 14}}, 0.69f), std::nullopt, true},
+        {"uneven but sure", wordOfHeights({{"7", 18}, {"7", 14}}, 0.93f), std::nullopt, false},
+        {"uneven, sure, on the figures' line", wordOfHeights({{"7", 18}, {"7", 14}}, 0.93f), 40, false},
+        {"uneven, sure, a tail below the figures' line", droppedBy(wordOfHeights({{"7", 20}, {"7", 15}}, 0.82f), 5), 40, true},
+        {"lining figures below the figures' line", droppedBy(wordOfHeights({{"3", 17}, {"6", 17}}, 0.93f), 5), 40, false},
+        {"lining figures", wordOfHeights({{"3", 17}, {"6", 17}}, 0.6f), std::nullopt, false},
+        {"one figure", wordOfHeights({{"7", 14}}, 0.5f), std::nullopt, false},
+        {"not figures alone", wordOfHeights({{"7", 18}, {"B", 14}}, 0.6f), std::nullopt, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::figuresInDoubt(c.word), c.again) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::figuresInDoubt(c.word, c.figuresBase), c.again) << c.name;
+}
+
+TEST(HebrewWordsAgainTest, TheFiguresLineIsWhereSureLiningFiguresStand) {
+    const RecognizedWord hebrew = wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f);
+    const RecognizedWord sure = wordOfHeights({{"3", 18}, {"6", 18}}, 0.93f);
+    const RecognizedWord uneven = droppedBy(wordOfHeights({{"7", 20}, {"7", 15}}, 0.9f), 5);
+    const RecognizedWord doubted = droppedBy(wordOfHeights({{"4", 18}, {"8", 18}}, 0.5f), 6);
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::optional<int> base;
+    };
+    const std::vector<Case> cases = {
+        {"sure lining figures", {hebrew, sure, uneven}, 40},
+        {"uneven and doubted figures left out", {hebrew, uneven, doubted}, std::nullopt},
+        {"no figures", {hebrew}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::figuresBase(c.words), c.base) << c.name;
 }
 
 TEST(HebrewWordsAgainTest, TakesASureReadingOfHebrewLetters) {
@@ -60,23 +90,44 @@ TEST(HebrewWordsAgainTest, TakesASureReadingOfHebrewLetters) {
     for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::takes(c.read, before), c.taken) << c.name;
 }
 
+// `word` with its box set to `box`.
+RecognizedWord boxedAt(RecognizedWord word, const PixelRect& box) {
+    word.box = box;
+    return word;
+}
+
 TEST(HebrewWordsAgainTest, ReadsTheDoubtedFiguresOfAHebrewLineOnTheirInk) {
-    TextRegion region;
-    region.glyphs = {{20, 20, 40, 20}, {64, 22, 16, 18}, {84, 26, 16, 14}};
-    region.glyphHeight = 20;
-    const RecognizedWord hebrew = wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f);
-    std::vector<RecognizedWord> words = {wordOfHeights({{"7", 14}, {"7", 18}}, 0.69f), hebrew};
-    words[0].box = {64, 22, 36, 18};
-    words[1].box = {20, 20, 40, 20};
-    std::vector<PixelRect> asked;
-    HebrewWordsAgain::readInto(region, words, [&](const TextRegion& part) {
-        asked.push_back(part.box);
-        return std::vector<RecognizedWord>{wordOfHeights({{dalet, 14}, {qof, 18}}, 0.93f)};
-    });
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], (PixelRect{64, 22, 36, 18}));
-    EXPECT_EQ(words[0].text, dalet + qof);
-    EXPECT_EQ(words[1].text, hebrew.text);
+    const RecognizedWord hebrew = boxedAt(wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f), {20, 20, 40, 20});
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        std::vector<RecognizedWord> words;  // the figures read for "דק׳" first
+        PixelRect asked;
+    };
+    const std::vector<Case> cases = {
+        {"doubted", {{20, 20, 40, 20}, {64, 22, 16, 18}, {84, 26, 16, 14}},
+         {boxedAt(wordOfHeights({{"7", 14}, {"7", 18}}, 0.69f), {64, 22, 36, 18}), hebrew}, {64, 22, 36, 18}},
+        // "נותרו 36 דק׳": the qof's tail, read as a figure, drops below the figures of "36".
+        {"sure, a tail below the line's figures", {{20, 20, 40, 20}, {64, 25, 16, 20}, {84, 25, 16, 15}, {120, 22, 28, 18}},
+         {boxedAt(droppedBy(wordOfHeights({{"7", 15}, {"7", 20}}, 0.82f), 5), {64, 25, 36, 20}), hebrew,
+          boxedAt(wordOfHeights({{"3", 18}, {"6", 18}}, 0.93f), {120, 22, 28, 18})},
+         {64, 25, 36, 20}},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = c.glyphs;
+        region.glyphHeight = 20;
+        auto words = c.words;
+        std::vector<PixelRect> asked;
+        HebrewWordsAgain::readInto(region, words, [&](const TextRegion& part) {
+            asked.push_back(part.box);
+            return std::vector<RecognizedWord>{wordOfHeights({{dalet, 14}, {qof, 18}}, 0.93f)};
+        });
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0], c.asked) << c.name;
+        EXPECT_EQ(words[0].text, dalet + qof) << c.name;
+        for (std::size_t i = 1; i < words.size(); ++i) EXPECT_EQ(words[i].text, c.words[i].text) << c.name;
+    }
 }
 
 TEST(HebrewWordsAgainTest, LeavesLinesOfNoHebrewLetter) {
@@ -107,6 +158,9 @@ TEST(HebrewWordsAgainTest, LatinNoTallerThanTheHebrewLettersMayBeTheirLookalikes
         {"a unit's ascenders", wordOfHeights({{"k", 26}, {"W", 20}, {"h", 26}}, 0.97f), false},
         {"capitals as tall", wordOfHeights({{"O", 20}, {"N", 20}, {"T", 21}}, 0.97f), true},
         {"a capital and lower-case letters", wordOfHeights({{"A", 20}, {"t", 18}, {")", 20}}, 0.9f), true},
+        // "יום" as "oO”": the quote stands on the line, as tall as the letters.
+        {"a curly quote as tall as the letters", wordOfHeights({{"o", 20}, {"O", 20}, {"\u201D", 20}}, 0.58f), true},
+        {"a curly quote's height", wordOfHeights({{"o", 20}, {"O", 20}, {"\u201D", 8}}, 0.58f), false},
         {"one letter", wordOfHeights({{"n", 14}}, 0.9f), false},
         {"Hebrew letters", wordOfHeights({{dalet, 20}, {qof, 26}}, 0.9f), false},
     };

@@ -221,4 +221,13 @@ TEST(LatinNumbersInRtlTest, ReadsARangeWhoseFigureTouchesItsDash) {
 }
 
 } // namespace
+// A large amount after the shekel sign, which the Hebrew model reads as a figure or two however
+// many figures its ink draws.
+TEST(LatinNumbersInRtlTest, ReadsALargeAmountAfterTheShekelSign) {
+    const std::string amount = "\u20AA1,049.99";
+    const testing::LabelSpec label{amount, "number", "noto-serif-hebrew", 400, 96, 7, false};
+    const std::string seen = testing::linesRead({"hebrewAmount", {"he-IL", "en-US"}, "light", {label}});
+    EXPECT_NE(seen.find("'" + amount + "'"), std::string::npos) << seen;
+}
+
 } // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "vision/text/HebrewMarks.h"
 
@@ -69,6 +70,26 @@ std::optional<RecognizedWord> HebrewAbbreviations::abbreviationOf(const Recogniz
     out.symbols.insert(out.symbols.end() - 1, RecognizedSymbol("\u05F4", *strokes, 1.0f));
     out.fitToSymbols();
     return out;
+}
+
+bool HebrewAbbreviations::gershayimBeforeOpenEnd(RecognizedWord& w) {
+    static const std::vector<std::string> openForms = {"\u05DB", "\u05DE", "\u05E0", "\u05E4", "\u05E6"};
+    // Yods, or the marks the quotes the line model reads there were turned to.
+    static const std::vector<std::string> strokes = {"\u05D9", "\u05F3", "\u05F4"};
+    const std::size_t n = w.symbols.size();
+    if (n < 4 || std::find(openForms.begin(), openForms.end(), w.symbols[n - 1].text) == openForms.end()) return false;
+    const auto stroke = [&](std::size_t i) {
+        return std::find(strokes.begin(), strokes.end(), w.symbols[i].text) != strokes.end();
+    };
+    if (!stroke(n - 2) || !stroke(n - 3)) return false;
+    for (std::size_t i = 0; i + 3 < n; ++i)
+        if (!HebrewMarks::isLetter(w.symbols[i].text)) return false;
+    RecognizedSymbol gershayim{"\u05F4", w.symbols[n - 3].box.united(w.symbols[n - 2].box),
+                               std::min(w.symbols[n - 3].confidence, w.symbols[n - 2].confidence)};
+    w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(n) - 3, w.symbols.begin() + static_cast<std::ptrdiff_t>(n) - 1);
+    w.symbols.insert(w.symbols.end() - 1, std::move(gershayim));
+    w.rejoinText();
+    return true;
 }
 
 } // namespace kelvora

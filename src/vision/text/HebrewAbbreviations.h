@@ -29,6 +29,11 @@ public:
     // None when the ink holds no such strokes or the letters do not stand on both sides of them.
     static std::optional<RecognizedWord> abbreviationOf(const RecognizedWord& hebrew,
                                                         const std::vector<PixelRect>& lineGlyphs, double letterHeight);
+
+    // A Hebrew word ends in a letter's open form (מ, not ם) only as an abbreviation: in a word
+    // that does, two yods or marks read between its letters and the last one ("קיימ", "ק׳ימ") are
+    // the strokes of its gershayim, and become one. Whether `w` changed.
+    static bool gershayimBeforeOpenEnd(RecognizedWord& w);
 };
 
 } // namespace kelvora

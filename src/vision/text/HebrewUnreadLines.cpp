@@ -26,17 +26,21 @@ bool HebrewUnreadLines::worthReading(const std::vector<RecognizedWord>& words) {
            std::all_of(words.begin(), words.end(), [](const RecognizedWord& w) { return w.confidence < kSureLine; });
 }
 
+bool HebrewUnreadLines::spellsLetters(const std::vector<RecognizedWord>& read, std::size_t letters) {
+    if (read.size() != 1 || read[0].symbols.size() < letters ||
+        !std::all_of(read[0].symbols.begin(), read[0].symbols.end(),
+                     [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); }))
+        return false;
+    const bool sureLetters = std::all_of(read[0].symbols.begin(), read[0].symbols.end(),
+                                         [](const RecognizedSymbol& s) { return s.confidence >= kSureLetter; });
+    return read[0].confidence >= (sureLetters ? kSpelledWord : kKnownWord);
+}
+
 std::optional<RecognizedWord> HebrewUnreadLines::read(const std::vector<RecognizedWord>& words, Pix* gray,
                                                       const Reader& readHebrewOnly, const Dictionary& isWord) {
     if (!isWord || !worthReading(words)) return std::nullopt;
     auto again = readHebrewOnly();
-    if (again.size() != 1 || again[0].symbols.size() < 3 ||
-        !std::all_of(again[0].symbols.begin(), again[0].symbols.end(),
-                     [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); }))
-        return std::nullopt;
-    const bool sureLetters = std::all_of(again[0].symbols.begin(), again[0].symbols.end(),
-                                         [](const RecognizedSymbol& s) { return s.confidence >= kSureLetter; });
-    if (again[0].confidence < (sureLetters ? kSpelledWord : kKnownWord)) return std::nullopt;
+    if (!spellsLetters(again, 3)) return std::nullopt;
     const std::string spelled = again[0].text;
     HebrewMarks::readFromInk(again, gray);
     HebrewFinalForms::mend(again, gray);

@@ -29,6 +29,10 @@ public:
     // forms and lamed are mended on `gray` (8 bits per pixel). None otherwise.
     static std::optional<RecognizedWord> read(const std::vector<RecognizedWord>& words, Pix* gray,
                                               const Reader& readHebrewOnly, const Dictionary& isWord);
+
+    // Whether `read`, a reading with Hebrew letters only, is one word of `letters` Hebrew letters
+    // or more, not much doubted, or doubted more but each of its letters sure.
+    static bool spellsLetters(const std::vector<RecognizedWord>& read, std::size_t letters);
 };
 
 } // namespace kelvora

@@ -3,10 +3,12 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -61,6 +63,27 @@ const char* otherEndForm(const std::string& s) {
 
 bool isFinalForm(const std::string& s) { return s == "\u05DF" || s == "\u05DA"; }
 
+// Whether the ink under `box` draws a vav: a stem whose head reaches out to its left only,
+// where a zayin's head reaches over the stem's right side too.
+bool drawsVav(Pix* gray, const PixelRect& box) {
+    const InkWindow win(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    const PixelRect ink = win.inkBox(box.x - 2, box.right() + 2);
+    if (win.empty() || ink.height < 8) return false;
+    int stemLeft = INT_MAX, stemRight = INT_MIN;
+    for (int y = ink.y + ink.height / 2; y < ink.bottom(); ++y)
+        for (int x = ink.x; x < ink.right(); ++x)
+            if (win.ink(x, y)) stemLeft = std::min(stemLeft, x), stemRight = std::max(stemRight, x);
+    if (stemLeft == INT_MAX) return false;
+    bool left = false;
+    for (int y = ink.y; y < ink.y + ink.height / 4; ++y)
+        for (int x = ink.x; x < ink.right(); ++x) {
+            if (!win.ink(x, y)) continue;
+            if (x > stemRight + 1) return false;
+            left = left || x < stemLeft;
+        }
+    return left;
+}
+
 } // namespace
 
 void HebrewWordEnds::mend(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
@@ -78,6 +101,13 @@ void HebrewWordEnds::mend(std::vector<RecognizedWord>& label, Pix* gray, const D
         const char* other = otherEndForm(symbols[n - 1].text);
         const bool swapped = !question && other && HebrewMarks::isLetter(symbols[n - 2].text) && !isWord(w.text) &&
                              isWord(stem + symbols[n - 2].text + other);
+        // A closing vav read as a zayin ("כמז").
+        const bool zayin = !question && !swapped && symbols[n - 1].text == "\u05D6" && HebrewMarks::isLetter(symbols[n - 2].text) &&
+                           !isWord(w.text) && isWord(stem + symbols[n - 2].text + "\u05D5");
+        if (zayin) {
+            if (drawsVav(gray, symbols[n - 1].box)) symbols[n - 1].text = "\u05D5", w.rejoinText();
+            continue;
+        }
         if (!question && !swapped) continue;
         const auto ink = hebrewEndInk(gray, w);
         if (!ink) continue;

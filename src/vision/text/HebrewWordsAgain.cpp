@@ -81,6 +81,8 @@ bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHei
     if (w.symbols.size() < 2 || letterHeight <= 0) return false;
     bool letter = false;
     for (const auto& s : w.symbols) {
+        // A curly quote as tall as the letters is a letter's ink the line model took for one.
+        if ((s.text == "\u201D" || s.text == "\u201C") && s.box.height >= 0.8 * letterHeight) continue;
         if (s.text.size() != 1 || static_cast<unsigned char>(s.text[0]) >= 0x80) return false;
         if (!isAsciiLetter(s.text)) continue;
         letter = true;
@@ -135,14 +137,37 @@ PixelRect HebrewWordsAgain::lettersBox(const std::vector<PixelRect>& glyphs, dou
     return letters;
 }
 
-bool HebrewWordsAgain::figuresInDoubt(const RecognizedWord& w) {
-    if (w.symbols.size() < 2 || w.confidence >= sureReading) return false;
-    int low = w.symbols.front().box.height, high = low;
-    for (const auto& s : w.symbols) {
-        if (s.text.size() != 1 || s.text[0] < '0' || s.text[0] > '9') return false;
-        low = std::min(low, s.box.height), high = std::max(high, s.box.height);
+namespace {
+
+bool figureSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9'; }
+
+bool readsFiguresAlone(const RecognizedWord& w) {
+    return !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), figureSymbol);
+}
+
+} // namespace
+
+std::optional<int> HebrewWordsAgain::figuresBase(const std::vector<RecognizedWord>& words) {
+    std::vector<int> bottoms;
+    for (const auto& w : words) {
+        if (!readsFiguresAlone(w) || w.confidence < sureReading) continue;
+        const auto [low, high] = std::minmax_element(w.symbols.begin(), w.symbols.end(), [](const auto& a, const auto& b) {
+            return a.box.height < b.box.height;
+        });
+        if (low->box.height < 0.85 * high->box.height) continue;
+        for (const auto& s : w.symbols) bottoms.push_back(s.box.bottom());
     }
-    return low < 0.85 * high;
+    if (bottoms.empty()) return std::nullopt;
+    return upperMedian(bottoms);
+}
+
+bool HebrewWordsAgain::figuresInDoubt(const RecognizedWord& w, std::optional<int> figuresBase) {
+    if (w.symbols.size() < 2 || !readsFiguresAlone(w)) return false;
+    int low = w.symbols.front().box.height, high = low, bottom = w.symbols.front().box.bottom();
+    for (const auto& s : w.symbols)
+        low = std::min(low, s.box.height), high = std::max(high, s.box.height), bottom = std::max(bottom, s.box.bottom());
+    if (low >= 0.85 * high) return false;
+    return w.confidence < sureReading || (figuresBase && bottom > *figuresBase + 0.15 * high);
 }
 
 bool HebrewWordsAgain::takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before) {
@@ -152,8 +177,9 @@ bool HebrewWordsAgain::takes(const std::vector<RecognizedWord>& read, const Reco
 
 void HebrewWordsAgain::readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read) {
     if (!HebrewMarks::holdsLetter(words)) return;
+    const auto base = figuresBase(words);
     for (auto& w : words) {
-        if (!figuresInDoubt(w)) continue;
+        if (!figuresInDoubt(w, base)) continue;
         const auto part = partUnder(region, w);
         if (!part) continue;
         auto again = read(*part);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,10 @@
 namespace kelvora {
 
 // Short Hebrew words set with a geresh ("דק׳") throw the line model: it may read them as figures
-// it doubts, of uneven height ("77"), which lining figures never are. Such a word is read again
-// alone on its ink with Hebrew letters only, and a sure reading stands; the geresh, read there as
-// a yod, is told from its ink later (HebrewMarks).
+// of uneven height ("77"), which lining figures never are, doubting them or with a tail below the
+// line the line's other figures stand on. Such a word is read again alone on its ink with Hebrew
+// letters only, and a sure reading stands; the geresh, read there as a yod, is told from its ink
+// later (HebrewMarks).
 class HebrewWordsAgain {
 public:
     // The characters such a word is read again with.
@@ -24,9 +26,13 @@ public:
     // `words`: one line's words as the engine gives them; lines with no Hebrew letter are left.
     static void readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read);
 
-    // Whether `w` reads as figures alone that the engine doubts and whose glyphs stand at
-    // heights that lining figures never do.
-    static bool figuresInDoubt(const RecognizedWord& w);
+    // Whether `w` reads as figures alone whose glyphs stand at heights that lining figures never
+    // do, and that the engine doubts or whose ink reaches below `figuresBase`, the line the
+    // line's other figures stand on (a qof's or final letter's tail: figures have none).
+    static bool figuresInDoubt(const RecognizedWord& w, std::optional<int> figuresBase = std::nullopt);
+
+    // The line the sure figures among `words` stand on, none where none is read.
+    static std::optional<int> figuresBase(const std::vector<RecognizedWord>& words);
 
     // Whether `read` is to stand for `before`: one word of two Hebrew letters or more (and
     // marks after the first), surer than `before` and sure in itself.
@@ -39,7 +45,7 @@ public:
     // stands for it; for capitals and marks alone, which a face may set as tall as its Hebrew
     // letters ("RE:"), a sure one, unless a short piece of their ink hangs from the top like a
     // yod ("יום" as "OV"). A quote mark on the word's edge is left out of its ink ("ציוד”" as
-    // "\"TPS").
+    // "\"TPS"); a curly quote as tall as the letters is a letter's ink ("יום" as "oO”").
     using Dictionary = std::function<bool(const std::string&)>;
     static void readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
                                    const Dictionary& isWord);

@@ -164,6 +164,7 @@
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewUnreadLines.h"
+#include "vision/text/HebrewUnreadRuns.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
 #include "vision/text/InkGaps.h"
@@ -2282,14 +2283,20 @@ void rereadLostAccents(Pass& pass, Pix* gray, const TextRegion& region, const Cr
     if (found > accents && found <= marked && AccentMarks::sameLetters(first, second)) words = std::move(read);
 }
 
-// The line read again from its mark `first` on (a sign's mark left out): nothing where that
-// part is one glyph or cannot be cut out.
-std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const TextRegion& region, std::size_t first,
-                                                const ScriptProfile& profile) {
+// The line's glyphs from its mark `first` on, as a region of their own.
+TextRegion glyphsFrom(const TextRegion& region, std::size_t first) {
     TextRegion part;
     part.glyphs.assign(region.glyphs.begin() + static_cast<std::ptrdiff_t>(first), region.glyphs.end());
     for (const auto& g : part.glyphs) part.box = part.box.united(g);
     part.glyphHeight = region.glyphHeight;
+    return part;
+}
+
+// The line read again from its mark `first` on (a sign's mark left out): nothing where that
+// part is one glyph or cannot be cut out.
+std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const TextRegion& region, std::size_t first,
+                                                const ScriptProfile& profile) {
+    const TextRegion part = glyphsFrom(region, first);
     const auto crop = prepareRegion(gray, part, profile);
     if (!crop || crop->singleGlyph) return std::nullopt;
     return readRegion(pass, part, *crop, profile);
@@ -2332,10 +2339,14 @@ void rereadMisreadFigure(Pass& pass, const Crop& crop, std::vector<Word>& words)
     words = std::move(read);
 }
 
+template <typename Cut>
+std::vector<Word> readWithLatinModel(Pass& pass, Cut cut);
+
 // A Hebrew line of no Hebrew letter that read fewer characters than half its marks may be an
 // amount after the shekel sign, which throws the line model off the digits: the line is read
 // again without the sign's mark, and where that reads an amount the mark is the sign. A minus
-// bar before the sign ("−₪18.20") is left out too and joins the amount after it.
+// bar before the sign ("−₪18.20") is left out too and joins the amount after it. Where that
+// reading still spans several figures' ink with one character, the Latin model reads them.
 void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                              std::vector<Word>& words) {
     if (region.glyphs.size() < 3) return;
@@ -2353,6 +2364,25 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
     while (first < region.glyphs.size() && region.glyphs[first].x < mark.right()) mark = mark.united(region.glyphs[first++]);
     if (region.glyphs.size() - first < 2) return;
     auto amount = readGlyphsFrom(pass, gray, region, first, profile);
+    const auto characters = [](const std::vector<Word>& ws) {
+        std::size_t n = 0;
+        for (const auto& w : ws) n += w.symbols.size();
+        return n;
+    };
+    // Figures alone, one of them as wide as two figures or more.
+    const auto spansFigures = [&](const std::vector<Word>& ws) {
+        bool wide = false;
+        for (const auto& w : ws)
+            for (const auto& s : w.symbols) {
+                if (s.text.size() != 1 || !std::isdigit(static_cast<unsigned char>(s.text[0]))) return false;
+                wide = wide || s.box.width >= 2 * region.glyphHeight;
+            }
+        return wide;
+    };
+    if (amount && spansFigures(*amount)) {
+        auto latin = readWithLatinModel(pass, [&] { return prepareRegion(gray, glyphsFrom(region, first), ScriptProfile{}); });
+        if (characters(latin) > characters(*amount)) amount = std::move(latin);
+    }
     if (amount && joinSignMarkToAmount(*amount, mark, "\u20AA") &&
         (!minus || joinMinusBarToAmount(*amount, region.glyphs.front())))
         words = std::move(*amount);
@@ -3315,6 +3345,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         };
         HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) { return dropJunk(readHebrewOnly(part), 0.5f); });
         HebrewWordsAgain::readLookalikesInto(r.region, r.words, readHebrewOnly, dictionaryOf(pass.api));
+        HebrewUnreadRuns::readInto(r.region, r.words, readHebrewOnly, dictionaryOf(pass.api), gray);
         if (auto word = HebrewUnreadLines::read(r.words, gray, [&] { return readHebrewOnly(r.region); }, dictionaryOf(pass.api)))
             r.words = {std::move(*word)};
     }
@@ -3827,6 +3858,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && alphabet) LeftOutDashes::restore(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            if (!key && languages.starts_with("heb"))
+                for (auto& w : label) HebrewAbbreviations::gershayimBeforeOpenEnd(w);
             // A lone letter's geresh may stand apart from the region found ("ש׳").
             if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
             const auto unpunctuated = profile.spacedMarkedWords ? label : std::vector<Word>{};
