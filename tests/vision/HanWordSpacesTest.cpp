@@ -480,6 +480,17 @@ TEST(HanWordSpacesTest, BesideFiguresTheEmIsToldByThePitchOfTheGlyphs) {
     EXPECT_EQ(joined(number), "订单号 48");
 }
 
+TEST(HanWordSpacesTest, GlyphsSetTouchingLeaveTheMarginsOfAllTheirCellsAtTheEndsOfTheirInk) {
+    // Two glyphs whose ink runs into one column 49 px wide, 3 px before two more that fill 46 px
+    // of their two cells: no space, the last glyph's cell a pixel after them. Or 7 px apart.
+    const auto tight = hanGlyphsAt({{0, 25}, {24, 25}, {52, 23}, {74, 24}, {99, 24}});
+    const auto spaced = hanGlyphsAt({{0, 25}, {24, 25}, {56, 25}, {80, 25}});
+    expectSpaced({
+        {"set solid", {hanWordOver({"轻", "点", "以", "重", "试"}, tight, 0)}, tight, {"轻点以重试"}},
+        {"a space apart", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, spaced, {"今天 ", "上午"}},
+    });
+}
+
 TEST(HanWordSpacesTest, ASpaceBesideFiguresInSmallTypeIsAFewPixelsLessItsSoftEdges) {
     // "第" filling its em but for a pixel, then "48": the figures' gap takes its share of the em
     // less the pixels that soft edges take off it, which tell in small type alone.

@@ -36,6 +36,8 @@ constexpr double kSoftEdgePixels = 1.25;
 constexpr double kKanaSpaceShare = 0.18;
 // The least share of its em a whole Han glyph's ink fills.
 constexpr double kWholeGlyph = 0.75;
+// The least width, in ems, of one column of ink that Han glyphs set touching fill.
+constexpr double kTouchingHanColumn = 1.75;
 // The most figures that one column of ink may hold.
 constexpr std::size_t kTouchingFigures = 8;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
@@ -207,7 +209,7 @@ public:
             if (c.first == run.to) rightColumn = {c.second - c.first, heights_[k]};
         }
         const auto touching = [&](std::pair<int, int> column, Cell cell) {
-            return cell == Cell::han && column.first > 1.1 * em_ && column.first < 1.75 * em_;
+            return cell == Cell::han && column.first > 1.1 * em_ && column.first < kTouchingHanColumn * em_;
         };
         const bool rightShared = shared && right == Cell::han && shared->leads(run.to) && touching(rightColumn, right);
         if (touching(leftColumn, left) || (touching(rightColumn, right) && !rightShared)) return std::nullopt;
@@ -231,7 +233,12 @@ public:
             // A glyph whose ink leans to one side of its cell ("月") leaves the rest of its
             // margins on the other: its neighbour there stands closer than half of them. (Ink
             // narrower than that is likely a part of a glyph whose other part stands apart.)
-            const double free = std::max(0.0, em_ - std::min<double>(span, em_));
+            // Han glyphs set touching, one column of ink, leave the rest of all their cells at its
+            // ends (beside Han: a figure's gap is told by the glyphs' pitch already).
+            const double cells = left == Cell::han && right == Cell::han && span >= kTouchingHanColumn * em_
+                                     ? std::round(span / em_)
+                                     : 1.0;
+            const double free = std::max(0.0, cells * em_ - std::min<double>(span, cells * em_));
             return far && span >= kWholeGlyph * em_ ? std::max(free / 2, free - *far) : free / 2;
         };
         const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left, farLeft) -
