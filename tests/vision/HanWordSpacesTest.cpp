@@ -480,6 +480,38 @@ TEST(HanWordSpacesTest, BesideFiguresTheEmIsToldByThePitchOfTheGlyphs) {
     EXPECT_EQ(joined(number), "订单号 48");
 }
 
+TEST(HanWordSpacesTest, GlyphsSetTouchingLeaveTheMarginsOfAllTheirCellsAtTheEndsOfTheirInk) {
+    // Two glyphs whose ink runs into one column 49 px wide, 3 px before two more that fill 46 px
+    // of their two cells: no space, the last glyph's cell a pixel after them. Or 7 px apart.
+    const auto tight = hanGlyphsAt({{0, 25}, {24, 25}, {52, 23}, {74, 24}, {99, 24}});
+    const auto spaced = hanGlyphsAt({{0, 25}, {24, 25}, {56, 25}, {80, 25}});
+    expectSpaced({
+        {"set solid", {hanWordOver({"轻", "点", "以", "重", "试"}, tight, 0)}, tight, {"轻点以重试"}},
+        {"a space apart", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, spaced, {"今天 ", "上午"}},
+    });
+}
+
+TEST(HanWordSpacesTest, ASpaceBesideFiguresInSmallTypeIsAFewPixelsLessItsSoftEdges) {
+    // "第" filling its em but for a pixel, then "48": the figures' gap takes its share of the em
+    // less the pixels that soft edges take off it, which tell in small type alone.
+    const auto line = [](int height, int hanWidth, int gap) {
+        const int figureHeight = height * 3 / 4, figureWidth = height / 2;
+        return std::vector<PixelRect>{{0, 100, hanWidth, height},
+                                      {hanWidth + gap, 100 + height - figureHeight, figureWidth, figureHeight},
+                                      {hanWidth + gap + figureWidth + 1, 100 + height - figureHeight, figureWidth, figureHeight}};
+    };
+    const auto small = line(23, 24, 4), smallClose = line(23, 24, 3), large = line(57, 57, 11);
+    const auto words = [](const std::vector<PixelRect>& glyphs) {
+        RecognizedWord figures = hanWordOver({"4", "8"}, glyphs, 1);
+        return std::vector<RecognizedWord>{hanWordOver({"第"}, glyphs, 0), figures};
+    };
+    expectSpaced({
+        {"a space 4 px wide on an em of 25 px", words(small), small, {"第", " 48"}},
+        {"3 px on the same em", words(smallClose), smallClose, {"第", "48"}},
+        {"the same share of an em of 62 px", words(large), large, {"第", "48"}},
+    });
+}
+
 TEST(HanWordSpacesTest, ALongSoundMarkOrAWaveDashFillsItsCellAsAGlyphDoes) {
     // "12月12日〜14日の" on an em of 29 px, its figures run in pairs into one column; the engine
     // boxed "日" over the dash and "2" over the "日" before it. The dash's ink spans its whole em:

@@ -25,12 +25,19 @@ namespace {
 constexpr double kInkPerEm = 0.92;
 // What a cell must move on past its neighbour's to be a space, in ems (a space is about 0.2).
 constexpr double kSpaceShare = 0.1;
-// The same between Han and a Latin letter or a digit.
+// The same between Han, kana or a bracket and a Latin letter or a digit.
 constexpr double kMixedSpaceShare = 0.15;
+// The same between a Han glyph and a Latin letter or a digit in a line without kana, less the
+// pixels that the ink's soft edges take off their gap whatever the size: a space in small type
+// is a few pixels.
+constexpr double kHanMixedSpaceShare = 0.175;
+constexpr double kSoftEdgePixels = 1.25;
 // The same beside kana, whose narrow glyphs ("し", "ン") lean to one side of their cells.
 constexpr double kKanaSpaceShare = 0.18;
 // The least share of its em a whole Han glyph's ink fills.
 constexpr double kWholeGlyph = 0.75;
+// The least width, in ems, of one column of ink that Han glyphs set touching fill.
+constexpr double kTouchingHanColumn = 1.75;
 // The most figures that one column of ink may hold.
 constexpr std::size_t kTouchingFigures = 8;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
@@ -164,6 +171,10 @@ public:
         proportionalEnds_ = std::move(ends), proportionalStarts_ = std::move(starts);
     }
 
+    // A gap between Han and a figure or a Latin letter is taken with the pixels soft edges take
+    // off it: not in a line of kana, which sets its figures close to Han.
+    void allowSoftEdges() { softEdges_ = true; }
+
     // The free runs between the columns inside [left, right].
     std::vector<CellGap> runsWithin(int left, int right) const {
         std::vector<CellGap> runs;
@@ -198,7 +209,7 @@ public:
             if (c.first == run.to) rightColumn = {c.second - c.first, heights_[k]};
         }
         const auto touching = [&](std::pair<int, int> column, Cell cell) {
-            return cell == Cell::han && column.first > 1.1 * em_ && column.first < 1.75 * em_;
+            return cell == Cell::han && column.first > 1.1 * em_ && column.first < kTouchingHanColumn * em_;
         };
         const bool rightShared = shared && right == Cell::han && shared->leads(run.to) && touching(rightColumn, right);
         if (touching(leftColumn, left) || (touching(rightColumn, right) && !rightShared)) return std::nullopt;
@@ -222,7 +233,12 @@ public:
             // A glyph whose ink leans to one side of its cell ("月") leaves the rest of its
             // margins on the other: its neighbour there stands closer than half of them. (Ink
             // narrower than that is likely a part of a glyph whose other part stands apart.)
-            const double free = std::max(0.0, em_ - std::min<double>(span, em_));
+            // Han glyphs set touching, one column of ink, leave the rest of all their cells at its
+            // ends (beside Han: a figure's gap is told by the glyphs' pitch already).
+            const double cells = left == Cell::han && right == Cell::han && span >= kTouchingHanColumn * em_
+                                     ? std::round(span / em_)
+                                     : 1.0;
+            const double free = std::max(0.0, cells * em_ - std::min<double>(span, cells * em_));
             return far && span >= kWholeGlyph * em_ ? std::max(free / 2, free - *far) : free / 2;
         };
         const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left, farLeft) -
@@ -230,6 +246,8 @@ public:
         // A figure's or a letter's own margin varies more ("1"): it takes more to be a space,
         // and beside one that margin, not a kana's lean, decides.
         const bool proportional = left == Cell::proportional || right == Cell::proportional;
+        if (softEdges_ && ((left == Cell::han && right == Cell::proportional) || (left == Cell::proportional && right == Cell::han)))
+            return moved + kSoftEdgePixels >= kHanMixedSpaceShare * em_;
         const bool kana = left == Cell::kana || right == Cell::kana;
         return moved >= (proportional ? kMixedSpaceShare : kana ? kKanaSpaceShare : kSpaceShare) * em_;
     }
@@ -241,6 +259,7 @@ private:
     std::vector<int> proportionalEnds_, proportionalStarts_;
     std::vector<int> heights_;  // of each column's ink
     double em_;
+    bool softEdges_ = false;
 };
 
 // The ink columns [from, to) laid under one symbol of a word.
@@ -553,7 +572,8 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     }
     // Kana set a clear step wider than the em told: the em was told by short glyphs.
     if (const int kanaPitch = kana && !hangul ? kanaCellPitch(ink, words, em) : 0; kanaPitch >= 1.05 * em) figureEm = kanaPitch;
-    const GlyphCells figureCells(ink, figureEm);
+    GlyphCells figureCells(ink, figureEm);
+    if (!kana) figureCells.allowSoftEdges();
     std::vector<RecognizedWord> out;
     for (auto& w : words) {
         const auto runs = hasKnownInk(w) && !kana ? cells.runsWithin(w.inkLeft, w.inkRight) : std::vector<CellGap>{};
