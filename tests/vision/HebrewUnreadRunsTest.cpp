@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,12 +46,6 @@ TextRegion regionOf(const std::vector<PixelRect>& glyphs) {
     for (const auto& g : glyphs) region.box = region.box.united(g);
     region.glyphHeight = 40;
     return region;
-}
-
-std::string textOf(const std::vector<RecognizedWord>& words) {
-    std::string text;
-    for (const auto& w : words) text += (text.empty() ? "" : " ") + w.text;
-    return text;
 }
 
 TEST(HebrewUnreadRunsTest, InkNoWordCoversAWordSpaceAwayIsARun) {
@@ -109,7 +104,7 @@ TEST(HebrewUnreadRunsTest, TakesAKnownWordOrAnAbbreviationReadWithHebrewLettersO
             return c.again;
         }, isWord, gray.get());
         ASSERT_EQ(asked.size(), 1u) << c.name;
-        EXPECT_EQ(textOf(words), c.line) << c.name;
+        EXPECT_EQ(testing::labelText(words), c.line) << c.name;
     }
 }
 
