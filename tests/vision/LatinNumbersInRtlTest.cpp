@@ -220,7 +220,6 @@ TEST(LatinNumbersInRtlTest, ReadsARangeWhoseFigureTouchesItsDash) {
     EXPECT_NE(seen.find("'" + range + "'"), std::string::npos) << seen;
 }
 
-} // namespace
 // A large amount after the shekel sign, which the Hebrew model reads as a figure or two however
 // many figures its ink draws.
 TEST(LatinNumbersInRtlTest, ReadsALargeAmountAfterTheShekelSign) {
@@ -230,4 +229,5 @@ TEST(LatinNumbersInRtlTest, ReadsALargeAmountAfterTheShekelSign) {
     EXPECT_NE(seen.find("'" + amount + "'"), std::string::npos) << seen;
 }
 
+} // namespace
 } // namespace kelvora
