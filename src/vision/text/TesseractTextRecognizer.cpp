@@ -2350,12 +2350,13 @@ std::vector<Word> readWithLatinModel(Pass& pass, Cut cut);
 void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                              std::vector<Word>& words) {
     if (region.glyphs.size() < 3) return;
-    std::size_t symbols = 0;
-    for (const auto& w : words) {
-        if (ScriptText::isRightToLeft(w.text)) return;
-        symbols += w.symbols.size();
-    }
-    if (2 * symbols > region.glyphs.size()) return;
+    const auto characters = [](const std::vector<Word>& ws) {
+        std::size_t n = 0;
+        for (const auto& w : ws) n += w.symbols.size();
+        return n;
+    };
+    if (std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); })) return;
+    if (2 * characters(words) > region.glyphs.size()) return;
     const bool minus = opensWithMinusBar(region.glyphs);
     // The sign's mark: its first glyph and those sharing its columns (a serif face's sign may
     // break into two strokes).
@@ -2364,12 +2365,7 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
     while (first < region.glyphs.size() && region.glyphs[first].x < mark.right()) mark = mark.united(region.glyphs[first++]);
     if (region.glyphs.size() - first < 2) return;
     auto amount = readGlyphsFrom(pass, gray, region, first, profile);
-    const auto characters = [](const std::vector<Word>& ws) {
-        std::size_t n = 0;
-        for (const auto& w : ws) n += w.symbols.size();
-        return n;
-    };
-    // Figures alone, one of them as wide as two figures or more.
+    // Figures alone, one of them twice as wide as the line's glyphs are tall or more.
     const auto spansFigures = [&](const std::vector<Word>& ws) {
         bool wide = false;
         for (const auto& w : ws)
