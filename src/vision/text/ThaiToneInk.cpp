@@ -99,7 +99,7 @@ void ThaiToneInk::mend(std::vector<RecognizedWord>& label, Pix* gray, const Mark
     if (!isWord) return;
     auto ink = ThaiGlyphShapes::lineInk(label, gray);
     if (!ink) return;
-    // A piece wider than two letters over the line is the edge of a box or a rule, no mark.
+    // A piece over the line wider than twice the letters' height is the edge of a box or a rule, no mark.
     std::erase_if(ink->above.marks, [&](const PixelRect& m) { return m.width > 2 * ink->above.letterHeight; });
     if (ink->above.marks.empty()) return;
     mend(label, ink->letters, ink->above.marks, isWord, [&](const PixelRect& box) { return !InkWindow(gray, box).empty(); });
