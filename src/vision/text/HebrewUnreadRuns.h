@@ -27,8 +27,9 @@ public:
     static std::vector<TextRegion> runs(const TextRegion& region, const std::vector<RecognizedWord>& words);
 
     // `words`: one line's words in their right-to-left order; lines without a Hebrew letter are
-    // left. Each run's reading of one word of two Hebrew letters or more that `isWord` knows
-    // joins `words` where it stands.
+    // left. Each run's reading of one word of two Hebrew letters or more that `isWord` knows, or
+    // that its ink marks as an abbreviation (a geresh or gershayim after a letter), joins `words`
+    // where it stands.
     static void readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
                          const Dictionary& isWord, Pix* gray);
 };
