@@ -1750,7 +1750,8 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
         const auto own = readBarringLatin(pass, *crop);
         auto arabic = keptAsArabic(pass, gray, part, own);
         // Other sizes give sure known words only: the dots of a size that misread the word
-        // mend it into another. Unsure, a size still confirms the reading of the line's.
+        // mend it into another. Unsure, a size still confirms the reading of the line's, or
+        // stands for its one unknown word where it reads a known one a letter or two off.
         std::vector<std::vector<Word>> atSizes;
         if ((!arabic || arabic->empty()) && ArabicWordsAtSizes::worthOtherSizes(words[i])) {
             arabic = ArabicWordsAtSizes::atOtherSizes(own, otherArabicHeights(part, *crop), [&](double glyphHeight) {
