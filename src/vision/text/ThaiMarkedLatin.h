@@ -31,7 +31,8 @@ public:
 
     // `words`: one Thai line's words, their ink in `gray` (8 bits per pixel, the screenshot);
     // the line is read again only where a word of Latin letters stands over marks apart, or is
-    // the line's only word, two or three letters with a small one among them.
+    // the line's only word, two or three letters with a small one among them. Of two tone marks
+    // read alone in a row over a word, the less sure goes before the reading is weighed.
     static void readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai,
                          const MarkedScriptWords::Dictionary& isWord = {});
 };
