@@ -28,7 +28,9 @@ public:
 
     // A number's closing "A" read on a Han or kana line whose ink the words were found on again
     // (`inkLeft`, `inkRight`) is a "4" where the last glyph of that ink stands on one stem as tall
-    // as the figure before it: the engine's box of it strays over the glyph after ("1A日").
+    // as the figure before it: the engine's box of it strays over the glyph after ("1A日"). An
+    // "A" read as a word of its own, its ink set tight after a word closing on a figure ("1"
+    // "A日"), joins that word so.
     static void mendFoursOnWordInk(std::vector<RecognizedWord>& label, Pix* gray);
 
     // Whether the open glyph in `box` (no counter) is a "G" by its spur, else a "C".
