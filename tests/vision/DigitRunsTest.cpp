@@ -695,8 +695,8 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
 TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
     // "14日" read "1A" with the A's box strayed onto the glyph after; the word's ink found again
     // on the line ends with the four's.
-    const auto found = [](int inkRight) {
-        RecognizedWord w = word({{"1", 32}, {"A", 62}});
+    const auto found = [](int inkRight, const std::string& read = "A") {
+        RecognizedWord w = word({{"1", 32}, {read, 62}});
         w.inkLeft = 10, w.inkRight = inkRight;
         return w;
     };
@@ -716,6 +716,8 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
         {"an A read apart stays", drawn({bar(10), letterA(17), han}), apart(3), {"1", "A"}},
         {"a four a space after the figure stays", drawn({bar(10), four(30), han}), apart(16), {"1", "A"}},
         {"an A before a glyph stays", drawn({bar(10), letterA(30), han}), {found(46)}, {"1A"}},
+        {"four read as an eight", drawn({bar(10), four(30), han}), {found(46, "8")}, {"14"}},
+        {"an eight stays", drawn({bar(10), eight(30), han}), {found(46, "8")}, {"18"}},
         {"no ink found", drawn({bar(10), four(30), han}), {found(0)}, {"1A"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mendFoursOnWordInk);

@@ -235,7 +235,7 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
 void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
     // Whether the last glyph of the ink [left, right) under `box` stands on one stem as tall as
-    // the figure before it.
+    // the figure before it, and encloses no two counters.
     const auto endsInFour = [&](int left, int right, const PixelRect& box) {
         // The ground beside the ink, short of the glyphs on either side.
         const auto cells = DigitRuns::cells(gray, {left - 2, box.y - 2, right - left + 4, box.height + 4});
@@ -243,8 +243,8 @@ void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, 
         const DigitRuns::Cell &last = cells.back(), &figure = cells[cells.size() - 2];
         // A serif four's hairline may fade apart from the rest: two pieces as wide as a figure.
         const bool whole = last.pieces.size() == 1 || (last.pieces.size() == 2 && last.box.width >= 0.5 * last.box.height);
-        return whole && last.box.height >= 0.85 * figure.box.height && last.box.height <= 1.15 * figure.box.height &&
-               last.box.height >= 8 && standsOnItsStem(gray, last.box, true);
+        return whole && last.holes.size() < 2 && last.box.height >= 0.85 * figure.box.height &&
+               last.box.height <= 1.15 * figure.box.height && last.box.height >= 8 && standsOnItsStem(gray, last.box, true);
     };
     // The "A" read as a word of its own, its ink set tight after the figures'.
     for (std::size_t k = 1; k < label.size(); ++k) {
@@ -261,9 +261,10 @@ void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, 
         w.confidence = std::min(w.confidence, a.confidence);
         label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
     }
+    // A serif four's closed counter reads as an "8" as well.
     for (auto& w : label) {
         const std::size_t n = w.symbols.size();
-        if (w.inkRight <= w.inkLeft || n < 2 || w.symbols.back().text != "A" ||
+        if (w.inkRight <= w.inkLeft || n < 2 || (w.symbols.back().text != "A" && w.symbols.back().text != "8") ||
             !DigitRuns::isDigit(w.symbols[n - 2].text) || !endsInFour(w.inkLeft, w.inkRight, w.box))
             continue;
         w.symbols.back().text = "4";
