@@ -122,9 +122,11 @@ TEST(ApostrophesTest, AnApostropheReadStraightBetweenLatinLettersIsCurlyWhereIts
         std::vector<PixelRect> ink;
         const char* expected;
         bool latin = true;
+        bool accentedCapital = false;  // a word "É" after, its accent high over the letters' top
     };
     const std::vector<Case> cases = {
         {"a leaning comma read straight", "'", "e", comma, "d\u2019e"},
+        {"an accented capital on the line", "'", "e", comma, "d\u2019e|\u00C9", true, true},
         {"a leaning comma read as an opening quote", "\u2018", "e", comma, "d\u2019e"},
         {"a figure after it", "'", "8", comma, "d\u20198"},
         {"a tail hanging from the head's right", "'", "e", hooked, "d\u2019e"},
@@ -135,8 +137,12 @@ TEST(ApostrophesTest, AnApostropheReadStraightBetweenLatinLettersIsCurlyWhereIts
         {"a line of another script", "'", "e", comma, "d'e", false},
     };
     for (const auto& c : cases) {
-        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + std::vector<PixelRect>{d, e});
+        const PixelRect capital{58, 4, 14, 56};
+        std::vector<PixelRect> letters{d, e};
+        if (c.accentedCapital) letters.push_back(capital);
+        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + letters);
         std::vector<RecognizedWord> words = {boxedWord({{"d", d}, {c.read, mark}, {c.after, e}})};
+        if (c.accentedCapital) words.push_back(boxedWord({{"\u00C9", capital}}));
         Apostrophes::restore(words, gray.get(), c.latin);
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }

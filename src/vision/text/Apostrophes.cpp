@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/AccentMarks.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
@@ -321,7 +322,14 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     const int h = base - top;
     if (h < 8) return;
     if (latin) {
-        for (auto& w : words) curlBetweenLatinLetters(w, gray, top, base);
+        // An accent over a capital ("Été") stands above the letters' top, which an apostrophe's
+        // mark does not pass.
+        int plainTop = std::numeric_limits<int>::max();
+        for (const auto& w : words)
+            for (const auto& s : w.symbols)
+                if (isLetter(s.text) && AccentMarks::accentedLetters(s.text) == 0) plainTop = std::min(plainTop, s.box.y);
+        if (plainTop == std::numeric_limits<int>::max() || base - plainTop < 8) plainTop = top;
+        for (auto& w : words) curlBetweenLatinLetters(w, gray, plainTop, base);
         restoreFromMiddleDots(words, gray, top, base);
     }
     for (std::size_t k = 0; k + 1 < words.size();) {
