@@ -161,11 +161,11 @@ MarkCurve greyCurve(Pix* gray, const PixelRect& m) {
 }
 
 // A straight apostrophe or an opening quote read after a Latin letter and before a letter or a
-// figure ("l'embarquement", "jusqu‘au", "all'80%") where the ink leans right or bends right between its ends, as a curly
-// apostrophe's comma does and an upright straight wedge does not: the line model reads a small ’
-// in a thin face as either. The mark's window runs from just inside the letter before, whose box
-// may end past its stem; an accent over the letter after stands over its middle, an apostrophe
-// left of it.
+// figure ("l'embarquement", "jusqu‘au", "all'80%") where the ink leans right, or bends right
+// between its ends, as a curly apostrophe's comma does and an upright straight wedge does not:
+// the line model reads a small ’ in a thin face as either. The mark's window runs from just
+// inside the letter before, whose box may end past its stem; an accent over the letter after
+// stands over its middle, an apostrophe left of it.
 void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
     const int h = base - top;
     bool curled = false;
