@@ -84,6 +84,30 @@ TEST(AccentMarksTest, PutsBackMarksTheInkShowsOnLatinLetters) {
     }
 }
 
+TEST(AccentMarksTest, PutsBackAnUmlautOverASmallLetterRunIntoTheNext) {
+    // "Marzen" with the "a" and the "r" one glyph, as a serif face joins them: its middle, x = 38,
+    // falls outside the a's box (x 20 to 36).
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> dots;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two dots over the a", {{22, 12, 4, 4}, {30, 12, 4, 4}}, "M\u00E4rzen"},
+        {"one dot over the a", {{26, 12, 4, 4}}, "Marzen"},
+        {"two dots over the r", {{42, 12, 4, 4}, {50, 12, 4, 4}}, "Marzen"},
+        {"two dots high over the line", {{22, 0, 4, 4}, {30, 0, 4, 4}}, "Marzen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = markedWord("Marzen", c.dots);
+        m.glyphs[1] = m.glyphs[1].united(m.glyphs[2]);
+        m.glyphs.erase(m.glyphs.begin() + 2);
+        AccentMarks::restoreFromInk(m.label, m.glyphs);
+        EXPECT_EQ(m.label.front().text, c.expected);
+    }
+}
+
 // A straight stroke of 2 px steps from (x, y) at its top left, `steps` steps down: rising to the
 // right (an acute) or to the left (a grave).
 std::vector<PixelRect> stroke(int x, int y, int steps, bool acute) {

@@ -112,6 +112,9 @@ TEST(ApostrophesTest, AnApostropheReadStraightBetweenLatinLettersIsCurlyWhereIts
     const std::vector<PixelRect> comma = {{30, 20, 4, 4}, {29, 24, 4, 4}, {28, 28, 3, 4}};  // top right, tail left
     const std::vector<PixelRect> wedge = {{29, 20, 4, 6}, {30, 26, 2, 6}};
     const std::vector<PixelRect> grave = {{28, 20, 4, 4}, {29, 24, 4, 4}, {31, 28, 3, 4}};
+    // A square head, the tail hanging from its right and ending under its middle, or from its left.
+    const std::vector<PixelRect> hooked = {{28, 20, 6, 4}, {31, 24, 3, 4}, {29, 28, 4, 4}};
+    const std::vector<PixelRect> hookedLeft = {{28, 20, 6, 4}, {29, 24, 3, 4}, {29, 28, 4, 4}};
     struct Case {
         const char* name;
         const char* read;   // the apostrophe's reading
@@ -119,19 +122,27 @@ TEST(ApostrophesTest, AnApostropheReadStraightBetweenLatinLettersIsCurlyWhereIts
         std::vector<PixelRect> ink;
         const char* expected;
         bool latin = true;
+        bool accentedCapital = false;  // a word "É" after, its accent high over the letters' top
     };
     const std::vector<Case> cases = {
         {"a leaning comma read straight", "'", "e", comma, "d\u2019e"},
+        {"an accented capital on the line", "'", "e", comma, "d\u2019e|\u00C9", true, true},
         {"a leaning comma read as an opening quote", "\u2018", "e", comma, "d\u2019e"},
         {"a figure after it", "'", "8", comma, "d\u20198"},
+        {"a tail hanging from the head's right", "'", "e", hooked, "d\u2019e"},
+        {"a tail hanging from the head's left", "'", "e", hookedLeft, "d'e"},
         {"an upright wedge", "'", "e", wedge, "d'e"},
         {"a mark leaning left", "'", "e", grave, "d'e"},
         {"only an accent over the letter after", "'", "e", {{47, 20, 4, 4}, {46, 24, 4, 4}, {45, 28, 3, 4}}, "d'e"},
         {"a line of another script", "'", "e", comma, "d'e", false},
     };
     for (const auto& c : cases) {
-        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + std::vector<PixelRect>{d, e});
+        const PixelRect capital{58, 4, 14, 56};
+        std::vector<PixelRect> letters{d, e};
+        if (c.accentedCapital) letters.push_back(capital);
+        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + letters);
         std::vector<RecognizedWord> words = {boxedWord({{"d", d}, {c.read, mark}, {c.after, e}})};
+        if (c.accentedCapital) words.push_back(boxedWord({{"\u00C9", capital}}));
         Apostrophes::restore(words, gray.get(), c.latin);
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }

@@ -695,15 +695,29 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
 TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
     // "14日" read "1A" with the A's box strayed onto the glyph after; the word's ink found again
     // on the line ends with the four's.
-    const auto found = [](int inkRight) {
-        RecognizedWord w = word({{"1", 32}, {"A", 62}});
+    const auto found = [](int inkRight, const std::string& read = "A") {
+        RecognizedWord w = word({{"1", 32}, {read, 62}});
         w.inkLeft = 10, w.inkRight = inkRight;
         return w;
     };
     const Marks han = ring(56, top - 2, 20, tall + 4);
+    // The same read as two words, "1" and "A", the A's ink `gap` px after the figure's.
+    const auto apart = [](int gap) {
+        RecognizedWord one = word({{"1", 12}}), a = word({{"A", 40}});
+        one.inkLeft = 10, one.inkRight = 14, a.inkLeft = 14 + gap, a.inkRight = 30 + gap;
+        return std::vector<RecognizedWord>{one, a};
+    };
+    // A serif four whose hairline faded: the top of its left stroke stands apart from the rest.
+    const Marks fadedFour = {{17, top, stroke, 10}, {17, top + 16, 16, stroke}, {27, top, stroke, tall}};
     const std::vector<MendCase> cases = {
         {"four before a glyph", drawn({bar(10), four(30), han}), {found(46)}, {"14"}},
+        {"four read apart", drawn({bar(10), four(17), han}), apart(3), {"14"}},
+        {"four of two pieces read apart", drawn({bar(10), fadedFour, han}), apart(3), {"14"}},
+        {"an A read apart stays", drawn({bar(10), letterA(17), han}), apart(3), {"1", "A"}},
+        {"a four a space after the figure stays", drawn({bar(10), four(30), han}), apart(16), {"1", "A"}},
         {"an A before a glyph stays", drawn({bar(10), letterA(30), han}), {found(46)}, {"1A"}},
+        {"four read as an eight", drawn({bar(10), four(30), han}), {found(46, "8")}, {"14"}},
+        {"an eight stays", drawn({bar(10), eight(30), han}), {found(46, "8")}, {"18"}},
         {"no ink found", drawn({bar(10), four(30), han}), {found(0)}, {"1A"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mendFoursOnWordInk);

@@ -293,6 +293,7 @@ TEST(HanWordSpacesTest, AGlyphSharingItsColumnWithASignAfterItKeepsItsEdgeBeside
     tight.fitToSymbols();
     const auto figureFirst = hanGlyphsAt({{0, 7}, {8, 12}, {17, 19}, {41, 7}, {49, 10}, {62, 19}});
     const auto slashFirst = hanGlyphsAt({{0, 10}, {11, 10}, {22, 10}, {38, 10}, {43, 23}, {67, 23}});
+    const auto figuresFirst = hanGlyphsAt({{0, 8}, {7, 12}, {18, 30}, {53, 7}, {61, 12}, {78, 19}});
     struct Case {
         const char* name;
         std::vector<RecognizedWord> words;
@@ -313,6 +314,12 @@ TEST(HanWordSpacesTest, AGlyphSharingItsColumnWithASignAfterItKeepsItsEdgeBeside
          {hanWordOver({"1", "2"}, figureFirst, 0), hanWordOver({"月"}, figureFirst, 2), hanWordOver({"1", "2"}, figureFirst, 3),
           hanWordOver({"日"}, figureFirst, 5)},
          figureFirst,
+         {"12", "月", "12", "日"}},
+        // The same where both figures touch "月" too: one column near two ems wide.
+        {"a glyph after two figures it touches",
+         {hanWordOver({"1", "2"}, figuresFirst, 0), hanWordOver({"月"}, figuresFirst, 2),
+          hanWordOver({"1", "2"}, figuresFirst, 3), hanWordOver({"日"}, figuresFirst, 5)},
+         figuresFirst,
          {"12", "月", "12", "日"}},
         // Two glyphs touching in one column, the first as narrow as "予": its edge tells nothing.
         {"two glyphs of one column", {hanWordOver({"1", "4", "2"}, twoGlyphs, 0), tight}, twoGlyphs, {"142", "予定"}},

@@ -389,7 +389,13 @@ void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::
         for (auto& s : w.symbols) {
             const bool umlaut = oneOf(s.text, {"a", "o", "u", "A", "O", "U"});
             if (!umlaut && s.text != "c" && s.text != "C") continue;
-            const auto body = bodyOf(s, glyphs);
+            auto body = bodyOf(s, glyphs);
+            // A serif face runs a small letter into the next ("är"), the run's middle outside the
+            // letter's box: the letter is then its box's columns at the line's x-height, and the
+            // one glyph whose middle falls there may be a dot of its umlaut.
+            const bool small = umlaut && (s.text == "a" || s.text == "o" || s.text == "u");
+            if (small && (!body || body->bottom() < baseline - xHeight / 2))
+                body = PixelRect{s.box.x, baseline - xHeight, s.box.width, xHeight};
             if (!body) continue;
             if (!umlaut) {
                 // A cedilla joined to its letter, or a mark of its own just under its middle. A

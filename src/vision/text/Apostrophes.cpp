@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/AccentMarks.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
@@ -128,12 +129,17 @@ void curlBetweenCyrillicLetters(RecognizedWord& w) {
     if (curled) w.rejoinText();
 }
 
-// How far the middle of the top quarter of the mark boxed `m` stands right of its bottom
-// quarter's, weighing each pixel by its contrast with the background round the mark: at a few
-// pixels wide, a comma's lean shows only in the grey of its edges.
-double greyLean(Pix* gray, const PixelRect& m) {
+// How the ink of the mark boxed `m` curves, weighing each pixel by its contrast with the
+// background round the mark: at a few pixels wide, a comma's lean shows only in the grey of its
+// edges. `lean`: how far the middle of its top quarter stands right of its bottom quarter's;
+// `bend`: how far the middle of the rows between stands right of halfway between those two.
+struct MarkCurve {
+    double lean = 0, bend = 0;
+};
+
+MarkCurve greyCurve(Pix* gray, const PixelRect& m) {
     const PixelRect ring = PixelRect{m.x - 2, m.y - 2, m.width + 4, m.height + 4}.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
-    if (ring.empty()) return 0;
+    if (ring.empty()) return {};
     const l_uint32* data = pixGetData(gray);
     const int wpl = pixGetWpl(gray);
     auto at = [&](int x, int y) { return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x)); };
@@ -149,15 +155,17 @@ double greyLean(Pix* gray, const PixelRect& m) {
         return weight > 0 ? sum / weight : 0.0;
     };
     const int quarter = std::max(1, m.height / 4);
-    return middle(m.y, m.y + quarter) - middle(m.bottom() - quarter, m.bottom());
+    const double top = middle(m.y, m.y + quarter), bottom = middle(m.bottom() - quarter, m.bottom());
+    const double between = m.height > 2 * quarter ? middle(m.y + quarter, m.bottom() - quarter) : (top + bottom) / 2;
+    return {top - bottom, between - (top + bottom) / 2};
 }
 
 // A straight apostrophe or an opening quote read after a Latin letter and before a letter or a
-// figure ("l'embarquement", "jusqu‘au", "all'80%") where the ink leans right, as a curly
-// apostrophe's comma does and an upright straight wedge does not: the line model reads a small ’
-// in a thin face as either. The mark's window runs from just inside the letter before, whose box
-// may end past its stem; an accent over the letter after stands over its middle, an apostrophe
-// left of it.
+// figure ("l'embarquement", "jusqu‘au", "all'80%") where the ink leans right, or bends right
+// between its ends, as a curly apostrophe's comma does and an upright straight wedge does not:
+// the line model reads a small ’ in a thin face as either. The mark's window runs from just
+// inside the letter before, whose box may end past its stem; an accent over the letter after
+// stands over its middle, an apostrophe left of it.
 void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
     const int h = base - top;
     bool curled = false;
@@ -176,7 +184,11 @@ void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
             if (!isApostropheMark(m, top, h) || m.centerX() >= after.x + 0.3 * after.width) continue;
             if (!mark || m.x < mark->x) mark = m;
         }
-        if (mark && greyLean(gray, *mark) >= 0.15) s.text = "\u2019", curled = true;
+        if (!mark) continue;
+        // A face that hangs the comma's tail from the right of its head and ends it under the
+        // head's middle shows a bend, not a lean.
+        const MarkCurve curve = greyCurve(gray, *mark);
+        if (curve.lean >= 0.15 || (curve.bend >= 0.4 && curve.lean > -0.15)) s.text = "\u2019", curled = true;
     }
     if (curled) w.rejoinText();
 }
@@ -310,7 +322,14 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     const int h = base - top;
     if (h < 8) return;
     if (latin) {
-        for (auto& w : words) curlBetweenLatinLetters(w, gray, top, base);
+        // An accent over a capital ("Été") stands above the letters' top, which an apostrophe's
+        // mark does not pass.
+        int plainTop = std::numeric_limits<int>::max();
+        for (const auto& w : words)
+            for (const auto& s : w.symbols)
+                if (isLetter(s.text) && AccentMarks::accentedLetters(s.text) == 0) plainTop = std::min(plainTop, s.box.y);
+        if (plainTop == std::numeric_limits<int>::max() || base - plainTop < 8) plainTop = top;
+        for (auto& w : words) curlBetweenLatinLetters(w, gray, plainTop, base);
         restoreFromMiddleDots(words, gray, top, base);
     }
     for (std::size_t k = 0; k + 1 < words.size();) {

@@ -24,7 +24,7 @@ namespace kelvora::Apostrophes {
 // plain stem as tall as the letters alone just before the apostrophe opening a word is an elided
 // "l" the line model read into the apostrophe ("’embarquement") or, with it, as a capital or a
 // question mark ("Pembarquement"); a straight apostrophe or an opening quote read between two Latin letters
-// whose ink leans as a comma does is the curly apostrophe ("l'embarquement"), and so is a middle
+// whose ink leans or bends as a comma does is the curly apostrophe ("l'embarquement"), and so is a middle
 // dot read between two such letters whose mark stands at their top ("L· autista").
 void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin = false);
 

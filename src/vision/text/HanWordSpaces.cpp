@@ -151,11 +151,15 @@ struct CellGap {
 // column's.
 struct SharedHanColumns {
     std::vector<int> hanFirst;
+    // The same where figures or signs lead the column and a Han glyph ends it ("12月"), by
+    // their right edges.
+    std::vector<int> hanLast;
     // The width of a column that Han glyphs set touching fill alone ("剩餘"), per glyph: a
     // little under their pitch, which their height tells less surely in small text.
     std::vector<int> touchingHanWidths;
 
     bool leads(int left) const { return std::find(hanFirst.begin(), hanFirst.end(), left) != hanFirst.end(); }
+    bool ends(int right) const { return std::find(hanLast.begin(), hanLast.end(), right) != hanLast.end(); }
 };
 
 class GlyphCells {
@@ -213,6 +217,8 @@ public:
         };
         const bool rightShared = shared && right == Cell::han && shared->leads(run.to) && touching(rightColumn, right);
         if (touching(leftColumn, left) || (touching(rightColumn, right) && !rightShared)) return std::nullopt;
+        // A Han glyph whose ink touches the figures before it ("12月") leaves its margin unknown.
+        if (shared && left == Cell::han && shared->ends(run.from)) return std::nullopt;
         if (rightShared) rightInk = run.to + static_cast<int>(std::lround(kInkPerEm * em_));
         // The free run on the far side of a glyph's ink, from its neighbour there.
         std::optional<int> farLeft, farRight;
@@ -372,6 +378,9 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         const bool signsAfter = std::none_of(chars.begin() + static_cast<std::ptrdiff_t>(i - s.chars + 1),
                                              chars.begin() + static_cast<std::ptrdiff_t>(i), [](const Char& c) { return c.glyph; });
         if (s.chars > 1 && chars[i - s.chars].han && signsAfter) shared.hanFirst.push_back(columns[j - 1].first);
+        const bool signsBefore = std::none_of(chars.begin() + static_cast<std::ptrdiff_t>(i - s.chars),
+                                              chars.begin() + static_cast<std::ptrdiff_t>(i - 1), [](const Char& c) { return c.glyph; });
+        if (s.chars > 1 && chars[i - 1].han && signsBefore) shared.hanLast.push_back(columns[j - 1].second);
         const bool allHan = std::all_of(chars.begin() + static_cast<std::ptrdiff_t>(i - s.chars),
                                         chars.begin() + static_cast<std::ptrdiff_t>(i), [](const Char& c) { return c.han; });
         if (s.chars > 1 && s.columns == 1 && allHan) {

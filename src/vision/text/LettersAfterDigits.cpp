@@ -234,16 +234,38 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
 
 void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
+    // Whether the last glyph of the ink [left, right) under `box` stands on one stem as tall as
+    // the figure before it, and encloses no two counters.
+    const auto endsInFour = [&](int left, int right, const PixelRect& box) {
+        // The ground beside the ink, short of the glyphs on either side.
+        const auto cells = DigitRuns::cells(gray, {left - 2, box.y - 2, right - left + 4, box.height + 4});
+        if (cells.size() < 2) return false;
+        const DigitRuns::Cell &last = cells.back(), &figure = cells[cells.size() - 2];
+        // A serif four's hairline may fade apart from the rest: two pieces as wide as a figure.
+        const bool whole = last.pieces.size() == 1 || (last.pieces.size() == 2 && last.box.width >= 0.5 * last.box.height);
+        return whole && last.holes.size() < 2 && last.box.height >= 0.85 * figure.box.height &&
+               last.box.height <= 1.15 * figure.box.height && last.box.height >= 8 && standsOnItsStem(gray, last.box, true);
+    };
+    // The "A" read as a word of its own, its ink set tight after the figures'.
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        RecognizedWord &w = label[k - 1], &a = label[k];
+        if (w.inkRight <= w.inkLeft || w.symbols.empty() || !DigitRuns::isDigit(w.symbols.back().text) || a.text != "A" ||
+            a.inkRight <= a.inkLeft || a.inkLeft < w.inkRight || a.inkLeft - w.inkRight > w.box.height / 8 ||
+            !endsInFour(w.inkLeft, a.inkRight, w.box.united(a.box)))
+            continue;
+        w.symbols.push_back(a.symbols.front());
+        w.symbols.back().text = "4";
+        w.rejoinText();
+        w.box = w.box.united(a.box);
+        w.inkRight = a.inkRight;
+        w.confidence = std::min(w.confidence, a.confidence);
+        label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    // A serif four's closed counter reads as an "8" as well.
     for (auto& w : label) {
         const std::size_t n = w.symbols.size();
-        if (w.inkRight <= w.inkLeft || n < 2 || w.symbols.back().text != "A" || !DigitRuns::isDigit(w.symbols[n - 2].text)) continue;
-        // The ground beside the ink, short of the glyphs on either side.
-        const PixelRect ink{w.inkLeft - 2, w.box.y - 2, w.inkRight - w.inkLeft + 4, w.box.height + 4};
-        const auto cells = DigitRuns::cells(gray, ink);
-        if (cells.size() < 2) continue;
-        const DigitRuns::Cell &last = cells.back(), &figure = cells[cells.size() - 2];
-        if (last.pieces.size() != 1 || last.box.height < 0.85 * figure.box.height || last.box.height > 1.15 * figure.box.height ||
-            last.box.height < 8 || !standsOnItsStem(gray, last.box, true))
+        if (w.inkRight <= w.inkLeft || n < 2 || (w.symbols.back().text != "A" && w.symbols.back().text != "8") ||
+            !DigitRuns::isDigit(w.symbols[n - 2].text) || !endsInFour(w.inkLeft, w.inkRight, w.box))
             continue;
         w.symbols.back().text = "4";
         w.rejoinText();

@@ -26,9 +26,11 @@ public:
     // read as an "A" is put back where its ink stands on one foot, a four's stem.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
-    // A number's closing "A" read on a Han or kana line whose ink the words were found on again
-    // (`inkLeft`, `inkRight`) is a "4" where the last glyph of that ink stands on one stem as tall
-    // as the figure before it: the engine's box of it strays over the glyph after ("1A日").
+    // A number's closing "A" or "8" read on a Han or kana line whose ink the words were found on
+    // again (`inkLeft`, `inkRight`) is a "4" where the last glyph of that ink stands on one stem as
+    // tall as the figure before it, with no two counters: the engine's box of it strays over the
+    // glyph after ("1A日"). An "A" read as a word of its own, its ink set tight after a word
+    // closing on a figure ("1" "A日"), joins that word so.
     static void mendFoursOnWordInk(std::vector<RecognizedWord>& label, Pix* gray);
 
     // Whether the open glyph in `box` (no counter) is a "G" by its spur, else a "C".

@@ -136,6 +136,7 @@
 #include "vision/text/HangulLeadBars.h"
 #include "vision/text/HangulLeadCaps.h"
 #include "vision/text/HangulLineCommas.h"
+#include "vision/text/HangulAmountCommas.h"
 #include "vision/text/HangulLeadTicks.h"
 #include "vision/text/HangulTails.h"
 #include "vision/text/HangulUnreadCodes.h"
@@ -3887,6 +3888,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
             if (!key && languages.starts_with("kor")) HangulLineCommas::restore(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("kor")) HangulAmountCommas::join(label);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicSmallLetterDigits::mend(label, gray);
             if (!key && languages.starts_with("ukr")) CyrillicSmallLetterDigits::restoreDottedLetters(label, gray);
