@@ -707,6 +707,11 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
         one.inkLeft = 10, one.inkRight = 14, a.inkLeft = 14 + gap, a.inkRight = 30 + gap;
         return std::vector<RecognizedWord>{one, a};
     };
+    // The A's word known by its text alone, no symbol under it.
+    const auto textOnly = [](std::vector<RecognizedWord> words) {
+        words.back().symbols.clear();
+        return words;
+    };
     // A serif four whose hairline faded: the top of its left stroke stands apart from the rest.
     const Marks fadedFour = {{17, top, stroke, 10}, {17, top + 16, 16, stroke}, {27, top, stroke, tall}};
     const std::vector<MendCase> cases = {
@@ -715,6 +720,7 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
         {"four of two pieces read apart", drawn({bar(10), fadedFour, han}), apart(3), {"14"}},
         {"an A read apart stays", drawn({bar(10), letterA(17), han}), apart(3), {"1", "A"}},
         {"a four a space after the figure stays", drawn({bar(10), four(30), han}), apart(16), {"1", "A"}},
+        {"an A of no symbol stays", drawn({bar(10), four(17), han}), textOnly(apart(3)), {"1", "A"}},
         {"an A before a glyph stays", drawn({bar(10), letterA(30), han}), {found(46)}, {"1A"}},
         {"four read as an eight", drawn({bar(10), four(30), han}), {found(46, "8")}, {"14"}},
         {"an eight stays", drawn({bar(10), eight(30), han}), {found(46, "8")}, {"18"}},

@@ -250,7 +250,7 @@ void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, 
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &w = label[k - 1], &a = label[k];
         if (w.inkRight <= w.inkLeft || w.symbols.empty() || !DigitRuns::isDigit(w.symbols.back().text) || a.text != "A" ||
-            a.inkRight <= a.inkLeft || a.inkLeft < w.inkRight || a.inkLeft - w.inkRight > w.box.height / 8 ||
+            a.symbols.empty() || a.inkRight <= a.inkLeft || a.inkLeft < w.inkRight || a.inkLeft - w.inkRight > w.box.height / 8 ||
             !endsInFour(w.inkLeft, a.inkRight, w.box.united(a.box)))
             continue;
         w.symbols.push_back(a.symbols.front());
