@@ -150,6 +150,34 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
     }
 }
 
+// "oc" spells "σε" and "ος" alike; a final sigma's tail drops below the line the label's other
+// words stand on, an epsilon stays on it.
+TEST(LookalikeAlphabetsTest, KnownWordsAsLikelyAreToldByTheirLettersFeet) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        int dropped;  // pixels the last letter of the second word reaches below the others
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"every letter on the line", {"Διαθέσιμο", "oc", "4K"}, 0, "Διαθέσιμο σε 4K"},
+        {"the last letter below it", {"Διαθέσιμο", "oc", "4K"}, 9, "Διαθέσιμο ος 4K"},
+        {"a foot too short to tell", {"Διαθέσιμο", "oc", "4K"}, 3, "Διαθέσιμο σε 4K"},
+        {"no other word sets the line", {"oc"}, 9, "oc"},
+        {"neither spelling drops a letter the other keeps up", {"Αυτό", "katw"}, 0, "Αυτό katw"},
+    };
+    const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = testing::spacedLabel(c.read);
+        auto& word = label[c.read.size() > 1 ? 1 : 0];
+        word.symbols.back().box.height += c.dropped;
+        word.fitToSymbols();
+        LookalikeAlphabets::restoreGreekWords(label, isWord);
+        EXPECT_EQ(testing::labelText(label), c.expected);
+    }
+}
+
 // Read with the line's letters barred, "Νοι ΤΕ" comes back as one word over both parts; the word
 // taken for one part stands for the other too, and only for words whose middle it covers.
 TEST(LookalikeAlphabetsTest, AWordTakenForOnePartOfACodeStandsForTheOtherParts) {
