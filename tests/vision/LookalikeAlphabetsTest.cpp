@@ -106,7 +106,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
 
 const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
                                           "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ",
-                                          "έως", "Εως", "ος"};
+                                          "έως", "Εως", "ος", "Σεπ"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -140,6 +140,7 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"a word whose tonos the Latin letters leave out", {"Zwvn"}, "Ζώνη"},
         {"a longer one after figures", {"έως", "2", "Iouviou"}, "έως 2 Ιουνίου"},
         {"two vowels stressed as likely", {"katw"}, "katw"},
+        {"a serif Sigma and pi", {"Δευ,", "8", "Lem", "·", "7:15"}, "Δευ, 8 Σεπ · 7:15"},
     };
     const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
     for (const auto& c : cases) {

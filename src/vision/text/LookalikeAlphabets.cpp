@@ -158,6 +158,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'i': return U"ι";
     case U'í': return U"ί";
     case U'k': return U"κ";
+    // A serif pi's two stems and flared feet.
+    case U'm': return U"π";
     case U'n': return U"ηπ";
     case U'o': return U"οσ";
     case U'ó': return U"ό";
@@ -176,6 +178,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'H': return U"Η";
     case U'I': return U"Ι";
     case U'K': return U"Κ";
+    // A serif Sigma's slanted arms thin out, and the model keeps its stem and its foot.
+    case U'L': return U"Σ";
     case U'M': return U"Μ";
     case U'N': return U"Ν";
     case U'O': return U"Ο";
