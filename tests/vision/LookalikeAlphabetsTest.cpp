@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/DrawnScreens.h"
 #include "vision/EngineWords.h"
 #include "vision/text/LookalikeAlphabets.h"
 
@@ -208,6 +209,21 @@ TEST(LookalikeAlphabetsTest, AWordTakenForOnePartOfACodeStandsForTheOtherParts) 
         auto words = c.words;
         LookalikeAlphabets::dropPartsReadInto(words, c.taken);
         EXPECT_EQ(testing::labelText(words), c.expected);
+    }
+}
+
+// At these sizes the reading with Greek letters barred comes back empty, where a little larger
+// it reads the code whole.
+TEST(LookalikeAlphabetsTest, AStatusCodeReadInGreekLookAlikesIsReadWithGreekBarredALittleLarger) {
+    struct Case {
+        const char* theme;
+        int weight;
+        int size;
+    };
+    for (const Case& c : {Case{"dark", 500, 28}, Case{"coloured", 600, 26}}) {
+        const testing::ScreenSpec spec{"greek-status-code", {"el-GR", "en-US"}, c.theme,
+                                       {{"VoLTE", "status", "noto-sans", c.weight, c.size, 12, false}}};
+        EXPECT_EQ(testing::linesRead(spec), "'VoLTE' ") << c.theme << " " << c.weight << " " << c.size;
     }
 }
 
