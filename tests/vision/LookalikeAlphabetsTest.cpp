@@ -107,7 +107,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
 
 const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
                                           "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ",
-                                          "έως", "Εως", "ος", "Σεπ"};
+                                          "έως", "Εως", "ος", "Σεπ", "μου", "Σου"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -153,27 +153,30 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
 }
 
 // "oc" spells "σε" and "ος" alike; a final sigma's tail drops below the line the label's other
-// words stand on, an epsilon stays on it.
-TEST(LookalikeAlphabetsTest, KnownWordsAsLikelyAreToldByTheirLettersFeet) {
+// words stand on, an epsilon stays on it. A glyph that drops below it is a descender.
+TEST(LookalikeAlphabetsTest, GreekLettersAreToldByTheirFeet) {
     struct Case {
         const char* name;
         std::vector<std::string> read;
-        int dropped;  // pixels the last letter of the second word reaches below the others
+        std::size_t letter;  // of the second word (of the only one alone)
+        int dropped;         // pixels that letter reaches below the others
         const char* expected;
     };
     const Case cases[] = {
-        {"every letter on the line", {"Διαθέσιμο", "oc", "4K"}, 0, "Διαθέσιμο σε 4K"},
-        {"the last letter below it", {"Διαθέσιμο", "oc", "4K"}, 9, "Διαθέσιμο ος 4K"},
-        {"a foot too short to tell", {"Διαθέσιμο", "oc", "4K"}, 3, "Διαθέσιμο σε 4K"},
-        {"no other word sets the line", {"oc"}, 9, "oc"},
-        {"neither spelling drops a letter the other keeps up", {"Αυτό", "katw"}, 0, "Αυτό katw"},
+        {"every letter on the line", {"Διαθέσιμο", "oc", "4K"}, 1, 0, "Διαθέσιμο σε 4K"},
+        {"the last letter below it", {"Διαθέσιμο", "oc", "4K"}, 1, 9, "Διαθέσιμο ος 4K"},
+        {"a foot too short to tell", {"Διαθέσιμο", "oc", "4K"}, 1, 3, "Διαθέσιμο σε 4K"},
+        {"no other word sets the line", {"oc"}, 1, 9, "oc"},
+        {"neither spelling drops a letter the other keeps up", {"Αυτό", "katw"}, 0, 0, "Αυτό katw"},
+        {"a capital's look-alike reaching below the line", {"κρατήσεις", "Lou"}, 0, 9, "κρατήσεις μου"},
+        {"the same on the line", {"κρατήσεις", "Lou"}, 0, 0, "κρατήσεις Σου"},
     };
     const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto label = testing::spacedLabel(c.read);
         auto& word = label[c.read.size() > 1 ? 1 : 0];
-        word.symbols.back().box.height += c.dropped;
+        word.symbols[c.letter].box.height += c.dropped;
         word.fitToSymbols();
         LookalikeAlphabets::restoreGreekWords(label, isWord);
         EXPECT_EQ(testing::labelText(label), c.expected);

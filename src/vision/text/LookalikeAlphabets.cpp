@@ -178,8 +178,9 @@ std::u32string_view greekFor(char32_t c) {
     case U'H': return U"Η";
     case U'I': return U"Ι";
     case U'K': return U"Κ";
-    // A serif Sigma's slanted arms thin out, and the model keeps its stem and its foot.
-    case U'L': return U"Σ";
+    // A serif Sigma's slanted arms thin out, and the model keeps its stem and its foot; a serif
+    // mu's left stem and its foot.
+    case U'L': return U"Σμ";
     case U'M': return U"Μ";
     case U'N': return U"Ν";
     case U'O': return U"Ο";
@@ -292,14 +293,21 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
             (end == 0 || !u_isupper(static_cast<UChar32>(letters[0])) || isLatinUnit(letters.substr(0, end))))
             continue;
         if (end < 2 || end > kMostLetters || w.symbols.empty() || isWord(w.text)) continue;
-        std::vector<std::u32string_view> choices;
+        const auto below = lettersBelowBaseline(label, i, letterBoxes);
+        const auto descends = [](char32_t c) { return LetterCase::descenders.find(c) != std::u32string_view::npos; };
+        std::vector<std::u32string> choices;
         for (std::size_t k = 0; k < end; ++k) {
-            auto greek = greekFor(letters[k]);
+            std::u32string greek(greekFor(letters[k]));
             // An epsilon under its tonos stands as tall as a capital: opening a word amid the
             // label, it is likelier than a capital ("Ewe" for "έως").
             if (k == 0 && i > 0 && letters[k] == U'E') greek = U"έΕ";
             if (greek.empty()) break;
-            choices.push_back(greek);
+            // A glyph reaching below the baseline the label's other words set is a descender
+            // ("Lou" is "μου" where the L does).
+            std::u32string fitting;
+            for (char32_t c : greek)
+                if (!below.empty() && below[k] && descends(c)) fitting.push_back(c);
+            choices.push_back(fitting.empty() ? greek : fitting);
         }
         if (choices.size() != end) continue;
         // Capitals alone are a Latin code ("MB", "OK").
@@ -347,11 +355,9 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
             search();
         }
         if (found.size() > 1) {
-            const auto below = lettersBelowBaseline(label, i, letterBoxes);
             const auto fit = [&](const std::u32string& spelled) {
                 std::size_t n = 0;
-                for (std::size_t k = 0; k < below.size(); ++k)
-                    n += below[k] == (LetterCase::descenders.find(spelled[k]) != std::u32string_view::npos);
+                for (std::size_t k = 0; k < below.size(); ++k) n += below[k] == descends(spelled[k]);
                 return n;
             };
             std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return fit(a) > fit(b); });
