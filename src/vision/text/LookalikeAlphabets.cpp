@@ -16,6 +16,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -212,12 +213,8 @@ std::vector<bool> lettersBelowBaseline(const std::vector<RecognizedWord>& label,
         for (const auto& s : label[k].symbols) feet.push_back(s.box.bottom()), heights.push_back(s.box.height);
     }
     if (feet.size() < 3) return {};
-    const auto middle = [](std::vector<int>& v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    const int baseline = middle(feet);
-    const double reach = 0.2 * middle(heights);
+    const int baseline = upperMedian(feet);
+    const double reach = 0.2 * upperMedian(heights);
     std::vector<bool> below;
     for (const auto& b : letterBoxes) below.push_back(b.bottom() > baseline + reach);
     return below;
