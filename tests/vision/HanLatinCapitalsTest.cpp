@@ -55,6 +55,9 @@ TEST(HanLatinCapitalsTest, DoubtsOnlyAHanGlyphOfACapitalsInk) {
     };
     const Case cases[] = {
         {"capital read as Han", kCapitalInk, "了", true},
+        {"serif capital, nearly the cell's height", {110, 14, 24, 34}, "了", true},
+        {"sliver nearly the cell's height", {110, 14, 12, 34}, "了", false},
+        {"mark of the cell's height, short of its top", {110, 14, 24, 36}, "了", false},
         {"narrow Han glyph reaching the cell's top", {110, 10, 24, 40}, "日", false},
         {"mark as wide as a cell", {110, 17, 38, 32}, "口", false},
         {"mark standing above the foot", {110, 12, 24, 28}, "了", false},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/DrawnScreens.h"
 #include "vision/EngineWords.h"
 #include "vision/text/LookalikeAlphabets.h"
 
@@ -106,7 +107,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
 
 const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
                                           "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ",
-                                          "έως", "Εως", "ος"};
+                                          "έως", "Εως", "ος", "Σεπ", "μου", "Σου"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -140,11 +141,43 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"a word whose tonos the Latin letters leave out", {"Zwvn"}, "Ζώνη"},
         {"a longer one after figures", {"έως", "2", "Iouviou"}, "έως 2 Ιουνίου"},
         {"two vowels stressed as likely", {"katw"}, "katw"},
+        {"a serif Sigma and pi", {"Δευ,", "8", "Lem", "·", "7:15"}, "Δευ, 8 Σεπ · 7:15"},
     };
     const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto label = testing::spacedLabel(c.read);
+        LookalikeAlphabets::restoreGreekWords(label, isWord);
+        EXPECT_EQ(testing::labelText(label), c.expected);
+    }
+}
+
+// "oc" spells "σε" and "ος" alike; a final sigma's tail drops below the line the label's other
+// words stand on, an epsilon stays on it. A glyph that drops below it is a descender.
+TEST(LookalikeAlphabetsTest, GreekLettersAreToldByTheirFeet) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        std::size_t letter;  // of the second word (of the only one alone)
+        int dropped;         // pixels that letter reaches below the others
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"every letter on the line", {"Διαθέσιμο", "oc", "4K"}, 1, 0, "Διαθέσιμο σε 4K"},
+        {"the last letter below it", {"Διαθέσιμο", "oc", "4K"}, 1, 9, "Διαθέσιμο ος 4K"},
+        {"a foot too short to tell", {"Διαθέσιμο", "oc", "4K"}, 1, 3, "Διαθέσιμο σε 4K"},
+        {"no other word sets the line", {"oc"}, 1, 9, "oc"},
+        {"neither spelling drops a letter the other keeps up", {"Αυτό", "katw"}, 0, 0, "Αυτό katw"},
+        {"a capital's look-alike reaching below the line", {"κρατήσεις", "Lou"}, 0, 9, "κρατήσεις μου"},
+        {"the same on the line", {"κρατήσεις", "Lou"}, 0, 0, "κρατήσεις Σου"},
+    };
+    const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = testing::spacedLabel(c.read);
+        auto& word = label[c.read.size() > 1 ? 1 : 0];
+        word.symbols[c.letter].box.height += c.dropped;
+        word.fitToSymbols();
         LookalikeAlphabets::restoreGreekWords(label, isWord);
         EXPECT_EQ(testing::labelText(label), c.expected);
     }
@@ -179,6 +212,21 @@ TEST(LookalikeAlphabetsTest, AWordTakenForOnePartOfACodeStandsForTheOtherParts) 
         auto words = c.words;
         LookalikeAlphabets::dropPartsReadInto(words, c.taken);
         EXPECT_EQ(testing::labelText(words), c.expected);
+    }
+}
+
+// At these sizes the reading with Greek letters barred comes back empty, where a little larger
+// it reads the code whole.
+TEST(LookalikeAlphabetsTest, AStatusCodeReadInGreekLookAlikesIsReadWithGreekBarredALittleLarger) {
+    struct Case {
+        const char* theme;
+        int weight;
+        int size;
+    };
+    for (const Case& c : {Case{"dark", 500, 28}, Case{"coloured", 600, 26}}) {
+        const testing::ScreenSpec spec{"greek-status-code", {"el-GR", "en-US"}, c.theme,
+                                       {{"VoLTE", "status", "noto-sans", c.weight, c.size, 12, false}}};
+        EXPECT_EQ(testing::linesRead(spec), "'VoLTE' ") << c.theme << " " << c.weight << " " << c.size;
     }
 }
 

@@ -70,9 +70,12 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         const int c = capitalColumnOf(d.ink, columns);
         if (c < 0 || columns[static_cast<std::size_t>(c)].marks != 1) continue;
         const PixelRect& ink = d.ink;
-        const bool capitalHeight = ink.y - top >= 0.08 * height && ink.height <= 0.82 * height;
+        // Serif faces draw capitals nearly as tall as the Han cells; a mark that tall is a
+        // capital only where it is also broad, not a sliver of a Han glyph's inner part.
+        const bool nearCellHeight = ink.height > 0.82 * height;
+        const bool capitalHeight = ink.y - top >= 0.08 * height && ink.height <= 0.86 * height;
         const bool onFoot = std::abs(ink.bottom() - foot) <= 0.12 * height;
-        const bool capitalWidth = ink.width >= 0.3 * height && ink.width <= 0.8 * height;
+        const bool capitalWidth = ink.width >= (nearCellHeight ? 0.5 : 0.3) * height && ink.width <= 0.8 * height;
         if (capitalHeight && onFoot && capitalWidth) out.push_back(d);
     }
     return out;

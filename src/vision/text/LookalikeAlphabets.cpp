@@ -14,7 +14,9 @@
 #include "support/Text.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/LetterCase.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -157,6 +159,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'i': return U"ι";
     case U'í': return U"ί";
     case U'k': return U"κ";
+    // A serif pi's two stems and flared feet.
+    case U'm': return U"π";
     case U'n': return U"ηπ";
     case U'o': return U"οσ";
     case U'ó': return U"ό";
@@ -175,6 +179,9 @@ std::u32string_view greekFor(char32_t c) {
     case U'H': return U"Η";
     case U'I': return U"Ι";
     case U'K': return U"Κ";
+    // A serif Sigma's slanted arms thin out, and the model keeps its stem and its foot; a serif
+    // mu's left stem and its foot.
+    case U'L': return U"Σμ";
     case U'M': return U"Μ";
     case U'N': return U"Ν";
     case U'O': return U"Ο";
@@ -194,6 +201,23 @@ constexpr std::size_t kMostLetters = 7;
 char32_t withTonos(char32_t c) {
     constexpr Twins plain = U"αεηιουωΑΕΗΙΟΥΩ", marked = U"άέήίόύώΆΈΉΊΌΎΏ";
     return twinOf(c, plain, marked);
+}
+
+// For each letter of `label[word]` (its boxes `letterBoxes`), whether it reaches below the baseline
+// the label's other words on its line set; empty where they hold too few glyphs to set it.
+std::vector<bool> lettersBelowBaseline(const std::vector<RecognizedWord>& label, std::size_t word,
+                                       const std::vector<PixelRect>& letterBoxes) {
+    std::vector<int> feet, heights;
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        if (k == word || label[k].line != label[word].line) continue;
+        for (const auto& s : label[k].symbols) feet.push_back(s.box.bottom()), heights.push_back(s.box.height);
+    }
+    if (feet.size() < 3) return {};
+    const int baseline = upperMedian(feet);
+    const double reach = 0.2 * upperMedian(heights);
+    std::vector<bool> below;
+    for (const auto& b : letterBoxes) below.push_back(b.bottom() > baseline + reach);
+    return below;
 }
 
 } // namespace lookalikeAlphabets
@@ -252,7 +276,11 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         auto& w = label[i];
         std::vector<std::u32string> symbols;
         std::u32string letters;
-        for (const auto& s : w.symbols) symbols.push_back(text::codePoints(s.text)), letters += symbols.back();
+        std::vector<PixelRect> letterBoxes;
+        for (const auto& s : w.symbols) {
+            symbols.push_back(text::codePoints(s.text)), letters += symbols.back();
+            letterBoxes.insert(letterBoxes.end(), symbols.back().size(), s.box);
+        }
         // Punctuation closing the word stays as read.
         std::size_t end = letters.size();
         while (end > 0 && u_ispunct(static_cast<UChar32>(letters[end - 1]))) --end;
@@ -262,26 +290,34 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
             (end == 0 || !u_isupper(static_cast<UChar32>(letters[0])) || isLatinUnit(letters.substr(0, end))))
             continue;
         if (end < 2 || end > kMostLetters || w.symbols.empty() || isWord(w.text)) continue;
-        std::vector<std::u32string_view> choices;
+        const auto below = lettersBelowBaseline(label, i, letterBoxes);
+        const auto descends = [](char32_t c) { return LetterCase::descenders.find(c) != std::u32string_view::npos; };
+        std::vector<std::u32string> choices;
         for (std::size_t k = 0; k < end; ++k) {
-            auto greek = greekFor(letters[k]);
+            std::u32string greek(greekFor(letters[k]));
             // An epsilon under its tonos stands as tall as a capital: opening a word amid the
             // label, it is likelier than a capital ("Ewe" for "έως").
             if (k == 0 && i > 0 && letters[k] == U'E') greek = U"έΕ";
             if (greek.empty()) break;
-            choices.push_back(greek);
+            // A glyph reaching below the baseline the label's other words set is a descender
+            // ("Lou" is "μου" where the L does).
+            std::u32string fitting;
+            for (char32_t c : greek)
+                if (!below.empty() && below[k] && descends(c)) fitting.push_back(c);
+            choices.push_back(fitting.empty() ? greek : fitting);
         }
         if (choices.size() != end) continue;
         // Capitals alone are a Latin code ("MB", "OK").
         if (std::all_of(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(end), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)) != 0; }))
             continue;
         // Every spelling, counted as an odometer over the choices; the one of the likeliest
-        // letters wins, a tie between known words leaves the word as read. Latin glyphs carry no
-        // tonos: where no plain spelling is known, each spelling is tried again with the tonos on
-        // one of its vowels (`Z w v n` for "Ζώνη").
-        std::u32string found;
+        // letters wins. Known words as likely are told by the letters' feet where the label's
+        // other words set its baseline ("oc" is "σε", not "ος", where the c stays on the line);
+        // a tie they leave leaves the word as read. Latin glyphs carry no tonos: where no plain
+        // spelling is known, each spelling is tried again with the tonos on one of its vowels
+        // (`Z w v n` for "Ζώνη").
+        std::vector<std::u32string> found;
         std::size_t best = SIZE_MAX;
-        bool tied = false;
         const auto search = [&] {
             for (std::size_t stressed = 0; stressed <= end; ++stressed) {
                 // `stressed` 0: no tonos; else the tonos on letter `stressed - 1`.
@@ -295,8 +331,8 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
                     // A sigma ending a word is written final.
                     if (spelled.back() == U'σ') spelled.back() = U'ς';
                     if ((stressed == 0 || marked) && cost <= best && isWord(text::fromCodePoints(spelled))) {
-                        tied = cost == best;
-                        best = cost, found = spelled + letters.substr(end);
+                        if (cost < best) found.clear();
+                        best = cost, found.push_back(spelled + letters.substr(end));
                     }
                     more = false;
                     for (std::size_t k = 0; k < end && !more; ++k) {
@@ -315,10 +351,19 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
             choices.back() = U"\u03C2";
             search();
         }
-        if (found.empty() || tied) continue;
+        if (found.size() > 1) {
+            const auto fit = [&](const std::u32string& spelled) {
+                std::size_t n = 0;
+                for (std::size_t k = 0; k < below.size(); ++k) n += below[k] == descends(spelled[k]);
+                return n;
+            };
+            std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return fit(a) > fit(b); });
+            if (below.empty() || fit(found[0]) == fit(found[1])) continue;
+        }
+        if (found.empty()) continue;
         std::size_t next = 0;
         for (std::size_t s = 0; s < w.symbols.size(); ++s) {
-            w.symbols[s].text = text::fromCodePoints(found.substr(next, symbols[s].size()));
+            w.symbols[s].text = text::fromCodePoints(found[0].substr(next, symbols[s].size()));
             next += symbols[s].size();
         }
         w.rejoinText();

@@ -26,7 +26,10 @@ public:
     // glyphs resemble ("σε" as "oe", "με" as "pe", "Κυρ" as "Kup"). A word of Latin letters only
     // that the dictionary does not know, where putting each letter back as one of the Greek
     // letters it is mistaken for spells a known word, the likeliest letters first, is read as
-    // that word. Latin codes and units ("HDR", "kWh", "ACS") spell no Greek word and stay.
+    // that word. Latin codes and units ("HDR", "kWh", "ACS") spell no Greek word and stay. Where
+    // the label's other words set its baseline, a glyph reaching below it takes a Greek letter
+    // that does too ("Lou" for "μου"), and of two known words as likely the one whose letters'
+    // feet match the glyphs' stands ("oc" for "σε", not "ος").
     using Dictionary = std::function<bool(const std::string&)>;
     static void restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord);
 

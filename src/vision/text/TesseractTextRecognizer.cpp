@@ -2641,8 +2641,22 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
         {
             const std::string letters = ScriptPreference::lettersOf(barredScript);
             const EngineSetting setting(pass.api, "tessedit_char_blacklist", letters.c_str());
-            if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
-                barred = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+            bool none = false;
+            if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
+                const auto whole = readWords(pass.api, crop.placement);
+                none = whole.empty();
+                barred = dropJunk(whole, 0.5f);
+            }
+            // With a Greek or Cyrillic line's letters barred the model now and then reads nothing
+            // at all, not even junk, of a line of letters only that it reads whole a little larger
+            // ("VoLTE" on a status bar); figures and signs read so lose their place.
+            const bool lettersOnly = none && std::all_of(words.begin(), words.end(), [](const Word& w) {
+                const auto chars = text::codePoints(w.text);
+                return std::all_of(chars.begin(), chars.end(), [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) != 0; });
+            });
+            const auto larger = barredScript != Script::latin && lettersOnly ? scaledCrop(crop, 1.25) : std::nullopt;
+            if (larger && pass.recognize(larger->pix.get(), tesseract::PSM_SINGLE_LINE))
+                barred = dropJunk(readWords(pass.api, larger->placement), 0.5f);
         }
         joinPartsReadAsOne(words, barred, lineScript, barredScript);
         std::vector<Word> out;
