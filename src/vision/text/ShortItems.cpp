@@ -134,9 +134,11 @@ std::optional<RecognizedWord> ShortItems::digitsRunTogether(const PixelRect& box
 std::optional<RecognizedWord> ShortItems::capitalAndFiguresRunTogether(
     const PixelRect& box, const std::vector<RecognizedWord>& read, const std::function<std::vector<RecognizedWord>()>& readAsWord) {
     auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
-    // "W" and "M" are as wide as the mark alone.
-    if (read.size() != 1 || read[0].text.size() != 1 || !capital(read[0].text[0]) || read[0].text == "W" ||
-        read[0].text == "M" || box.width < 1.2 * box.height)
+    // A Greek or Cyrillic screen's single-character mode reads the Latin capital as its own
+    // alphabet's twin ("Β"). "W" and "M" are as wide as the mark alone.
+    const auto single = read.size() == 1 ? text::codePoints(read[0].text) : std::u32string{};
+    if (single.size() != 1 || !u_isupper(static_cast<UChar32>(single[0])) || read[0].text == "W" || read[0].text == "M" ||
+        box.width < 1.2 * box.height)
         return std::nullopt;
     auto word = readAsWord();
     if (word.size() != 1 || word[0].text.size() < 2 || !capital(word[0].text[0]) || word[0].confidence < 0.6f) return std::nullopt;

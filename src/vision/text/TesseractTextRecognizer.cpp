@@ -1471,7 +1471,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         }
         if (auto number = ShortItems::digitsRunTogether(region.box, words, [&] { return readAsOneWord(pass, crop); }))
             words = {std::move(*number)};
-        if (profile.latinLetters)
+        if (!profile.wholeBand)
             if (auto code = ShortItems::capitalAndFiguresRunTogether(region.box, words, [&] { return readAsOneWord(pass, crop); }))
                 words = {std::move(*code)};
     } else if (profile.compoundGlyphs && (region.glyphs.size() > 1 || region.box.width >= 1.5 * region.box.height)) {
