@@ -1230,6 +1230,11 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (readings.size() >= 2 && bestScore >= 0.9 && readAlike(readings[readings.size() - 2], readings.back()) &&
             readAlike(best, readings.back()) && ScriptReading::readsEveryCell(best, region.glyphs))
             break;
+        // Three sizes that read a line of glyphs without figures alike leave the largest size
+        // nothing to add: it reads a part of a glyph as a glyph of its own more often than it mends.
+        if (readings.size() == 3 && compoundGlyphCount(readings[0]) >= 2 && !DigitRuns::hasDigit(joinedText(readings[0])) &&
+            readAlike(readings[0], readings[1]) && readAlike(readings[1], readings[2]))
+            break;
     }
     if (best.empty()) best = readAlikeAtTwoSizes(doubted, region.glyphs);
     // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
