@@ -39,11 +39,10 @@ std::vector<RecognizedWord> lineWords() {
             readOnInk({{ayin, leftWord[0]}, {dalet, leftWord[1]}}, 0.93f)};
 }
 
-TextRegion regionOf(const std::vector<PixelRect>& glyphs) {
-    TextRegion region;
-    region.glyphs = glyphs;
-    std::sort(region.glyphs.begin(), region.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    for (const auto& g : glyphs) region.box = region.box.united(g);
+// The region of `glyphs` as the region finder gives it, left to right, of the letters' height.
+TextRegion regionOf(std::vector<PixelRect> glyphs) {
+    std::sort(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    auto region = testing::regionOfGlyphs(glyphs);
     region.glyphHeight = 40;
     return region;
 }

@@ -170,15 +170,24 @@ std::optional<int> strokeSlant(Pix* gray, const PixelRect& window) {
     return std::nullopt;
 }
 
+// The largest mark drawn in `window` of `gray`, its box and its rows of ink, where it is 3 pixels
+// tall or more and `widthOverHeight` times as wide as tall: nothing otherwise.
+std::optional<std::pair<PixelRect, std::vector<std::vector<bool>>>> wideMarkInk(Pix* gray, const PixelRect& window,
+                                                                                 double widthOverHeight) {
+    const auto mark = largestMark(InkWindow(gray, window), [](const PixelRect&) { return true; });
+    if (mark.empty()) return std::nullopt;
+    const PixelRect box = boxOfPoints(mark);
+    if (box.height < 3 || box.width < widthOverHeight * box.height) return std::nullopt;
+    return std::pair{box, inkBitmap(mark, box)};
+}
+
 // Whether the largest mark drawn in `window` of `gray` is a circumflex: wider than tall, one
 // run of ink at its peak about its middle, and two legs apart at its foot (a dot is one run in
 // every row, an acute one slanted stroke).
 bool isCaretMark(Pix* gray, const PixelRect& window) {
-    const auto mark = largestMark(InkWindow(gray, window), [](const PixelRect&) { return true; });
-    if (mark.empty()) return false;
-    const PixelRect box = boxOfPoints(mark);
-    if (box.height < 3 || box.width < 1.3 * box.height) return false;
-    const auto rows = inkBitmap(mark, box);
+    const auto ink = wideMarkInk(gray, window, 1.3);
+    if (!ink) return false;
+    const auto& [box, rows] = *ink;
     int peakFrom = box.width, peakTo = -1;
     for (int x = 0; x < box.width; ++x)
         if (rows.front()[static_cast<std::size_t>(x)]) peakFrom = std::min(peakFrom, x), peakTo = x;
@@ -192,11 +201,9 @@ bool isCaretMark(Pix* gray, const PixelRect& window) {
 // rising again into its right end (a grave's top falls to its right end, an acute's rises to it,
 // a circumflex peaks at its middle, a macron is level).
 bool isTildeMark(Pix* gray, const PixelRect& window) {
-    const auto mark = largestMark(InkWindow(gray, window), [](const PixelRect&) { return true; });
-    if (mark.empty()) return false;
-    const PixelRect box = boxOfPoints(mark);
-    if (box.height < 3 || box.width < 1.5 * box.height) return false;
-    const auto rows = inkBitmap(mark, box);
+    const auto ink = wideMarkInk(gray, window, 1.5);
+    if (!ink) return false;
+    const auto& [box, rows] = *ink;
     // The first ink row of each column.
     std::vector<int> top(static_cast<std::size_t>(box.width), box.height);
     for (int y = box.height - 1; y >= 0; --y)
