@@ -79,5 +79,52 @@ TEST(HanIdeographicSpacesTest, LabelsOfOneLineAnEmApartAreOne) {
     }
 }
 
+TEST(HanIdeographicSpacesTest, LabelsOfOneLineAcrossAFullWidthCommaAreOne) {
+    // "体感" then a figure's word 16 px tall ending at x 98, Han 22 px tall about y = 25 from x
+    // 122 on: a comma's em and its bearings between. The comma's ink hangs below the middle at
+    // the em's left; the region finder may take it for a label of its own.
+    const PixelRect comma{102, 28, 4, 7};
+    struct Case {
+        const char* name;
+        const char* after;
+        std::vector<PixelRect> between;  // ink in the gap
+        bool markReadAlone;              // the first mark of the gap read as a label ("3")
+        bool japanese;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"a comma", "小雪", {comma}, false, false, {"体感 −3°\uFF0C小雪"}},
+        {"its mark read as a label", "小雪", {comma}, true, false, {"体感 −3°\uFF0C小雪"}},
+        {"a figure after it", "12", {comma}, false, false, {"体感 −3°", "12"}},
+        {"a Japanese line", "小雪", {comma}, false, true, {"体感 −3°", "小雪"}},
+        {"a round dot", "小雪", {{102, 30, 5, 5}}, false, false, {"体感 −3°", "小雪"}},
+        {"a mark at the em's right", "小雪", {{114, 28, 4, 7}}, false, false, {"体感 −3°", "小雪"}},
+        {"a mark above the middle", "小雪", {{102, 15, 4, 7}}, true, false, {"体感 −3°", "3", "小雪"}},
+        {"two marks", "小雪", {comma, {110, 28, 4, 7}}, false, false, {"体感 −3°", "小雪"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> left{spacedWord("体感", 10, 24), spacedWord("−3°", 64, 12, 16)};
+        std::vector<std::vector<RecognizedWord>> labels{{spacedWord(c.after, 122, 24)}, left};
+        std::vector<PixelRect> ink = c.between;
+        for (const auto& label : labels)
+            for (const auto& w : label)
+                for (const auto& s : w.symbols) ink.push_back(s.box);
+        if (c.markReadAlone) {
+            RecognizedWord mark = spacedWord("3", 0, 1);
+            mark.symbols.front().box = c.between.front();
+            mark.fitToSymbols();
+            mark.inkLeft = mark.box.x, mark.inkRight = mark.box.right();
+            labels.push_back({mark});
+        }
+        const auto gray = testing::inkBlocks(320, 100, ink);
+        HanIdeographicSpaces::join(labels, gray.get(), c.japanese);
+        auto got = testing::labelTexts(labels);
+        std::sort(got.begin(), got.end());
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -52,8 +52,20 @@ bool middleDotIn(const InkWindow& ink, const PixelRect& window, int middle, int 
     return std::abs(dot.y + dot.height / 2 - middle) <= 0.15 * h && std::abs(across) <= window.width / 4;
 }
 
+// A full-width comma's ink alone in `window`: one small mark, taller than wide for its tail,
+// hanging from below the line's middle (`middle`) in the left half of the window, where the
+// comma's em leaves its blank to the right. `h`: the glyphs' height.
+bool fullWidthCommaIn(const InkWindow& ink, const PixelRect& window, int middle, int h) {
+    const auto marks = ink.marks();
+    if (marks.size() != 1 || marks.front().size() < 4) return false;
+    const PixelRect mark = boxOfPoints(marks.front());
+    if (mark.width > 0.35 * h || mark.height > 0.6 * h || mark.height < 0.2 * h || 5 * mark.height < 6 * mark.width) return false;
+    return mark.y > middle && mark.bottom() <= middle + 0.75 * h && 2 * (mark.x + mark.width / 2 - window.x) < window.width;
+}
+
 // What stands between `left` and `right` where the second follows the first on their line an
-// em after it: an ideographic space, or for `japanese` a katakana middle dot; nothing otherwise.
+// em after it: an ideographic space, for `japanese` a katakana middle dot, or otherwise a
+// full-width comma before Han; nothing otherwise.
 std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>& left, const std::vector<RecognizedWord>& right,
                                                Pix* gray, bool japanese) {
     if (left.empty() || right.empty() || left.back().symbols.empty() || right.front().symbols.empty()) return std::nullopt;
@@ -67,8 +79,11 @@ std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>
     // Figures on both sides are a number's groups or two numbers; beside Han one side is enough.
     // A dot parts items, a code of letters and figures among them ("22A・座席").
     const bool letter = japanese && last.size() == 1 && std::isalpha(static_cast<unsigned char>(last[0])) != 0;
-    if (!(lastGlyph || firstGlyph) || !(lastGlyph || letter || DigitRuns::isDigit(last)) || !(firstGlyph || DigitRuns::isDigit(first)))
-        return std::nullopt;
+    // A comma parts a clause from the Han after it, whatever ends the clause ("−3°，小雪").
+    const bool commaMayPart = !japanese && firstGlyph;
+    const bool spaceMayPart =
+        (lastGlyph || firstGlyph) && (lastGlyph || letter || DigitRuns::isDigit(last)) && (firstGlyph || DigitRuns::isDigit(first));
+    if (!spaceMayPart && !commaMayPart) return std::nullopt;
     const int h = std::max(labelGlyphHeight(left), labelGlyphHeight(right));
     if (h <= 0) return std::nullopt;
     const PixelRect &a = before.box, &b = after.box;
@@ -85,9 +100,18 @@ std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>
     const PixelRect window{from + inset, top, to - from - 2 * inset, bottom - top};
     const InkWindow ink(gray, window);
     // Blank all the way: the space, though not after a letter.
-    if (ink.empty()) return letter ? std::nullopt : std::optional<std::string>("\u3000");
-    if (japanese && middleDotIn(ink, window, middle, h)) return std::string("\u30FB");
+    if (ink.empty()) return letter || !spaceMayPart ? std::nullopt : std::optional<std::string>("\u3000");
+    if (japanese && spaceMayPart && middleDotIn(ink, window, middle, h)) return std::string("\u30FB");
+    if (commaMayPart && fullWidthCommaIn(ink, window, middle, h)) return std::string("\uFF0C");
     return std::nullopt;
+}
+
+// Whether `mark` may be a small mark of `label`'s line read as a label of its own: one word
+// of no Han or kana, half as tall as the label's glyphs or less.
+bool smallLabelAfter(const std::vector<RecognizedWord>& label, const std::vector<RecognizedWord>& mark) {
+    if (mark.size() != 1 || labelHoldsHanOrKana(mark)) return false;
+    const int h = labelGlyphHeight(label);
+    return h > 0 && 2 * mark.front().box.height <= h + 2 && 3 * mark.front().box.width <= h;
 }
 
 } // namespace
@@ -96,11 +120,23 @@ void HanIdeographicSpaces::join(std::vector<std::vector<RecognizedWord>>& labels
     if (!gray) return;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         while (const auto next = HanColons::nextLabelOnLine(labels, i)) {
-            const auto gap = fullWidthGapBetween(labels[i], labels[*next], gray, japanese);
+            // The region finder takes a comma's mark for a label of its own now and then, read as
+            // a figure or a sign: the mark goes, where the ink tells a comma there.
+            std::size_t taken = *next;
+            std::vector<std::size_t> gone{*next};
+            auto gap = fullWidthGapBetween(labels[i], labels[*next], gray, japanese);
+            if (smallLabelAfter(labels[i], labels[*next]))
+                if (const auto after = HanColons::nextLabelOnLine(labels, *next))
+                    if (const auto comma = fullWidthGapBetween(labels[i], labels[*after], gray, japanese); comma == "\uFF0C")
+                        gap = comma, taken = *after, gone.push_back(*after);
             if (!gap) break;
-            auto right = std::move(labels[*next]);
-            labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(*next));
-            if (*next < i) --i;
+            auto right = std::move(labels[taken]);
+            // The later first, so that the earlier keeps its place.
+            std::sort(gone.rbegin(), gone.rend());
+            for (const std::size_t k : gone) {
+                labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(k));
+                if (k < i) --i;
+            }
             // The space and the word after it join the word before: no separator is set there.
             RecognizedWord& last = labels[i].back();
             const RecognizedWord& first = right.front();
