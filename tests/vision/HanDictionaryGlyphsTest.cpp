@@ -77,6 +77,30 @@ TEST(HanDictionaryGlyphsTest, OtherSizesAreWorthASureLoneGlyphOnlyOnALineOfTwo) 
     }
 }
 
+TEST(HanDictionaryGlyphsTest, AnotherModelIsWorthALoneGlyphReadBarelySurely) {
+    struct Case {
+        const char* reading;
+        float sure;          // the engine's confidence in each glyph
+        bool sizesUnmended;  // the other sizes were read and mended nothing
+        bool worth;
+    };
+    const Case cases[] = {
+        {"體威溫度", 0.987f, false, true},  // 體 and 威 alone, barely sure: no other size was read
+        {"體威溫度", 0.98f, true, true},
+        {"體威溫度", 0.98f, false, false},  // the other sizes mended it
+        {"未读邮件", 0.99f, false, false},  // read surely
+        {"天闭", 0.987f, false, false},     // a line of two: its other sizes were read
+        {"省電模式", 0.987f, false, false},  // no lone glyph
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineOf(c.reading);
+        for (auto& w : words)
+            for (auto& sym : w.symbols) sym.confidence = c.sure;
+        EXPECT_EQ(HanDictionaryGlyphs::worthOtherModels(words, c.sizesUnmended), c.worth) << c.reading << " at " << c.sure;
+    }
+    EXPECT_FALSE(HanDictionaryGlyphs::worthOtherModels({}, true));
+}
+
 TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
     struct Case {
         const char* name;

@@ -213,6 +213,12 @@ bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& wor
     return holdsLoneGlyph(words, symbolCount(words) > 2 ? kAllButSure : 2.0f);
 }
 
+bool HanDictionaryGlyphs::worthOtherModels(const std::vector<RecognizedWord>& words, bool sizesUnmended) {
+    if (words.empty()) return false;
+    if (sizesUnmended) return holdsLoneGlyph(words, kAllButSure);
+    return !worthOtherSizes(words) && holdsLoneGlyph(words, kBarelySure);
+}
+
 bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,
                                float sureFrom, bool cellsInOrder, bool surerAlone,
                                const std::function<bool(const std::string&)>& othersLack) {

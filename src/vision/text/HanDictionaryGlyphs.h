@@ -23,11 +23,20 @@ public:
 
     // A lone glyph read at least this surely is the line's own most often ("未读|邮件").
     static constexpr float kAllButSure = 0.985f;
+    // Barely above it: still worth another model's reading, short of the other sizes.
+    static constexpr float kBarelySure = 0.99f;
 
     // Whether the reading holds a lone glyph worth reading the line at other sizes for: one the
     // engine doubts, or any on a line of two glyphs, short to read again, where a look-alike may
     // be read as surely ("关闭" as "天闭").
     static bool worthOtherSizes(const std::vector<RecognizedWord>& words);
+
+    // Whether the reading is worth reading with another model: where the other sizes left a lone
+    // glyph read less than all but surely unmended (`sizesUnmended`), or where none were worth
+    // it and a lone glyph is read barely above that. A look-alike the line model takes for its
+    // own reads as surely at every size ("體感" as "體威"), where the other Chinese forms' model,
+    // trained on other glyphs beside it, reads it apart.
+    static bool worthOtherModels(const std::vector<RecognizedWord>& words, bool sizesUnmended);
 
     // `others`: the line read at every size tried, this reading among them. In place of a Han
     // glyph the dictionary leaves alone, takes the glyph the readings of as many symbols give for

@@ -1262,8 +1262,8 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     // Where no size reads a glyph that makes a word, another model may (the one of the other
     // Chinese forms, then the Japanese one for a glyph it knows): its glyph is taken where it
     // reads it alike at two sizes (a look-alike of its own may make a word too, "外送" read as
-    // "外延" and "外向"). A lone glyph read all but surely is the line's own most often
-    // ("未读|邮件"), not worth a reading with another model.
+    // "外延" and "外向"). A lone glyph read surely is the line's own most often ("未读|邮件"), not
+    // worth a reading with another model; one read barely so may be a look-alike ("體威").
     // Only where no model reads a glyph that makes a word, a second round over the other Chinese
     // model takes a glyph of its read plainly more surely ("體感", a word the dictionary lacks),
     // over one that model has in its own forms (the engine keeps each reading of the same image:
@@ -1278,7 +1278,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
             return HanVariantForms::knowsGlyph(other, glyph) && (round < models || HanVariantForms::setsGlyph(other, glyph));
         });
     };
-    if (unmended && pass.variant && HanDictionaryGlyphs::holdsLoneGlyph(best, HanDictionaryGlyphs::kAllButSure))
+    if (pass.variant && HanDictionaryGlyphs::worthOtherModels(best, unmended))
         for (std::size_t round = 0; round < 2 * models; ++round)
             if (const std::size_t k = round % models; tesseract::TessBaseAPI* variant = worthRound(round) ? pass.variant(k) : nullptr) {
                 const bool surerAlone = round >= models;
