@@ -118,5 +118,51 @@ TEST(HanFigureUnitsTest, CellTakesTheGlyphReadSurelyOnItsInk) {
     }
 }
 
+TEST(HanFigureUnitsTest, AHanCellBeforeAFigureTakesTheGlyphReadOnItsInk) {
+    // "共 128" on a line at y = 30: the glyph a 60 px cell, then digits 50 px tall a space after it.
+    const PixelRect cell{10, 25, 60, 60};
+    const std::vector<BoxedSymbol> figure = {{"1", {100, 30, 30, 50}}, {"2", {134, 30, 30, 50}}, {"8", {168, 30, 30, 50}}};
+    std::vector<PixelRect> figureInk;
+    for (const auto& d : figure) figureInk.push_back(d.box);
+    const auto withFigure = [&](std::vector<BoxedSymbol> lead) {
+        lead.insert(lead.end(), figure.begin(), figure.end());
+        return boxedWord(lead);
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        PixelRect ink;  // the mark before the figure
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a sign in the figure's word", {withFigure({{"#", cell}})}, cell, "\u5171|128"},
+        {"letters of their own", {boxedWord({{"+", {12, 27, 20, 56}}, {"t", {34, 27, 34, 56}}}), boxedWord(figure)}, cell, "\u5171|128"},
+        {"a digit", {boxedWord({{"4", cell}}), boxedWord(figure)}, cell, "\u5171|128"},
+        // A sign of the figure's own ("#128", "$128") stands no taller than its digits, or narrow.
+        {"as tall as the digits", {withFigure({{"#", {10, 30, 48, 50}}})}, {10, 30, 48, 50}, "#128"},
+        {"narrow", {withFigure({{"$", {10, 24, 32, 62}}})}, {10, 24, 32, 62}, "$128"},
+        {"no figure after", {boxedWord({{"#", cell}}), boxedWord({{"G", {100, 30, 40, 50}}})}, cell, "#|G"},
+        {"three signs", {withFigure({{"+", {10, 25, 20, 60}}, {"-", {30, 25, 20, 60}}, {"t", {50, 25, 20, 60}}})}, cell, "+-t128"},
+    };
+    for (const auto& c : cases) {
+        auto ink = figureInk;
+        ink.insert(ink.begin(), c.ink);
+        if (c.words.back().text == "G") ink = {c.ink, {100, 30, 40, 50}};
+        TextRegion region = figureLine(ink);
+        auto words = c.words;
+        HanFigureUnits::mend(region, words, [&](const PixelRect& read) {
+            EXPECT_EQ(read, cell) << c.name;
+            RecognizedWord w;
+            w.symbols.emplace_back("\u5171", read, 0.95f);
+            w.fitToSymbols();
+            w.confidence = 0.95f;
+            return std::vector<RecognizedWord>{w};
+        });
+        std::string text;
+        for (const auto& w : words) text += (text.empty() ? "" : "|") + w.text;
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

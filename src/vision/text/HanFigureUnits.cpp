@@ -1,6 +1,10 @@
 #include "vision/text/HanFigureUnits.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
@@ -41,7 +45,48 @@ bool isUnitCell(const PixelRect& cell, int digitHeight, const RecognizedWord& fi
            10 * cell.width >= 14 * widest;
 }
 
+// The height of the ink under the digits of `word` from `first` on (a group separator between
+// them), the figure a cell before it leads; 0 where they are no figure.
+int leadFigureHeight(const RecognizedWord& word, std::size_t first, const std::vector<PixelRect>& glyphs) {
+    RecognizedWord figure;
+    for (std::size_t k = first; k < word.symbols.size(); ++k) {
+        const std::string& t = word.symbols[k].text;
+        if (!DigitRuns::isDigit(t) && !((t == "," || t == ".") && k > first)) break;
+        figure.symbols.push_back(word.symbols[k]);
+    }
+    while (!figure.symbols.empty() && !DigitRuns::isDigit(figure.symbols.back().text)) figure.symbols.pop_back();
+    if (figure.symbols.empty()) return 0;
+    int height = 0;
+    for (const auto& c : ScriptReading::inkColumns(figure, glyphs)) height = std::max(height, c.height);
+    return height;
+}
+
 } // namespace
+
+std::vector<HanFigureUnits::Cell> HanFigureUnits::leadCells(const TextRegion& region, const std::vector<RecognizedWord>& words) {
+    std::vector<Cell> found;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto& w = words[i];
+        if (w.symbols.empty() || holdsHanOrKana(w.text)) continue;
+        std::size_t lead = 0;
+        while (lead < w.symbols.size() && !DigitRuns::isDigit(w.symbols[lead].text)) ++lead;
+        // A sign or two read over the cell; the figure after them in the word, or opening the next
+        // (a word of one digit too: the cell's width tells it from the figure's digits).
+        if (lead == 0 && w.symbols.size() == 1) lead = 1;
+        const bool wholeWord = lead == w.symbols.size();
+        if (lead == 0 || lead > 2 || (wholeWord && i + 1 == words.size())) continue;
+        const int digits = wholeWord ? leadFigureHeight(words[i + 1], 0, region.glyphs) : leadFigureHeight(w, lead, region.glyphs);
+        if (digits <= 0) continue;
+        RecognizedWord over;
+        over.symbols.assign(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(lead));
+        const auto columns = ScriptReading::inkColumns(over, region.glyphs);
+        if (columns.size() != 1) continue;
+        const PixelRect& cell = columns.front();
+        if (20 * cell.width < 17 * cell.height || 10 * cell.width > 13 * cell.height || 10 * cell.height < 11 * digits) continue;
+        found.push_back({i, cell, wholeWord ? 0 : lead});
+    }
+    return found;
+}
 
 std::vector<HanFigureUnits::Cell> HanFigureUnits::unitCells(const TextRegion& region, const std::vector<RecognizedWord>& words) {
     std::vector<Cell> found;
@@ -73,6 +118,24 @@ std::vector<HanFigureUnits::Cell> HanFigureUnits::unitCells(const TextRegion& re
 bool HanFigureUnits::mend(TextRegion& region, std::vector<RecognizedWord>& words,
                           const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     bool mended = false;
+    auto cells = leadCells(region, words);
+    // From the line's end, so that a word split before its figure leaves the earlier cells' places.
+    std::reverse(cells.begin(), cells.end());
+    for (const auto& cell : cells) {
+        auto glyph = LoneHanGlyphs::glyphOf(readCell(cell.ink), cell.ink);
+        if (!glyph) continue;
+        auto& w = words[cell.word];
+        glyph->line = w.line;
+        if (cell.leadSymbols > 0) {
+            w.symbols.erase(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(cell.leadSymbols));
+            w.fitToSymbols();
+            w.inkLeft = w.inkRight = 0;
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(cell.word), std::move(*glyph));
+        } else {
+            w = std::move(*glyph);
+        }
+        mended = true;
+    }
     for (const auto& cell : unitCells(region, words)) {
         const bool peeled = cell.word == words.size();
         auto glyph = LoneHanGlyphs::glyphOf(readCell(cell.ink), cell.ink);

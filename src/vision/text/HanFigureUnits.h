@@ -14,7 +14,8 @@ namespace kelvora {
 // letters or a digit ("350 bt", "350 5"), and the region finder now and then peels it off the
 // line's end as an icon, so that the line reads as the figure alone. Read alone with Latin
 // letters, digits and signs barred, a cell that then reads surely as one Han or kana glyph is the
-// unit.
+// unit. So is a Han cell set before a figure ("，共 128 GB"), which the model reads as signs or
+// letters ("#128", "+t 128").
 class HanFigureUnits {
 public:
     // The ink of the unit cells of the line: the word after a figure read without a Han or kana
@@ -23,12 +24,18 @@ public:
     struct Cell {
         std::size_t word = 0;
         PixelRect ink;
+        std::size_t leadSymbols = 0;  // of a cell the word's figure follows, the symbols over it
     };
     static std::vector<Cell> unitCells(const TextRegion& region, const std::vector<RecognizedWord>& words);
 
-    // Each cell takes the one glyph `readCell` (its ink read alone, so barred) reads surely: in
-    // place of the word read over it, or as a word of its own after the line, its ink then
-    // joining the region. Whether a cell took its glyph.
+    // The ink of the Han cells before a figure: one or two signs or letters over one cell, the
+    // figure's digits after them in their word or the next, the cell about square and taller
+    // than those digits.
+    static std::vector<Cell> leadCells(const TextRegion& region, const std::vector<RecognizedWord>& words);
+
+    // Each cell, of either kind, takes the one glyph `readCell` (its ink read alone, so barred)
+    // reads surely: in place of the word or the symbols read over it, or as a word of its own
+    // after the line, its ink then joining the region. Whether a cell took its glyph.
     static bool mend(TextRegion& region, std::vector<RecognizedWord>& words,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 };
