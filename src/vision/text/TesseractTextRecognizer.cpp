@@ -162,6 +162,7 @@
 #include "vision/text/HebrewLettersReadTwice.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
+#include "vision/text/HebrewLatinUnits.h"
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewUnreadLines.h"
@@ -3339,6 +3340,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // The Hebrew model spells Latin capitals with look-alikes too ("22A" as "223", "B4" as "4"),
     // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) {
+        if (HebrewLatinUnits::mayBeUnitReadAsHebrew(r.words))
+            if (auto unit = HebrewLatinUnits::numberWithUnit(r.words, LatinCodesInRtl::withUnitApart(r.words, readInkWithLatinModel(r.region, false))))
+                r.words = std::move(*unit);
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
         HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
