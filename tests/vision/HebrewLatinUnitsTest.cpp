@@ -6,7 +6,7 @@
 #include "vision/text/HebrewLatinUnits.h"
 #include "vision/EngineWords.h"
 
-namespace kelvora {
+namespace kelvora::hebrew_latin_units_test {
 namespace {
 
 std::vector<RecognizedWord> unitLineWords(const std::vector<std::string>& texts, float confidence = 0.7f) {
@@ -61,4 +61,4 @@ TEST(HebrewLatinUnitsTest, TakesTheUnitBesideTheNumberAsRead) {
 }
 
 } // namespace
-} // namespace kelvora
+} // namespace kelvora::hebrew_latin_units_test

@@ -163,6 +163,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewLatinUnits.h"
+#include "vision/text/HebrewLettersInNumbers.h"
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewUnreadLines.h"
@@ -3333,6 +3334,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
+    // A letter and its geresh taken into a number beside them come out before the numbers are
+    // read again, which would spell the letter as a figure.
+    if (hebrew && r.crop && !r.crop->singleGlyph)
+        if (const auto found = HebrewLettersInNumbers::find(r.region, r.words))
+            if (const auto letter = readGlyph(pass, gray, found->letter, r.region.glyphHeight, profile, numeralLetters);
+                letter && letter->symbols.size() == 1 && HebrewMarks::isLetter(letter->text) && letter->confidence >= 0.6f)
+                HebrewLettersInNumbers::split(r.words, *found, letter->text, letter->confidence);
     // A number read whole again no longer hides the word beside it from the unread runs ("3–7 ביוני").
     if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
