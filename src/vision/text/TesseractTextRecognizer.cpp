@@ -2364,7 +2364,9 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
         for (const auto& w : ws) n += w.symbols.size();
         return n;
     };
-    if (std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); })) return;
+    // One letter read over the whole line's ink (a serif amount as "כ") is no reading of it.
+    const bool oneOverAll = characters(words) == 1 && words.front().box.width >= 3 * region.glyphHeight;
+    if (!oneOverAll && std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); })) return;
     if (2 * characters(words) > region.glyphs.size()) return;
     const bool minus = opensWithMinusBar(region.glyphs);
     // The sign's mark: its first glyph and those sharing its columns (a serif face's sign may
