@@ -114,6 +114,10 @@ TEST(HebrewLatinRunsTest, TouchingSerifCapitalsAndTheirColonJoinTheLine) {
         {"no colon", {}, 60, {"RE", evening}, 1},
         // Side by side, two dots are no colon: they stay in the ink read.
         {"dots side by side", {{92, 30, 8, 8}, {100, 30, 8, 8}}, 60, {"RE", evening}, 3},
+        // Small serif capitals, their hyphen and a prefix letter may all touch ("HDR-ב").
+        {"one glyph as wide as four", {}, 130, {"RE", evening}, 1},
+        // Wider still, a tall glyph is a bar or a picture.
+        {"one glyph wider than that", {}, 200, {evening}, 0},
         // A tall glyph as wide as tall is one capital or an icon, not two.
         {"one glyph as wide as tall", {upperDot, lowerDot}, 36, {evening}, 0},
     };

@@ -93,10 +93,12 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
         // taller than the letters, as over a doubted word.
         const bool vouched = overDoubted || (colon && capital <= 0);
         // Cheap first: ink as tall as that on two glyphs at least. Serif capitals may touch ("RE"
-        // as one glyph): one as wide as two counts as two.
+        // as one glyph, small ones with their hyphen and prefix letter too, "HDR-ב"): one as wide
+        // as two counts as two.
         int tallInk = 0;
         for (const auto& g : run)
-            if (g.height >= (vouched ? 1.05 * letter : least)) tallInk += wideAsTwo(g) ? 2 : 1;
+            if (g.height >= (vouched ? 1.05 * letter : least))
+                tallInk += g.width >= 1.4 * g.height && g.width <= 4.5 * g.height ? 2 : 1;
         if (tallInk < 2 && !overDoubted) continue;
         TextRegion part;
         part.glyphs = code;
