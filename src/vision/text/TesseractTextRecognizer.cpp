@@ -2061,8 +2061,9 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
                         hebrew->line = words[i].line;
                     }
         }
+        // A serif gimel read as a nun ("יגיע" as "יניע") is the feet stage's to tell from the ink.
         if (hebrew && text::graphemeCount(hebrew->text) >= 2 &&
-            (pass.api.IsValidWord(hebrew->text.c_str()) ||
+            (pass.api.IsValidWord(hebrew->text.c_str()) || HebrewLetterFeet::knownWithGimel(*hebrew, dictionaryOf(pass.api)) ||
              (capitals && HebrewDroppingCapitals::readsTheDrop(*hebrew, region.glyphs, region.glyphHeight))))
             words[i] = std::move(*hebrew);
         else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
