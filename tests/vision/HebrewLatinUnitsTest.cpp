@@ -9,12 +9,6 @@
 namespace kelvora::hebrew_latin_units_test {
 namespace {
 
-std::vector<RecognizedWord> unitLineWords(const std::vector<std::string>& texts, float confidence = 0.7f) {
-    auto words = testing::spacedLabel(texts);
-    for (auto& w : words) w.confidence = confidence;
-    return words;
-}
-
 // Hebrew look-alikes beside a slash or bracket, with Latin figures, are worth the Latin model;
 // a Hebrew unit with its gershayim, a Hebrew word with a figure, and a line holding a Latin letter
 // are not.
@@ -34,11 +28,11 @@ TEST(HebrewLatinUnitsTest, TellsAUnitSpelledWithHebrewLetters) {
         {{"/", "7.4"}, false},                           // no Hebrew letter
         {{}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(HebrewLatinUnits::mayBeUnitReadAsHebrew(unitLineWords(c.read)), c.worth) << c.read.size();
+    for (const auto& c : cases) EXPECT_EQ(HebrewLatinUnits::mayBeUnitReadAsHebrew(testing::spacedLabel(c.read)), c.worth) << c.read.size();
 }
 
-// The Latin reading stands where it is a number and a known unit of the first reading's figures;
-// the number keeps the stop the first reading gave it.
+// The Latin reading stands, however unsure, where it is a number and a known unit of the first
+// reading's figures; the number keeps the stop the first reading gave it.
 TEST(HebrewLatinUnitsTest, TakesTheUnitBesideTheNumberAsRead) {
     struct Case {
         std::vector<std::string> first, latin;
@@ -52,7 +46,7 @@ TEST(HebrewLatinUnitsTest, TakesTheUnitBesideTheNumberAsRead) {
         {{"\u05D7\\)", "7.4"}, {"7.4kWh"}, ""},            // one word
     };
     for (const auto& c : cases) {
-        const auto taken = HebrewLatinUnits::numberWithUnit(unitLineWords(c.first), unitLineWords(c.latin, 0.1f));
+        const auto taken = HebrewLatinUnits::numberWithUnit(testing::spacedLabel(c.first), testing::spacedLabel(c.latin));
         std::string text;
         if (taken)
             for (const auto& w : *taken) text += (text.empty() ? "" : " ") + w.text;
