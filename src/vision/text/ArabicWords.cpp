@@ -226,18 +226,26 @@ Dots dotsOf(const std::vector<RecognizedWord>& words) {
 }
 
 // Whether the piece `p` of `m` is two dots run into one (a Naskh yeh's pair under the line): a
-// piece half again as wide as tall whose top or bottom row still parts in two.
+// piece half again as wide as tall whose top or bottom row still parts in two, or an inner row,
+// beside a bridge row across most of its width that joins the dots (a hamza's open curve
+// parts in two too, but no row of it spans the piece).
 bool pairRunTogether(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
     if (p.height < 3 || 2 * p.width < 3 * p.height || !m.box.contains(p) || m.ink.size() != static_cast<std::size_t>(m.box.area()))
         return false;
     auto inkAt = [&](int x, int y) { return m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + x - m.box.x)] != 0; };
-    for (int y : {p.y, p.bottom() - 1}) {
-        int runs = 0;
-        for (int x = p.x; x < p.right(); ++x)
+    bool innerParts = false, bridge = false;
+    for (int y = p.y; y < p.bottom(); ++y) {
+        int runs = 0, inked = 0;
+        for (int x = p.x; x < p.right(); ++x) {
             if (inkAt(x, y) && (x == p.x || !inkAt(x - 1, y))) ++runs;
-        if (runs >= 2) return true;
+            inked += inkAt(x, y) ? 1 : 0;
+        }
+        const bool edgeRow = y == p.y || y == p.bottom() - 1;
+        if (runs >= 2 && edgeRow) return true;
+        innerParts = innerParts || runs >= 2;
+        bridge = bridge || (runs == 1 && 4 * inked >= 3 * p.width);
     }
-    return false;
+    return innerParts && bridge;
 }
 
 // The dots the ink shows: small pieces beside a letter's body, wholly over or under the
@@ -266,7 +274,10 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
             if (!isDot(p, glyphHeight) || (m.pieces.size() < 2 && !letterDot(p))) continue;
             if (columns && (p.centerX() < columns->x || p.centerX() >= columns->right())) continue;
             const int n = p.width >= 2 * p.height && (!columns || p.height >= 3) ? 2 : 1;
-            if (p.y > baseline + 1) d.below += std::max(n, pairRunTogether(m, p) ? 2 : 1);
+            // Under the line no single dot stands three times as wide as tall: a yeh's pair
+            // run into one in small type does.
+            const bool pairBelow = p.height >= 2 && p.width >= 3 * p.height;
+            if (p.y > baseline + 1) d.below += std::max(n, pairBelow || pairRunTogether(m, p) ? 2 : 1);
             else if (p.bottom() < baseline - 0.3 * glyphHeight) d.above += n;
         }
     return d;
