@@ -779,5 +779,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CommaCase{"aKufiLatinCommaReadAsAStop", "noto-kufi-arabic", ",", ".", ".", 36}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run read alone may take in the edge of the line's word beside it (the alif of "الشحنة",
+// read as "١"): a lone figure whose box meets that word's goes; one a word space off it, a
+// figure beside Latin only, and a letter there stay.
+TEST(ArabicWordsTest, DropsFiguresReadOnAWordsEdge) {
+    struct Case {
+        const char* name;
+        std::string read;
+        PixelRect box;
+        std::string neighbour;
+        bool dropped;
+    };
+    const std::vector<Case> cases = {
+        {"figureOverlappingTheWord", "\u0661", {894, 600, 9, 40}, "\u0627\u0644", true},
+        {"figureTouchingTheWord", "\u0661", {896, 600, 9, 40}, "\u0627\u0644", true},
+        {"figureAWordSpaceOff", "\u0663", {910, 600, 9, 40}, "\u0627\u0644", false},
+        {"figureBesideLatin", "\u0661", {894, 600, 9, 40}, "SV", false},
+        {"letterOnTheEdge", "\u0627", {894, 600, 9, 40}, "\u0627\u0644", false},
+    };
+    for (const auto& c : cases) {
+        const auto cps = text::codePoints(c.neighbour);
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        for (std::size_t i = 0; i < cps.size(); ++i)
+            symbols.emplace_back(text::fromCodePoints(std::u32string(1, cps[i])), PixelRect{846 - 50 * static_cast<int>(i), 600, 50, 40});
+        const std::vector<RecognizedWord> line{engineWord(symbols)};
+        std::vector<RecognizedWord> read{engineWord({{c.read, c.box}}), engineWord({{"\u062A\u062A\u0628\u0639", {927, 600, 89, 40}}})};
+        ArabicWords::dropFiguresOnWordEdges(read, line);
+        EXPECT_EQ(read.size(), c.dropped ? 1u : 2u) << c.name;
+        EXPECT_EQ(read.back().text, "\u062A\u062A\u0628\u0639") << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora
