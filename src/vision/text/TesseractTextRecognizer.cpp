@@ -3589,6 +3589,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
             if (known && !ArabicWords::readAgain(part, r.words, letters)) {
+                ArabicWords::dropFiguresOnWordEdges(letters, r.words);
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
             }
