@@ -99,6 +99,7 @@
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
+#include "vision/text/GreekDoubtedWords.h"
 #include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
@@ -1495,6 +1496,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         if (profile.latinLetters) Apostrophes::keepSureMarkedWords(all, words);
         if (profile.latinLetters) keepLineOpeningSigns(all, words);
         keepWordsReadTwice(pass, region, crop, all, words, alphabet);
+        if (alphabet) GreekDoubtedWords::keepKnown(all, words, dictionaryOf(pass.api));
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
         // all; read as a raw line they come back. Figures of Latin and Cyrillic screens are
