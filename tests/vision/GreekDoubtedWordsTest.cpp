@@ -12,37 +12,28 @@ namespace {
 namespace greekDoubtedWordsTest {
 
 TEST(GreekDoubtedWordsTest, PutsBackAKnownWordWithASmallLetterBesideTheKeptOnes) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> read;
-        std::vector<std::size_t> kept;  // words of `read` kept as sure
-        const char* after;
-    };
-    const std::vector<Case> cases = {
-        {"between kept words", {"Διαθέσιμο", "σε", "4K", "HDR"}, {0, 2, 3}, "Διαθέσιμο σε 4K HDR"},
-        {"read with a micro sign", {"λεπτά", "\u00B5\u03B5", "1,50"}, {0, 2}, "λεπτά \u00B5\u03B5 1,50"},
-        {"a closing mark after it", {"12–14", "Δεκ.", "με"}, {0, 2}, "12–14 Δεκ. με"},
-        {"at the line's end", {"128", "GB", "σε"}, {0, 1}, "128 GB σε"},
-        // A middle dot read into the word is left to the ink; a Greek question mark stays.
-        {"a semicolon inside the line", {"4", "μερίδες;", "35"}, {0, 2}, "4 μερίδες 35"},
-        {"a semicolon ending the line", {"14", "Οκτ;"}, {0}, "14 Οκτ;"},
-        {"two doubted words", {"Δεκ.", "με", "92"}, {2}, "με 92"},
-        {"unknown to the dictionary", {"φτάνει", "σα", "4"}, {0, 2}, "φτάνει 4"},
-        {"capitals only", {"Θέση", "ΣΤ"}, {0}, "Θέση"},
-        {"one letter", {"Θέση", "η", "14"}, {0, 2}, "Θέση 14"},
-        {"letters run into figures", {"Διαθέσιμο", "σε4κ", "HDR"}, {0, 2}, "Διαθέσιμο HDR"},
-        {"Latin letters", {"Τρί", "ok", "14"}, {0, 2}, "Τρί 14"},
-        {"Cyrillic letters", {"Пн", "14"}, {1}, "14"},
-        {"nothing kept", {"σε", "με"}, {}, ""},
-    };
     const auto isWord = testing::knowing({"σε", "με", "Δεκ", "μερίδες", "Οκτ", "Пн", "ΣΤ", "η", "ok", "σε4κ"});
-    for (const auto& c : cases) {
-        const auto all = testing::spacedLabel(c.read);
-        std::vector<RecognizedWord> kept;
-        for (std::size_t k : c.kept) kept.push_back(all[k]);
-        GreekDoubtedWords::keepKnown(all, kept, isWord);
-        EXPECT_EQ(testing::labelText(kept), c.after) << c.name;
-    }
+    testing::expectKeptWords(
+        {
+            {"between kept words", {"Διαθέσιμο", "σε", "4K", "HDR"}, {0, 2, 3}, "Διαθέσιμο σε 4K HDR"},
+            {"read with a micro sign", {"λεπτά", "\u00B5\u03B5", "1,50"}, {0, 2}, "λεπτά \u00B5\u03B5 1,50"},
+            {"a closing mark after it", {"12–14", "Δεκ.", "με"}, {0, 2}, "12–14 Δεκ. με"},
+            {"at the line's end", {"128", "GB", "σε"}, {0, 1}, "128 GB σε"},
+            // A middle dot read into the word is left to the ink; a Greek question mark stays.
+            {"a semicolon inside the line", {"4", "μερίδες;", "35"}, {0, 2}, "4 μερίδες 35"},
+            {"a semicolon ending the line", {"14", "Οκτ;"}, {0}, "14 Οκτ;"},
+            {"two doubted words", {"Δεκ.", "με", "92"}, {2}, "με 92"},
+            {"unknown to the dictionary", {"φτάνει", "σα", "4"}, {0, 2}, "φτάνει 4"},
+            {"capitals only", {"Θέση", "ΣΤ"}, {0}, "Θέση"},
+            {"one letter", {"Θέση", "η", "14"}, {0, 2}, "Θέση 14"},
+            {"letters run into figures", {"Διαθέσιμο", "σε4κ", "HDR"}, {0, 2}, "Διαθέσιμο HDR"},
+            {"Latin letters", {"Τρί", "ok", "14"}, {0, 2}, "Τρί 14"},
+            {"Cyrillic letters", {"Пн", "14"}, {1}, "14"},
+            {"nothing kept", {"σε", "με"}, {}, ""},
+        },
+        [&](const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept) {
+            GreekDoubtedWords::keepKnown(all, kept, isWord);
+        });
 }
 
 TEST(GreekDoubtedWordsTest, LeavesAWordAnotherReadingKeptInItsPlace) {
