@@ -99,6 +99,7 @@
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
+#include "vision/text/GreekDoubtedWords.h"
 #include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
@@ -1497,6 +1498,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         if (profile.latinLetters) Apostrophes::keepSureMarkedWords(all, words);
         if (profile.latinLetters) keepLineOpeningSigns(all, words);
         keepWordsReadTwice(pass, region, crop, all, words, alphabet);
+        if (alphabet) GreekDoubtedWords::keepKnown(all, words, dictionaryOf(pass.api));
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
         // all; read as a raw line they come back. Figures of Latin and Cyrillic screens are
@@ -2727,14 +2729,19 @@ std::vector<Word> readWordAlone(Pass& pass, Pix* gray, const TextRegion& region,
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
 // becomes the line's own word where the dictionary knows that reading and not the Latin one. A
-// code of more figures than letters ("14C") is no such word: alone, its figures read as letters
-// too.
+// code of more figures than letters ("14C"), or of as many with a figure first ("1n", "−3°C"), is
+// no such word: alone, its figures read as letters too ("−3°C" as "ου"). A letter before a
+// figure ("C6" for "Сб") may be a word whose letter was read as one.
 void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                            ScriptPreference::Script lineScript, std::vector<Word>& words) {
     const auto isWord = dictionaryOf(pass.api);
     for (auto& w : words) {
         const auto digits = DigitRuns::digitCount(w.text);
-        if (w.symbols.empty() || 2 * digits > lettersAndDigits(w.text) ||
+        const auto opening = std::find_if(w.symbols.begin(), w.symbols.end(),
+                                          [](const RecognizedSymbol& s) { return text::hasLetterOrDigit(s.text); });
+        const bool figureFirst = opening != w.symbols.end() && DigitRuns::isDigit(opening->text);
+        const auto characters = lettersAndDigits(w.text);
+        if (w.symbols.empty() || 2 * digits > characters || (figureFirst && 2 * digits == characters) ||
             ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
             isWord(w.text))
             continue;
