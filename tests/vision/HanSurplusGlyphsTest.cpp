@@ -156,6 +156,10 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         {"amidKatakana", "チナーム", 3, {"", "チ", "ー", "ム"}, "チーム"},
         {"barReadTwice", "チナーム", 3, {"", "チ", "ーー", "ム"}, "チーム"},
         {"amidKatakanaOneCellUnread", "アナラーム", 4, {"", "ア", "ラ", "", "ム"}, "アナラーム"},
+        // The cell left unread is a Han glyph's, beyond the katakana about the surplus.
+        {"hanCellUnreadBeforeKatakana", "日チナーム", 4, {"", "", "チ", "ー", "ム"}, "日チーム"},
+        {"hanCellMisreadBeforeKatakana", "日チナーム", 4, {"", "目", "チ", "ー", "ム"}, "日チーム"},
+        {"katakanaCellMisreadAfterHan", "日チナーム", 4, {"", "日", "レ", "ー", "ム"}, "日チナーム"},
     };
     for (const auto& c : cases) {
         auto words = readBetween(c.reading, c.cells);

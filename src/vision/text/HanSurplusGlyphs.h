@@ -42,11 +42,11 @@ public:
     // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is
     // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing
     // with all cells' glyphs but one at least, and more than any other's going (the dictionary's
-    // words tell two alike apart), is dropped. Whether one was; `everyCellAgrees`, when given,
-    // takes whether the line left agrees with every cell's glyph.
+    // words tell two alike apart), is dropped. Whether one was; `cellsAgree`, when given, takes
+    // for each cell whether the glyph of the line left there agrees with it.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                     bool* everyCellAgrees = nullptr);
+                     std::vector<bool>* cellsAgree = nullptr);
 
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
