@@ -3584,8 +3584,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     // Cyrillic and Greek lines read a code's capitals as their own look-alike letters instead,
     // and the ruble sign stands on a stem too.
-    if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph)
+    if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph) {
+        // A Japanese line's code boxed on the ink after its own is looked at on its own ink too.
+        if (auto placed = r.words; languages.starts_with("jpn") && LatinCodes::placeCodesOnTheirColumns(placed, r.region.glyphs)) {
+            const std::string before = joinedText(placed);
+            rereadDigitsOnStems(pass, gray, r.region, profile, placed);
+            if (joinedText(placed) != before) r.words = std::move(placed);
+        }
         rereadDigitsOnStems(pass, gray, r.region, profile, r.words);
+    }
     // A short code the Han or kana model spells with letters of its figures' shapes ("SG" for "5G").
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && pass.latin)
         HanLatinCodeFigures::readInto(r.words, [&](double factor) {
