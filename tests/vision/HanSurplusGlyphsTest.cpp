@@ -283,5 +283,52 @@ TEST(HanMissingGlyphsTest, SetsTheRestoredGlyphOverItsCell) {
     EXPECT_LE(words[0].symbols[1].confidence, words[0].confidence);
 }
 
+TEST(HanMissingGlyphsTest, RestoresTheKatakanaASmallOneLost) {
+    // Cells of `cellInk`, the small kana's ink low and narrow in its cell, as fonts set it.
+    const auto smallInk = [](int cell) { return PixelRect{10 + 42 * cell + 8, 26, 22, 24}; };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> read;  // each symbol and its cell
+        int cells;
+        std::vector<int> small;  // cells of small kana ink
+        std::vector<std::string> alone;  // each cell as read alone; "" for nothing
+        float aloneConfidence;
+        std::string expected;
+        int reads;
+    };
+    const Case cases[] = {
+        {"afterHiragana", {{"を", 0}, {"ャ", 2}, {"ン", 3}}, 4, {2}, {"を", "キ", "ヤ", "ン"}, 0.95f, "をキャン", 1},
+        {"firstOnItsLine", {{"ャ", 1}, {"ン", 2}}, 3, {1}, {"キ", "ヤ", "ン"}, 0.95f, "キャン", 1},
+        {"afterKatakana", {{"キ", 0}, {"ャ", 1}, {"ン", 2}}, 3, {1}, {"キ", "ヤ", "ン"}, 0.95f, "キャン", 0},
+        // The small tsu closes a syllable after any kana.
+        {"smallTsu", {{"を", 0}, {"ッ", 2}, {"ト", 3}}, 4, {2}, {"を", "キ", "ツ", "ト"}, 0.95f, "をット", 0},
+        // The line read the katakana as its hiragana twin: no glyph was lost.
+        {"hiraganaTwin", {{"き", 0}, {"ャ", 1}}, 2, {1}, {"キ", "ヤ"}, 0.95f, "きャ", 1},
+        {"readAsHan", {{"を", 0}, {"ャ", 2}}, 3, {2}, {"を", "木", "ヤ"}, 0.95f, "をャ", 1},
+        {"readUnsurely", {{"を", 0}, {"ャ", 2}}, 3, {2}, {"を", "キ", "ヤ"}, 0.5f, "をャ", 1},
+        // The column before is a mark's, no glyph's.
+        {"markBefore", {{"を", 0}, {"ャ", 2}}, 3, {1, 2}, {"を", "、", "ヤ"}, 0.95f, "をャ", 0},
+    };
+    for (const auto& c : cases) {
+        auto ink = cellInk(c.cells);
+        for (int k : c.small) ink[static_cast<std::size_t>(k)] = smallInk(k);
+        RecognizedWord w;
+        for (const auto& [text, cell] : c.read) w.symbols.emplace_back(text, ink[static_cast<std::size_t>(cell)], 0.95f);
+        w.fitToSymbols();
+        w.confidence = 0.95f;
+        std::vector<RecognizedWord> words{w};
+        int reads = 0;
+        const auto cells = cellsReadAs(c.alone, reads);
+        HanMissingGlyphs::restoreBeforeSmallKana(words, ink, [&](const PixelRect& cell) {
+            auto read = cells(cell);
+            for (auto& r : read) r.confidence = c.aloneConfidence;
+            return read;
+        });
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(reads, c.reads) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

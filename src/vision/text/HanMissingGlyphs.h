@@ -22,6 +22,15 @@ public:
     // read alone as the glyph beside it, brings in nothing. Whether a glyph went in.
     static bool restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                         const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+
+    // A small katakana but the small tsu ("ャ", "ョ", "ィ") only ever follows a katakana, whose
+    // sound it bends ("キャ"): read first on its line or after anything else ("をャンセル"), it
+    // lost that katakana, whose ink fills the column of the line's ink (`glyphs`) before its own.
+    // That column is read alone (`readCell`, Latin barred) and its glyph goes in before the
+    // small one where it reads surely as a full-size katakana, not the one read before it.
+    // Whether a glyph went in.
+    static bool restoreBeforeSmallKana(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                       const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 };
 
 } // namespace kelvora

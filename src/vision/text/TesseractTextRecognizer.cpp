@@ -3424,6 +3424,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
     if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph) {
         HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred);
+        HanMissingGlyphs::restoreBeforeSmallKana(r.words, r.region.glyphs, readCellBarred);
         if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
             const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
             HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
