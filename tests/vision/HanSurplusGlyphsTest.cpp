@@ -283,6 +283,36 @@ TEST(HanMissingGlyphsTest, SetsTheRestoredGlyphOverItsCell) {
     EXPECT_LE(words[0].symbols[1].confidence, words[0].confidence);
 }
 
+TEST(HanMissingGlyphsTest, RestoresAGlyphInsideARunOfAMixedLine) {
+    struct Case {
+        const char* name;
+        std::string reading;
+        int cells;
+        std::vector<std::string> alone;  // each cell as read alone from the figure's on; "" for nothing
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"inside", "恒器日程", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日程"},
+        // At the run's ends the glyph may be the sign's beside it, its box strayed.
+        {"atTheRunsStart", "温器日程", 5, {"", "恒", "温", "器", "日", "程"}, "温器日程"},
+        {"atTheRunsEnd", "恒温器日", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日"},
+        {"cellsUnread", "恒器日程", 5, {"", "", "", "", "", ""}, "恒器日程"},
+        // A small kana's narrow ink lays the cells beside it wrong: one more is found beside it.
+        {"smallKana", "レッスン", 5, {"", "レ", "ツ", "ッ", "ス", "ン"}, "レッスン"},
+        // As many glyphs as cells: nothing left out.
+        {"asManyAsCells", "恒温器日程", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日程"},
+    };
+    for (const auto& c : cases) {
+        auto words = readBetween(c.reading, c.cells);
+        int reads = 0;
+        HanMissingGlyphs::restoreInRuns(words, cellInk(c.cells + 2), cellsReadAs(c.alone, reads));
+        ASSERT_EQ(words.size(), 3u) << c.name;
+        EXPECT_EQ(words[0].text, "3") << c.name;
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
+        EXPECT_EQ(words[2].text, "、") << c.name;
+    }
+}
+
 TEST(HanMissingGlyphsTest, RestoresTheKatakanaASmallOneLost) {
     // Cells of `cellInk`, the small kana's ink low and narrow in its cell, as fonts set it.
     const auto smallInk = [](int cell) { return PixelRect{10 + 42 * cell + 8, 26, 22, 24}; };

@@ -8,6 +8,7 @@
 
 #include "support/Text.h"
 #include "vision/text/HanDictionaryGlyphs.h"
+#include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSurplusGlyphs.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LoneHanGlyphs.h"
@@ -62,6 +63,54 @@ constexpr double kFullSizeKana = 0.75;
 constexpr float kSureKatakana = 0.8f;
 
 } // namespace
+
+bool HanMissingGlyphs::restoreInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                     const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+    if (HanSurplusGlyphs::hanPlaces(words)) return false;
+    std::vector<Place> line;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) line.push_back({k, i});
+    const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
+    const auto hanAt = [&](std::size_t at) { return HanLineSigns::isHanOrKana(symbolAt(at).text); };
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t j = i;
+        while (j < line.size() && hanAt(j)) ++j;
+        if (j - i < 3) {
+            i = j + (j == i);
+            continue;
+        }
+        // A small kana's narrow ink sets the cells around it off their pitch ("レッスン").
+        bool smallKana = false;
+        for (std::size_t at = i; at < j; ++at) {
+            const auto cps = text::codePoints(symbolAt(at).text);
+            smallKana = smallKana || (cps.size() == 1 && LoneHanGlyphs::fullSizeKana(cps[0]) != cps[0]);
+        }
+        if (smallKana) {
+            i = j;
+            continue;
+        }
+        const auto ink = HanSurplusGlyphs::runInk(words, line, i, j, glyphs);
+        const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
+                           ink.back().right() >= symbolAt(j - 1).box.centerX();
+        std::vector<RecognizedWord> run(1);
+        for (std::size_t at = i; at < j; ++at) run[0].symbols.push_back(symbolAt(at));
+        run[0].confidence = 1;
+        for (std::size_t at = i; at < j; ++at) run[0].confidence = std::min(run[0].confidence, words[line[at].word].confidence);
+        run[0].rejoinText();
+        if (spans && restore(run, ink, readCell)) {
+            std::size_t in = 0;
+            while (in < j - i && symbolAt(i + in).text == run[0].symbols[in].text) ++in;
+            if (in == 0 || in == j - i) return false;
+            const Place p = line[i + in];
+            auto& word = words[p.word];
+            word.symbols.insert(word.symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol), run[0].symbols[in]);
+            word.fitToSymbols();
+            return true;
+        }
+        i = j;
+    }
+    return false;
+}
 
 bool HanMissingGlyphs::restoreBeforeSmallKana(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                               const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {

@@ -126,6 +126,23 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     return true;
 }
 
+std::vector<PixelRect> HanSurplusGlyphs::runInk(const std::vector<RecognizedWord>& words, const std::vector<Place>& line,
+                                                std::size_t first, std::size_t last, const std::vector<PixelRect>& glyphs) {
+    const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
+    const double from = first > 0 ? (symbolAt(first - 1).box.centerX() + symbolAt(first).box.centerX()) / 2 : -1e9;
+    const double to = last < line.size() ? (symbolAt(last - 1).box.centerX() + symbolAt(last).box.centerX()) / 2 : 1e9;
+    std::vector<PixelRect> ink;
+    for (const auto& g : glyphs)
+        if (g.centerX() > from && g.centerX() < to) ink.push_back(g);
+    // A comma or a stop beside the run whose box the engine set wide: small both ways.
+    int tallest = 0;
+    for (const auto& g : ink) tallest = std::max(tallest, g.height);
+    const auto small = [&](const PixelRect& g) { return 2 * g.width < tallest && 2 * g.height < tallest; };
+    while (!ink.empty() && small(ink.back())) ink.pop_back();
+    while (!ink.empty() && small(ink.front())) ink.erase(ink.begin());
+    return ink;
+}
+
 bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     if (hanPlaces(words)) return false;
@@ -143,17 +160,9 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
         std::size_t j = i;
         while (j < line.size() && hanAt(j)) ++j;
         if (j - i >= 3) {
-            const double from = i > 0 ? (symbolAt(i - 1).box.centerX() + symbolAt(i).box.centerX()) / 2 : -1e9;
-            const double to = j < line.size() ? (symbolAt(j - 1).box.centerX() + symbolAt(j).box.centerX()) / 2 : 1e9;
-            std::vector<PixelRect> ink;
-            for (const auto& g : glyphs)
-                if (g.centerX() > from && g.centerX() < to) ink.push_back(g);
-            // A comma or a stop beside the run whose box the engine set wide: small both ways.
+            auto ink = runInk(words, line, i, j, glyphs);
             int tallest = 0;
             for (const auto& g : ink) tallest = std::max(tallest, g.height);
-            const auto small = [&](const PixelRect& g) { return 2 * g.width < tallest && 2 * g.height < tallest; };
-            while (!ink.empty() && small(ink.back())) ink.pop_back();
-            while (!ink.empty() && small(ink.front())) ink.erase(ink.begin());
             // The engine's boxes drift by a whole glyph now and then, the symbol before the run
             // boxed on the run's first glyph ("14日" with "4" on "日"): where the ink found holds
             // a cell too few besides the surplus, that glyph is the run's, if it fills a cell.

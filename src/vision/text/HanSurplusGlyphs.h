@@ -48,6 +48,12 @@ public:
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
                      std::vector<bool>* cellsAgree = nullptr);
 
+    // The ink of the run of Han and kana at [first, last) of `line` (the places of the line's
+    // symbols in order): the line's glyphs centred nearer its symbols than the symbols beside
+    // it, a small mark at either end (a comma the engine boxed wide) left out.
+    static std::vector<PixelRect> runInk(const std::vector<RecognizedWord>& words, const std::vector<Place>& line,
+                                         std::size_t first, std::size_t last, const std::vector<PixelRect>& glyphs);
+
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
     // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.
