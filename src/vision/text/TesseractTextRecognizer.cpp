@@ -2101,8 +2101,9 @@ void rereadLatinOfHanHeight(Pass& pass, const TextRegion& region, const Crop& cr
 
 // A lone Han glyph or two read as Latin of their width ("开" as "F"), or a line read wholly as
 // Latin letters set in square cells ("天气" as "RA"), is read again with Latin letters and digits
-// barred: kept when it then reads surely as glyphs of these scripts.
-void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
+// barred: kept when it then reads surely as glyphs of these scripts. On a Japanese line, glyphs
+// that all stand in the dictionary's words ("写真" for "5H") need less surety.
+void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words, bool japanese) {
     const bool squareLine = !words.empty() && SquareCellWords::latinInSquareCells(words).size() == words.size();
     if (!squareLine && !ScriptReading::mayBeMisreadHan(words, region.glyphs)) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
@@ -2110,7 +2111,7 @@ void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::ve
     // A Latin reading the engine doubted gives way to glyphs read a little less surely.
     float latin = 1;
     for (const auto& w : words) latin = std::min(latin, w.confidence);
-    const float needed = std::clamp(latin, 0.7f, 0.8f);
+    const float needed = japanese && HanDictionaryGlyphs::allInWords(read) ? 0.5f : std::clamp(latin, 0.7f, 0.8f);
     const bool sure = !read.empty() && std::all_of(read.begin(), read.end(), [&](const Word& w) {
         return w.confidence >= needed && ScriptReading::isCompoundWord(w.text);
     });
@@ -3373,7 +3374,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = std::move(*figure);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
-    if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
+    if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words, languages.starts_with("jpn"));
     if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && r.words.size() == 1)
         if (auto glyph = LoneHanGlyphs::agreedAtOtherSizes(r.words[0], r.region.box, [&](double factor) {
                 const auto scaled = scaledCrop(*r.crop, factor);
