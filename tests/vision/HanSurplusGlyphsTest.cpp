@@ -126,15 +126,34 @@ std::vector<RecognizedWord> readBetween(const std::string& reading, int cells) {
     return {figure, run[0], sign};
 }
 
+// A run of `readBetween`, its cells as read alone from the figure's on ("" for nothing), and
+// the run as mended.
+struct RunCase {
+    const char* name;
+    std::string reading;
+    int cells;
+    std::vector<std::string> alone;
+    std::string expected;
+};
+
+// Each case's line of `readBetween` mended by `mend` holds the figure, the case's run as
+// expected and the sign.
+using RunMend = std::function<bool(std::vector<RecognizedWord>&, const std::vector<PixelRect>&,
+                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>&)>;
+void expectRunsMended(const std::vector<RunCase>& cases, const RunMend& mend) {
+    for (const auto& c : cases) {
+        auto words = readBetween(c.reading, c.cells);
+        int reads = 0;
+        mend(words, cellInk(c.cells + 2), cellsReadAs(c.alone, reads));
+        ASSERT_EQ(words.size(), 3u) << c.name;
+        EXPECT_EQ(words[0].text, "3") << c.name;
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
+        EXPECT_EQ(words[2].text, "、") << c.name;
+    }
+}
+
 TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
-    struct Case {
-        const char* name;
-        std::string reading;
-        int cells;
-        std::vector<std::string> alone;  // each cell as read alone from the figure's on; "" for nothing
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<RunCase> cases{
         {"inside", "の和駐車", 3, {"", "の", "駐", "車"}, "の駐車"},
         // A small kana read alone reads as the large one.
         {"smallKana", "キャ和ン", 3, {"", "キ", "ヤ", "ン"}, "キャン"},
@@ -161,15 +180,7 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         {"hanCellMisreadBeforeKatakana", "日チナーム", 4, {"", "目", "チ", "ー", "ム"}, "日チーム"},
         {"katakanaCellMisreadAfterHan", "日チナーム", 4, {"", "日", "レ", "ー", "ム"}, "日チナーム"},
     };
-    for (const auto& c : cases) {
-        auto words = readBetween(c.reading, c.cells);
-        int reads = 0;
-        HanSurplusGlyphs::dropInRuns(words, cellInk(c.cells + 2), cellsReadAs(c.alone, reads));
-        ASSERT_EQ(words.size(), 3u) << c.name;
-        EXPECT_EQ(words[0].text, "3") << c.name;
-        EXPECT_EQ(words[1].text, c.expected) << c.name;
-        EXPECT_EQ(words[2].text, "、") << c.name;
-    }
+    expectRunsMended(cases, HanSurplusGlyphs::dropInRuns);
 }
 
 TEST(HanSurplusGlyphsTest, TakesTheGlyphTheFigureBeforeTheRunWasBoxedOn) {
@@ -284,14 +295,7 @@ TEST(HanMissingGlyphsTest, SetsTheRestoredGlyphOverItsCell) {
 }
 
 TEST(HanMissingGlyphsTest, RestoresAGlyphInsideARunOfAMixedLine) {
-    struct Case {
-        const char* name;
-        std::string reading;
-        int cells;
-        std::vector<std::string> alone;  // each cell as read alone from the figure's on; "" for nothing
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<RunCase> cases{
         {"inside", "恒器日程", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日程"},
         // At the run's ends the glyph may be the sign's beside it, its box strayed.
         {"atTheRunsStart", "温器日程", 5, {"", "恒", "温", "器", "日", "程"}, "温器日程"},
@@ -302,15 +306,7 @@ TEST(HanMissingGlyphsTest, RestoresAGlyphInsideARunOfAMixedLine) {
         // As many glyphs as cells: nothing left out.
         {"asManyAsCells", "恒温器日程", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日程"},
     };
-    for (const auto& c : cases) {
-        auto words = readBetween(c.reading, c.cells);
-        int reads = 0;
-        HanMissingGlyphs::restoreInRuns(words, cellInk(c.cells + 2), cellsReadAs(c.alone, reads));
-        ASSERT_EQ(words.size(), 3u) << c.name;
-        EXPECT_EQ(words[0].text, "3") << c.name;
-        EXPECT_EQ(words[1].text, c.expected) << c.name;
-        EXPECT_EQ(words[2].text, "、") << c.name;
-    }
+    expectRunsMended(cases, HanMissingGlyphs::restoreInRuns);
 }
 
 TEST(HanMissingGlyphsTest, RestoresTheKatakanaASmallOneLost) {

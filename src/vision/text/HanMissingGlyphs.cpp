@@ -67,9 +67,7 @@ constexpr float kSureKatakana = 0.8f;
 bool HanMissingGlyphs::restoreInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     if (HanSurplusGlyphs::hanPlaces(words)) return false;
-    std::vector<Place> line;
-    for (std::size_t k = 0; k < words.size(); ++k)
-        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) line.push_back({k, i});
+    const std::vector<Place> line = HanSurplusGlyphs::linePlaces(words);
     const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
     const auto hanAt = [&](std::size_t at) { return HanLineSigns::isHanOrKana(symbolAt(at).text); };
     for (std::size_t i = 0; i < line.size();) {

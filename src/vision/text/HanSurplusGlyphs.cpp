@@ -126,6 +126,13 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     return true;
 }
 
+std::vector<HanSurplusGlyphs::Place> HanSurplusGlyphs::linePlaces(const std::vector<RecognizedWord>& words) {
+    std::vector<Place> line;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) line.push_back({k, i});
+    return line;
+}
+
 std::vector<PixelRect> HanSurplusGlyphs::runInk(const std::vector<RecognizedWord>& words, const std::vector<Place>& line,
                                                 std::size_t first, std::size_t last, const std::vector<PixelRect>& glyphs) {
     const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
@@ -147,9 +154,7 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     if (hanPlaces(words)) return false;
     // The engine parts such a line into words of a glyph or two: a run goes on across them.
-    std::vector<Place> line;
-    for (std::size_t k = 0; k < words.size(); ++k)
-        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) line.push_back({k, i});
+    const std::vector<Place> line = linePlaces(words);
     const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
     const auto hanAt = [&](std::size_t at) { return HanLineSigns::isHanOrKana(symbolAt(at).text); };
     for (std::size_t i = 0; i < line.size();) {

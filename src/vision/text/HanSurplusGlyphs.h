@@ -48,6 +48,9 @@ public:
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
                      std::vector<bool>* cellsAgree = nullptr);
 
+    // The places of all the line's symbols, in order.
+    static std::vector<Place> linePlaces(const std::vector<RecognizedWord>& words);
+
     // The ink of the run of Han and kana at [first, last) of `line` (the places of the line's
     // symbols in order): the line's glyphs centred nearer its symbols than the symbols beside
     // it, a small mark at either end (a comma the engine boxed wide) left out.
