@@ -3444,7 +3444,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
-            HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
+            HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred, [&](const PixelRect& ink) {
+                tesseract::TessBaseAPI* other = pass.variant && !pass.variants.empty() ? pass.variant(0) : nullptr;
+                if (!other) return std::vector<Word>{};
+                Pass alone = pass.withModel(*other);
+                const EngineSetting barred(alone.api, "tessedit_char_blacklist", latinLettersAndDigits);
+                auto read = readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+                HanVariantForms::intoFormsOf(read, pass.model);
+                return read;
+            });
     if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph) {
         if (!HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred))
             HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
