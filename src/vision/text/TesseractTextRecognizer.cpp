@@ -1233,9 +1233,11 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (readings.size() >= 2 && bestScore >= 0.9 && readAlike(readings[readings.size() - 2], readings.back()) &&
             readAlike(best, readings.back()) && ScriptReading::readsEveryCell(best, region.glyphs))
             break;
-        // Three sizes that read a line of glyphs without figures alike leave the largest size
-        // nothing to add: it reads a part of a glyph as a glyph of its own more often than it mends.
-        if (readings.size() == 3 && compoundGlyphCount(readings[0]) >= 2 && !DigitRuns::hasDigit(joinedText(readings[0])) &&
+        // Three sizes that read a line of glyphs alike leave the largest size nothing to add: it
+        // reads a part of a glyph as a glyph of its own more often than it mends. Where figures
+        // stand apart from the glyphs, its word boxes may still tell the spaces between them.
+        if (readings.size() == 3 && compoundGlyphCount(readings[0]) >= 2 &&
+            (readings[0].size() == 1 || !DigitRuns::hasDigit(joinedText(readings[0]))) &&
             readAlike(readings[0], readings[1]) && readAlike(readings[1], readings[2]))
             break;
     }
