@@ -298,6 +298,49 @@ TEST(ShortItemsTest, ReadsLettersRunIntoOneGlyphAsAWord) {
     }
 }
 
+// A Greek or Cyrillic item read as Latin letters, and read again with Latin letters barred.
+TEST(ShortItemsTest, ReadsLatinLookingLettersAgainInTheirOwnAlphabet) {
+    const PixelRect wide{100, 20, 44, 33}, narrow{100, 20, 24, 33};
+    struct Case {
+        const char* name;
+        PixelRect box;
+        std::vector<RecognizedWord> latin;  // single-character mode's first reading
+        std::vector<RecognizedWord> own;    // the same with Latin letters barred
+        bool readAgain;
+        std::string expected;  // empty: the first reading stands
+    };
+    const std::vector<Case> cases = {
+        {"letters read as Latin", wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), read({{"Н", 0.97f}, {"д", 0.96f}}, 0.73f),
+         true, "Нд"},
+        {"the capital read small without Latin", wide, read({{"H", 1.0f}, {"a", 0.98f}}, 0.84f),
+         read({{"н", 0.98f}, {"д", 0.99f}}, 0.84f), true, "Нд"},
+        {"only the first letter takes the capital", wide, read({{"H", 0.99f}, {"A", 0.99f}}, 0.92f),
+         read({{"н", 0.96f}, {"д", 0.99f}}, 0.69f), true, "Нд"},
+        {"a Latin code: its look-alikes only", wide, read({{"O", 0.99f}, {"K", 0.99f}}, 0.95f),
+         read({{"О", 0.99f}, {"К", 0.99f}}, 0.95f), true, ""},
+        {"Greek capitals as look-alikes", wide, read({{"H", 0.99f}, {"A", 0.99f}}, 0.95f),
+         read({{"Η", 0.99f}, {"Α", 0.99f}}, 0.95f), true, ""},
+        {"a letter doubted without Latin", wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f),
+         read({{"Н", 0.97f}, {"д", 0.8f}}, 0.7f), true, ""},
+        {"fewer letters without Latin", wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), read({{"Н", 0.97f}}, 0.9f), true, ""},
+        {"figures without Latin", wide, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), read({{"Н", 0.97f}, {"4", 0.99f}}, 0.9f),
+         true, ""},
+        {"a Latin letter doubted", wide, read({{"H", 0.99f}, {"a", 0.9f}}, 0.86f), read({{"Н", 0.97f}, {"д", 0.96f}}, 0.73f),
+         false, ""},
+        {"a narrow glyph", narrow, read({{"H", 0.99f}, {"a", 0.98f}}, 0.86f), read({{"Н", 0.97f}, {"д", 0.96f}}, 0.73f), false,
+         ""},
+        {"one Latin letter", wide, read({{"W", 0.99f}}, 0.99f), read({{"Ш", 0.97f}}, 0.9f), false, ""},
+        {"a figure among the letters", wide, read({{"H", 0.99f}, {"4", 0.99f}}, 0.9f), read({{"Н", 0.97f}, {"д", 0.96f}}, 0.8f),
+         false, ""},
+    };
+    for (const auto& c : cases) {
+        const bool again = ShortItems::latinLettersRunTogether(c.box, c.latin);
+        EXPECT_EQ(again, c.readAgain) << c.name;
+        const auto word = again ? ShortItems::ownAlphabetLetters(c.latin[0], c.own) : std::nullopt;
+        EXPECT_EQ(word ? word->text : "", c.expected) << c.name;
+    }
+}
+
 TEST(ShortItemsTest, TellsInkThatPartsIntoTwoLetters) {
     // A capital 30 px tall; a stem beside it as an "ì" or an "a" of its line stands.
     const PixelRect capital{10, 10, 12, 30};

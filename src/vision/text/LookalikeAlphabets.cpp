@@ -258,6 +258,20 @@ void LookalikeAlphabets::dropPartsReadInto(std::vector<RecognizedWord>& words, c
     });
 }
 
+bool LookalikeAlphabets::spellsLookalikes(const std::string& latin, const std::string& other) {
+    using namespace lookalikeAlphabets;
+    const auto a = text::codePoints(latin), b = text::codePoints(other);
+    if (a.size() != b.size()) return false;
+    auto upper = [](char32_t c) { return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))); };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char32_t c = upper(b[i]);
+        char32_t twin = twinOf(c, cyrillicShapes, cyrillicAsLatin);
+        if (!twin) twin = twinOf(c, greekCapitalShapes, greekCapitalsAsLatin);
+        if (c != upper(a[i]) && upper(twin) != upper(a[i])) return false;
+    }
+    return true;
+}
+
 void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     using namespace lookalikeAlphabets;
     if (greek) joinGreekOrdinalEnding(label);

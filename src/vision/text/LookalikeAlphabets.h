@@ -39,6 +39,10 @@ public:
     // it covers were read in it too: they go.
     static void dropPartsReadInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& taken);
 
+    // Whether `other` spells `latin` letter for look-alike letter in Cyrillic or Greek capitals
+    // ("ОК" for "OK"), whatever the case of each.
+    static bool spellsLookalikes(const std::string& latin, const std::string& other);
+
     static void keepLatinCodes(const std::vector<std::string>& read, std::vector<std::string>& harmonized,
                                const std::string& languages);
 };

@@ -10,6 +10,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/LookalikeAlphabets.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -179,6 +180,31 @@ std::optional<RecognizedWord> ShortItems::alphabetLettersRunTogether(const Pixel
         return u_isalpha(static_cast<UChar32>(c)) && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
     });
     if (!alphabet && !(isNetworkCode(word) && eachSure)) return std::nullopt;
+    return word;
+}
+
+bool ShortItems::latinLettersRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read) {
+    if (read.size() != 1 || read[0].symbols.size() < 2 || box.width < box.height) return false;
+    return std::all_of(read[0].symbols.begin(), read[0].symbols.end(), [](const RecognizedSymbol& s) {
+        return s.confidence >= 0.95f && ScriptText::isLetterOf(s.text, USCRIPT_LATIN, u_isalpha);
+    });
+}
+
+std::optional<RecognizedWord> ShortItems::ownAlphabetLetters(const RecognizedWord& latin, const std::vector<RecognizedWord>& own) {
+    if (own.size() != 1 || own[0].symbols.size() != latin.symbols.size() ||
+        LookalikeAlphabets::spellsLookalikes(latin.text, own[0].text))
+        return std::nullopt;
+    RecognizedWord word = own[0];
+    for (std::size_t i = 0; i < word.symbols.size(); ++i) {
+        auto& s = word.symbols[i];
+        const auto letter = text::codePoints(s.text);
+        const bool alphabet = letter.size() == 1 && u_isalpha(static_cast<UChar32>(letter[0])) &&
+                              (ScriptText::scriptOf(letter[0]) == USCRIPT_CYRILLIC || ScriptText::scriptOf(letter[0]) == USCRIPT_GREEK);
+        if (!alphabet || s.confidence < 0.95f) return std::nullopt;
+        if (i == 0 && ScriptText::isLetterOf(latin.symbols[i].text, USCRIPT_LATIN, u_isupper) && u_islower(static_cast<UChar32>(letter[0])))
+            s.text = text::fromCodePoints(std::u32string(1, static_cast<char32_t>(u_toupper(static_cast<UChar32>(letter[0])))));
+    }
+    word.rejoinText();
     return word;
 }
 

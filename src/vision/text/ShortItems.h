@@ -70,6 +70,17 @@ public:
     static std::optional<RecognizedWord> alphabetLettersRunTogether(const PixelRect& box,
                                                                     const std::vector<RecognizedWord>& read);
 
+    // Whether single-character mode read one glyph `box`, as wide as tall at least, as two Latin
+    // letters or more, each surely (`read`): on a Greek or Cyrillic screen, letters of its own
+    // alphabet that the mark finder ran together and the model took for Latin ("Нд" as "Ha").
+    static bool latinLettersRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read);
+
+    // The reading of such a glyph with Latin letters barred (`own`), kept when each letter is
+    // sure and they are not merely the Latin letters' look-alikes ("ОК" for "OK": a Latin code).
+    // A first letter the Latin reading saw as a capital is one ("нд" for "Ha" is "Нд"): the
+    // model without Latin reads a capital of the same shape as its small letter now and then.
+    static std::optional<RecognizedWord> ownAlphabetLetters(const RecognizedWord& latin, const std::vector<RecognizedWord>& own);
+
     // A comma the engine reads at the end of a short item (`words`, over the region's ink pieces
     // `glyphs`, `glyphHeight` tall) is dropped when it stands inside the last piece, a letter's
     // full height, and no piece of its own: a foot of a "д" read as a comma. Whether it dropped one.

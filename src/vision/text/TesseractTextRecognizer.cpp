@@ -1474,6 +1474,19 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                     words = {std::move(*both)};
                     break;
                 }
+            // A Greek or Cyrillic item the model reads as Latin letters ("Нд" as "Ha") comes back
+            // in its own alphabet with Latin letters barred.
+            if (mode == tesseract::PSM_SINGLE_CHAR && !profile.latinLetters && !profile.wholeBand &&
+                ShortItems::latinLettersRunTogether(region.box, read)) {
+                const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+                std::optional<RecognizedWord> own;
+                if (pass.recognize(crop.pix.get(), mode))
+                    own = ShortItems::ownAlphabetLetters(read[0], readWords(pass.api, crop.placement));
+                if (own) {
+                    words = {std::move(*own)};
+                    break;
+                }
+            }
             if (auto glyph = singleGlyph(read, region.box)) {
                 words.push_back(*glyph);
                 break;
