@@ -55,6 +55,8 @@ const std::string dotsTatabbaa = "\u062A\u062A\u0628\u0639", dotsTabiaa = "\u062
 const std::string dotsSabaa = "\u0633\u0628\u0639", dotsShabaa = "\u0634\u0628\u0639";
 // A Naskh yeh's two dots run into one piece under the line, read as a beh's one dot.
 const std::string dotsYawman = "\u064A\u0648\u0645\u0627", dotsBawman = "\u0628\u0648\u0645\u0627";
+// A tooth run into the tooth beside it, its dots read as one letter's ("تتبع" read "تيع").
+const std::string dotsTayaa = "\u062A\u064A\u0639";
 // Known both, two letters apart, one of them final ("التي", "البت").
 const std::string dotsAllati = "\u0627\u0644\u062A\u064A", dotsAlbatt = "\u0627\u0644\u0628\u062A";
 
@@ -142,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // The first letter's dots stand past the engine's box for the word.
                       DotsMendCase{"outerDotsPastTheBoxKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTabiaa, dotsTatabbaa, 3},
                       DotsMendCase{"outerDotPastTheBoxSmall", "noto-kufi-arabic", 16, yasil, basil, yasil, 1},
+                      // A tooth lost into the one beside it comes back where the ink's dots tell
+                      // the known word; drawn so, the word stays.
+                      DotsMendCase{"toothRunIntoItsNeighbourNaskh", "noto-naskh-arabic", 48, dotsTatabbaa, dotsTayaa, dotsTatabbaa},
+                      DotsMendCase{"toothRunIntoItsNeighbourKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTayaa, dotsTatabbaa},
+                      DotsMendCase{"toothRunIntoItsNeighbourSans", "noto-sans-arabic", 36, dotsTatabbaa, dotsTayaa, dotsTatabbaa},
+                      DotsMendCase{"toothRunIntoItsNeighbourSmall", "noto-naskh-arabic", 22, dotsTatabbaa, dotsTayaa, dotsTatabbaa},
+                      DotsMendCase{"oneToothAsDrawn", "noto-naskh-arabic", 48, dotsTayaa, dotsTayaa, dotsTayaa},
                       DotsMendCase{"teethAsDrawn", "noto-kufi-arabic", 40, dotsTabiaa, dotsTabiaa, dotsTabiaa},
                       DotsMendCase{"finalLetterKept", "noto-kufi-arabic", 40, dotsAllati, dotsAllati, dotsAllati},
                       DotsMendCase{"yehDotsRunTogetherNaskh", "noto-naskh-arabic", 30, dotsYawman, dotsBawman, dotsYawman},

@@ -127,6 +127,45 @@ TEST(ArabicInklessWordsTwiceTest, DropsALetterReadTwiceBesideItsWord) {
     }
 }
 
+// One glyph read twice, a word over each side of its mark, neither holding half of it: the
+// same reading side by side stands once over both boxes; two readings, or the same one twice
+// over blank background, go.
+TEST(ArabicInklessWordsTwiceTest, KeepsOneGlyphReadOverItsHalves) {
+    const auto d = drawnSeats("noto-kufi-arabic");
+    ASSERT_TRUE(d.gray);
+    const auto halves = [](const PixelRect& mark) {
+        const int part = mark.width * 2 / 5;
+        return std::pair{PixelRect{mark.x - 1, mark.y, part, mark.height}, PixelRect{mark.x - 1 + part, mark.y, part, mark.height}};
+    };
+    const PixelRect gap{d.digitAndWaw.right() + 2, d.seven.y, std::max(4, d.seven.x - d.digitAndWaw.right() - 4), d.seven.height};
+    struct Case {
+        const char* name;
+        PixelRect mark;
+        std::string left, right;
+        std::vector<std::string> kept;  // after the digit and waw
+    };
+    const std::vector<Case> cases = {
+        {"sameReadingOverTheSeven", d.seven, "\u0667", "\u0667", {"\u0667"}},
+        {"twoReadingsOverTheSeven", d.seven, "\u0667", "\u0668", {}},
+        {"sameReadingTwiceInTheGap", gap, "\u0627", "\u0627", {}},
+    };
+    for (const auto& c : cases) {
+        const auto [left, right] = halves(c.mark);
+        std::vector<RecognizedWord> label{testing::engineWord({{"\u0648", d.digitAndWaw}, {"\u0668", d.digitAndWaw}}),
+                                          testing::engineWord({{c.left, left}}), testing::engineWord({{c.right, right}})};
+        label[0].box = d.digitAndWaw;
+        ArabicInklessWords::drop(label, d.gray.get());
+        std::vector<std::string> texts;
+        for (const auto& w : label) texts.push_back(w.text);
+        std::vector<std::string> expected{"\u0648\u0668"};
+        expected.insert(expected.end(), c.kept.begin(), c.kept.end());
+        EXPECT_EQ(texts, expected) << c.name;
+        if (c.kept.size() == 1 && label.size() == 2) {
+            EXPECT_EQ(label.back().box, left.united(right)) << c.name;
+        }
+    }
+}
+
 // A label's only word stays, ink or none.
 TEST(ArabicInklessWordsLoneTest, KeepsALonelyWord) {
     const auto d = drawnSeats("noto-sans-arabic");

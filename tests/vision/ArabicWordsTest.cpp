@@ -237,6 +237,41 @@ TEST(ArabicWordsTest, CountsADotSetWideOfItsTwin) {
     }
 }
 
+// A yeh's pair under the line run into one piece in small type: thrice as wide as tall, or
+// parting in two on either side of the bridge that joins the dots. Counted as two, the known
+// word read with the yeh ("قيل") stays; a hamza's open curve, which parts so without a bridge
+// across it, and a lone dot count as one, and the word takes the beh ("قبل").
+TEST(ArabicWordsTest, CountsAYehsPairRunIntoOne) {
+    const PixelRect body{20, 30, 41, 10};
+    // And a letter with a dot over it off the word, which the word's dots leave out of the line's.
+    const std::vector<PixelRect> qafDots{{45, 22, 3, 3}, {50, 22, 3, 3}}, beside{{75, 30, 8, 10}, {77, 22, 3, 3}};
+    const std::string qila = "\u0642\u064A\u0644", qabla = "\u0642\u0628\u0644";
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> under;  // the ink under the line
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"pairThriceAsWideAsTall", {{32, 44, 6, 2}}, qila},
+        {"pairJoinedByABridge",
+         {{38, 44, 1, 1}, {33, 45, 2, 1}, {37, 45, 3, 1}, {32, 46, 8, 1}, {32, 47, 3, 1}, {37, 47, 2, 1}, {33, 48, 1, 1}},
+         qila},
+        {"hamzaCurve", {{34, 44, 3, 1}, {33, 45, 1, 1}, {36, 45, 1, 1}, {32, 46, 1, 1}}, qabla},
+        {"loneDot", {{33, 44, 3, 3}}, qabla},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> boxes{body};
+        boxes.insert(boxes.end(), qafDots.begin(), qafDots.end());
+        boxes.insert(boxes.end(), beside.begin(), beside.end());
+        boxes.insert(boxes.end(), c.under.begin(), c.under.end());
+        const auto gray = boxesDrawn(100, 60, boxes);
+        const auto ink = ArabicIndicDigits::marks(gray.get(), {0, 0, 100, 60});
+        const auto mended = ArabicWords::mendedByDots({engineWord({{"\u0642", body}, {"\u064A", body}, {"\u0644", body}})}, ink,
+                                                      30, dictionary({qila, qabla}));
+        EXPECT_EQ(mended ? (*mended)[0].text : qila, c.expected) << c.name;
+    }
+}
+
 // The grey value "عربي" of the sign-in screen: its ink, and the engine's reading with Latin
 // barred, where both dots of a letter and the letters' dots are taken for others.
 const PixelRect greyValue{51, 1073, 94, 55};
@@ -743,6 +778,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CommaCase{"aKufiStopStays", "noto-kufi-arabic", ".", ".", ".", 36},
                       CommaCase{"aKufiLatinCommaReadAsAStop", "noto-kufi-arabic", ",", ".", ".", 36}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run read alone may take in the edge of the line's word beside it (the alif of "الشحنة",
+// read as "١"): a lone figure whose box meets that word's goes; one a word space off it, a
+// figure beside Latin only, and a letter there stay.
+TEST(ArabicWordsTest, DropsFiguresReadOnAWordsEdge) {
+    struct Case {
+        const char* name;
+        std::string read;
+        PixelRect box;
+        std::string neighbour;
+        bool dropped;
+    };
+    const std::vector<Case> cases = {
+        {"figureOverlappingTheWord", "\u0661", {894, 600, 9, 40}, "\u0627\u0644", true},
+        {"figureTouchingTheWord", "\u0661", {896, 600, 9, 40}, "\u0627\u0644", true},
+        {"figureAWordSpaceOff", "\u0663", {910, 600, 9, 40}, "\u0627\u0644", false},
+        {"figureBesideLatin", "\u0661", {894, 600, 9, 40}, "SV", false},
+        {"letterOnTheEdge", "\u0627", {894, 600, 9, 40}, "\u0627\u0644", false},
+    };
+    for (const auto& c : cases) {
+        const auto cps = text::codePoints(c.neighbour);
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        for (std::size_t i = 0; i < cps.size(); ++i)
+            symbols.emplace_back(text::fromCodePoints(std::u32string(1, cps[i])), PixelRect{846 - 50 * static_cast<int>(i), 600, 50, 40});
+        const std::vector<RecognizedWord> line{engineWord(symbols)};
+        std::vector<RecognizedWord> read{engineWord({{c.read, c.box}}), engineWord({{"\u062A\u062A\u0628\u0639", {927, 600, 89, 40}}})};
+        ArabicWords::dropFiguresOnWordEdges(read, line);
+        EXPECT_EQ(read.size(), c.dropped ? 1u : 2u) << c.name;
+        EXPECT_EQ(read.back().text, "\u062A\u062A\u0628\u0639") << c.name;
+    }
+}
 
 } // namespace
 } // namespace kelvora

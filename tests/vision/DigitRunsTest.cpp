@@ -508,6 +508,7 @@ TEST(DigitRunsTest, TellsALargeOrdinalFromADegreeSignByItsOutline) {
         {"a letter o, taller than wide, its counter a little so", {26, 14, 22, 25}, 4, 4, "1\u00BA"},
         {"a round ring of a like counter", {26, 14, 24, 24}, 4, 4, "1\u00B0"},
         {"a heavy round ring, its small counter taller by a pixel or two", {26, 14, 24, 25}, 8, 7, "1\u00B0"},
+        {"a bold letter o, round, its sides heavier and its counter plainly tall", {26, 14, 24, 25}, 6, 4, "1\u00BA"},
         {"a round letter rising above the figures", {26, 10, 28, 28}, 6, 4, "1\u00BA"},
         {"the same ring level with the figures' top", {26, 14, 28, 28}, 6, 4, "1\u00B0"},
     };

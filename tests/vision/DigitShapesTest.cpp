@@ -193,6 +193,10 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a lone nine read as a zero", {nine(10)}, "0", "9"},
         {"a six read as a zero", {one(10), six(30)}, "10", "16"},
         {"a zero stays", {nine(10), ring(30)}, "90", "90"},
+        // A bar across the lower half out left of a stem on the right, which no "0" has.
+        {"a four read as a zero", {one(10), four(30), ring(50)}, "100", "140"},
+        {"a lone four read as a zero", {four(10)}, "0", "4"},
+        {"a four read as a zero beside a taller glyph stays", {four(10), hanGlyph(30)}, "04", "04"},
         // No counter and only the stem on the left under the top bar: a "5", never a "9".
         {"a five read as a nine", {five(10), one(30)}, "91", "51"},
         {"a lone five read as a nine", {five(10)}, "9", "5"},

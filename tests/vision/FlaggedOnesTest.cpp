@@ -73,6 +73,26 @@ TEST(FlaggedOnesTest, AStemFlaggedBelowItsTopBeforeAnOrdinalEndingIsAOne) {
     }
 }
 
+// A "3" left of the stem: three arms joined on the right.
+Marks three() { return {{2, 10, 12, 4}, {2, 23, 12, 4}, {2, 36, 12, 4}, {10, 10, 4, 30}}; }
+Marks stop() { return {{42, 36, 4, 4}}; }
+
+TEST(FlaggedOnesTest, AFlaggedStemReadAsALetterAmongFiguresIsAOne) {
+    const std::vector<Case> cases = {
+        {"after a figure", joined({three(), stem(), flag()}), {{"3", 2, 12}, {"l", 18, 18}}, "31"},
+        {"read as a capital", joined({three(), stem(), flag()}), {{"3", 2, 12}, {"I", 18, 18}}, "31"},
+        {"before a closing stop", joined({stem(), flag(), stop()}), {{"l", 18, 18}, {".", 42, 4}}, "1."},
+        {"bare stem", joined({three(), stem()}), {{"3", 2, 12}, {"l", 30, 6}}, "3l"},
+        {"a letter beside it", joined({three(), stem(), flag(), {{44, 20, 12, 20}}}), {{"3", 2, 12}, {"l", 18, 18}, {"e", 44, 12}}, "3le"},
+    };
+    for (const auto& c : cases) {
+        const PixPtr pix = testing::inkBlocks(90, 50, c.drawn);
+        std::vector<RecognizedWord> label{testing::engineWord(c.read)};
+        FlaggedOnes::mend(label, pix.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
 } // namespace flaggedOnesTest
 } // namespace
 } // namespace kelvora

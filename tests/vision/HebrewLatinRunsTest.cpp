@@ -104,21 +104,29 @@ TEST(HebrewLatinRunsTest, TouchingSerifCapitalsAndTheirColonJoinTheLine) {
         int codeWidth;
         std::vector<std::string> expected;
         std::size_t glyphsRead;  // 0: not read at all
+        int codeHeight = 36;
     };
     const std::vector<Case> cases = {
         {"a colon after the code", {upperDot, lowerDot}, 60, {"RE:", evening}, 1},
+        // After a colon, capitals a little taller than the letters are read; alone, they are not.
+        {"a colon after short capitals", {upperDot, lowerDot}, 60, {"RE:", evening}, 1, 32},
+        {"short capitals alone", {}, 60, {evening}, 0, 32},
         {"no colon", {}, 60, {"RE", evening}, 1},
         // Side by side, two dots are no colon: they stay in the ink read.
         {"dots side by side", {{92, 30, 8, 8}, {100, 30, 8, 8}}, 60, {"RE", evening}, 3},
+        // Small serif capitals, their hyphen and a prefix letter may all touch ("HDR-ב").
+        {"one glyph as wide as four", {}, 130, {"RE", evening}, 1},
+        // Wider still, a tall glyph is a bar or a picture.
+        {"one glyph wider than that", {}, 200, {evening}, 0},
         // A tall glyph as wide as tall is one capital or an icon, not two.
         {"one glyph as wide as tall", {upperDot, lowerDot}, 36, {evening}, 0},
     };
     for (const auto& c : cases) {
-        auto line = serifLineWithUnreadCode(c.marks, c.codeWidth);
+        auto line = serifLineWithUnreadCode(c.marks, c.codeWidth, c.codeHeight);
         std::size_t read = 0;
         HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion& part) {
             read = part.glyphs.size();
-            return std::vector<RecognizedWord>{readingOfRE()};
+            return std::vector<RecognizedWord>{readingOfRE(c.codeHeight)};
         });
         EXPECT_EQ(wordTexts(line.words), c.expected) << c.name;
         EXPECT_EQ(read, c.glyphsRead) << c.name;

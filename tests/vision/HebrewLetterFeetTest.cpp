@@ -45,5 +45,23 @@ TEST(HebrewLetterFeetTest, ANunWhoseFootStandsApartFromItsStemOnTheLineIsAGimel)
     EXPECT_EQ(label[0].text, r + nun + ayinT) << "no screenshot";
 }
 
+// A reading is worth the ink's test where one of its nuns as a gimel makes a known word.
+TEST(HebrewLetterFeetTest, KnowsAWordReadWithANunForItsGimel) {
+    const std::string y = "\u05D9", nun = "\u05E0", gimel = "\u05D2", ayin = "\u05E2", r = "\u05E8";
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        bool known;
+    };
+    const Case cases[] = {
+        {"one nun", {y, nun, y, ayin}, true},
+        {"the second nun", {nun, y, nun, ayin}, true},
+        {"known only as read", {r, nun, ayin}, false},
+        {"no nun", {y, gimel, y, ayin}, false},
+    };
+    const auto isWord = testing::knowing({y + gimel + y + ayin, nun + y + gimel + ayin, r + nun + ayin});
+    for (const auto& c : cases) EXPECT_EQ(HebrewLetterFeet::knownWithGimel(testing::cellWord(c.read), isWord), c.known) << c.name;
+}
+
 } // namespace
 } // namespace kelvora

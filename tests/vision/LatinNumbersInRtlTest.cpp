@@ -229,5 +229,13 @@ TEST(LatinNumbersInRtlTest, ReadsALargeAmountAfterTheShekelSign) {
     EXPECT_NE(seen.find("'" + amount + "'"), std::string::npos) << seen;
 }
 
+// The same amount darker and smaller, which the Hebrew model reads whole as one letter ("כ").
+TEST(LatinNumbersInRtlTest, ReadsAnAmountReadAsOneLetter) {
+    const std::string amount = "\u20AA1,049.99";
+    const testing::LabelSpec label{amount, "number", "noto-serif-hebrew", 400, 54, 12, false};
+    const std::string seen = testing::linesRead({"hebrewAmountAsLetter", {"he-IL", "en-US"}, "light", {label}});
+    EXPECT_NE(seen.find("'" + amount + "'"), std::string::npos) << seen;
+}
+
 } // namespace
 } // namespace kelvora

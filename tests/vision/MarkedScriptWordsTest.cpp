@@ -74,6 +74,7 @@ bool known(const std::string& w) {
         "\u0E40\u0E15\u0E37\u0E2D\u0E19", "\u0E40\u0E14\u0E37\u0E2D\u0E19",                                          // เตือน เดือน
         "\u0E42\u0E2B\u0E21\u0E14", "\u0E1E\u0E25\u0E31\u0E07\u0E07\u0E32\u0E19",                              // โหมด พลังงาน
         "\u0E2A\u0E31\u0E01", "\u0E04\u0E23\u0E39", "\u0E04\u0E23\u0E39\u0E48",                                 // สัก ครู ครู่
+        "\u0E1E\u0E32",                                                                                           // พา
     };
     return words.count(w) > 0;
 }
@@ -144,6 +145,24 @@ TEST(MarkedScriptWordsTest, TakesTheEnginesOtherChoiceWhereTheRunCutsIntoWordsBe
         // taken for one another where only one is there, so the run holds both.
         {"marksOfBothPlaces", {doubted(word("\u0E2A\u0E31\u0E01\u0E04\u0E23\u0E48"), 5, "\u0E39", 0.9f)},
          "\u0E2A\u0E31\u0E01\u0E04\u0E23\u0E39\u0E48"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mended(c.label), c.expected) << c.name;
+}
+
+// พฤ, its ru nearly read as sara aa, spells พา; closed by a stop it is the day's abbreviation.
+TEST(MarkedScriptWordsTest, LeavesTheLettersOfAnAbbreviationAsRead) {
+    const std::string pho = "\u0E1E", ru = "\u0E24", saraAa = "\u0E32";
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"closed by a stop", {doubted(word(pho + ru + "."), 1, saraAa, 0.9f)}, pho + ru + "."},
+        {"the stop a word of its own", {doubted(word(pho + ru), 1, saraAa, 0.9f), word(".")}, pho + ru + "|."},
+        {"no stop", {doubted(word(pho + ru), 1, saraAa, 0.9f)}, pho + saraAa},
+        {"a longer run before the stop", {doubted(word("\u0E40\u0E07\u0E34\u0E19" + pho + ru + "."), 5, saraAa, 0.9f)},
+         "\u0E40\u0E07\u0E34\u0E19" + pho + saraAa + "."},
     };
     for (const auto& c : cases) EXPECT_EQ(mended(c.label), c.expected) << c.name;
 }

@@ -36,6 +36,15 @@ std::vector<PixelRect> bar(int x, int y) { return {{x, y, 3, 9}}; }
 // A figure 18 px wide and 30 px tall at `x`, drawn as its outline.
 std::vector<PixelRect> figure(int x) { return {{x, 0, 18, 3}, {x, 0, 3, 30}, {x + 15, 0, 3, 30}, {x, 27, 18, 3}}; }
 
+// A Thai letter read with its marks as one symbol ("รู่"), boxed on the letter's body.
+RecognizedWord cluster(const std::string& text, const PixelRect& box) {
+    RecognizedWord w;
+    w.text = text;
+    w.box = box;
+    w.confidence = 0.9f;
+    w.symbols.push_back({text, box, 0.9f});
+    return w;
+}
 using testing::operator+;
 
 TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
@@ -142,6 +151,11 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
           word("\u0E23\u0E48", {46, 8, 20, 32}, {{46, 20, 20, 20}, {56, 8, 8, 8}})},
          {{2, 20, 20, 20}, {24, 20, 20, 20}, {46, 8, 20, 32}, {67, 32, 8, 8}, {78, 32, 8, 8}, {89, 32, 8, 8}}, {},
          "\u0E01|\u0E01|\u0E23\u0E48\u2026"},
+        // Read with its marks as one symbol, the letter's tone mark standing past the word's box.
+        {"ellipsis read as nothing after a Thai mark past the word's box",
+         {word("\u0E01", {2, 20, 20, 20}), cluster("\u0E23\u0E39\u0E48", {24, 8, 20, 34})},
+         {{2, 20, 20, 20}, {24, 20, 20, 20}, {30, 42, 6, 6}, {41, 8, 8, 8}, {50, 32, 8, 8}, {61, 32, 8, 8}, {72, 32, 8, 8}}, {},
+         "\u0E01|\u0E23\u0E39\u0E48\u2026"},
         {"ellipsis a word space off the line's only word is a word of its own", {word("Kn", {40, 10, 30, 30}, {k, n})},
          {k, n, {82, 36, 4, 4}, {88, 36, 4, 4}, {94, 36, 4, 4}}, {}, "Kn|\u2026"},
         {"ellipsis set as far off as the line's words is a word of its own",

@@ -11,6 +11,8 @@ namespace kelvora {
 namespace {
 namespace sevenStemsTest {
 
+using testing::operator+;
+
 // Shapes as blocks from their top left corner, on figures 30 px tall: a seven (a bar over a
 // stem stepping down left), a slash (steps rising right, no bar), a five (a bar, a stem and a
 // bowl closing at the foot) and a plain upright figure.

@@ -53,6 +53,14 @@ TEST(ThaiLetterStopsTest, PutsAnUnreadDotOnTheLineAfterTheThaiLetterItFollows) {
          line, ko + "." + yo + ". · 7"},
         {"a box on another letter", {word({{ko, ka}, {".", stop1}, {yo, {25, 40, 1, 30}}}), word({{"·", dot}}), word({{"7", seven}})},
          line, ko + "." + yo + " · 7"},
+        // The engine's box of the letter runs on over the stop: it stands for the letter's ink all
+        // the same. One over the stop alone stands for it.
+        {"the letter's box over the stop", {word({{ko, ka}, {".", stop1}, {yo, {44, 40, 29, 30}}}), word({{"·", dot}}), word({{"7", seven}})},
+         line, ko + "." + yo + ". · 7"},
+        {"the stop read over the figure after it", {word({{ko, ka}, {".", stop1}, {yo, {44, 40, 29, 30}}}), word({{".", {104, 36, 1, 34}}, {"7", seven}})},
+         {ka, stop1, ya, stop2, seven}, ko + "." + yo + " .7"},
+        {"a letter's box on the stop alone", {word({{ko, ka}, {".", stop1}, {yo, {60, 40, 14, 30}}}), word({{"·", dot}}), word({{"7", seven}})},
+         line, ko + "." + yo + " · 7"},
         // Not a stop: a vowel's dot under the line, an ellipsis, a dot after a figure or a vowel.
         {"a dot under the line", {word({{ko, ka}, {yo, ya}}), word({{"7", seven}})}, {ka, ya, {67, 72, 6, 6}, seven}, ko + yo + " 7"},
         {"an ellipsis", {word({{ko, ka}, {yo, ya}}), word({{"7", seven}})}, {ka, ya, stop2, {76, 64, 6, 6}, {85, 64, 6, 6}, seven},

@@ -356,6 +356,11 @@ TEST(ThaiLinePunctuationTest, PairsAStraightQuoteWithTheCurlyOneOnTheOtherSide) 
         // The straight quote then closes a quote of its own.
         {"an opening quote between", {{"\"", run, open, mor, close}}, "\"" + run + open + mor + close},
         {"curly quotes stay", {{open, run, close}}, open + run + close},
+        // A single curly quote read for one of the pair; a pair of single quotes stays.
+        {"opening read single", {{"\u2018", run, mor, close}}, open + run + mor + close},
+        {"closing read single", {{open, run, mor, "\u2019"}}, open + run + mor + close},
+        {"single quotes stay", {{"\u2018", run, mor, "\u2019"}}, "\u2018" + run + mor + "\u2019"},
+        {"a closing single quote opening a word", {{"\u2019", run, close}}, "\u2019" + run + close},
         // A closing quote read low, as German opens a quote.
         {"closing read low", {{open, run, mor, low}, {mor}}, open + run + mor + close + " " + mor},
         {"both read apart", {{"\"", run, mor, low}}, open + run + mor + close},

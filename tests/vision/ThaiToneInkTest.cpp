@@ -26,6 +26,8 @@ const std::string season = soSo + maiHanAkat + no, stair = soSo + maiHanAkat + m
 // button's edge.
 const PixelRect first{10, 40, 20, 30}, second{40, 40, 20, 30}, third{70, 40, 20, 30};
 const PixelRect stroke{22, 24, 4, 10}, overSecond{52, 24, 4, 10}, hook{14, 26, 12, 7}, tall{22, 10, 4, 25};
+// A heavy face's mai ek, its stroke thickened; a mark as wide as tall (thanthakhat's, nikhahit's).
+const PixelRect thickStroke{20, 24, 7, 10}, square{19, 25, 9, 9};
 // Mai han-akat alone, flat over the first letter; a tone stacked over it; the two run together.
 const PixelRect flat{12, 31, 16, 6}, overFlat{20, 20, 4, 9}, joined{12, 20, 14, 17};
 
@@ -61,6 +63,8 @@ TEST(ThaiToneInkTest, PutsMaiEkUnderAnUprightStrokeOverALetterReadBare) {
         // A hook is mai tho's, mai han-akat's or a vowel's alike; a tall stroke is no tone.
         {"a hook", {khoKhai, saraAa, wo}, three, {hook}, {white, news}, white},
         {"a stroke taller than a mark", {khoKhai, saraAa, wo}, three, {tall}, {white, news}, white},
+        {"a heavy face's thick stroke", {khoKhai, saraAa, wo}, three, {thickStroke}, {white, news}, news},
+        {"a mark as wide as tall", {khoKhai, saraAa, wo}, three, {square}, {white, news}, white},
         // The marks read and drawn must agree elsewhere: the stroke may be one read at another letter.
         {"a mark read over the letter", {khoKhai, saraI, saraAa, wo}, three, {stroke}, {white, news}, khoKhai + saraI + saraAa + wo},
         {"a mark read over another letter", {kho, ro, saraI}, two, {stroke}, {teacher, moment, kho + ro + saraI}, kho + ro + saraI},

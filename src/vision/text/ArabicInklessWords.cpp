@@ -32,10 +32,29 @@ void ArabicInklessWords::drop(std::vector<RecognizedWord>& label, Pix* gray) {
     if (window.empty()) return;
     std::vector<std::vector<std::pair<int, int>>> marks;
     std::vector<RecognizedWord> kept;
+    std::vector<bool> taken(label.size(), false);
     for (std::size_t k = 0; k < label.size(); ++k) {
+        if (taken[k]) continue;
         const bool oneGlyph = text::codePoints(label[k].text).size() == 1 && text::hasLetterOrDigit(label[k].text);
         if (oneGlyph && marks.empty()) marks = window.marks();
-        if (!oneGlyph || holdsMarkOfItsOwn(label[k].box, marks)) kept.push_back(label[k]);
+        if (!oneGlyph || holdsMarkOfItsOwn(label[k].box, marks)) {
+            kept.push_back(label[k]);
+            continue;
+        }
+        // The engine may read one glyph twice, over each half of its mark: side by side, the two
+        // readings hold the mark together and stand for it once.
+        for (std::size_t n = k + 1; n < label.size(); ++n) {
+            const PixelRect both = label[k].box.united(label[n].box);
+            if (taken[n] || label[n].text != label[k].text || label[k].box.columnOverlap(label[n].box) < -2 ||
+                holdsMarkOfItsOwn(label[n].box, marks) || !holdsMarkOfItsOwn(both, marks))
+                continue;
+            RecognizedWord once = label[k].confidence >= label[n].confidence ? label[k] : label[n];
+            once.box = both;
+            if (once.symbols.size() == 1) once.symbols.front().box = both;
+            kept.push_back(std::move(once));
+            taken[n] = true;
+            break;
+        }
     }
     if (!kept.empty() && kept.size() < label.size()) label = std::move(kept);
 }

@@ -15,7 +15,9 @@ class ArabicInklessWords {
 public:
     // Drops each word of one letter or digit that holds no mark of its own: no ink connected
     // 8 ways has half its pixels inside the word's box. Ink another word's box holds too counts
-    // as the glyph's, which the engine may have read twice. A label's only word stays.
+    // as the glyph's, which the engine may have read twice. Two such words of the same glyph
+    // side by side that hold a mark together are one reading of it, kept once over both boxes.
+    // A label's only word stays.
     // `gray`: 8 bits per pixel.
     static void drop(std::vector<RecognizedWord>& label, Pix* gray);
     // The engine may also read the glyph at a word's end twice, in the word and as a word of its

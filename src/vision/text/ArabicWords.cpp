@@ -74,9 +74,16 @@ std::u32string lettersOf(const RecognizedWord& w, const std::vector<std::size_t>
     return s;
 }
 
+// The letters whose body is one tooth on the line, told apart by their dots alone.
+constexpr std::array<char32_t, 5> toothLetters{0x0628, 0x062A, 0x062B, 0x0646, 0x064A};
+
+bool isToothLetter(char32_t c) { return std::find(toothLetters.begin(), toothLetters.end(), c) != toothLetters.end(); }
+
 // The one dictionary word one or two dot changes make of `word`, the fewest changes first;
 // none when none does or two do at that count. Dropping a letter read twice, once with other
-// dots ("غعفوة"), is one change.
+// dots ("غعفوة"), is one change. Failing those, a tooth the engine ran into the tooth beside it
+// ("تتبع" read "تيع") comes back: one tooth letter more beside a tooth letter that is not the
+// word's last, that letter's dots changed or not.
 std::optional<std::u32string> mendedWord(const std::u32string& word, const ArabicWords::Dictionary& isWord) {
     std::vector<std::u32string> found;
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -104,6 +111,21 @@ std::optional<std::u32string> mendedWord(const std::u32string& word, const Arabi
                         two[i] = a, two[j] = b;
                         if (isWord(text::fromCodePoints(two))) found.push_back(two);
                     }
+    if (found.empty())
+        for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+            if (!isToothLetter(word[i])) continue;
+            const std::u32string own = std::u32string(1, word[i]) + MarkedScriptWords::lookAlikesOf(word[i]);
+            for (const std::size_t at : {i, i + 1})
+                for (const char32_t tooth : toothLetters)
+                    for (const char32_t a : own) {
+                        if (!isToothLetter(a)) continue;
+                        std::u32string longer = word;
+                        longer[i] = a;
+                        longer.insert(at, 1, tooth);
+                        if (std::find(found.begin(), found.end(), longer) == found.end() && isWord(text::fromCodePoints(longer)))
+                            found.push_back(longer);
+                    }
+        }
     if (found.size() != 1) return std::nullopt;
     return found.front();
 }
@@ -226,18 +248,26 @@ Dots dotsOf(const std::vector<RecognizedWord>& words) {
 }
 
 // Whether the piece `p` of `m` is two dots run into one (a Naskh yeh's pair under the line): a
-// piece half again as wide as tall whose top or bottom row still parts in two.
+// piece half again as wide as tall whose top or bottom row still parts in two, or an inner row,
+// beside a bridge row across most of its width that joins the dots (a hamza's open curve
+// parts in two too, but no row of it spans the piece).
 bool pairRunTogether(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
     if (p.height < 3 || 2 * p.width < 3 * p.height || !m.box.contains(p) || m.ink.size() != static_cast<std::size_t>(m.box.area()))
         return false;
     auto inkAt = [&](int x, int y) { return m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + x - m.box.x)] != 0; };
-    for (int y : {p.y, p.bottom() - 1}) {
-        int runs = 0;
-        for (int x = p.x; x < p.right(); ++x)
+    bool innerParts = false, bridge = false;
+    for (int y = p.y; y < p.bottom(); ++y) {
+        int runs = 0, inked = 0;
+        for (int x = p.x; x < p.right(); ++x) {
             if (inkAt(x, y) && (x == p.x || !inkAt(x - 1, y))) ++runs;
-        if (runs >= 2) return true;
+            inked += inkAt(x, y) ? 1 : 0;
+        }
+        const bool edgeRow = y == p.y || y == p.bottom() - 1;
+        if (runs >= 2 && edgeRow) return true;
+        innerParts = innerParts || runs >= 2;
+        bridge = bridge || (runs == 1 && 4 * inked >= 3 * p.width);
     }
-    return false;
+    return innerParts && bridge;
 }
 
 // The dots the ink shows: small pieces beside a letter's body, wholly over or under the
@@ -266,7 +296,10 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
             if (!isDot(p, glyphHeight) || (m.pieces.size() < 2 && !letterDot(p))) continue;
             if (columns && (p.centerX() < columns->x || p.centerX() >= columns->right())) continue;
             const int n = p.width >= 2 * p.height && (!columns || p.height >= 3) ? 2 : 1;
-            if (p.y > baseline + 1) d.below += std::max(n, pairRunTogether(m, p) ? 2 : 1);
+            // Under the line no single dot stands three times as wide as tall: a yeh's pair
+            // run into one in small type does.
+            const bool pairBelow = p.height >= 2 && p.width >= 3 * p.height;
+            if (p.y > baseline + 1) d.below += std::max(n, pairBelow || pairRunTogether(m, p) ? 2 : 1);
             else if (p.bottom() < baseline - 0.3 * glyphHeight) d.above += n;
         }
     return d;
@@ -278,7 +311,6 @@ bool endsInYehTail(char32_t c) { return c == 0x064A || c == 0x0649 || c == 0x062
 // that two tooth letters in place of one sin or shin not ending its run make, with the ink's
 // dots over and under the line (`drawn`). None where none does, or several.
 std::optional<RecognizedWord> teethReadAsSin(const RecognizedWord& word, const Dots& drawn, const ArabicWords::Dictionary& isWord) {
-    constexpr std::array<char32_t, 5> toothLetters{0x0628, 0x062A, 0x062B, 0x0646, 0x064A};
     std::optional<RecognizedWord> found;
     for (const auto& run : letterRuns(word))
         for (std::size_t at = 0; at + 1 < run.size(); ++at) {
@@ -521,6 +553,22 @@ std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector
     // The mended letters into the word's symbols, one for one, or with the dropped letter's
     // symbol gone.
     auto put = [&](RecognizedWord& w, const std::u32string& letters) {
+        // A tooth come back shares the box of the letter it ran into, the first on the right.
+        if (letters.size() > run.size()) {
+            std::size_t at = 0;
+            while (at < run.size() && text::codePoints(w.symbols[run[at]].text)[0] == letters[at]) ++at;
+            const std::size_t into = run[std::min(at, run.size() - 1)];
+            const PixelRect box = w.symbols[into].box;
+            const int half = box.width / 2;
+            auto added = w.symbols[into];
+            w.symbols[into].box = {box.x + half, box.y, box.width - half, box.height};
+            added.box = {box.x, box.y, half, box.height};
+            w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(into + 1), added);
+            for (std::size_t k = 0; k < letters.size(); ++k)
+                w.symbols[run.front() + k].text = text::fromCodePoints(std::u32string(1, letters[k]));
+            w.rejoinText();
+            return;
+        }
         std::size_t dropped = run.size();
         if (letters.size() < run.size()) {
             dropped = 0;
@@ -569,6 +617,15 @@ std::vector<TextRegion> ArabicWords::unreadBesideWords(const TextRegion& region,
     }
     close();
     return out;
+}
+
+void ArabicWords::dropFiguresOnWordEdges(std::vector<RecognizedWord>& read, const std::vector<RecognizedWord>& words) {
+    std::erase_if(read, [&](const RecognizedWord& r) {
+        const auto cps = text::codePoints(r.text);
+        return cps.size() == 1 && ArabicIndicDigits::isDigit(cps[0]) && std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                   return any({w}, ScriptText::isArabicLetter) && w.box.columnOverlap(r.box) >= 0;
+               });
+    });
 }
 
 bool ArabicWords::readAgain(const TextRegion& run, const std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& read) {

@@ -93,6 +93,11 @@ public:
     // a scrap of the same ink ("جمعة" first read as "وو", its final letter's dots).
     static void dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord);
 
+    // Drops from `read`, the reading of such a run, each word of one Arabic-Indic figure whose
+    // box meets the box of a word of `words`, the line's: the run may take in the edge of that
+    // word's letter (an alif, read alone as "١"), which a word space would part from a figure.
+    static void dropFiguresOnWordEdges(std::vector<RecognizedWord>& read, const std::vector<RecognizedWord>& words);
+
     // The region's glyphs at least half under `columns`, with their joined box and the region's
     // glyph height: the ink to read again there. None when no glyph is.
     static std::optional<TextRegion> glyphsUnder(const TextRegion& region, const PixelRect& columns);

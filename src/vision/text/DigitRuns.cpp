@@ -898,12 +898,15 @@ bool isOrdinalRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool aft
     // Not underlined, it is still a letter o: drawn taller than wide, its counter more so, where a
     // degree sign's ring is even all round. A heavy ring's small counter may look tall by a pixel:
     // only a plainly tall one is trusted in a round outline. Some faces set the letter as large as
-    // a superscript, rising above the figures, which a degree sign never does.
+    // a superscript, rising above the figures, which a degree sign never does. A bold letter's
+    // outline may look round, its sides drawn heavier than its top and foot: its counter still
+    // stands plainly tall and fills half its height, where a heavy degree sign's is small.
     if (!underlined) {
         const PixelRect& hole = ring.holes.front();
         const bool oval = r.width <= 0.94 * r.height;
         const bool rises = digit.y - r.y >= std::max(3.0, 0.07 * digit.height) && r.height >= 0.53 * digit.height;
-        return hole.height >= 5 && (hole.height >= 1.5 * hole.width || (oval && hole.height >= 1.35 * hole.width) ||
+        const bool boldLetter = r.width <= r.height && hole.height >= 10 && 2 * hole.height >= r.height;
+        return hole.height >= 5 && (hole.height >= 1.5 * hole.width || ((oval || boldLetter) && hole.height >= 1.35 * hole.width) ||
                                     ((oval || rises) && r.height >= 20 && hole.height >= 1.15 * hole.width));
     }
     return low.height * 2 <= low.width && low.y >= high.bottom();

@@ -332,6 +332,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "5", changed = true;
             else if (t == "4" && isLoneSignedFigure(symbols, read[c].front()) && hasOneShape(gray, ink[c], digitHeight))
                 t = "1", changed = true;
+            else if (t == "0" && figuresAlike && hasFourShape(gray, ink[c], digitHeight))
+                t = "4", changed = true;
             else if (const auto figure = figureOfCounter(ink[c], digitHeight); t == "0" && !figure.empty())
                 t = figure, changed = true;
         }

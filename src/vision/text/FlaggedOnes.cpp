@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -95,21 +96,44 @@ StemTop stemTopOf(Pix* gray, const PixelRect& box) {
 
 bool FlaggedOnes::hasFlag(Pix* gray, const PixelRect& box) { return stemTopOf(gray, box).flagged; }
 
+namespace {
+
+// A bare stem read among figures ("3l" for "31"): the letters a stem alone makes.
+bool isBareStemLetter(const std::string& s) { return s == "l" || s == "I" || s == "|"; }
+
+// The symbol of `w` to read as a figure one: the first, before an ordinal's ending, or the one
+// stem letter of a word whose other symbols are all figures, a closing stop aside ("l." for "1.").
+std::optional<std::size_t> oneReadAsLetter(const RecognizedWord& w) {
+    const auto& symbols = w.symbols;
+    if (symbols.size() < 2) return std::nullopt;
+    if (looksLikeOne(symbols.front().text) && isOrdinalEnding(symbolsText(symbols, 1, symbols.size()))) return 0;
+    const std::size_t figures = symbols.size() - (symbols.back().text == "." ? 1 : 0);
+    std::optional<std::size_t> stem;
+    for (std::size_t k = 0; k < figures; ++k) {
+        if (DigitRuns::isDigit(symbols[k].text)) continue;
+        if (stem || !isBareStemLetter(symbols[k].text)) return std::nullopt;
+        stem = k;
+    }
+    return stem;
+}
+
+} // namespace
+
 void FlaggedOnes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
     for (auto& w : label) {
-        if (w.symbols.size() < 2 || !looksLikeOne(w.symbols.front().text) || !isOrdinalEnding(symbolsText(w.symbols, 1, w.symbols.size())))
-            continue;
-        // The first glyph's own ink: its cell, one piece with no counter.
+        const auto one = oneReadAsLetter(w);
+        if (!one) continue;
+        RecognizedSymbol& read = w.symbols[*one];
+        // The glyph's own ink: its cell, one piece with no counter.
         const auto ink = DigitRuns::cells(gray, w.box);
-        const double middle = w.symbols.front().box.centerX();
-        const auto cell = DigitRuns::cellAt(ink, middle);
+        const auto cell = DigitRuns::cellAt(ink, read.box.centerX());
         if (cell == ink.end() || cell->pieces.size() != 1 || !cell->holes.empty()) continue;
         // A "t" has its bar on both sides of the stem; a short flag is told from a serif by that too.
         const StemTop top = stemTopOf(gray, cell->box);
-        const bool bareAsked = w.symbols.front().text == "t" || !top.flagged;
+        const bool bareAsked = read.text == "t" || !top.flagged;
         if (!(top.flagged || top.shortFlag) || (bareAsked && !top.bareRight)) continue;
-        w.symbols.front().text = "1";
+        read.text = "1";
         w.rejoinText();
     }
 }

@@ -17,7 +17,8 @@ namespace kelvora {
 class FlaggedOnes {
 public:
     // Each word of such a letter followed by an ordinal's ending whose first glyph shows the flag
-    // starts with the figure instead. `gray`: the screenshot, 8 bits per pixel.
+    // starts with the figure instead; so does a stem letter read among figures ("3l" for "31",
+    // "l." for "1.") on a glyph that shows it. `gray`: the screenshot, 8 bits per pixel.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
     // Whether the glyph in `box` of `gray` is a stem whose top carries a flag falling left.

@@ -87,21 +87,30 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
         const bool overDoubted = std::any_of(doubted.begin(), doubted.end(), [&](const PixelRect& d) {
             return d.centerX() >= span.x && d.centerX() < span.right();
         });
-        // Cheap first: ink as tall as that on two glyphs at least. Serif capitals may touch ("RE"
-        // as one glyph): one as wide as two counts as two.
-        int tallInk = 0;
-        for (const auto& g : run)
-            if (g.height >= least) tallInk += wideAsTwo(g) ? 2 : 1;
-        if (tallInk < 2 && !overDoubted) continue;
         auto code = run;
         const auto colon = takeClosingColon(code, h);
+        // A colon closing the run marks it as Latin: serif capitals then need only stand a little
+        // taller than the letters, as over a doubted word.
+        const bool vouched = overDoubted || (colon && capital <= 0);
+        // Cheap first: ink as tall as that on two glyphs at least. Serif capitals may touch ("RE"
+        // as one glyph, small ones with their hyphen and prefix letter too, "HDR-ב"): one as wide
+        // as two counts as two.
+        int tallInk = 0;
+        for (const auto& g : run)
+            if (g.height >= (vouched ? 1.05 * letter : least))
+                tallInk += g.width >= 1.4 * g.height && g.width <= 4.5 * g.height ? 2 : 1;
+        if (tallInk < 2 && !overDoubted) continue;
         TextRegion part;
         part.glyphs = code;
         part.box = span;
         part.glyphHeight = h;
         auto read = readLatin(part);
-        // Over a doubted word, the ink's own shape vouched for the height.
-        const auto tallEnough = [&](int height) { return overDoubted ? height >= letter && (capital <= 0 || height <= 1.1 * capital) : tall(height); };
+        // Over a doubted word, the ink's own shape vouched for the height; after a colon, the
+        // capitals stand a little taller than the letters.
+        const auto tallEnough = [&](int height) {
+            if (overDoubted) return height >= letter && (capital <= 0 || height <= 1.1 * capital);
+            return vouched ? height >= 1.05 * letter : tall(height);
+        };
         if (read.empty() || !std::all_of(read.begin(), read.end(), [&](const RecognizedWord& w) { return sureCapitalRun(w, tallEnough); }))
             continue;
         if (overDoubted)

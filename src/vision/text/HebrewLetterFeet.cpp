@@ -73,4 +73,15 @@ void HebrewLetterFeet::mend(std::vector<RecognizedWord>& label, Pix* gray, const
     }
 }
 
+bool HebrewLetterFeet::knownWithGimel(const RecognizedWord& w, const Dictionary& isWord) {
+    for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+        if (w.symbols[i].text != feetNun) continue;
+        std::string letters;
+        for (std::size_t k = 0; k < w.symbols.size(); ++k)
+            if (HebrewMarks::isLetter(w.symbols[k].text)) letters += k == i ? feetGimel : w.symbols[k].text;
+        if (isWord(letters)) return true;
+    }
+    return false;
+}
+
 } // namespace kelvora

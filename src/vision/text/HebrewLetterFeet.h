@@ -22,6 +22,10 @@ public:
     // stem, becomes a gimel where the dictionary knows the word so (whether or not it knows it
     // as read: "יניע" is a word too). `gray`: the screenshot, 8 bits per pixel.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord);
+
+    // Whether the dictionary knows `w` with one of its nuns a gimel: a reading worth keeping for
+    // `mend` to decide on its ink.
+    static bool knownWithGimel(const RecognizedWord& w, const Dictionary& isWord);
 };
 
 } // namespace kelvora

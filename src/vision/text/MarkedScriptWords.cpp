@@ -253,6 +253,17 @@ std::vector<Run> runsOf(const std::vector<RecognizedWord>& label) {
     return runs;
 }
 
+// Whether the Thai run `run` of `words` is closed by a stop, as an abbreviation's letters are.
+bool closedByStop(const std::vector<RecognizedWord>& words, const Run& run) {
+    if (!run.thai || run.places.empty()) return false;
+    const auto [w, s] = run.places.back();
+    const auto& symbols = words[w].symbols;
+    const RecognizedSymbol* next = s + 1 < symbols.size() ? &symbols[s + 1]
+                                   : w + 1 < words.size() && !words[w + 1].symbols.empty() ? &words[w + 1].symbols.front()
+                                                                                           : nullptr;
+    return next && next->text == ".";
+}
+
 } // namespace
 
 std::vector<RecognizedWord> MarkedScriptWords::withMarksAttached(std::vector<RecognizedWord> words) {
@@ -277,7 +288,10 @@ void MarkedScriptWords::mendWithDictionary(std::vector<RecognizedWord>& label, c
     const bool mayHoldStrays = !gray || !ThaiGlyphShapes::inkHoldsEveryLetter(label, gray);
     // Last run first: dropping a symbol then leaves the places of the earlier runs as they are.
     for (std::size_t r = runs.size(); r-- > 0;)
-        if (runs[r].places.size() >= 2) mendRun(label, runs[r].places, glyphs, coverage, runs[r].thai, mayHoldStrays);
+        // Two letters closed by a stop are an abbreviation's ("พฤ.", "อา."), in no word: a swap
+        // would spell one of them.
+        if (runs[r].places.size() >= 2 && !(runs[r].places.size() == 2 && closedByStop(label, runs[r])))
+            mendRun(label, runs[r].places, glyphs, coverage, runs[r].thai, mayHoldStrays);
     for (auto& w : label) w.rejoinText();
     label.erase(std::remove_if(label.begin(), label.end(), [](const RecognizedWord& w) { return w.symbols.empty(); }),
                 label.end());
@@ -317,15 +331,8 @@ std::pair<std::size_t, std::size_t> MarkedScriptWords::dictionaryFit(const std::
 
 std::size_t MarkedScriptWords::abbreviationLetters(const std::vector<RecognizedWord>& words) {
     std::size_t letters = 0;
-    for (const auto& run : runsOf(words)) {
-        if (!run.thai || run.places.size() != 1) continue;
-        const auto [w, s] = run.places.front();
-        const auto& symbols = words[w].symbols;
-        const RecognizedSymbol* next = s + 1 < symbols.size() ? &symbols[s + 1]
-                                       : w + 1 < words.size() && !words[w + 1].symbols.empty() ? &words[w + 1].symbols.front()
-                                                                                               : nullptr;
-        if (next && next->text == ".") ++letters;
-    }
+    for (const auto& run : runsOf(words))
+        if (run.places.size() == 1 && closedByStop(words, run)) ++letters;
     return letters;
 }
 

@@ -221,11 +221,23 @@ void closeWithEllipsis(RecognizedWord& word, const PixelRect& run) {
 
 namespace {
 
-// A Thai letter's marks come after it ("ครู่"): the letter under them ends the word.
+// A Thai letter's marks come after it ("ครู่"), in symbols of their own or in its symbol: the
+// letter under them ends the word.
 bool endsOnLetterOrDigit(const RecognizedWord& word) {
     auto end = word.symbols.rbegin();
     while (end != word.symbols.rend() && MarkedScriptWords::isOnlyMarks(end->text)) ++end;
-    return end != word.symbols.rend() && isLetterOrDigit(end->text);
+    if (end == word.symbols.rend()) return false;
+    auto cps = text::codePoints(end->text);
+    while (!cps.empty() && (thai::isMarkAbove(cps.back()) || thai::isMarkBelow(cps.back()))) cps.pop_back();
+    return !cps.empty() && u_isalnum(static_cast<UChar32>(cps.back()));
+}
+
+// Whether the word's last symbol ends in a Thai mark over or under its letter, which may stand
+// out past the engine's box of the word ("ครู่").
+bool endsInThaiMark(const RecognizedWord& word) {
+    if (word.symbols.empty()) return false;
+    const auto cps = text::codePoints(word.symbols.back().text);
+    return !cps.empty() && (thai::isMarkAbove(cps.back()) || thai::isMarkBelow(cps.back()));
 }
 
 // The ellipsis after the label's last word (`last`), its dots `gap` off the word's ink: set a word
@@ -301,7 +313,8 @@ void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<
             return std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return s.box.centerX() < run.x; });
         });
         if (!mended && from > 0 && last != words.end() && !last->symbols.empty() && after &&
-            last->box.right() >= marks[from - 1].centerX() && run.x - marks[from - 1].right() <= 0.6 * lineHeight &&
+            (last->box.right() >= marks[from - 1].centerX() || (endsInThaiMark(*last) && last->box.right() > marks[from - 1].x)) &&
+            run.x - marks[from - 1].right() <= 0.6 * lineHeight &&
             endsOnLetterOrDigit(*last)) {
             endWithEllipsis(words, last, run, run.x - marks[from - 1].right(), glyphs, lineHeight);
         }

@@ -162,6 +162,8 @@
 #include "vision/text/HebrewLettersReadTwice.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
+#include "vision/text/HebrewLatinUnits.h"
+#include "vision/text/HebrewLettersInNumbers.h"
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewUnreadLines.h"
@@ -2059,8 +2061,9 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
                         hebrew->line = words[i].line;
                     }
         }
+        // A serif gimel read as a nun ("יגיע" as "יניע") is the feet stage's to tell from the ink.
         if (hebrew && text::graphemeCount(hebrew->text) >= 2 &&
-            (pass.api.IsValidWord(hebrew->text.c_str()) ||
+            (pass.api.IsValidWord(hebrew->text.c_str()) || HebrewLetterFeet::knownWithGimel(*hebrew, dictionaryOf(pass.api)) ||
              (capitals && HebrewDroppingCapitals::readsTheDrop(*hebrew, region.glyphs, region.glyphHeight))))
             words[i] = std::move(*hebrew);
         else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
@@ -2362,7 +2365,9 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
         for (const auto& w : ws) n += w.symbols.size();
         return n;
     };
-    if (std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); })) return;
+    // One letter read over the whole line's ink (a serif amount as "כ") is no reading of it.
+    const bool oneOverAll = characters(words) == 1 && words.front().box.width >= 3 * region.glyphHeight;
+    if (!oneOverAll && std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); })) return;
     if (2 * characters(words) > region.glyphs.size()) return;
     const bool minus = opensWithMinusBar(region.glyphs);
     // The sign's mark: its first glyph and those sharing its columns (a serif face's sign may
@@ -3332,6 +3337,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
+    // A letter and its geresh taken into a number beside them come out before the numbers are
+    // read again, which would spell the letter as a figure.
+    if (hebrew && r.crop && !r.crop->singleGlyph)
+        if (const auto found = HebrewLettersInNumbers::find(r.region, r.words))
+            if (const auto letter = readGlyph(pass, gray, found->letter, r.region.glyphHeight, profile, numeralLetters);
+                letter && letter->symbols.size() == 1 && HebrewMarks::isLetter(letter->text) && letter->confidence >= 0.6f)
+                HebrewLettersInNumbers::split(r.words, *found, letter->text, letter->confidence);
     // A number read whole again no longer hides the word beside it from the unread runs ("3–7 ביוני").
     if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
@@ -3339,6 +3351,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // The Hebrew model spells Latin capitals with look-alikes too ("22A" as "223", "B4" as "4"),
     // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) {
+        if (HebrewLatinUnits::mayBeUnitReadAsHebrew(r.words))
+            if (auto unit = HebrewLatinUnits::numberWithUnit(r.words, LatinCodesInRtl::withUnitApart(r.words, readInkWithLatinModel(r.region, false))))
+                r.words = std::move(*unit);
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
         HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
@@ -3574,6 +3589,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
             if (known && !ArabicWords::readAgain(part, r.words, letters)) {
+                ArabicWords::dropFiguresOnWordEdges(letters, r.words);
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
             }

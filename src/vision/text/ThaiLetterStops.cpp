@@ -27,11 +27,20 @@ bool endsInStoppedLetter(const std::vector<RecognizedSymbol>& symbols, std::size
 long sharedArea(const PixelRect& a, const PixelRect& b) { return a.intersected(b).area(); }
 
 // Whether a symbol of `label` stands over the piece of ink `dot`: its box covers a good part of
-// it, or lies in it (the dot's mark is a pixel wider all round than its ink).
-bool dotIsRead(const std::vector<RecognizedWord>& label, const PixelRect& dot) {
+// it, or lies in it (the dot's mark is a pixel wider all round than its ink). A Thai letter's box
+// that takes in the ink of a letter of `glyphs` stands for that letter, however far past its
+// edge it runs over the dot.
+bool dotIsRead(const std::vector<RecognizedWord>& label, const PixelRect& dot, const std::vector<PixelRect>& glyphs = {}) {
+    const auto boxesALetter = [&](const RecognizedSymbol& s) {
+        const auto cps = text::codePoints(s.text);
+        if (cps.empty() || !thai::isConsonant(cps.front())) return false;
+        return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+            return g != dot && g.height >= 2 * dot.height && 4 * sharedArea(s.box, g) >= 3 * g.area();
+        });
+    };
     for (const auto& w : label)
         for (const auto& s : w.symbols)
-            if (3 * sharedArea(s.box, dot) >= dot.area() || (!s.box.empty() && dot.contains(s.box))) return true;
+            if ((3 * sharedArea(s.box, dot) >= dot.area() && !boxesALetter(s)) || (!s.box.empty() && dot.contains(s.box))) return true;
     return false;
 }
 
@@ -88,13 +97,19 @@ void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vec
         return !onInk && box.right() <= letter.x && letter.x - box.right() <= letter.width && !dotIsRead(label, letter);
     };
     for (const auto& [dot, letter] : stopsOnLine(glyphs)) {
-        if (dotIsRead(label, dot)) continue;
+        if (dotIsRead(label, dot, glyphs)) continue;
+        const bool underTheLettersBox = dotIsRead(label, dot);
         // The word whose letter that is, the letter its last symbol on that side of the dot.
         for (std::size_t k = 0; k < label.size(); ++k) {
             auto& symbols = label[k].symbols;
             std::size_t at = 0;
             while (at < symbols.size() && symbols[at].box.centerX() < dot.centerX()) ++at;
             if (at == 0 || !endsInStoppedLetter(symbols, at) || !standsFor(symbols[at - 1].box, letter)) continue;
+            // Under the letter's box, the engine may have read the stop over the ink after it.
+            const RecognizedSymbol* after = at < symbols.size() ? &symbols[at]
+                                            : k + 1 < label.size() && !label[k + 1].symbols.empty() ? &label[k + 1].symbols.front()
+                                                                                                    : nullptr;
+            if (underTheLettersBox && after && after->text == ".") break;
             symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(at), {".", dot, symbols[at - 1].confidence});
             label[k].fitToSymbols();
             // The engine's stop for it, read over the sign that follows.

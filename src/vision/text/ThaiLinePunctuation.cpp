@@ -287,6 +287,8 @@ constexpr const char* kStraightQuote = "\"";
 constexpr const char* kOpeningQuote = "\u201C";
 constexpr const char* kClosingQuote = "\u201D";
 constexpr const char* kLowQuote = "\u201E";
+constexpr const char* kOpeningSingleQuote = "\u2018";
+constexpr const char* kClosingSingleQuote = "\u2019";
 
 struct QuoteAt {
     std::size_t word, symbol;
@@ -484,9 +486,10 @@ void ThaiLinePunctuation::pairStraightQuotes(std::vector<RecognizedWord>& label)
         if (!before.empty() && before != kClosingQuote) textAt(k) = kClosingQuote, changed = true;
     }
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (textAt(k) != kStraightQuote) continue;
-        const bool opensThai = k + 1 < order.size() && hasThaiLetter(textAt(k + 1));
-        const bool closesThai = k > 0 && hasThaiLetter(textAt(k - 1));
+        // A single curly quote is the double one of that side read with one of its two marks.
+        if (textAt(k) != kStraightQuote && textAt(k) != kOpeningSingleQuote && textAt(k) != kClosingSingleQuote) continue;
+        const bool opensThai = textAt(k) != kClosingSingleQuote && k + 1 < order.size() && hasThaiLetter(textAt(k + 1));
+        const bool closesThai = textAt(k) != kOpeningSingleQuote && k > 0 && hasThaiLetter(textAt(k - 1));
         // Where it stands between two Thai letters its side is the curly quotes' to tell.
         if (opensThai && nearestQuote(k, true, false) == kClosingQuote && nearestQuote(k, false, false) != kOpeningQuote)
             textAt(k) = kOpeningQuote, changed = true;

@@ -55,7 +55,8 @@ public:
     // `label` (its words left to right) that opens a Thai word, with a closing curly quote after
     // it and no opening one between, is the opening curly quote; one that closes a Thai word
     // after an opening curly quote with no closing one between is the closing quote. So is a
-    // low quote that closes a Thai word after an opening quote, straight or curly.
+    // single curly quote of that side read there ("‘วิ่ง…”"), and a low quote that closes a Thai
+    // word after an opening quote, straight or curly.
     static void pairStraightQuotes(std::vector<RecognizedWord>& label);
 };
 

@@ -8,12 +8,14 @@
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/ThaiStackedMarks.h"
-#include "vision/text/ThaiStackedTones.h"
 
 namespace kelvora {
 namespace {
 
 constexpr char32_t kMaiEk = 0x0E48, kSaraAm = 0x0E33;
+// Mai ek is an upright stroke, no wider than this share of its height even in a heavy face,
+// which thickens it.
+constexpr double kMaiEkWidestShare = 0.7;
 
 // The letter piece a mark over the line belongs to: the one under its middle, else the nearest.
 std::size_t letterUnder(const PixelRect& mark, const std::vector<PixelRect>& letters) {
@@ -71,7 +73,7 @@ void ThaiToneInk::mend(std::vector<RecognizedWord>& label, const std::vector<Pix
     const PixelRect& mark = *differing->drawn.front();
     const PixelRect& piece = letters[differing->letter];
     std::vector<RecognizedWord> changed;
-    if (differing->read.empty() && ThaiStackedTones::drawnAs(mark) == std::u32string(1, kMaiEk) && mark.height <= 0.6 * piece.height &&
+    if (differing->read.empty() && mark.width <= kMaiEkWidestShare * mark.height && mark.height <= 0.6 * piece.height &&
         mark.height >= 0.2 * piece.height) {
         // Mai ek goes after the letter and any vowel under it.
         std::size_t last = differing->consonant;
