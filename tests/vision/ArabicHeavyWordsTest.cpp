@@ -43,8 +43,8 @@ class ArabicHeavyWordsTest : public ::testing::TestWithParam<HeavyCase> {};
 
 // A title of heavy type the engine cut ("ظة") or read as a figure is read with its strokes
 // thinned, and that reading stands where it is all known words covering the line; a regular
-// weight and a first reading of the whole line are not read again, and a thinned reading of
-// unknown words or of less of the line leaves the first.
+// weight, a first reading of the whole line and a figure read over all of its ink are not read
+// again, and a thinned reading of unknown words or of less of the line leaves the first.
 TEST_P(ArabicHeavyWordsTest, ReadsHeavyTypeThinned) {
     const auto& c = GetParam();
     const auto d = testing::drawnArabicLabel("heavy", c.drawn, c.face, c.size, c.weight);
@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeavyCase{"blackSans", "noto-sans-arabic", 96, 900, wallet, cutWallet, 0.3, wallet, 1.0, true, wallet},
                       HeavyCase{"blackNaskh", "noto-naskh-arabic", 96, 700, wallet, cutWallet, 0.3, wallet, 1.0, true, wallet},
                       HeavyCase{"blackKufiReadAsAFigure", "noto-kufi-arabic", 90, 900, health, "8", 0.9, health, 1.0, true, health},
+                      HeavyCase{"figureOverTheWholeLine", "noto-kufi-arabic", 90, 900, health, "8", 1.0, health, 1.0, false, "8"},
                       HeavyCase{"regularWeight", "noto-sans-arabic", 96, 400, wallet, cutWallet, 0.3, wallet, 1.0, false, cutWallet},
                       HeavyCase{"wholeLineRead", "noto-sans-arabic", 96, 900, health, health, 0.9, wallet, 1.0, false, health},
                       HeavyCase{"thinnedReadsAnUnknownWord", "noto-sans-arabic", 96, 900, wallet, cutWallet, 0.3,

@@ -38,26 +38,15 @@ TEST(CyrillicCompoundUnitsTest, KnowsAUnitByItsLettersWhateverItsJointWasReadAs)
 }
 
 TEST(CyrillicCompoundUnitsTest, KeepsAUnitDroppedRightAfterAKeptFigure) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> read;
-        std::vector<std::size_t> kept;  // words of `read` kept as sure
-        const char* after;
-    };
-    const std::vector<Case> cases = {
-        {"one word", {"Спожито:", "3,2", "кВт'год"}, {0, 1}, "Спожито: 3,2 кВт'год"},
-        {"its joint read as a space", {"3,2", "кВт", "год"}, {0}, "3,2 кВт год"},
-        {"after a word", {"Спожито", "кВт'год"}, {0}, "Спожито"},
-        {"after a figure dropped too", {"3,2", "кВт'год"}, {}, ""},
-        {"a letter misread", {"3,2", "кВт'тод"}, {0}, "3,2"},
-    };
-    for (const auto& c : cases) {
-        const auto all = testing::spacedLabel(c.read);
-        std::vector<RecognizedWord> kept;
-        for (std::size_t k : c.kept) kept.push_back(all[k]);
-        CyrillicCompoundUnits::keepAfterFigures(all, kept);
-        EXPECT_EQ(testing::labelText(kept), c.after) << c.name;
-    }
+    testing::expectKeptWords(
+        {
+            {"one word", {"Спожито:", "3,2", "кВт'год"}, {0, 1}, "Спожито: 3,2 кВт'год"},
+            {"its joint read as a space", {"3,2", "кВт", "год"}, {0}, "3,2 кВт год"},
+            {"after a word", {"Спожито", "кВт'год"}, {0}, "Спожито"},
+            {"after a figure dropped too", {"3,2", "кВт'год"}, {}, ""},
+            {"a letter misread", {"3,2", "кВт'тод"}, {0}, "3,2"},
+        },
+        CyrillicCompoundUnits::keepAfterFigures);
 }
 
 TEST(CyrillicCompoundUnitsTest, SpellsAUnitAfterFiguresAsOneWordWithItsDot) {

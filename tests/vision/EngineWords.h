@@ -273,6 +273,26 @@ inline std::string labelText(const std::vector<RecognizedWord>& label, const cha
     return s;
 }
 
+// A case of the stages that keep words of the engine's reading it dropped as junk: the words
+// read (as `spacedLabel` sets them), those kept as sure, and the text kept after the stage.
+struct KeptWordsCase {
+    const char* name;
+    std::vector<std::string> read;
+    std::vector<std::size_t> kept;  // words of `read` kept as sure
+    const char* after;
+};
+
+template <typename Keep>
+void expectKeptWords(const std::vector<KeptWordsCase>& cases, Keep keep) {
+    for (const auto& c : cases) {
+        const auto all = spacedLabel(c.read);
+        std::vector<RecognizedWord> kept;
+        for (std::size_t k : c.kept) kept.push_back(all[k]);
+        keep(all, kept);
+        EXPECT_EQ(labelText(kept), c.after) << c.name;
+    }
+}
+
 // Thai lines: letters 30 px tall standing on the line at y 70.
 namespace thai {
 

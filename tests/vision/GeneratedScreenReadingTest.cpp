@@ -481,6 +481,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u05DE\u05E8\u05D2\u05D9\u05E9 \u05DB\u05DE\u05D5 18\u00B0", "noto-sans-hebrew", 400, 32)}},
         ReadingCase{"degreeSpacedBeforeUnit", {"pt-BR", "en-US"}, "light",
                     {generatedLabel("\u22122 \u00B0C", "noto-serif", 400, 48)}},
+        // A faint temperature of large serif type on a Cyrillic screen, whose unit's Latin letter
+        // is in doubt there: read alone with Latin barred, the figure and the ring come back as
+        // the script's letters ("зо").
+        ReadingCase{"temperatureInCyrillic", {"uk-UA", "en-US"}, "coloured",
+                    {generatedLabel("\u22123 \u00B0C", "noto-serif", 400, 84, 3)}},
+        ReadingCase{"temperatureInCyrillicOnDark", {"uk-UA", "en-US"}, "dark",
+                    {generatedLabel("\u22123 \u00B0C", "noto-serif", 400, 72, 3)}},
         // A euro amount on a screen of another currency: the sign's ink, not the language, tells it.
         ReadingCase{"euroOnCyrillic", {"ru-RU", "en-US"}, "light",
                     {generatedLabel("36,00 \u20AC", "noto-sans", 400, 56)}},

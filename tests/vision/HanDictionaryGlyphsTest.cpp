@@ -49,6 +49,22 @@ TEST(HanDictionaryGlyphsTest, GlyphsAloneInTheDictionaryAreLookedFor) {
     for (const auto& c : cases) EXPECT_EQ(HanDictionaryGlyphs::holdsLoneGlyph(hanLineOf(c.reading)), c.lone) << c.reading;
 }
 
+TEST(HanDictionaryGlyphsTest, TellsAReadingOfDictionaryWordsAlone) {
+    struct Case {
+        const char* reading;
+        bool allInWords;
+    };
+    const Case cases[] = {
+        {"写真", true},
+        {"省電模式", true},
+        {"省電橫式", false},  // 橫 alone
+        {"写真5", false},     // a figure stands in no word
+        {"真", false},        // one glyph is no word of two
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HanDictionaryGlyphs::allInWords(hanLineOf(c.reading)), c.allInWords) << c.reading;
+}
+
 TEST(HanDictionaryGlyphsTest, OnlyADoubtedLoneGlyphCountsWhereAsked) {
     const auto words = hanLineOf("省電橫式");  // each glyph read at 0.9
     EXPECT_TRUE(HanDictionaryGlyphs::holdsLoneGlyph(words, 0.95f));

@@ -175,6 +175,10 @@ TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
         {"F列 7て8番", wave, "F列 7〜8番", true},
         {"F列 7て8番", tallWave, "F列 7〜8番", true},
         {"7て8番", {{3, 3, 22, 24}}, "7て8番", true},
+        // Japanese lines read it as a katakana of its shape too; Chinese ones hold no katakana.
+        {"7ン8番", tallWave, "7〜8番", true},
+        {"7ン8番", {{3, 3, 22, 24}}, "7ン8番", true},
+        {"7ン8号", tallWave, "7ン8号"},
         // Glyphs are left as read: the Han one and the kana bar fill their em, the kana bar
         // follows kana, and a stroke with another in its column is a glyph's.
         {"周一 2", whole, "周一 2"},
@@ -191,7 +195,8 @@ TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
         for (const auto& w : words)
             for (const auto& s : w.symbols) {
                 const std::string t = s.text;
-                const bool bar = t == "\u4E00" || t == "\u30FC" || t == "-" || t == "\u2013" || t == "~" || t == "\u3066";
+                const bool bar = t == "\u4E00" || t == "\u30FC" || t == "-" || t == "\u2013" || t == "~" || t == "\u3066" ||
+                                 t == "\u30F3";
                 if (!bar) {
                     ink.push_back({s.box.x + 3, 3, 22, 24});
                     continue;

@@ -126,15 +126,34 @@ std::vector<RecognizedWord> readBetween(const std::string& reading, int cells) {
     return {figure, run[0], sign};
 }
 
+// A run of `readBetween`, its cells as read alone from the figure's on ("" for nothing), and
+// the run as mended.
+struct RunCase {
+    const char* name;
+    std::string reading;
+    int cells;
+    std::vector<std::string> alone;
+    std::string expected;
+};
+
+// Each case's line of `readBetween` mended by `mend` holds the figure, the case's run as
+// expected and the sign.
+using RunMend = std::function<bool(std::vector<RecognizedWord>&, const std::vector<PixelRect>&,
+                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>&)>;
+void expectRunsMended(const std::vector<RunCase>& cases, const RunMend& mend) {
+    for (const auto& c : cases) {
+        auto words = readBetween(c.reading, c.cells);
+        int reads = 0;
+        mend(words, cellInk(c.cells + 2), cellsReadAs(c.alone, reads));
+        ASSERT_EQ(words.size(), 3u) << c.name;
+        EXPECT_EQ(words[0].text, "3") << c.name;
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
+        EXPECT_EQ(words[2].text, "、") << c.name;
+    }
+}
+
 TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
-    struct Case {
-        const char* name;
-        std::string reading;
-        int cells;
-        std::vector<std::string> alone;  // each cell as read alone from the figure's on; "" for nothing
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<RunCase> cases{
         {"inside", "の和駐車", 3, {"", "の", "駐", "車"}, "の駐車"},
         // A small kana read alone reads as the large one.
         {"smallKana", "キャ和ン", 3, {"", "キ", "ヤ", "ン"}, "キャン"},
@@ -156,16 +175,12 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         {"amidKatakana", "チナーム", 3, {"", "チ", "ー", "ム"}, "チーム"},
         {"barReadTwice", "チナーム", 3, {"", "チ", "ーー", "ム"}, "チーム"},
         {"amidKatakanaOneCellUnread", "アナラーム", 4, {"", "ア", "ラ", "", "ム"}, "アナラーム"},
+        // The cell left unread is a Han glyph's, beyond the katakana about the surplus.
+        {"hanCellUnreadBeforeKatakana", "日チナーム", 4, {"", "", "チ", "ー", "ム"}, "日チーム"},
+        {"hanCellMisreadBeforeKatakana", "日チナーム", 4, {"", "目", "チ", "ー", "ム"}, "日チーム"},
+        {"katakanaCellMisreadAfterHan", "日チナーム", 4, {"", "日", "レ", "ー", "ム"}, "日チナーム"},
     };
-    for (const auto& c : cases) {
-        auto words = readBetween(c.reading, c.cells);
-        int reads = 0;
-        HanSurplusGlyphs::dropInRuns(words, cellInk(c.cells + 2), cellsReadAs(c.alone, reads));
-        ASSERT_EQ(words.size(), 3u) << c.name;
-        EXPECT_EQ(words[0].text, "3") << c.name;
-        EXPECT_EQ(words[1].text, c.expected) << c.name;
-        EXPECT_EQ(words[2].text, "、") << c.name;
-    }
+    expectRunsMended(cases, HanSurplusGlyphs::dropInRuns);
 }
 
 TEST(HanSurplusGlyphsTest, TakesTheGlyphTheFigureBeforeTheRunWasBoxedOn) {
@@ -277,6 +292,68 @@ TEST(HanMissingGlyphsTest, SetsTheRestoredGlyphOverItsCell) {
     ASSERT_EQ(words[0].symbols.size(), 5u);
     EXPECT_EQ(words[0].symbols[1].box, ink[1]);
     EXPECT_LE(words[0].symbols[1].confidence, words[0].confidence);
+}
+
+TEST(HanMissingGlyphsTest, RestoresAGlyphInsideARunOfAMixedLine) {
+    const std::vector<RunCase> cases{
+        {"inside", "恒器日程", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日程"},
+        // At the run's ends the glyph may be the sign's beside it, its box strayed.
+        {"atTheRunsStart", "温器日程", 5, {"", "恒", "温", "器", "日", "程"}, "温器日程"},
+        {"atTheRunsEnd", "恒温器日", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日"},
+        {"cellsUnread", "恒器日程", 5, {"", "", "", "", "", ""}, "恒器日程"},
+        // A small kana's narrow ink lays the cells beside it wrong: one more is found beside it.
+        {"smallKana", "レッスン", 5, {"", "レ", "ツ", "ッ", "ス", "ン"}, "レッスン"},
+        // As many glyphs as cells: nothing left out.
+        {"asManyAsCells", "恒温器日程", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日程"},
+    };
+    expectRunsMended(cases, HanMissingGlyphs::restoreInRuns);
+}
+
+TEST(HanMissingGlyphsTest, RestoresTheKatakanaASmallOneLost) {
+    // Cells of `cellInk`, the small kana's ink low and narrow in its cell, as fonts set it.
+    const auto smallInk = [](int cell) { return PixelRect{10 + 42 * cell + 8, 26, 22, 24}; };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> read;  // each symbol and its cell
+        int cells;
+        std::vector<int> small;  // cells of small kana ink
+        std::vector<std::string> alone;  // each cell as read alone; "" for nothing
+        float aloneConfidence;
+        std::string expected;
+        int reads;
+    };
+    const Case cases[] = {
+        {"afterHiragana", {{"を", 0}, {"ャ", 2}, {"ン", 3}}, 4, {2}, {"を", "キ", "ヤ", "ン"}, 0.95f, "をキャン", 1},
+        {"firstOnItsLine", {{"ャ", 1}, {"ン", 2}}, 3, {1}, {"キ", "ヤ", "ン"}, 0.95f, "キャン", 1},
+        {"afterKatakana", {{"キ", 0}, {"ャ", 1}, {"ン", 2}}, 3, {1}, {"キ", "ヤ", "ン"}, 0.95f, "キャン", 0},
+        // The small tsu closes a syllable after any kana.
+        {"smallTsu", {{"を", 0}, {"ッ", 2}, {"ト", 3}}, 4, {2}, {"を", "キ", "ツ", "ト"}, 0.95f, "をット", 0},
+        // The line read the katakana as its hiragana twin: no glyph was lost.
+        {"hiraganaTwin", {{"き", 0}, {"ャ", 1}}, 2, {1}, {"キ", "ヤ"}, 0.95f, "きャ", 1},
+        {"readAsHan", {{"を", 0}, {"ャ", 2}}, 3, {2}, {"を", "木", "ヤ"}, 0.95f, "をャ", 1},
+        {"readUnsurely", {{"を", 0}, {"ャ", 2}}, 3, {2}, {"を", "キ", "ヤ"}, 0.5f, "をャ", 1},
+        // The column before is a mark's, no glyph's.
+        {"markBefore", {{"を", 0}, {"ャ", 2}}, 3, {1, 2}, {"を", "、", "ヤ"}, 0.95f, "をャ", 0},
+    };
+    for (const auto& c : cases) {
+        auto ink = cellInk(c.cells);
+        for (int k : c.small) ink[static_cast<std::size_t>(k)] = smallInk(k);
+        RecognizedWord w;
+        for (const auto& [text, cell] : c.read) w.symbols.emplace_back(text, ink[static_cast<std::size_t>(cell)], 0.95f);
+        w.fitToSymbols();
+        w.confidence = 0.95f;
+        std::vector<RecognizedWord> words{w};
+        int reads = 0;
+        const auto cells = cellsReadAs(c.alone, reads);
+        HanMissingGlyphs::restoreBeforeSmallKana(words, ink, [&](const PixelRect& cell) {
+            auto read = cells(cell);
+            for (auto& r : read) r.confidence = c.aloneConfidence;
+            return read;
+        });
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(reads, c.reads) << c.name;
+    }
 }
 
 } // namespace

@@ -108,6 +108,56 @@ TEST(LatinCodesTest, FindsDigitsOfACodeReadOnStemmedInk) {
     }
 }
 
+TEST(LatinCodesTest, PlacesADriftedCodeAndItsNeighboursOnTheirColumns) {
+    // "駐車場 B2 エリ": square glyphs 40 px wide, figures 20, a space before and after the code.
+    const std::vector<PixelRect> glyphs{{10, 10, 40, 40},  {52, 10, 40, 40},  {94, 10, 40, 40}, {150, 10, 20, 40},
+                                        {172, 10, 20, 40}, {208, 10, 40, 40}, {250, 10, 40, 40}};
+    const auto at = [&](std::size_t k, int shift = 0) {
+        PixelRect box = glyphs[k];
+        box.x += shift;
+        return box;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        bool moved;
+    };
+    const std::vector<Case> cases{
+        // The engine boxed "場" on the "B", the code on the "2" and the space after it.
+        {"drifted",
+         {testing::engineWord({{"駐", at(0)}, {"車", at(1)}}), testing::engineWord({{"場", {148, 8, 30, 44}}}),
+          testing::engineWord({{"8", {180, 8, 14, 44}}, {"2", {194, 8, 12, 44}}}), testing::engineWord({{"エ", at(5)}, {"リ", at(6)}})},
+         true},
+        {"in place",
+         {testing::engineWord({{"駐", at(0)}, {"車", at(1)}, {"場", at(2)}}), testing::engineWord({{"8", at(3)}, {"2", at(4)}}),
+          testing::engineWord({{"エ", at(5)}, {"リ", at(6)}})},
+         false},
+        // A glyph fewer than the columns: the order does not tell which symbol stands where.
+        {"a glyph unread",
+         {testing::engineWord({{"駐", at(0)}, {"車", at(1)}}), testing::engineWord({{"8", {148, 8, 30, 44}}, {"2", {180, 8, 14, 44}}}),
+          testing::engineWord({{"エ", at(5)}, {"リ", at(6)}})},
+         false},
+        // Drifted words of Han or kana alone are the space mends' to settle.
+        {"no code",
+         {testing::engineWord({{"駐", at(0)}, {"車", at(1)}, {"場", at(2)}}), testing::engineWord({{"口", at(3, 10)}, {"日", at(4, 10)}}),
+          testing::engineWord({{"エ", at(5)}, {"リ", at(6)}})},
+         false},
+    };
+    for (const auto& c : cases) {
+        auto words = c.words;
+        ASSERT_EQ(LatinCodes::placeCodesOnTheirColumns(words, glyphs), c.moved) << c.name;
+        if (!c.moved) {
+            for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i].box, c.words[i].box) << c.name;
+            continue;
+        }
+        std::size_t k = 0;
+        for (const auto& w : words)
+            for (const auto& symbol : w.symbols) EXPECT_EQ(symbol.box, glyphs[k++]) << c.name << " " << symbol.text;
+        EXPECT_EQ(words[2].box, glyphs[3].united(glyphs[4])) << c.name;
+        EXPECT_EQ(words[2].text, "82") << c.name;
+    }
+}
+
 TEST(LatinCodesTest, FindsAGlyphSetTightAfterACodeReadAsALetter) {
     // "F열": the capital 36 px tall, the syllable's ink taller and near square.
     const PixelRect f{110, 1004, 23, 36}, syllable{135, 999, 38, 45};

@@ -25,11 +25,14 @@ bool ArabicHeavyWords::readThinned(std::vector<RecognizedWord>& words, Pix* crop
                                    const Coverage& covered, const Reader& read) {
     using namespace arabicHeavyWords;
     // Only a reading that lost letters: Arabic words read whole but doubted are as often right
-    // as the thinned reading ("ابدأ" thinned reads "ابدا").
-    const bool lost = covered(words) < 0.8 || std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+    // as the thinned reading ("ابدأ" thinned reads "ابدا"). A word without Arabic letters tells
+    // of letters lost only where the words leave some of the ink unread: over nearly all of it,
+    // it is a figure or a Latin word of the line's own ("5.8 km").
+    const double coverage = covered(words);
+    const bool lost = coverage < 0.8 || (coverage < 0.95 && std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
         return std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
-    });
+    }));
     // A regular weight's strokes are under a tenth of its glyphs' height (alif to baseline);
     // a heavy one's near a seventh.
     if (!crop || glyphHeight <= 0 || !lost || StrokeWeight::strokeWidth(crop) < 0.12 * glyphHeight) return false;

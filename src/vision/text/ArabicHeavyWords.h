@@ -22,10 +22,11 @@ public:
     using Coverage = std::function<double(const std::vector<RecognizedWord>&)>;
 
     // Where `words` lost letters (they cover under 0.8 of the line's ink, `covered`, or one holds
-    // no Arabic letter) and the crop's strokes (dark ink on white) are heavy for its glyphs
-    // (`glyphHeight`, in the crop's pixels), the crop thinned is read (`read`); that reading
-    // replaces `words` where it holds Arabic words of two letters or more, all known to the
-    // dictionary, and covers about as much of the ink. Returns whether it did.
+    // no Arabic letter while they cover under 0.95 of it) and the crop's strokes (dark ink on
+    // white) are heavy for its glyphs (`glyphHeight`, in the crop's pixels), the crop thinned is
+    // read (`read`); that reading replaces `words` where it holds Arabic words of two letters or
+    // more, all known to the dictionary, and covers about as much of the ink. Returns whether it
+    // did.
     static bool readThinned(std::vector<RecognizedWord>& words, Pix* crop, double glyphHeight, const Dictionary& isWord,
                             const Coverage& covered, const Reader& read);
 };

@@ -209,6 +209,11 @@ std::size_t HanDictionaryGlyphs::glyphsInWords(const std::vector<RecognizedWord>
     return static_cast<std::size_t>(segment(line.text, line.starts).inWords);
 }
 
+bool HanDictionaryGlyphs::allInWords(const std::vector<RecognizedWord>& words) {
+    const std::size_t count = symbolCount(words);
+    return count >= 2 && glyphsInWords(words) == count;
+}
+
 bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& words) {
     return holdsLoneGlyph(words, symbolCount(words) > 2 ? kAllButSure : 2.0f);
 }

@@ -66,6 +66,9 @@ public:
 
     // How many of the line's glyphs stand in the dictionary's words of two glyphs or more.
     static std::size_t glyphsInWords(const std::vector<RecognizedWord>& words);
+
+    // Whether the reading holds two glyphs or more and every one stands in such a word.
+    static bool allInWords(const std::vector<RecognizedWord>& words);
 };
 
 } // namespace kelvora

@@ -101,8 +101,11 @@ bool isBarReading(const std::string& s) {
     return std::any_of(std::begin(bars), std::end(bars), [&](const char* b) { return s == b; });
 }
 
-// Kana the line model reads for a wave dash between figures ("7て8"): its ink tells.
-bool isWaveReading(const std::string& s) { return s == "\u3066" || s == "\u3078"; }
+// Kana the line model reads for a wave dash between figures ("7て8", and in Japanese the
+// katakana "14:00ン16:00"): its ink tells.
+bool isWaveReading(const std::string& s, bool japanese) {
+    return s == "\u3066" || s == "\u3078" || (japanese && s == "\u30F3");
+}
 
 // A wave's middle stands high in one half of its length and low in the other.
 bool isWave(const std::vector<std::pair<int, int>>& points, const PixelRect& box) {
@@ -287,7 +290,7 @@ void HanLineSigns::readBars(std::vector<RecognizedWord>& words, Pix* gray, bool 
                 return j >= 0 && j < static_cast<std::ptrdiff_t>(at.size()) ? words[at[j].first].symbols[at[j].second].text : "";
             };
             auto& s = words[k].symbols[i];
-            const bool kanaRead = isWaveReading(s.text);
+            const bool kanaRead = isWaveReading(s.text, japanese);
             if (!isBarReading(s.text) && !kanaRead) continue;
             // A wave read as kana stands taller than a bar: a third of an em in sans faces.
             const auto ink = barInkUnder(gray, s.box, band, em, kanaRead ? 0.4 : 0.3);

@@ -1,11 +1,18 @@
 #include "vision/text/HanMissingGlyphs.h"
 
+#include <unicode/uscript.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
 
+#include "support/Text.h"
 #include "vision/text/HanDictionaryGlyphs.h"
+#include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSurplusGlyphs.h"
+#include "vision/text/InkGaps.h"
+#include "vision/text/LoneHanGlyphs.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -38,7 +45,107 @@ PixelRect inkWithin(const std::vector<PixelRect>& glyphs, const PixelRect& cell)
     return ink;
 }
 
+// The one katakana a symbol holds, else 0.
+char32_t katakanaOf(const RecognizedSymbol& s) {
+    const auto cps = text::codePoints(s.text);
+    return cps.size() == 1 && ScriptText::scriptOf(cps[0]) == USCRIPT_KATAKANA ? cps[0] : 0;
+}
+
+// A small katakana that bends the sound of the one before it (the small tsu closes a syllable).
+bool bendsKatakanaBefore(const RecognizedSymbol& s) {
+    const char32_t c = katakanaOf(s);
+    return c != 0 && c != U'\u30C3' && LoneHanGlyphs::fullSizeKana(c) != c;
+}
+
+// The least share of the line's tallest glyph a full-size katakana's ink stands.
+constexpr double kFullSizeKana = 0.75;
+// The least confidence of a katakana read alone in its column.
+constexpr float kSureKatakana = 0.8f;
+
 } // namespace
+
+bool HanMissingGlyphs::restoreInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                     const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+    if (HanSurplusGlyphs::hanPlaces(words)) return false;
+    const std::vector<Place> line = HanSurplusGlyphs::linePlaces(words);
+    const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
+    const auto hanAt = [&](std::size_t at) { return HanLineSigns::isHanOrKana(symbolAt(at).text); };
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t j = i;
+        while (j < line.size() && hanAt(j)) ++j;
+        if (j - i < 3) {
+            i = j + (j == i);
+            continue;
+        }
+        // A small kana's narrow ink sets the cells around it off their pitch ("レッスン").
+        bool smallKana = false;
+        for (std::size_t at = i; at < j; ++at) {
+            const auto cps = text::codePoints(symbolAt(at).text);
+            smallKana = smallKana || (cps.size() == 1 && LoneHanGlyphs::fullSizeKana(cps[0]) != cps[0]);
+        }
+        if (smallKana) {
+            i = j;
+            continue;
+        }
+        const auto ink = HanSurplusGlyphs::runInk(words, line, i, j, glyphs);
+        const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
+                           ink.back().right() >= symbolAt(j - 1).box.centerX();
+        std::vector<RecognizedWord> run(1);
+        for (std::size_t at = i; at < j; ++at) run[0].symbols.push_back(symbolAt(at));
+        run[0].confidence = 1;
+        for (std::size_t at = i; at < j; ++at) run[0].confidence = std::min(run[0].confidence, words[line[at].word].confidence);
+        run[0].rejoinText();
+        if (spans && restore(run, ink, readCell)) {
+            std::size_t in = 0;
+            while (in < j - i && symbolAt(i + in).text == run[0].symbols[in].text) ++in;
+            if (in == 0 || in == j - i) return false;
+            const Place p = line[i + in];
+            auto& word = words[p.word];
+            word.symbols.insert(word.symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol), run[0].symbols[in]);
+            word.fitToSymbols();
+            return true;
+        }
+        i = j;
+    }
+    return false;
+}
+
+bool HanMissingGlyphs::restoreBeforeSmallKana(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                              const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+    const auto columns = InkGaps::columns(glyphs);
+    int tallest = 0;
+    for (const auto& g : glyphs) tallest = std::max(tallest, g.height);
+    bool restored = false;
+    const RecognizedSymbol* before = nullptr;
+    for (auto& w : words) {
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            const RecognizedSymbol* previous = before;
+            before = &w.symbols[i];
+            if (!bendsKatakanaBefore(w.symbols[i]) || (previous && katakanaOf(*previous) != 0)) continue;
+            const int middle = w.symbols[i].box.centerX();
+            std::size_t c = 0;
+            while (c < columns.size() && columns[c].second <= middle) ++c;
+            if (c == 0 || c >= columns.size() || columns[c].first > middle) continue;
+            PixelRect ink;
+            for (const auto& g : glyphs)
+                if (g.x >= columns[c - 1].first && g.right() <= columns[c - 1].second) ink = ink.united(g);
+            if (ink.height < kFullSizeKana * tallest || 2 * ink.width < ink.height) continue;
+            const auto read = readCell(ink);
+            if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < kSureKatakana) continue;
+            const char32_t glyph = katakanaOf(read[0].symbols[0]);
+            if (glyph == 0 || glyph == U'\u30FC' || LoneHanGlyphs::fullSizeKana(glyph) != glyph) continue;
+            // The katakana read before the small one, read as its hiragana twin: its own ink, misread.
+            if (previous && text::codePoints(previous->text) == std::u32string(1, glyph - 0x60)) continue;
+            w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(i),
+                             RecognizedSymbol(read[0].symbols[0].text, ink, std::min(w.confidence, read[0].confidence)));
+            w.fitToSymbols();
+            ++i;
+            before = &w.symbols[i];
+            restored = true;
+        }
+    }
+    return restored;
+}
 
 bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {

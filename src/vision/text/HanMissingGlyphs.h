@@ -22,6 +22,23 @@ public:
     // read alone as the glyph beside it, brings in nothing. Whether a glyph went in.
     static bool restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                         const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+
+    // On a line of other symbols too (figures, Latin, signs, brackets), each run of three Han and
+    // kana glyphs or more (across the engine's words, `HanSurplusGlyphs::runInk`) is such a line
+    // of its own, and one glyph at most goes in, inside a run: at its ends the bound rests on
+    // the engine's boxes, which stray. A run holding a small kana is left as read: its narrow
+    // ink sets the cells beside it off their pitch. Whether a glyph went in.
+    static bool restoreInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                              const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+
+    // A small katakana but the small tsu ("ャ", "ョ", "ィ") only ever follows a katakana, whose
+    // sound it bends ("キャ"): read first on its line or after anything else ("をャンセル"), it
+    // lost that katakana, whose ink fills the column of the line's ink (`glyphs`) before its own.
+    // That column is read alone (`readCell`, Latin barred) and its glyph goes in before the
+    // small one where it reads surely as a full-size katakana, not the one read before it.
+    // Whether a glyph went in.
+    static bool restoreBeforeSmallKana(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                       const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 };
 
 } // namespace kelvora

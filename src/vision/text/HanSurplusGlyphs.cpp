@@ -74,7 +74,7 @@ std::optional<std::vector<HanSurplusGlyphs::Place>> HanSurplusGlyphs::hanPlaces(
 
 bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                             const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                            bool* everyCellAgrees) {
+                            std::vector<bool>* cellsAgree) {
     const auto han = hanPlaces(words);
     if (!han) return false;
     const std::vector<Place>& places = *han;
@@ -112,7 +112,13 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     // Cells read alone that mostly disagree with the line tell of cells laid wrong, not of a
     // glyph too many.
     if (bestScore.first + 1 < count || bestScore == runnerUp) return false;
-    if (everyCellAgrees) *everyCellAgrees = bestScore.first == count;
+    if (cellsAgree) {
+        cellsAgree->assign(count, false);
+        for (std::size_t c = 0; c < count; ++c) {
+            const Place& p = places[c < best ? c : c + 1];
+            (*cellsAgree)[c] = !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
+        }
+    }
     auto& word = words[places[best].word];
     word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[best].symbol));
     word.rejoinText();
@@ -120,13 +126,35 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     return true;
 }
 
+std::vector<HanSurplusGlyphs::Place> HanSurplusGlyphs::linePlaces(const std::vector<RecognizedWord>& words) {
+    std::vector<Place> line;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) line.push_back({k, i});
+    return line;
+}
+
+std::vector<PixelRect> HanSurplusGlyphs::runInk(const std::vector<RecognizedWord>& words, const std::vector<Place>& line,
+                                                std::size_t first, std::size_t last, const std::vector<PixelRect>& glyphs) {
+    const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
+    const double from = first > 0 ? (symbolAt(first - 1).box.centerX() + symbolAt(first).box.centerX()) / 2 : -1e9;
+    const double to = last < line.size() ? (symbolAt(last - 1).box.centerX() + symbolAt(last).box.centerX()) / 2 : 1e9;
+    std::vector<PixelRect> ink;
+    for (const auto& g : glyphs)
+        if (g.centerX() > from && g.centerX() < to) ink.push_back(g);
+    // A comma or a stop beside the run whose box the engine set wide: small both ways.
+    int tallest = 0;
+    for (const auto& g : ink) tallest = std::max(tallest, g.height);
+    const auto small = [&](const PixelRect& g) { return 2 * g.width < tallest && 2 * g.height < tallest; };
+    while (!ink.empty() && small(ink.back())) ink.pop_back();
+    while (!ink.empty() && small(ink.front())) ink.erase(ink.begin());
+    return ink;
+}
+
 bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     if (hanPlaces(words)) return false;
     // The engine parts such a line into words of a glyph or two: a run goes on across them.
-    std::vector<Place> line;
-    for (std::size_t k = 0; k < words.size(); ++k)
-        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) line.push_back({k, i});
+    const std::vector<Place> line = linePlaces(words);
     const auto symbolAt = [&](std::size_t at) -> const RecognizedSymbol& { return words[line[at].word].symbols[line[at].symbol]; };
     const auto hanAt = [&](std::size_t at) { return HanLineSigns::isHanOrKana(symbolAt(at).text); };
     for (std::size_t i = 0; i < line.size();) {
@@ -137,17 +165,9 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
         std::size_t j = i;
         while (j < line.size() && hanAt(j)) ++j;
         if (j - i >= 3) {
-            const double from = i > 0 ? (symbolAt(i - 1).box.centerX() + symbolAt(i).box.centerX()) / 2 : -1e9;
-            const double to = j < line.size() ? (symbolAt(j - 1).box.centerX() + symbolAt(j).box.centerX()) / 2 : 1e9;
-            std::vector<PixelRect> ink;
-            for (const auto& g : glyphs)
-                if (g.centerX() > from && g.centerX() < to) ink.push_back(g);
-            // A comma or a stop beside the run whose box the engine set wide: small both ways.
+            auto ink = runInk(words, line, i, j, glyphs);
             int tallest = 0;
             for (const auto& g : ink) tallest = std::max(tallest, g.height);
-            const auto small = [&](const PixelRect& g) { return 2 * g.width < tallest && 2 * g.height < tallest; };
-            while (!ink.empty() && small(ink.back())) ink.pop_back();
-            while (!ink.empty() && small(ink.front())) ink.erase(ink.begin());
             // The engine's boxes drift by a whole glyph now and then, the symbol before the run
             // boxed on the run's first glyph ("14日" with "4" on "日"): where the ink found holds
             // a cell too few besides the surplus, that glyph is the run's, if it fills a cell.
@@ -174,8 +194,8 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
             // strayed over them and the count falls short.
             const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
                                ink.back().right() >= symbolAt(j - 1).box.centerX();
-            bool everyCellAgrees = false;
-            if (spans && drop(run, ink, readCell, &everyCellAgrees)) {
+            std::vector<bool> cellsAgree;
+            if (spans && drop(run, ink, readCell, &cellsAgree)) {
                 std::size_t gone = i;
                 while (gone < j - 1 && symbolAt(gone).text == run[0].symbols[gone - i].text) ++gone;
                 // At the run's ends the bound rests on the engine's boxes, which stray: a glyph
@@ -184,14 +204,24 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
                 // A glyph that makes a word with those beside it is the line's own: the cells
                 // missed it (ink run into its neighbour's), they did not find it surplus.
                 // The dictionary takes any run of katakana for one word: among katakana the
-                // cells alone tell, all of them.
+                // cells alone tell, every one of the katakana about the surplus (a Han glyph
+                // beyond them the dictionary tells).
                 const auto katakanaAt = [&](std::size_t at) {
                     const auto cps = text::codePoints(symbolAt(at).text);
                     return cps.size() == 1 && (cps[0] == 0x30FC || ScriptText::scriptOf(cps[0]) == USCRIPT_KATAKANA);
                 };
                 const bool amidKatakana =
                     gone > i && gone + 1 < j && katakanaAt(gone - 1) && katakanaAt(gone) && katakanaAt(gone + 1);
-                if (amidKatakana ? !everyCellAgrees : HanDictionaryGlyphs::glyphsInWords(run) < inWords) return false;
+                if (amidKatakana) {
+                    std::size_t first = gone, last = gone;
+                    while (first > i && katakanaAt(first - 1)) --first;
+                    while (last + 1 < j && katakanaAt(last + 1)) ++last;
+                    // The cells of the run's glyphs but the surplus, in order.
+                    for (std::size_t at = first; at <= last; ++at)
+                        if (at != gone && !cellsAgree[at < gone ? at - i : at - i - 1]) return false;
+                } else if (HanDictionaryGlyphs::glyphsInWords(run) < inWords) {
+                    return false;
+                }
                 auto& word = words[line[gone].word];
                 word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[gone].symbol));
                 word.rejoinText();

@@ -42,11 +42,20 @@ public:
     // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is
     // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing
     // with all cells' glyphs but one at least, and more than any other's going (the dictionary's
-    // words tell two alike apart), is dropped. Whether one was; `everyCellAgrees`, when given,
-    // takes whether the line left agrees with every cell's glyph.
+    // words tell two alike apart), is dropped. Whether one was; `cellsAgree`, when given, takes
+    // for each cell whether the glyph of the line left there agrees with it.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                     bool* everyCellAgrees = nullptr);
+                     std::vector<bool>* cellsAgree = nullptr);
+
+    // The places of all the line's symbols, in order.
+    static std::vector<Place> linePlaces(const std::vector<RecognizedWord>& words);
+
+    // The ink of the run of Han and kana at [first, last) of `line` (the places of the line's
+    // symbols in order): the line's glyphs centred nearer its symbols than the symbols beside
+    // it, a small mark at either end (a comma the engine boxed wide) left out.
+    static std::vector<PixelRect> runInk(const std::vector<RecognizedWord>& words, const std::vector<Place>& line,
+                                         std::size_t first, std::size_t last, const std::vector<PixelRect>& glyphs);
 
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
@@ -31,6 +32,15 @@ std::vector<PixelRect> glyphsIn(const PixelRect& box, const std::vector<PixelRec
     for (const auto& g : glyphs)
         if (g.centerX() >= box.x && g.centerX() < box.right()) in.push_back(g);
     return in;
+}
+
+// A word of two or more symbols, each a digit, a Latin capital or a code's mark.
+bool isCodeOfCapitalsAndFigures(const RecognizedWord& w) {
+    return w.symbols.size() >= 2 && std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+        return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) ||
+                                      std::isupper(static_cast<unsigned char>(s.text[0])) ||
+                                      std::string_view(".,:-").find(s.text[0]) != std::string_view::npos);
+    });
 }
 
 } // namespace
@@ -66,12 +76,7 @@ std::vector<LatinCodes::DigitsOnStems> LatinCodes::digitsOnStems(Pix* gray, cons
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto& symbols = words[i].symbols;
         // A lone digit is no code: between Han glyphs it is a date's or a count's.
-        const bool code = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
-            return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) ||
-                                          std::isupper(static_cast<unsigned char>(s.text[0])) ||
-                                          std::string_view(".,:-").find(s.text[0]) != std::string_view::npos);
-        });
-        if (!code) continue;
+        if (!isCodeOfCapitalsAndFigures(words[i])) continue;
         // The engine's symbol boxes stray in lines of other scripts: the word's glyphs stand
         // for its symbols in order where there is one for each. Small type runs a code's glyphs
         // together; the first still begins the ink, up to its symbol's end.
@@ -115,6 +120,40 @@ std::vector<ScriptReading::GlyphAfterDigits> LatinCodes::glyphsAfterLatin(const 
         found.push_back({i, first, last});
     }
     return found;
+}
+
+bool LatinCodes::placeCodesOnTheirColumns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    const auto columns = InkGaps::columns(glyphs);
+    std::size_t symbols = 0;
+    for (const auto& w : words) symbols += w.symbols.size();
+    if (columns.empty() || columns.size() != symbols) return false;
+    bool drifted = false;
+    std::size_t first = 0;
+    for (const auto& w : words) {
+        const std::size_t own = first;
+        first += w.symbols.size();
+        if (!isCodeOfCapitalsAndFigures(w)) continue;
+        std::size_t from = columns.size(), to = 0;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (const int middle = (columns[c].first + columns[c].second) / 2; middle >= w.box.x && middle < w.box.right())
+                from = std::min(from, c), to = c + 1;
+        drifted = drifted || from != own || to != first;
+    }
+    if (!drifted) return false;
+    // The words beside the code drifted with it: all take their columns, in order.
+    std::size_t column = 0;
+    for (auto& w : words) {
+        for (auto& s : w.symbols) {
+            PixelRect ink;
+            for (const auto& g : glyphs)
+                if (g.x >= columns[column].first && g.right() <= columns[column].second) ink = ink.united(g);
+            s.box = ink;
+            ++column;
+        }
+        w.fitToSymbols();
+        w.inkLeft = w.inkRight = 0;
+    }
+    return true;
 }
 
 } // namespace kelvora

@@ -35,6 +35,13 @@ public:
     static std::vector<DigitsOnStems> digitsOnStems(Pix* gray, const std::vector<RecognizedWord>& words,
                                                     const std::vector<PixelRect>& glyphs);
 
+    // The engine's boxes on such lines drift by a glyph now and then, a code boxed on the ink
+    // after its own ("場 B2" with "場" on the "B" and "B2" on the "2"). Where the line's ink
+    // (`glyphs`) stands in as many columns as the line's words hold symbols, the columns stand
+    // for the symbols in order: where a word of two or more capitals and figures covers other
+    // columns than its symbols', every word takes its symbols'. Whether the words moved.
+    static bool placeCodesOnTheirColumns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
     // A syllable or Han glyph set tight after a Latin code comes back as one more Latin letter
     // ("F열" as "FS"). Latin capitals and digits stand one height; such a glyph's ink
     // (`glyphs`) stands taller than each character before it in the word, wider, and near as

@@ -99,6 +99,7 @@
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
+#include "vision/text/GreekDoubtedWords.h"
 #include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
@@ -1497,6 +1498,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         if (profile.latinLetters) Apostrophes::keepSureMarkedWords(all, words);
         if (profile.latinLetters) keepLineOpeningSigns(all, words);
         keepWordsReadTwice(pass, region, crop, all, words, alphabet);
+        if (alphabet) GreekDoubtedWords::keepKnown(all, words, dictionaryOf(pass.api));
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
         // all; read as a raw line they come back. Figures of Latin and Cyrillic screens are
@@ -2104,8 +2106,9 @@ void rereadLatinOfHanHeight(Pass& pass, const TextRegion& region, const Crop& cr
 
 // A lone Han glyph or two read as Latin of their width ("开" as "F"), or a line read wholly as
 // Latin letters set in square cells ("天气" as "RA"), is read again with Latin letters and digits
-// barred: kept when it then reads surely as glyphs of these scripts.
-void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
+// barred: kept when it then reads surely as glyphs of these scripts. On a Japanese line, glyphs
+// that all stand in the dictionary's words ("写真" for "5H") need less surety.
+void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words, bool japanese) {
     const bool squareLine = !words.empty() && SquareCellWords::latinInSquareCells(words).size() == words.size();
     if (!squareLine && !ScriptReading::mayBeMisreadHan(words, region.glyphs)) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
@@ -2113,7 +2116,7 @@ void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::ve
     // A Latin reading the engine doubted gives way to glyphs read a little less surely.
     float latin = 1;
     for (const auto& w : words) latin = std::min(latin, w.confidence);
-    const float needed = std::clamp(latin, 0.7f, 0.8f);
+    const float needed = japanese && HanDictionaryGlyphs::allInWords(read) ? 0.5f : std::clamp(latin, 0.7f, 0.8f);
     const bool sure = !read.empty() && std::all_of(read.begin(), read.end(), [&](const Word& w) {
         return w.confidence >= needed && ScriptReading::isCompoundWord(w.text);
     });
@@ -2727,14 +2730,19 @@ std::vector<Word> readWordAlone(Pass& pass, Pix* gray, const TextRegion& region,
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
 // becomes the line's own word where the dictionary knows that reading and not the Latin one. A
-// code of more figures than letters ("14C") is no such word: alone, its figures read as letters
-// too.
+// code of more figures than letters ("14C"), or of as many with a figure first ("1n", "−3°C"), is
+// no such word: alone, its figures read as letters too ("−3°C" as "ου"). A letter before a
+// figure ("C6" for "Сб") may be a word whose letter was read as one.
 void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                            ScriptPreference::Script lineScript, std::vector<Word>& words) {
     const auto isWord = dictionaryOf(pass.api);
     for (auto& w : words) {
         const auto digits = DigitRuns::digitCount(w.text);
-        if (w.symbols.empty() || 2 * digits > lettersAndDigits(w.text) ||
+        const auto opening = std::find_if(w.symbols.begin(), w.symbols.end(),
+                                          [](const RecognizedSymbol& s) { return text::hasLetterOrDigit(s.text); });
+        const bool figureFirst = opening != w.symbols.end() && DigitRuns::isDigit(opening->text);
+        const auto characters = lettersAndDigits(w.text);
+        if (w.symbols.empty() || 2 * digits > characters || (figureFirst && 2 * digits == characters) ||
             ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
             isWord(w.text))
             continue;
@@ -3388,7 +3396,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = std::move(*figure);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
-    if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
+    if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words, languages.starts_with("jpn"));
     if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && r.words.size() == 1)
         if (auto glyph = LoneHanGlyphs::agreedAtOtherSizes(r.words[0], r.region.box, [&](double factor) {
                 const auto scaled = scaledCrop(*r.crop, factor);
@@ -3438,7 +3446,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
     if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph) {
-        HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred);
+        if (!HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred))
+            HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
+        HanMissingGlyphs::restoreBeforeSmallKana(r.words, r.region.glyphs, readCellBarred);
         if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
             const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
             HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
@@ -3600,8 +3610,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     // Cyrillic and Greek lines read a code's capitals as their own look-alike letters instead,
     // and the ruble sign stands on a stem too.
-    if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph)
+    if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph) {
+        // A Japanese line's code boxed on the ink after its own is looked at on its own ink too.
+        if (auto placed = r.words; languages.starts_with("jpn") && LatinCodes::placeCodesOnTheirColumns(placed, r.region.glyphs)) {
+            const std::string before = joinedText(placed);
+            rereadDigitsOnStems(pass, gray, r.region, profile, placed);
+            if (joinedText(placed) != before) r.words = std::move(placed);
+        }
         rereadDigitsOnStems(pass, gray, r.region, profile, r.words);
+    }
     // A short code the Han or kana model spells with letters of its figures' shapes ("SG" for "5G").
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && pass.latin)
         HanLatinCodeFigures::readInto(r.words, [&](double factor) {
