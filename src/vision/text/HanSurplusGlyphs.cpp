@@ -149,6 +149,19 @@ std::vector<PixelRect> HanSurplusGlyphs::runInk(const std::vector<RecognizedWord
     return ink;
 }
 
+RecognizedWord HanSurplusGlyphs::runWord(const std::vector<RecognizedWord>& words, const std::vector<Place>& line, std::size_t first,
+                                         std::size_t last) {
+    RecognizedWord run;
+    run.confidence = 1;
+    for (std::size_t at = first; at < last; ++at) {
+        const RecognizedWord& w = words[line[at].word];
+        run.symbols.push_back(w.symbols[line[at].symbol]);
+        run.confidence = std::min(run.confidence, w.confidence);
+    }
+    run.rejoinText();
+    return run;
+}
+
 bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     if (hanPlaces(words)) return false;
@@ -185,9 +198,7 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
                     leadBox.width <= 1.1 * tallest)
                     ink.insert(ink.begin(), lead.begin(), lead.end());
             }
-            std::vector<RecognizedWord> run(1);
-            for (std::size_t at = i; at < j; ++at) run[0].symbols.push_back(symbolAt(at));
-            run[0].rejoinText();
+            std::vector<RecognizedWord> run{runWord(words, line, i, j)};
             const std::size_t inWords = HanDictionaryGlyphs::glyphsInWords(run);
             // The ink found must reach the run's first and last glyphs: else a neighbour's box
             // strayed over them and the count falls short.
