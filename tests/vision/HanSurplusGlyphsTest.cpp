@@ -273,6 +273,36 @@ TEST(HanMissingGlyphsTest, RestoresTheGlyphOfTheCellTheLineSkipped) {
     }
 }
 
+TEST(HanMissingGlyphsTest, ReadsACellTheLineModelCannotReadWithTheOtherModel) {
+    struct Case {
+        const char* name;
+        std::string reading;
+        std::vector<std::string> alone;      // each cell read alone with the line's model
+        std::vector<std::string> otherwise;  // each cell read alone with the other model
+        std::string expected;
+        int otherReads;  // cells read with the other model
+    };
+    const Case cases[] = {
+        {"unreadCell", "包动态", {"包", "", "动", "态"}, {"包", "裹", "动", "态"}, "包裹动态", 1},
+        {"firstCell", "續觀看", {"", "續", "觀", "看"}, {"繼", "續", "觀", "看"}, "繼續觀看", 1},
+        // Neither model reads it: nothing to bring in.
+        {"unreadByBoth", "包动态", {"包", "", "动", "态"}, {"包", "", "动", "态"}, "包动态", 1},
+        // The other model's glyph does not fit between the line's neighbours of the gap.
+        {"neighbourMisread", "就究醒", {"就", "寝", "", "醒"}, {"就", "寝", "提", "醒"}, "就究醒", 1},
+        // Every cell read with the line's model: the other one is not asked.
+        {"allRead", "恒器日程", {"恒", "温", "器", "日", "程"}, {"恒", "湿", "器", "日", "程"}, "恒温器日程", 0},
+    };
+    for (const auto& c : cases) {
+        const int cells = static_cast<int>(c.alone.size());
+        auto words = readAs(c.reading, cells);
+        int reads = 0, otherReads = 0;
+        HanMissingGlyphs::restore(words, cellInk(cells), cellsReadAs(c.alone, reads), cellsReadAs(c.otherwise, otherReads));
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(otherReads, c.otherReads) << c.name;
+    }
+}
+
 TEST(HanMissingGlyphsTest, LeavesACellOfAMarkUnread) {
     // A closing bracket's corner in the last cell: less than half the glyphs' height.
     auto ink = cellInk(2);

@@ -104,7 +104,9 @@ TEST(HangulLatinRunsTest, TakesCapitalsAddedAtTheRunsEndOnlyWhereNoStrokePassesF
         {"420M", "420MI", ""},
         {"420M", "420Mb", ""},        // not a capital
         {"420M", "42OMB", ""},        // the run not read alike
-        {"HD", "HDR", ""},            // no figure to go by
+        {"HD", "HDR", "HDR"},         // capitals alone: one more
+        {"HD", "HDRE", ""},           // ... never two
+        {"H", "HD", ""},              // one capital is no code's run
         {"420M", "420M", ""},         // read alike
     };
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsAfterRun(c.korean, c.latin), c.expected) << c.latin;
@@ -235,6 +237,45 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
             asked.push_back(part.box.x);
             return c.latin;
         });
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+// "HDR로" read as "HD로": the particle's box took in the last capital, its ink wider than one
+// cell. Capitals alone are read again only on the ink before the syllable's cell, for one more.
+TEST(HangulLatinRunsTest, ReadsCapitalsAloneAgainBeforeASyllableWiderThanOneCell) {
+    struct Case {
+        const char* name;
+        bool capitalUnderSyllable;  // an "R" mark under the syllable's box, before its own
+        const char* latin;
+        float sure;
+        std::string expected;
+        std::vector<std::size_t> asked;  // the marks of each reading asked for
+    };
+    const Case cases[] = {
+        {"oneCapitalMore", true, "HDR", 0.9f, "HDR\uB85C", {3}},
+        {"twoCapitalsMore", true, "HDRE", 0.9f, "HD\uB85C", {3}},
+        {"unsure", true, "HDR", 0.7f, "HD\uB85C", {3}},
+        {"syllableOfOneCell", false, "HDR", 0.9f, "HD\uB85C", {}},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf({"H", "D", "\uB85C"});
+        auto& w = line.words.front();
+        w.symbols[2].box = {48, 10, 52, 30};
+        line.region.glyphs.pop_back();
+        if (c.capitalUnderSyllable) line.region.glyphs.push_back({48, 10, 16, 30});
+        line.region.glyphs.push_back({68, 10, 30, 30});
+        w.fitToSymbols();
+        const auto gray = testing::inkBlocks(120, 50, line.region.glyphs);
+        std::vector<std::size_t> asked;
+        HangulLatinRuns::mend(
+            line.words, line.region,
+            [&](const TextRegion& part) {
+                asked.push_back(part.glyphs.size());
+                return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 0, c.sure)};
+            },
+            gray.get());
         EXPECT_EQ(line.words.front().text, c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
     }

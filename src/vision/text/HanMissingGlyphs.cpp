@@ -144,7 +144,8 @@ bool HanMissingGlyphs::restoreBeforeSmallKana(std::vector<RecognizedWord>& words
 }
 
 bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                               const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
+                               const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
+                               const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCellOtherwise) {
     const auto han = HanSurplusGlyphs::hanPlaces(words);
     if (!han) return false;
     const std::vector<Place>& places = *han;
@@ -157,7 +158,11 @@ bool HanMissingGlyphs::restore(std::vector<RecognizedWord>& words, const std::ve
     int em = 0;
     for (const auto& ink : inks) cellInk.push_back(inkWithin(glyphs, ink)), em = std::max(em, cellInk.back().height);
     const auto whole = [&](std::size_t c) { return 2 * cellInk[c].width >= em && 2 * cellInk[c].height >= em; };
-    const auto alone = HanSurplusGlyphs::readCellsAlone(inks, readCell);
+    auto alone = HanSurplusGlyphs::readCellsAlone(inks, readCell);
+    // A glyph the line's model cannot read at all is the likeliest one it left out.
+    if (readCellOtherwise)
+        for (std::size_t c = 0; c < count; ++c)
+            if (alone[c].empty() && whole(c)) alone[c] = HanSurplusGlyphs::readCellsAlone({inks[c]}, readCellOtherwise)[0];
     // Of the cells whose glyph coming in leaves the line agreeing with the most other cells, the
     // one that leaves the most of it in the dictionary's words (a cell may read alone as a
     // look-alike).

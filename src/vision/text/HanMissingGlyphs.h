@@ -19,9 +19,12 @@ public:
     // the line agreeing with all other cells' glyphs but one at least, the two beside it among
     // them, and more than any other cell's (the dictionary's words tell two alike apart), goes in
     // over that cell's ink. A cell of ink less than half the line's height across or tall, or
-    // read alone as the glyph beside it, brings in nothing. Whether a glyph went in.
+    // read alone as the glyph beside it, brings in nothing. A whole cell `readCell` reads as no
+    // glyph is read with `readCellOtherwise` where one is given (a model that knows glyphs the
+    // line's own lacks). Whether a glyph went in.
     static bool restore(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                        const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
+                        const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
+                        const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCellOtherwise = {});
 
     // On a line of other symbols too (figures, Latin, signs, brackets), each run of three Han and
     // kana glyphs or more (across the engine's words, `HanSurplusGlyphs::runInk`) is such a line

@@ -266,8 +266,11 @@ std::string HangulLatinRuns::capitalsForFigures(const std::string& korean, const
 
 std::string HangulLatinRuns::capitalsAfterRun(const std::string& korean, const std::string& latin) {
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
-    if (k.empty() || l.size() <= k.size() || l.size() > k.size() + 2 || l.compare(0, k.size(), k) != 0 ||
-        !holdsDigit(k) || !std::all_of(k.begin(), k.end(), [](char32_t c) { return isAsciiLetter(c) || isDigit(c); }))
+    // Capitals alone have no figure to go by: one capital more at most, as a particle's box takes in.
+    const bool capitalsAlone = k.size() >= 2 && std::all_of(k.begin(), k.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; });
+    if (k.empty() || l.size() <= k.size() || l.size() > k.size() + (capitalsAlone ? 1 : 2) || l.compare(0, k.size(), k) != 0 ||
+        (!holdsDigit(k) && !capitalsAlone) ||
+        !std::all_of(k.begin(), k.end(), [](char32_t c) { return isAsciiLetter(c) || isDigit(c); }))
         return {};
     // The capitals added are no round or straight stroke end of the syllable's edge ("420MBS").
     const bool capitals = std::all_of(l.begin() + static_cast<std::ptrdiff_t>(k.size()), l.end(), [](char32_t c) {
@@ -473,7 +476,14 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             const auto runRead = text::codePoints(korean);
             const bool tightCapitals = oneGlyph && !openedAlone && !codeAlone && runRead.size() >= 2 &&
                                        std::all_of(runRead.begin(), runRead.end(), isDigit);
-            if ((!holdsDigit(runRead) && !openedAlone && !codeAlone) || part.glyphs.empty() ||
+            // Capitals alone before a syllable whose ink runs wider than one cell ("HDR로" read "HD로"):
+            // read again only on the ink before that cell, for the capital the syllable took in.
+            RecognizedSymbol* const tightSyllable = syllableAfterRun(words, w, end);
+            const bool capitalsBeforeCell =
+                !holdsDigit(runRead) && !openedAlone && !codeAlone && runRead.size() >= 2 &&
+                std::all_of(runRead.begin(), runRead.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; }) && tightSyllable &&
+                cellEdgeOfSyllable(gray, region.glyphs, words, *tightSyllable, region.glyphHeight).has_value();
+            if ((!holdsDigit(runRead) && !openedAlone && !codeAlone && !capitalsBeforeCell) || part.glyphs.empty() ||
                 (oneGlyph && !openedAlone && !codeAlone && !tightCapitals)) {
                 end = begin;
                 continue;
@@ -519,6 +529,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                                 !figuresForMarks(korean, latin, ink.glyphs.size()).empty()) ||
                                                (cut && !capitalsAfterRun(korean, latin).empty());
                 if (tightCapitals) taken = sure >= 0.9f && !capitalsForFigures(korean, latin).empty();
+                if (capitalsBeforeCell) taken = cut && !capitalsAfterRun(korean, latin).empty();
                 // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
                 // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
                 // sign, then one small letter or one over the syllable.
@@ -552,7 +563,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                 out.taken = taken && sure >= needed;
                 return out;
             };
-            Reading best = readRun(part, std::nullopt);
+            Reading best = capitalsBeforeCell ? Reading{} : readRun(part, std::nullopt);
             // A syllable set tight after the run ("420MB를") whose box took in the run's last
             // letter, or whose ink that letter touches in bold type: the syllable keeps the last
             // cell of its ink, and the run is read again on the ink before that cell. That reading

@@ -1233,9 +1233,11 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (readings.size() >= 2 && bestScore >= 0.9 && readAlike(readings[readings.size() - 2], readings.back()) &&
             readAlike(best, readings.back()) && ScriptReading::readsEveryCell(best, region.glyphs))
             break;
-        // Three sizes that read a line of glyphs without figures alike leave the largest size
-        // nothing to add: it reads a part of a glyph as a glyph of its own more often than it mends.
-        if (readings.size() == 3 && compoundGlyphCount(readings[0]) >= 2 && !DigitRuns::hasDigit(joinedText(readings[0])) &&
+        // Three sizes that read a line of glyphs alike leave the largest size nothing to add: it
+        // reads a part of a glyph as a glyph of its own more often than it mends. Where figures
+        // stand apart from the glyphs, its word boxes may still tell the spaces between them.
+        if (readings.size() == 3 && compoundGlyphCount(readings[0]) >= 2 &&
+            (readings[0].size() == 1 || !DigitRuns::hasDigit(joinedText(readings[0]))) &&
             readAlike(readings[0], readings[1]) && readAlike(readings[1], readings[2]))
             break;
     }
@@ -3444,7 +3446,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
-            HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred);
+            HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred, [&](const PixelRect& ink) {
+                tesseract::TessBaseAPI* other = pass.variant && !pass.variants.empty() ? pass.variant(0) : nullptr;
+                if (!other) return std::vector<Word>{};
+                Pass alone = pass.withModel(*other);
+                const EngineSetting barred(alone.api, "tessedit_char_blacklist", latinLettersAndDigits);
+                auto read = readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+                HanVariantForms::intoFormsOf(read, pass.model);
+                return read;
+            });
     if (profile.compoundGlyphs && languages.starts_with("jpn") && r.crop && !r.crop->singleGlyph) {
         if (!HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred))
             HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
