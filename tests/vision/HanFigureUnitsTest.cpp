@@ -131,23 +131,25 @@ TEST(HanFigureUnitsTest, AHanCellBeforeAFigureTakesTheGlyphReadOnItsInk) {
     struct Case {
         const char* name;
         std::vector<RecognizedWord> words;
-        PixelRect ink;  // the mark before the figure
+        PixelRect ink;                 // the mark before the figure
+        std::vector<PixelRect> after;  // the line's ink after that mark
         std::string expected;
     };
     const Case cases[] = {
-        {"a sign in the figure's word", {withFigure({{"#", cell}})}, cell, "\u5171|128"},
-        {"letters of their own", {boxedWord({{"+", {12, 27, 20, 56}}, {"t", {34, 27, 34, 56}}}), boxedWord(figure)}, cell, "\u5171|128"},
-        {"a digit", {boxedWord({{"4", cell}}), boxedWord(figure)}, cell, "\u5171|128"},
+        {"a sign in the figure's word", {withFigure({{"#", cell}})}, cell, figureInk, "\u5171|128"},
+        {"letters of their own", {boxedWord({{"+", {12, 27, 20, 56}}, {"t", {34, 27, 34, 56}}}), boxedWord(figure)}, cell, figureInk,
+         "\u5171|128"},
+        {"a digit", {boxedWord({{"4", cell}}), boxedWord(figure)}, cell, figureInk, "\u5171|128"},
         // A sign of the figure's own ("#128", "$128") stands no taller than its digits, or narrow.
-        {"as tall as the digits", {withFigure({{"#", {10, 30, 48, 50}}})}, {10, 30, 48, 50}, "#128"},
-        {"narrow", {withFigure({{"$", {10, 24, 32, 62}}})}, {10, 24, 32, 62}, "$128"},
-        {"no figure after", {boxedWord({{"#", cell}}), boxedWord({{"G", {100, 30, 40, 50}}})}, cell, "#|G"},
-        {"three signs", {withFigure({{"+", {10, 25, 20, 60}}, {"-", {30, 25, 20, 60}}, {"t", {50, 25, 20, 60}}})}, cell, "+-t128"},
+        {"as tall as the digits", {withFigure({{"#", {10, 30, 48, 50}}})}, {10, 30, 48, 50}, figureInk, "#128"},
+        {"narrow", {withFigure({{"$", {10, 24, 32, 62}}})}, {10, 24, 32, 62}, figureInk, "$128"},
+        {"no figure after", {boxedWord({{"#", cell}}), boxedWord({{"G", {100, 30, 40, 50}}})}, cell, {{100, 30, 40, 50}}, "#|G"},
+        {"three signs", {withFigure({{"+", {10, 25, 20, 60}}, {"-", {30, 25, 20, 60}}, {"t", {50, 25, 20, 60}}})}, cell, figureInk,
+         "+-t128"},
     };
     for (const auto& c : cases) {
-        auto ink = figureInk;
+        auto ink = c.after;
         ink.insert(ink.begin(), c.ink);
-        if (c.words.back().text == "G") ink = {c.ink, {100, 30, 40, 50}};
         TextRegion region = figureLine(ink);
         auto words = c.words;
         HanFigureUnits::mend(region, words, [&](const PixelRect& read) {
@@ -162,6 +164,30 @@ TEST(HanFigureUnitsTest, AHanCellBeforeAFigureTakesTheGlyphReadOnItsInk) {
         for (const auto& w : words) text += (text.empty() ? "" : "|") + w.text;
         EXPECT_EQ(text, c.expected) << c.name;
     }
+}
+
+TEST(HanFigureUnitsTest, EachHanCellBeforeAFigureOnALineTakesItsGlyph) {
+    // "共 12 约 34" read as "#12 +34": each cell split off the word it opens, in its own place.
+    const PixelRect first{10, 25, 60, 60}, second{170, 25, 60, 60};
+    std::vector<RecognizedWord> words = {
+        boxedWord({{"#", first}, {"1", {100, 30, 30, 50}}, {"2", {134, 30, 30, 50}}}),
+        boxedWord({{"+", second}, {"3", {260, 30, 30, 50}}, {"4", {294, 30, 30, 50}}}),
+    };
+    TextRegion region = figureLine({first, {100, 30, 30, 50}, {134, 30, 30, 50}, second, {260, 30, 30, 50}, {294, 30, 30, 50}});
+    const bool mended = HanFigureUnits::mend(region, words, [&](const PixelRect& ink) {
+        RecognizedWord w;
+        w.symbols.emplace_back(ink == first ? "\u5171" : "\u7EA6", ink, 0.95f);
+        w.fitToSymbols();
+        w.confidence = 0.95f;
+        return std::vector<RecognizedWord>{w};
+    });
+    EXPECT_TRUE(mended);
+    std::vector<std::string> texts;
+    for (const auto& w : words) texts.push_back(w.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"\u5171", "12", "\u7EA6", "34"}));
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0].box, first);
+    EXPECT_EQ(words[2].box, second);
 }
 
 } // namespace

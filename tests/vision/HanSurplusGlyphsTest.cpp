@@ -128,7 +128,7 @@ std::vector<RecognizedWord> readBetween(const std::string& reading, int cells) {
 
 // A run of `readBetween`, its cells as read alone from the figure's on ("" for nothing), and
 // the run as mended.
-struct RunCase {
+struct MixedRunCase {
     const char* name;
     std::string reading;
     int cells;
@@ -140,7 +140,7 @@ struct RunCase {
 // expected and the sign.
 using RunMend = std::function<bool(std::vector<RecognizedWord>&, const std::vector<PixelRect>&,
                                    const std::function<std::vector<RecognizedWord>(const PixelRect&)>&)>;
-void expectRunsMended(const std::vector<RunCase>& cases, const RunMend& mend) {
+void expectRunsMended(const std::vector<MixedRunCase>& cases, const RunMend& mend) {
     for (const auto& c : cases) {
         auto words = readBetween(c.reading, c.cells);
         int reads = 0;
@@ -153,7 +153,7 @@ void expectRunsMended(const std::vector<RunCase>& cases, const RunMend& mend) {
 }
 
 TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
-    const std::vector<RunCase> cases{
+    const std::vector<MixedRunCase> cases{
         {"inside", "の和駐車", 3, {"", "の", "駐", "車"}, "の駐車"},
         // A small kana read alone reads as the large one.
         {"smallKana", "キャ和ン", 3, {"", "キ", "ヤ", "ン"}, "キャン"},
@@ -325,7 +325,7 @@ TEST(HanMissingGlyphsTest, SetsTheRestoredGlyphOverItsCell) {
 }
 
 TEST(HanMissingGlyphsTest, RestoresAGlyphInsideARunOfAMixedLine) {
-    const std::vector<RunCase> cases{
+    const std::vector<MixedRunCase> cases{
         {"inside", "恒器日程", 5, {"", "恒", "温", "器", "日", "程"}, "恒温器日程"},
         // At the run's ends the glyph may be the sign's beside it, its box strayed.
         {"atTheRunsStart", "温器日程", 5, {"", "恒", "温", "器", "日", "程"}, "温器日程"},

@@ -44,6 +44,7 @@ TEST(HebrewLatinUnitsTest, TakesTheUnitBesideTheNumberAsRead) {
         {{"\u05D7\\)", "7.4"}, {"7.1", "kWh"}, ""},        // other figures
         {{"\u05D7\\)", "7.4"}, {"7.4", "lo"}, ""},         // no unit
         {{"\u05D7\\)", "7.4"}, {"7.4kWh"}, ""},            // one word
+        {{}, {"7.4", "kWh"}, ""},                           // no first reading to take the line of
     };
     for (const auto& c : cases) {
         const auto taken = HebrewLatinUnits::numberWithUnit(testing::spacedLabel(c.first), testing::spacedLabel(c.latin));

@@ -146,12 +146,8 @@ bool HanFigureUnits::mend(TextRegion& region, std::vector<RecognizedWord>& words
             region.glyphs.push_back(cell.ink);
             region.box = region.box.united(cell.ink);
         } else {
-            auto& w = words[cell.word];
-            w.text = glyph->text;
-            w.symbols = glyph->symbols;
-            w.box = cell.ink;
-            w.confidence = glyph->confidence;
-            w.inkLeft = w.inkRight = 0;
+            glyph->line = words[cell.word].line;
+            words[cell.word] = std::move(*glyph);
         }
         mended = true;
     }

@@ -99,7 +99,7 @@ std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>
     const int inset = std::max(1, h / 10);
     const PixelRect window{from + inset, top, to - from - 2 * inset, bottom - top};
     const InkWindow ink(gray, window);
-    // Blank all the way: the space, though not after a letter.
+    // Blank all the way: the space, though not after a letter nor where only a comma may stand.
     if (ink.empty()) return letter || !spaceMayPart ? std::nullopt : std::optional<std::string>("\u3000");
     if (japanese && spaceMayPart && middleDotIn(ink, window, middle, h)) return std::string("\u30FB");
     if (commaMayPart && fullWidthCommaIn(ink, window, middle, h)) return std::string("\uFF0C");

@@ -90,11 +90,7 @@ bool HanMissingGlyphs::restoreInRuns(std::vector<RecognizedWord>& words, const s
         const auto ink = HanSurplusGlyphs::runInk(words, line, i, j, glyphs);
         const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
                            ink.back().right() >= symbolAt(j - 1).box.centerX();
-        std::vector<RecognizedWord> run(1);
-        for (std::size_t at = i; at < j; ++at) run[0].symbols.push_back(symbolAt(at));
-        run[0].confidence = 1;
-        for (std::size_t at = i; at < j; ++at) run[0].confidence = std::min(run[0].confidence, words[line[at].word].confidence);
-        run[0].rejoinText();
+        std::vector<RecognizedWord> run{HanSurplusGlyphs::runWord(words, line, i, j)};
         if (spans && restore(run, ink, readCell)) {
             std::size_t in = 0;
             while (in < j - i && symbolAt(i + in).text == run[0].symbols[in].text) ++in;

@@ -95,6 +95,11 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
             if (a[0] == kana && b[0] == han) return true;
         return LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]);
     };
+    // Whether cell `c` agrees with the glyph of the line left there once glyph `d` goes.
+    const auto agrees = [&](std::size_t c, std::size_t d) {
+        const Place& p = places[c < d ? c : c + 1];
+        return !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
+    };
     std::size_t best = 0;
     Score bestScore{0, 0}, runnerUp{0, 0};
     for (std::size_t d = 0; d < places.size(); ++d) {
@@ -102,10 +107,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
         auto& word = without[places[d].word];
         word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[d].symbol));
         Score score{0, HanDictionaryGlyphs::glyphsInWords(without)};
-        for (std::size_t c = 0; c < count; ++c) {
-            const Place& p = places[c < d ? c : c + 1];
-            score.first += !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
-        }
+        for (std::size_t c = 0; c < count; ++c) score.first += agrees(c, d);
         if (score > bestScore) runnerUp = bestScore, best = d, bestScore = score;
         else runnerUp = std::max(runnerUp, score);
     }
@@ -114,10 +116,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     if (bestScore.first + 1 < count || bestScore == runnerUp) return false;
     if (cellsAgree) {
         cellsAgree->assign(count, false);
-        for (std::size_t c = 0; c < count; ++c) {
-            const Place& p = places[c < best ? c : c + 1];
-            (*cellsAgree)[c] = !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
-        }
+        for (std::size_t c = 0; c < count; ++c) (*cellsAgree)[c] = agrees(c, best);
     }
     auto& word = words[places[best].word];
     word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[best].symbol));
@@ -148,6 +147,19 @@ std::vector<PixelRect> HanSurplusGlyphs::runInk(const std::vector<RecognizedWord
     while (!ink.empty() && small(ink.back())) ink.pop_back();
     while (!ink.empty() && small(ink.front())) ink.erase(ink.begin());
     return ink;
+}
+
+RecognizedWord HanSurplusGlyphs::runWord(const std::vector<RecognizedWord>& words, const std::vector<Place>& line, std::size_t first,
+                                         std::size_t last) {
+    RecognizedWord run;
+    run.confidence = 1;
+    for (std::size_t at = first; at < last; ++at) {
+        const RecognizedWord& w = words[line[at].word];
+        run.symbols.push_back(w.symbols[line[at].symbol]);
+        run.confidence = std::min(run.confidence, w.confidence);
+    }
+    run.rejoinText();
+    return run;
 }
 
 bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
@@ -186,9 +198,7 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
                     leadBox.width <= 1.1 * tallest)
                     ink.insert(ink.begin(), lead.begin(), lead.end());
             }
-            std::vector<RecognizedWord> run(1);
-            for (std::size_t at = i; at < j; ++at) run[0].symbols.push_back(symbolAt(at));
-            run[0].rejoinText();
+            std::vector<RecognizedWord> run{runWord(words, line, i, j)};
             const std::size_t inWords = HanDictionaryGlyphs::glyphsInWords(run);
             // The ink found must reach the run's first and last glyphs: else a neighbour's box
             // strayed over them and the count falls short.

@@ -57,6 +57,11 @@ public:
     static std::vector<PixelRect> runInk(const std::vector<RecognizedWord>& words, const std::vector<Place>& line,
                                          std::size_t first, std::size_t last, const std::vector<PixelRect>& glyphs);
 
+    // The run at [first, last) of `line` as one word of its symbols, as sure as the least sure of
+    // the words they stand in.
+    static RecognizedWord runWord(const std::vector<RecognizedWord>& words, const std::vector<Place>& line, std::size_t first,
+                                  std::size_t last);
+
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
     // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.

@@ -30,7 +30,7 @@ bool HebrewLatinUnits::mayBeUnitReadAsHebrew(const std::vector<RecognizedWord>& 
 
 std::optional<std::vector<RecognizedWord>> HebrewLatinUnits::numberWithUnit(const std::vector<RecognizedWord>& lineRead,
                                                                              std::vector<RecognizedWord> latin) {
-    if (!ArabicReadUnits::takesNumberWithUnit(lineRead, latin)) return std::nullopt;
+    if (lineRead.empty() || !ArabicReadUnits::takesNumberWithUnit(lineRead, latin)) return std::nullopt;
     for (const auto& w : lineRead)
         if (LatinCodesInRtl::isNumber(w.text) && LatinCodesInRtl::figuresOf(w.text) == LatinCodesInRtl::figuresOf(latin[0].text)) {
             latin[0] = w;

@@ -21,7 +21,8 @@ public:
     // `latin`, the Latin model's reading of such a line, as the label: a number and a unit
     // known to be written in Latin, the number's figures the first reading's. The Hebrew model
     // reads Latin figures well and the Latin model may drop a stop beside look-alikes ("74"):
-    // the number stands as first read. None where the Latin reading is no such pair.
+    // the number stands as first read. None where nothing was read first, or the Latin reading
+    // is no such pair.
     static std::optional<std::vector<RecognizedWord>> numberWithUnit(const std::vector<RecognizedWord>& lineRead,
                                                                      std::vector<RecognizedWord> latin);
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "vision/text/DigitRuns.h"
+
 namespace kelvora {
 
 namespace {
-
-bool isLatinFigure(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 // The comma's ink under a word's comma: a small glyph in the lower half of the line.
 std::optional<PixelRect> commaInkOf(const std::vector<PixelRect>& glyphs, const RecognizedSymbol& comma, int top, int h) {
@@ -43,10 +43,10 @@ std::optional<HebrewLettersInNumbers::Found> HebrewLettersInNumbers::find(const 
         const bool tall = letter.height >= 0.6 * h && letter.width <= 1.2 * h;
         if (!geresh || !tall || mark.x < ink->right() - 2 || letter.x < mark.right() - 3 || ink->y < letter.y + 0.4 * h) continue;
         const auto figures = std::count_if(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-            return isLatinFigure(s.text) && s.box.centerX() < ink->x;
+            return DigitRuns::isDigit(s.text) && s.box.centerX() < ink->x;
         });
         const bool otherLeft = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-            return s.box.centerX() < ink->x && !isLatinFigure(s.text);
+            return s.box.centerX() < ink->x && !DigitRuns::isDigit(s.text);
         });
         if (figures == 0 || otherLeft) continue;
         return Found{i, letter, mark, *ink};
