@@ -88,10 +88,8 @@ bool HanMissingGlyphs::restoreInRuns(std::vector<RecognizedWord>& words, const s
             continue;
         }
         const auto ink = HanSurplusGlyphs::runInk(words, line, i, j, glyphs);
-        const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
-                           ink.back().right() >= symbolAt(j - 1).box.centerX();
         std::vector<RecognizedWord> run{HanSurplusGlyphs::runWord(words, line, i, j)};
-        if (spans && restore(run, ink, readCell)) {
+        if (HanSurplusGlyphs::inkSpansRun(ink, run[0]) && restore(run, ink, readCell)) {
             std::size_t in = 0;
             while (in < j - i && symbolAt(i + in).text == run[0].symbols[in].text) ++in;
             if (in == 0 || in == j - i) return false;

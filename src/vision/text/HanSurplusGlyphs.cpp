@@ -162,6 +162,11 @@ RecognizedWord HanSurplusGlyphs::runWord(const std::vector<RecognizedWord>& word
     return run;
 }
 
+bool HanSurplusGlyphs::inkSpansRun(const std::vector<PixelRect>& ink, const RecognizedWord& run) {
+    return !ink.empty() && !run.symbols.empty() && ink.front().x <= run.symbols.front().box.centerX() &&
+           ink.back().right() >= run.symbols.back().box.centerX();
+}
+
 bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     if (hanPlaces(words)) return false;
@@ -200,12 +205,8 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
             }
             std::vector<RecognizedWord> run{runWord(words, line, i, j)};
             const std::size_t inWords = HanDictionaryGlyphs::glyphsInWords(run);
-            // The ink found must reach the run's first and last glyphs: else a neighbour's box
-            // strayed over them and the count falls short.
-            const bool spans = !ink.empty() && ink.front().x <= symbolAt(i).box.centerX() &&
-                               ink.back().right() >= symbolAt(j - 1).box.centerX();
             std::vector<bool> cellsAgree;
-            if (spans && drop(run, ink, readCell, &cellsAgree)) {
+            if (inkSpansRun(ink, run[0]) && drop(run, ink, readCell, &cellsAgree)) {
                 std::size_t gone = i;
                 while (gone < j - 1 && symbolAt(gone).text == run[0].symbols[gone - i].text) ++gone;
                 // At the run's ends the bound rests on the engine's boxes, which stray: a glyph

@@ -62,6 +62,10 @@ public:
     static RecognizedWord runWord(const std::vector<RecognizedWord>& words, const std::vector<Place>& line, std::size_t first,
                                   std::size_t last);
 
+    // Whether a run's ink reaches its first and last glyphs: else a neighbour's box strayed over
+    // them and the count of its cells falls short.
+    static bool inkSpansRun(const std::vector<PixelRect>& ink, const RecognizedWord& run);
+
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
     // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.

@@ -25,6 +25,7 @@ namespace {
 bool isJamo(char32_t c) { return c >= 0x3130 && c <= 0x318F && c != 0x318D; }
 bool isAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isCapital(char32_t c) { return c >= 'A' && c <= 'Z'; }
 
 // What the Korean model reads in a Latin letter's place: a figure, a jamo, a bracket, a slash or
 // a euro sign. Signs of amounts (".", "%", "₩") are read alike by both models and stay.
@@ -231,7 +232,7 @@ std::string HangulLatinRuns::capitalsForStandIns(const std::string& korean, cons
     // Capitals the Korean model read as more symbols ("CJ" as "091]"), one or two for each: every
     // one of them a stand-in, a sign among them.
     if (l.size() >= 2 && l.size() < k.size() && k.size() <= 2 * l.size()) {
-        const bool capitals = std::all_of(l.begin(), l.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; }) &&
+        const bool capitals = std::all_of(l.begin(), l.end(), isCapital) &&
                               !std::all_of(l.begin(), l.end(), passesForFigure);
         const bool standIns = std::all_of(k.begin(), k.end(), standsInForLetter) &&
                               std::any_of(asRead.begin(), asRead.end(), readAsCapitalPart);
@@ -244,8 +245,8 @@ std::string HangulLatinRuns::capitalsForStandIns(const std::string& korean, cons
         if (!kLetter && !standsInForLetter(k[i])) return {};
         // A figure or a letter both models read is no letter's stand-in.
         if (!kLetter && !isDigit(k[i])) sign = true;
-        if ((kLetter || isDigit(k[i])) && k[i] != l[i] && !(isDigit(k[i]) && l[i] >= 'A' && l[i] <= 'Z')) return {};
-        if (l[i] >= 'A' && l[i] <= 'Z') capital = capital || !passesForFigure(l[i]);
+        if ((kLetter || isDigit(k[i])) && k[i] != l[i] && !(isDigit(k[i]) && isCapital(l[i]))) return {};
+        if (isCapital(l[i])) capital = capital || !passesForFigure(l[i]);
         else if (!isDigit(l[i])) return {};
     }
     return sign && capital ? latin : std::string{};
@@ -259,7 +260,7 @@ std::string HangulLatinRuns::capitalsForFigures(const std::string& korean, const
     if (l.size() < 2 || k.size() < l.size() || k.size() > 2 * l.size() || !std::all_of(k.begin(), k.end(), isDigit))
         return {};
     const bool capitals = std::all_of(l.begin(), l.end(), [](char32_t c) {
-        return c >= 'A' && c <= 'Z' && !passesForFigure(c) && c != 'B' && c != 'G';
+        return isCapital(c) && !passesForFigure(c) && c != 'B' && c != 'G';
     });
     return capitals ? latin : std::string{};
 }
@@ -267,14 +268,14 @@ std::string HangulLatinRuns::capitalsForFigures(const std::string& korean, const
 std::string HangulLatinRuns::capitalsAfterRun(const std::string& korean, const std::string& latin) {
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
     // Capitals alone have no figure to go by: one capital more at most, as a particle's box takes in.
-    const bool capitalsAlone = k.size() >= 2 && std::all_of(k.begin(), k.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; });
+    const bool capitalsAlone = k.size() >= 2 && std::all_of(k.begin(), k.end(), isCapital);
     if (k.empty() || l.size() <= k.size() || l.size() > k.size() + (capitalsAlone ? 1 : 2) || l.compare(0, k.size(), k) != 0 ||
         (!holdsDigit(k) && !capitalsAlone) ||
         !std::all_of(k.begin(), k.end(), [](char32_t c) { return isAsciiLetter(c) || isDigit(c); }))
         return {};
     // The capitals added are no round or straight stroke end of the syllable's edge ("420MBS").
     const bool capitals = std::all_of(l.begin() + static_cast<std::ptrdiff_t>(k.size()), l.end(), [](char32_t c) {
-        return c >= 'A' && c <= 'Z' && !passesForFigure(c);
+        return isCapital(c) && !passesForFigure(c);
     });
     return capitals ? latin : std::string{};
 }
@@ -283,7 +284,7 @@ std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const s
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
     if (k.empty() || !std::all_of(k.begin(), k.end(), opens)) return {};
     // One capital for each sign, as the Korean model reads them; more is a word the brackets open.
-    if (l.size() != k.size() || !std::all_of(l.begin(), l.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; }))
+    if (l.size() != k.size() || !std::all_of(l.begin(), l.end(), isCapital))
         return {};
     return latin;
 }
@@ -346,7 +347,7 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
 void HangulLatinRuns::keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label) {
     auto codeSymbol = [](const RecognizedSymbol& s) {
         const auto cps = text::codePoints(s.text);
-        return cps.size() == 1 && ((cps.front() >= 'A' && cps.front() <= 'Z') || isDigit(cps.front()));
+        return cps.size() == 1 && (isCapital(cps.front()) || isDigit(cps.front()));
     };
     auto count = [&](auto&& test) {
         std::size_t n = 0;
@@ -437,7 +438,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             const auto whole = withoutClosingComma(asRead);
             const bool codeAlone = begin == 0 && end == w.symbols.size() && whole.size() >= 2 && whole.size() <= 4 &&
                                    std::all_of(whole.begin(), whole.end(), [](char32_t c) {
-                                       return (c >= 'A' && c <= 'Z') || standsInForLetter(c);
+                                       return isCapital(c) || standsInForLetter(c);
                                    }) &&
                                    std::any_of(asRead.begin(), asRead.end(), readAsCapitalPart);
             if (end - begin < 2 && !openedAlone) {
@@ -481,7 +482,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             RecognizedSymbol* const tightSyllable = syllableAfterRun(words, w, end);
             const bool capitalsBeforeCell =
                 !holdsDigit(runRead) && !openedAlone && !codeAlone && runRead.size() >= 2 &&
-                std::all_of(runRead.begin(), runRead.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; }) && tightSyllable &&
+                std::all_of(runRead.begin(), runRead.end(), isCapital) && tightSyllable &&
                 cellEdgeOfSyllable(gray, region.glyphs, words, *tightSyllable, region.glyphHeight).has_value();
             if ((!holdsDigit(runRead) && !openedAlone && !codeAlone && !capitalsBeforeCell) || part.glyphs.empty() ||
                 (oneGlyph && !openedAlone && !codeAlone && !tightCapitals)) {
@@ -650,7 +651,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.8f) continue;
             const auto letter = text::codePoints(read[0].text);
             // A jamo's circle or a vowel's stroke reads as "O" or "I" as readily.
-            if (letter.size() != 1 || !((letter[0] >= 'A' && letter[0] <= 'Z') || isDigit(letter[0])) ||
+            if (letter.size() != 1 || !(isCapital(letter[0]) || isDigit(letter[0])) ||
                 std::u32string_view(U"IO01").find(letter[0]) != std::u32string_view::npos)
                 continue;
             w.symbols[i].box = {rest.x, box.y, box.right() - rest.x, box.height};
