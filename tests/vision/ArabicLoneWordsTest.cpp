@@ -88,14 +88,18 @@ struct OneBodyWordCase {
     std::string expected;        // empty: none
 };
 
-// Read again, the line is its one word of letters; a full stop after them with no ink of its own
-// left of the body is the dots over its end.
+// Read again, the line is its one word of letters, over the line's ink; marks before or after
+// them with no ink of their own beyond the body on that side are its dots.
 TEST(ArabicLoneWords, TakesTheOneWordOfABodyReadAgain) {
     const std::string word = "\u062C\u0645\u0639\u0629";  // "جمعة"
     const std::vector<OneBodyWordCase> cases{
         {"word", {word}, {}, word},
         {"stopWithoutInk", {word + "."}, {}, word},
         {"stopWithInk", {word + "."}, {{40, 50, 6, 6}}, ""},
+        {"slashWithoutInk", {word + "/"}, {}, word},
+        {"marksAtBothEnds", {"'" + word + "."}, {}, word},
+        {"leadingMarkWithInk", {"'" + word}, {{252, 12, 6, 10}}, ""},
+        {"slashBetweenLetters", {"\u062C\u0645/\u0639\u0629"}, {}, ""},
         {"twoWords", {word, word}, {}, ""},
         {"oneLetter", {"\u062C"}, {}, ""},
         {"latin", {"as"}, {}, ""},
@@ -105,12 +109,15 @@ TEST(ArabicLoneWords, TakesTheOneWordOfABodyReadAgain) {
         region.glyphs = {{61, 10, 187, 52}, {69, 10, 28, 13}};
         region.glyphs.insert(region.glyphs.end(), c.ink.begin(), c.ink.end());
         region.glyphHeight = 52;
+        region.box = {61, 10, 187, 52};
         std::vector<RecognizedWord> read;
-        for (const auto& t : c.read) read.push_back(testing::lettersAcross(t, {61, 10, 187, 52}));
+        // Read doubtfully, the word is placed over the crop's margins.
+        for (const auto& t : c.read) read.push_back(testing::lettersAcross(t, {20, 0, 270, 90}));
         const auto found = ArabicLoneWords::oneBodyWord(region, read);
         EXPECT_EQ(found ? found->text : "", c.expected) << c.name;
         if (found) {
             EXPECT_EQ(found->text, symbolsText(found->symbols, 0, found->symbols.size())) << c.name;
+            EXPECT_EQ(found->box, region.box) << c.name;
         }
     }
 }

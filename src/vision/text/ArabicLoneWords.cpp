@@ -35,18 +35,35 @@ bool ArabicLoneWords::oneBodyMisread(const TextRegion& region, const std::vector
 
 std::optional<RecognizedWord> ArabicLoneWords::oneBodyWord(const TextRegion& region, const std::vector<RecognizedWord>& read) {
     if (read.size() != 1 || region.glyphHeight <= 0) return std::nullopt;
+    const auto body = std::find_if(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return 2 * g.height >= region.glyphHeight; });
+    if (body == region.glyphs.end()) return std::nullopt;
     RecognizedWord word = read.front();
     auto cps = text::codePoints(word.text);
-    if (!cps.empty() && cps.back() == U'.') {
-        const auto body = std::find_if(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return 2 * g.height >= region.glyphHeight; });
-        if (body == region.glyphs.end() ||
-            std::any_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return g.right() <= body->x; }))
-            return std::nullopt;
-        cps.pop_back();
-        if (!word.symbols.empty() && word.symbols.back().text == ".") word.symbols.pop_back();
-        word.text = text::fromCodePoints(cps);
+    const auto isStray = [](const std::string& s) {
+        const auto marks = text::codePoints(s);
+        return !marks.empty() && !text::hasLetterOrDigit(s) &&
+               std::none_of(marks.begin(), marks.end(), ScriptText::isArabicLetterOrMark);
+    };
+    const auto strayAt = [&](std::size_t i) { return isStray(text::fromCodePoints(cps.substr(i, 1))); };
+    // Marks read before or after the letters are the body's own dots where the line's ink holds
+    // no glyph beyond the body on that side for them: the line's end is its left.
+    const bool inkLeft = std::any_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return g.right() <= body->x; });
+    const bool inkRight = std::any_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) { return g.x >= body->right(); });
+    if (!inkLeft)
+        while (!cps.empty() && strayAt(cps.size() - 1)) cps.pop_back();
+    if (!inkRight) {
+        std::size_t lead = 0;
+        while (lead < cps.size() && strayAt(lead)) ++lead;
+        cps.erase(0, lead);
     }
     if (!ArabicWords::lettersOnly(cps, 2)) return std::nullopt;
+    if (!inkLeft)
+        while (!word.symbols.empty() && isStray(word.symbols.back().text)) word.symbols.pop_back();
+    if (!inkRight)
+        while (!word.symbols.empty() && isStray(word.symbols.front().text)) word.symbols.erase(word.symbols.begin());
+    word.text = text::fromCodePoints(cps);
+    // Read doubtfully the word may be placed over the crop's margins: it is the line's ink.
+    word.box = region.box;
     return word;
 }
 

@@ -28,9 +28,10 @@ public:
     // beside it dots under half the line's letter height (a word of joined letters, "جمعة"), read
     // in part as Arabic letters, and as more than one word or with Latin letters (its dots as "d").
     static bool oneBodyMisread(const TextRegion& region, const std::vector<RecognizedWord>& words);
-    // Such a line's reading again as its one word: one word of two Arabic letters or more, and
-    // a full stop after them where the line's ink holds no glyph left of the body for it (the
-    // dots of a closing teh marbuta read as one). None otherwise.
+    // Such a line's reading again as its one word, over the line's box: one word of two Arabic
+    // letters or more, and marks before or after them ("جمعة/", "'جمعة.") where the line's ink
+    // holds no glyph beyond the body on that side for them (the body's dots read as marks). None
+    // otherwise.
     static std::optional<RecognizedWord> oneBodyWord(const TextRegion& region, const std::vector<RecognizedWord>& read);
 };
 
