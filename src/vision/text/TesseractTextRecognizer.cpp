@@ -53,6 +53,7 @@
 #include "vision/text/ArabicLoneWords.h"
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
+#include "vision/text/ArabicPartFigures.h"
 #include "vision/text/ArabicPeeledWords.h"
 #include "vision/text/ArabicPossessiveWords.h"
 #include "vision/text/ArabicQuestionMarks.h"
@@ -3619,6 +3620,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                         letters = std::move(*over);
                     }
             }
+            // Figures read on a word's joined tail: the part read with Latin barred may read whole.
+            if (ArabicPartFigures::piecesBesideWord(letters, part.glyphs))
+                if (const auto crop = prepareRegion(gray, part, profile); crop && !crop->singleGlyph)
+                    if (auto again = readBarringLatin(pass, *crop); ArabicPartFigures::readsWhole(letters, again, dictionaryOf(pass.api))) {
+                        fitToInk(again, part.glyphs);
+                        letters = std::move(again);
+                    }
             const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
             if (known && !ArabicWords::readAgain(part, r.words, letters)) {
