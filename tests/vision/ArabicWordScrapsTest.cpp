@@ -85,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false, {}},
         ScrapCase{"a known word of two letters", {d, dot, bar}, {{ah}}, true, false, {}},
         ScrapCase{"an Arabic-Indic number under the run", {d, dot, bar}, {{shuhna}}, false, false, {{58, 10, 16, 30}}},
+        ScrapCase{"a sure figure over part of a joined glyph",
+                  {engineWord({{"5", {100, 10, 11, 38}}}, 0.96f), engineWord({{"|", {150, 10, 14, 38}}}, 0.95f)}, {{shuhna}},
+                  true, true, {}},
+        ScrapCase{"a sure figure over a glyph of its own",
+                  {engineWord({{"5", {20, 10, 120, 38}}}, 0.96f), engineWord({{"|", {150, 10, 14, 38}}}, 0.95f)}, {{shuhna}},
+                  false, false, {}},
         ScrapCase{"a stray mark narrower than a glyph", {engineWord({{",", {150, 40, 8, 10}}}, 0.5f)}, {{shuhna}}, false,
                   false, {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

@@ -8,6 +8,15 @@
 
 namespace kelvora {
 
+bool ArabicPartFigures::onPartOfGlyph(const RecognizedWord& w, const PixelRect& glyph, int glyphHeight) {
+    const auto cps = text::codePoints(w.text);
+    const bool latin = !cps.empty() && cps.size() <= 3 && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+        return ScriptText::isLatinLetter(c) || (c >= U'0' && c <= U'9');
+    });
+    const int shared = glyph.columnsShared(w.box);
+    return latin && 2 * glyph.height >= glyphHeight && shared > 0 && 2 * shared < glyph.width;
+}
+
 bool ArabicPartFigures::piecesBesideWord(const std::vector<RecognizedWord>& read, const std::vector<PixelRect>& glyphs) {
     bool arabic = false, piece = false;
     for (const auto& w : read) {
@@ -16,13 +25,7 @@ bool ArabicPartFigures::piecesBesideWord(const std::vector<RecognizedWord>& read
             arabic = true;
             continue;
         }
-        const bool latin = !cps.empty() && cps.size() <= 3 && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
-            return ScriptText::isLatinLetter(c) || (c >= U'0' && c <= U'9');
-        });
-        piece = piece || (latin && std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
-                              const int shared = g.columnsShared(w.box);
-                              return shared > 0 && 2 * shared < g.width;
-                          }));
+        piece = piece || std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return onPartOfGlyph(w, g); });
     }
     return arabic && piece;
 }

@@ -17,6 +17,9 @@ class ArabicPartFigures {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
 
+    // Whether `w` is one to three Latin letters or figures over less than half of `glyph`'s
+    // columns, a glyph at least half `glyphHeight` tall (0: any).
+    static bool onPartOfGlyph(const RecognizedWord& w, const PixelRect& glyph, int glyphHeight = 0);
     // Whether `read` holds a word of Arabic letters and, beside it, a word of one to three Latin
     // letters or figures over less than half of a glyph of the part's ink (`glyphs`): a figure
     // has ink of its own, this one is a piece of a glyph the model read in part.

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "support/Text.h"
+#include "vision/text/ArabicPartFigures.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ScriptText.h"
 
@@ -64,19 +65,25 @@ std::vector<ArabicWordScraps::Run> ArabicWordScraps::scrapRuns(const TextRegion&
         for (std::size_t i : run) span = span.united(words[i].box), letters = letters || text::hasLetterOrDigit(words[i].text);
         const bool overNumber = std::any_of(numbers.begin(), numbers.end(), [&](const PixelRect& n) { return n.columnOverlap(span) > 0; });
         Run r{run, {}};
+        // A figure over part of a tall glyph is a piece of a word read in part: the run takes the glyph.
+        const auto pieceOn = [&](const PixelRect& g) {
+            return std::any_of(run.begin(), run.end(), [&](std::size_t i) { return ArabicPartFigures::onPartOfGlyph(words[i], g, region.glyphHeight); });
+        };
+        bool pieces = false;
         // The glyphs mostly under the run, none of the words read right beside it.
         for (const auto& g : region.glyphs) {
-            if (2 * g.columnOverlap(span) < g.width) continue;
+            const bool piece = pieceOn(g);
+            if (2 * g.columnOverlap(span) < g.width && !piece) continue;
             const bool other = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
                 return holdsArabicWord(w.text) && 2 * g.columnOverlap(w.box) >= g.width;
             });
-            if (!other) r.part.glyphs.push_back(g), r.part.box = r.part.box.united(g);
+            if (!other) r.part.glyphs.push_back(g), r.part.box = r.part.box.united(g), pieces = pieces || piece;
         }
         r.part.glyphHeight = region.glyphHeight;
         // Latin items the engine is sure of (a code, a unit) are the line's own.
         double sum = 0;
         for (std::size_t i : run) sum += words[i].confidence;
-        const bool doubted = sum < 0.85 * static_cast<double>(run.size());
+        const bool doubted = pieces || sum < 0.85 * static_cast<double>(run.size());
         const bool code = std::any_of(run.begin(), run.end(), [&](std::size_t i) {
             return latinCodeOrNumber(words[i].text) && words[i].confidence >= 0.7f;
         });

@@ -25,8 +25,9 @@ public:
 
     // Runs of words (left to right) holding no Arabic word of two letters or more, on a line
     // where other words do, at least a glyph height wide, with a letter or digit and doubted by
-    // the engine (under 0.85 on average), no Latin code or number read fairly surely among them:
-    // each with the region's glyphs under it. Runs over an Arabic-Indic number (`numbers`, the boxes the
+    // the engine (under 0.85 on average) or a piece of a tall glyph it reads in part (a sure "5"
+    // on the tail of "الشحنة"), no Latin code or number read fairly surely among them: each with
+    // the region's glyphs under it, and the glyphs it holds a piece of. Runs over an Arabic-Indic number (`numbers`, the boxes the
     // digit reader found) stay: their figures come from that reader.
     struct Run {
         std::vector<std::size_t> words;  // indices into the words, left to right
