@@ -552,5 +552,43 @@ TEST(HanWordSpacesTest, ALongSoundMarkOrAWaveDashFillsItsCellAsAGlyphDoes) {
             << c.name;
     }
 }
+
+TEST(HanWordSpacesTest, SmallJapaneseGlyphsTouchingOverAPartedStrokeKeepTheirSpaceBeforeAFigure) {
+    // "平均心拍数 142" on an em of 25 px, "142" 7 px after "数". Laid over the ink a glyph a column,
+    // "1" would take the last column of Han and leave "42" no gap from it.
+    const auto lineOf = [](const std::vector<std::pair<int, int>>& columns) {
+        std::vector<PixelRect> ink;
+        for (const auto& [x, width] : columns) ink.push_back({x, 100, width, 23});
+        return ink;
+    };
+    const auto wordOf = [](const std::vector<std::string>& glyphs, int from, int to) {
+        RecognizedWord w;
+        const int step = (to - from) / static_cast<int>(glyphs.size());
+        for (std::size_t k = 0; k < glyphs.size(); ++k)
+            w.symbols.emplace_back(glyphs[k], PixelRect{from + static_cast<int>(k) * step, 100, step, 23}, 0.9f);
+        w.fitToSymbols();
+        w.confidence = 0.9f;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        int hanEnd;  // the right edge of "数"
+        std::pair<int, int> figures;
+    };
+    const std::vector<Case> cases{
+        // The left stroke of "心" stands apart from "均", the rest of it touches "拍" and "数".
+        {"a stroke parted", lineOf({{0, 48}, {49, 4}, {54, 58}, {119, 33}}), 112, {119, 152}},
+        // "平均心拍" touch in one column, the figures part after "1".
+        {"four glyphs touching", lineOf({{0, 94}, {95, 23}, {125, 10}, {136, 22}}), 118, {125, 158}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{wordOf({"平", "均"}, 0, 48), wordOf({"心", "拍"}, 50, c.hanEnd - 23),
+                                          wordOf({"数"}, c.hanEnd - 23, c.hanEnd),
+                                          wordOf({"1", "4", "2"}, c.figures.first, c.figures.second)};
+        HanWordSpaces::mark(words, c.ink, true);
+        EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"平均", "心拍", "数", " 142"})) << c.name;
+    }
+}
 } // namespace
 } // namespace kelvora

@@ -40,6 +40,10 @@ constexpr double kWholeGlyph = 0.75;
 constexpr double kTouchingHanColumn = 1.75;
 // The most figures that one column of ink may hold.
 constexpr std::size_t kTouchingFigures = 8;
+// The most Han or kana glyphs that one column of small type may hold, and the em, in pixels, of
+// type that small: its glyphs' edges run together.
+constexpr std::size_t kTouchingSmallGlyphs = 4;
+constexpr double kSmallTypeEm = 32;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
 constexpr double kBracketCell = 0.9;
 // The most of its em a full-width bracket's ink spans alone.
@@ -303,9 +307,9 @@ double outsideBand(const InkBand& band, double width) {
 // the line's ink columns in order, a character over one column or a few close ones (a glyph of
 // parts), or a few over one (glyphs set touching). Words keep their ink where no such laying fits.
 // Returns the columns that such a few share with a Han glyph before the rest; `symbolInk` takes
-// the ink laid under each symbol.
+// the ink laid under each symbol. In `smallType` a few glyphs may lie over a few close columns.
 SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em,
-                                 std::vector<SymbolInk>& symbolInk) {
+                                 std::vector<SymbolInk>& symbolInk, bool smallType) {
     struct Char {
         std::size_t word;
         std::size_t symbol;
@@ -357,15 +361,23 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
             // A few characters over one column. Figures set tight touch more often than glyphs,
             // a whole number at a time in some serif faces ("48213").
             InkBand together = chars[i].band;
-            bool figures = chars[i].figure;
+            bool figures = chars[i].figure, glyphs = chars[i].glyph;
             for (std::size_t u = 2; u <= kTouchingFigures && i + u <= n; ++u) {
                 together.low += chars[i + u - 1].band.low, together.high += chars[i + u - 1].band.high;
                 figures = figures && chars[i + u - 1].figure;
-                if (u > 3 && !figures) break;
-                const double width = (columns[j].second - columns[j].first) / em;
-                double c = outsideBand(together, width) + (figures ? 0.1 : 0.3) * static_cast<double>(u - 1);
-                for (std::size_t k = i; k < i + u; ++k) c += drift(k, (columns[j].first + columns[j].second) / 2.0);
-                reach(u, 1, c);
+                glyphs = glyphs && chars[i + u - 1].glyph;
+                if (u > (smallType && glyphs ? kTouchingSmallGlyphs : 3) && !figures) break;
+                // In small type glyphs touching over a stroke that parts from its glyph ("心")
+                // span a few close columns.
+                for (std::size_t t = 1; t <= (smallType && glyphs ? 3 : 1) && j + t <= m; ++t) {
+                    if (t > 1 && columns[j + t - 1].first - columns[j + t - 2].second > 0.25 * em) break;
+                    const double middle = (columns[j].first + columns[j + t - 1].second) / 2.0;
+                    const double width = (columns[j + t - 1].second - columns[j].first) / em;
+                    double c = outsideBand(together, width) + (figures ? 0.1 : 0.3) * static_cast<double>(u - 1) +
+                               0.15 * static_cast<double>(t - 1);
+                    for (std::size_t k = i; k < i + u; ++k) c += drift(k, middle);
+                    reach(u, t, c);
+                }
             }
         }
     if (cost[n][m] > 0.25 * static_cast<double>(n)) return {};
@@ -518,7 +530,7 @@ bool HanWordSpaces::fullWidthBracketAtEnd(const std::string& text, bool last) {
     return isBracket(cps[at], last) && (isFullWidthForm(cps[at]) || isHanOrKana(cps[inner]));
 }
 
-void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool japanese) {
     std::vector<PixelRect> ink;
     std::vector<PixelRect> hanBoxes;
     for (const auto& w : words)
@@ -568,7 +580,8 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
     });
     std::vector<SymbolInk> symbolInk;
-    const SharedHanColumns shared = hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em, symbolInk);
+    const SharedHanColumns shared =
+        hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em, symbolInk, japanese && em <= kSmallTypeEm);
     setProportionalEdges(hanCells, words, symbolInk);
     joinLoneBrackets(words);
     const int centrePitch = hanWords && !hangul ? hanCellPitch(ink, words, em) : 0;
