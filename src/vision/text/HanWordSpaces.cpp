@@ -307,9 +307,11 @@ double outsideBand(const InkBand& band, double width) {
 // the line's ink columns in order, a character over one column or a few close ones (a glyph of
 // parts), or a few over one (glyphs set touching). Words keep their ink where no such laying fits.
 // Returns the columns that such a few share with a Han glyph before the rest; `symbolInk` takes
-// the ink laid under each symbol. In `smallType` a few glyphs may lie over a few close columns.
+// the ink laid under each symbol. In a `japanese` line of small type a few glyphs may lie over a
+// few close columns, and a closing bracket joins the figures it touches as a figure would.
 SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em,
-                                 std::vector<SymbolInk>& symbolInk, bool smallType) {
+                                 std::vector<SymbolInk>& symbolInk, bool japanese) {
+    const bool smallType = japanese && em <= kSmallTypeEm;
     struct Char {
         std::size_t word;
         std::size_t symbol;
@@ -318,6 +320,7 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         bool figure;
         bool han;
         bool glyph;  // Han or kana
+        bool closer;  // a closing bracket
     };
     std::vector<Char> chars;
     int left = 0, right = 0;
@@ -325,7 +328,8 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i)
             if (const auto& s = words[k].symbols[i]; s.text != " " && !s.text.empty())
                 chars.push_back({k, i, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text), allHanGlyphs(s.text),
-                                 bandOf(s.text).low >= 0.3 && !atEnd(s.text, false, isEmWideStroke)});
+                                 bandOf(s.text).low >= 0.3 && !atEnd(s.text, false, isEmWideStroke),
+                                 isLoneBracket(s.text, true)});
         left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
         right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
     }
@@ -364,6 +368,9 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
             bool figures = chars[i].figure, glyphs = chars[i].glyph;
             for (std::size_t u = 2; u <= kTouchingFigures && i + u <= n; ++u) {
                 together.low += chars[i + u - 1].band.low, together.high += chars[i + u - 1].band.high;
+                // A closing bracket keeps its ink to the side of its em by the figures it closes
+                // ("2024」"): set tight, it touches them as they touch each other.
+                const bool closedFigures = japanese && figures && chars[i + u - 1].closer;
                 figures = figures && chars[i + u - 1].figure;
                 glyphs = glyphs && chars[i + u - 1].glyph;
                 if (u > (smallType && glyphs ? kTouchingSmallGlyphs : 3) && !figures) break;
@@ -373,7 +380,7 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
                     if (t > 1 && columns[j + t - 1].first - columns[j + t - 2].second > 0.25 * em) break;
                     const double middle = (columns[j].first + columns[j + t - 1].second) / 2.0;
                     const double width = (columns[j + t - 1].second - columns[j].first) / em;
-                    double c = outsideBand(together, width) + (figures ? 0.1 : 0.3) * static_cast<double>(u - 1) +
+                    double c = outsideBand(together, width) + (figures || closedFigures ? 0.1 : 0.3) * static_cast<double>(u - 1) +
                                0.15 * static_cast<double>(t - 1);
                     for (std::size_t k = i; k < i + u; ++k) c += drift(k, middle);
                     reach(u, t, c);
@@ -580,8 +587,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
     });
     std::vector<SymbolInk> symbolInk;
-    const SharedHanColumns shared =
-        hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em, symbolInk, japanese && em <= kSmallTypeEm);
+    const SharedHanColumns shared = hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em, symbolInk, japanese);
     setProportionalEdges(hanCells, words, symbolInk);
     joinLoneBrackets(words);
     const int centrePitch = hanWords && !hangul ? hanCellPitch(ink, words, em) : 0;

@@ -21,7 +21,8 @@ public:
     // ends the word before it: a word read across the space is cut there first. The em is told
     // by the height of the words of Han alone. Each word's ink is found on the line's again
     // first (the engine's boxes drift), and left as found for the separators after. In a
-    // `japanese` line of small type a few glyphs touching may span a few columns of ink.
+    // `japanese` line a closing bracket touching figures is laid with them, and in small type a
+    // few glyphs touching may span a few columns of ink.
     static void mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool japanese = false);
 
     // Whether the text ends (`last`) or starts with a bracket set in a full-width cell: a
