@@ -615,5 +615,35 @@ TEST(HanWordSpacesTest, AClosingBracketTouchingFiguresInAJapaneseLineKeepsTheGly
     HanWordSpaces::mark(words, ink, true);
     EXPECT_EQ(inksOf(words), (std::vector<std::pair<int, int>>{{0, 38}, {47, 150}, {179, 207}, {220, 286}}));
 }
+
+TEST(HanWordSpacesTest, LatinWordsOfAJapaneseLineWhoseInkStandsCloserThanALettersSpacingAreOne) {
+    // "駐 B2" on an em of 48 px, the engine reading "B" and "2" as two words.
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // over the ink from x 60 up to the last column
+        const char* after;                // over the last column
+        std::vector<std::pair<int, int>> latin;  // the columns of both words' ink
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"set as one word", {"B"}, "2", {{60, 24}, {86, 22}}, {"駐", " B2"}},
+        // A space apart: the line's separator tells it.
+        {"a space apart", {"B"}, "2", {{60, 24}, {98, 22}}, {"駐", " B", "2"}},
+        // A gap inside the word before wider than a letter's spacing: its ink may be laid a glyph
+        // off.
+        {"a wide gap inside a word", {"3", ".", "2"}, "k", {{60, 20}, {86, 5}, {97, 20}, {118, 22}}, {"駐", " 3.2", "k"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, int>> columns{{0, 44}};
+        columns.insert(columns.end(), c.latin.begin(), c.latin.end());
+        const auto ink = columnsOfInk(columns, 44);
+        const PixelRect& last = ink.back();
+        const int beforeEnd = ink[ink.size() - 2].right();
+        std::vector<RecognizedWord> words{evenWordOver({"駐"}, 0, 44, 44), evenWordOver(c.before, 60, beforeEnd, 44),
+                                          evenWordOver({c.after}, last.x, last.right(), 44)};
+        HanWordSpaces::mark(words, ink, true);
+        EXPECT_EQ(hanTextsOf(words), c.texts) << c.name;
+    }
+}
 } // namespace
 } // namespace kelvora

@@ -44,6 +44,8 @@ constexpr std::size_t kTouchingFigures = 8;
 // type that small: its glyphs' edges run together.
 constexpr std::size_t kTouchingSmallGlyphs = 4;
 constexpr double kSmallTypeEm = 32;
+// The widest gap, in ems, between the ink of two Latin letters or figures of one word.
+constexpr double kLetterSpacing = 0.1;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
 constexpr double kBracketCell = 0.9;
 // The most of its em a full-width bracket's ink spans alone.
@@ -478,6 +480,17 @@ int kanaCellPitch(const std::vector<PixelRect>& ink, const std::vector<Recognize
     return steps.empty() ? 0 : upperMedian(std::move(steps));
 }
 
+// The word at `k` of `words` joined to the one before it.
+void joinCellWordAt(std::vector<RecognizedWord>& words, std::size_t k) {
+    RecognizedWord &before = words[k - 1], &after = words[k];
+    before.symbols.insert(before.symbols.end(), after.symbols.begin(), after.symbols.end());
+    before.rejoinText();
+    before.box = before.box.united(after.box);
+    before.inkRight = after.inkRight;
+    before.confidence = std::min(before.confidence, after.confidence);
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
 RecognizedSymbol spaceSymbolOver(const CellGap& run, const RecognizedWord& w) {
     return RecognizedSymbol(" ", {run.from, w.box.y, std::max(1, run.to - run.from), w.box.height}, w.confidence);
 }
@@ -632,6 +645,21 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
                           (glyphs || (leftCell && rightProportional) || (rightCell && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};
         const auto inside = cells.runsWithin(run.from, run.to);
+        // Latin letters and figures that a Japanese line's engine read as two words, their ink
+        // found closer than a letter's spacing ("B" "2" of "B2"), are one word. Ink laid a glyph
+        // off leaves a wider gap inside one of them.
+        const bool oneRun = inside.empty() ? run.to == run.from
+                                           : inside.size() == 1 && inside.front().from == run.from && inside.front().to == run.to;
+        const auto closeSet = [&](const RecognizedWord& w) {
+            const auto gaps = cells.runsWithin(w.inkLeft, w.inkRight);
+            return std::all_of(gaps.begin(), gaps.end(), [&](const CellGap& g) { return g.to - g.from < kLetterSpacing * em; });
+        };
+        if (japanese && !symbolInk.empty() && atEnd(before.text, true, isProportional) && atEnd(after.text, false, isProportional) &&
+            hasKnownInk(before) && hasKnownInk(after) && oneRun && run.to - run.from < kLetterSpacing * em && closeSet(before) &&
+            closeSet(after)) {
+            joinCellWordAt(out, k);
+            continue;
+        }
         if (!pair || !hasKnownInk(before) || !hasKnownInk(after) || run.to <= run.from || inside.size() != 1 ||
             inside.front().from != run.from || inside.front().to != run.to) {
             ++k;
@@ -660,12 +688,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             }
         } else if (!space && separated) {
             // A figure set close to Han ("2時間") is one word with it.
-            before.symbols.insert(before.symbols.end(), after.symbols.begin(), after.symbols.end());
-            before.rejoinText();
-            before.box = before.box.united(after.box);
-            before.inkRight = after.inkRight;
-            before.confidence = std::min(before.confidence, after.confidence);
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
+            joinCellWordAt(out, k);
             continue;
         }
         ++k;

@@ -22,7 +22,8 @@ public:
     // by the height of the words of Han alone. Each word's ink is found on the line's again
     // first (the engine's boxes drift), and left as found for the separators after. In a
     // `japanese` line a closing bracket touching figures is laid with them, and in small type a
-    // few glyphs touching may span a few columns of ink.
+    // few glyphs touching may span a few columns of ink; two words of Latin letters or figures
+    // whose ink stands closer than a letter's spacing are one.
     static void mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool japanese = false);
 
     // Whether the text ends (`last`) or starts with a bracket set in a full-width cell: a
