@@ -168,6 +168,11 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         {"short", "駐和", 1, {"", "駐"}, "駐和"},
         // Cells that read otherwise alone.
         {"cellsDisagree", "の和駐車", 3, {"", "人", "并", "車"}, "の和駐車"},
+        // A run of twelve cells may hold two that read otherwise alone, one of eleven no more.
+        {"longRunTwoCellsMisread", "明日の会和議をキャンセルし", 12,
+         {"", "明", "日", "の", "会", "義", "を", "キ", "ヤ", "ン", "セ", "レ", "し"}, "明日の会議をキャンセルし"},
+        {"shorterRunTwoCellsMisread", "日の会和議をキャンセルし", 11,
+         {"", "日", "の", "会", "義", "を", "キ", "ヤ", "ン", "セ", "レ", "し"}, "日の会和議をキャンセルし"},
         // A katakana of a Han glyph's shape reads alone as that glyph: the cell agrees.
         {"katakanaReadAsHan", "エリアの和駐車", 6, {"", "工", "リ", "ア", "の", "駐", "四"}, "エリアの駐車"},
         // The dictionary takes a run of katakana for one word whatever it holds: amid katakana

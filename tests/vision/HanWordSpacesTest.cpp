@@ -552,5 +552,98 @@ TEST(HanWordSpacesTest, ALongSoundMarkOrAWaveDashFillsItsCellAsAGlyphDoes) {
             << c.name;
     }
 }
+
+// Columns of ink `height` px tall at y 100, each given by its left edge and width.
+std::vector<PixelRect> columnsOfInk(const std::vector<std::pair<int, int>>& columns, int height = 23) {
+    std::vector<PixelRect> ink;
+    for (const auto& [x, width] : columns) ink.push_back({x, 100, width, height});
+    return ink;
+}
+
+// The ink found for each word, [left, right).
+std::vector<std::pair<int, int>> inksOf(const std::vector<RecognizedWord>& words) {
+    std::vector<std::pair<int, int>> inks;
+    for (const auto& w : words) inks.emplace_back(w.inkLeft, w.inkRight);
+    return inks;
+}
+
+// A word of `glyphs` whose boxes share [from, to) evenly, as the engine boxes glyphs run together.
+RecognizedWord evenWordOver(const std::vector<std::string>& glyphs, int from, int to, int height = 23) {
+    RecognizedWord w;
+    const int step = (to - from) / static_cast<int>(glyphs.size());
+    for (std::size_t k = 0; k < glyphs.size(); ++k)
+        w.symbols.emplace_back(glyphs[k], PixelRect{from + static_cast<int>(k) * step, 100, step, height}, 0.9f);
+    w.fitToSymbols();
+    w.confidence = 0.9f;
+    return w;
+}
+
+TEST(HanWordSpacesTest, SmallJapaneseGlyphsTouchingOverAPartedStrokeKeepTheirSpaceBeforeAFigure) {
+    // "平均心拍数 142" on an em of 25 px, "142" 7 px after "数". Laid over the ink a glyph a column,
+    // "1" would take the last column of Han and leave "42" no gap from it.
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        int hanEnd;  // the right edge of "数"
+        std::pair<int, int> figures;
+    };
+    const std::vector<Case> cases{
+        // The left stroke of "心" stands apart from "均", the rest of it touches "拍" and "数".
+        {"a stroke parted", columnsOfInk({{0, 48}, {49, 4}, {54, 58}, {119, 33}}), 112, {119, 152}},
+        // "平均心拍" touch in one column, the figures part after "1".
+        {"four glyphs touching", columnsOfInk({{0, 94}, {95, 23}, {125, 10}, {136, 22}}), 118, {125, 158}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{evenWordOver({"平", "均"}, 0, 48), evenWordOver({"心", "拍"}, 50, c.hanEnd - 23),
+                                          evenWordOver({"数"}, c.hanEnd - 23, c.hanEnd),
+                                          evenWordOver({"1", "4", "2"}, c.figures.first, c.figures.second)};
+        HanWordSpaces::mark(words, c.ink, true);
+        EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"平均", "心拍", "数", " 142"})) << c.name;
+    }
+}
+
+TEST(HanWordSpacesTest, AClosingBracketTouchingFiguresInAJapaneseLineKeepsTheGlyphAfterItOnItsOwnInk) {
+    // "夏 2024」と 212" on an em of 40 px, "4」" run into one column. Laid apart from the figures,
+    // the bracket would take the ink of "と", and "と" that of "2": the gap after "と" is lost.
+    const auto ink = columnsOfInk({{0, 38}, {47, 22}, {69, 22}, {91, 59}, {179, 28}, {220, 22}, {244, 19}, {264, 22}}, 37);
+    // The engine boxes the bracket over its whole em.
+    auto year = evenWordOver({"2", "0", "2", "4"}, 49, 129, 37);
+    year.symbols.emplace_back("」", PixelRect{129, 100, 45, 37}, 0.9f);
+    year.fitToSymbols();
+    std::vector<RecognizedWord> words{evenWordOver({"夏"}, 1, 49, 37), year, evenWordOver({"と"}, 182, 210, 37),
+                                      evenWordOver({"2", "1", "2"}, 222, 288, 37)};
+    HanWordSpaces::mark(words, ink, true);
+    EXPECT_EQ(inksOf(words), (std::vector<std::pair<int, int>>{{0, 38}, {47, 150}, {179, 207}, {220, 286}}));
+}
+
+TEST(HanWordSpacesTest, LatinWordsOfAJapaneseLineWhoseInkStandsCloserThanALettersSpacingAreOne) {
+    // "駐 B2" on an em of 48 px, the engine reading "B" and "2" as two words.
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // over the ink from x 60 up to the last column
+        const char* after;                // over the last column
+        std::vector<std::pair<int, int>> latin;  // the columns of both words' ink
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"set as one word", {"B"}, "2", {{60, 24}, {86, 22}}, {"駐", " B2"}},
+        // A space apart: the line's separator tells it.
+        {"a space apart", {"B"}, "2", {{60, 24}, {98, 22}}, {"駐", " B", "2"}},
+        // A gap inside the word before wider than a letter's spacing: its ink may be laid a glyph
+        // off.
+        {"a wide gap inside a word", {"3", ".", "2"}, "k", {{60, 20}, {86, 5}, {97, 20}, {118, 22}}, {"駐", " 3.2", "k"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, int>> columns{{0, 44}};
+        columns.insert(columns.end(), c.latin.begin(), c.latin.end());
+        const auto ink = columnsOfInk(columns, 44);
+        const PixelRect& last = ink.back();
+        const int beforeEnd = ink[ink.size() - 2].right();
+        std::vector<RecognizedWord> words{evenWordOver({"駐"}, 0, 44, 44), evenWordOver(c.before, 60, beforeEnd, 44),
+                                          evenWordOver({c.after}, last.x, last.right(), 44)};
+        HanWordSpaces::mark(words, ink, true);
+        EXPECT_EQ(hanTextsOf(words), c.texts) << c.name;
+    }
+}
 } // namespace
 } // namespace kelvora

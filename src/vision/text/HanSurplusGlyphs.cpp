@@ -74,7 +74,7 @@ std::optional<std::vector<HanSurplusGlyphs::Place>> HanSurplusGlyphs::hanPlaces(
 
 bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                             const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                            std::vector<bool>* cellsAgree) {
+                            std::vector<bool>* cellsAgree, std::size_t disagreeing) {
     const auto han = hanPlaces(words);
     if (!han) return false;
     const std::vector<Place>& places = *han;
@@ -113,7 +113,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     }
     // Cells read alone that mostly disagree with the line tell of cells laid wrong, not of a
     // glyph too many.
-    if (bestScore.first + 1 < count || bestScore == runnerUp) return false;
+    if (bestScore.first + disagreeing < count || bestScore == runnerUp) return false;
     if (cellsAgree) {
         cellsAgree->assign(count, false);
         for (std::size_t c = 0; c < count; ++c) (*cellsAgree)[c] = agrees(c, best);
@@ -206,7 +206,9 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
             std::vector<RecognizedWord> run{runWord(words, line, i, j)};
             const std::size_t inWords = HanDictionaryGlyphs::glyphsInWords(run);
             std::vector<bool> cellsAgree;
-            if (inkSpansRun(ink, run[0]) && drop(run, ink, readCell, &cellsAgree)) {
+            // A long run's cells read alone lose a glyph now and then (a serif glyph out of its
+            // context): one more in twelve may disagree.
+            if (inkSpansRun(ink, run[0]) && drop(run, ink, readCell, &cellsAgree, 1 + cellCount(ink) / 12)) {
                 std::size_t gone = i;
                 while (gone < j - 1 && symbolAt(gone).text == run[0].symbols[gone - i].text) ++gone;
                 // At the run's ends the bound rests on the engine's boxes, which stray: a glyph

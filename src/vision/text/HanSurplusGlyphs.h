@@ -43,10 +43,11 @@ public:
     // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing
     // with all cells' glyphs but one at least, and more than any other's going (the dictionary's
     // words tell two alike apart), is dropped. Whether one was; `cellsAgree`, when given, takes
-    // for each cell whether the glyph of the line left there agrees with it.
+    // for each cell whether the glyph of the line left there agrees with it. `disagreeing`: the
+    // most cells that may disagree with the line left.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                     std::vector<bool>* cellsAgree = nullptr);
+                     std::vector<bool>* cellsAgree = nullptr, std::size_t disagreeing = 1);
 
     // The places of all the line's symbols, in order.
     static std::vector<Place> linePlaces(const std::vector<RecognizedWord>& words);
@@ -69,6 +70,7 @@ public:
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
     // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.
+    // A run of twelve cells or more may hold one more cell that disagrees.
     // The run's first glyph may be the ink the symbol before it was boxed on (the engine's boxes
     // drift by a whole glyph).
     static bool dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,

@@ -40,6 +40,12 @@ constexpr double kWholeGlyph = 0.75;
 constexpr double kTouchingHanColumn = 1.75;
 // The most figures that one column of ink may hold.
 constexpr std::size_t kTouchingFigures = 8;
+// The most Han or kana glyphs that one column of small type may hold, and the em, in pixels, of
+// type that small: its glyphs' edges run together.
+constexpr std::size_t kTouchingSmallGlyphs = 4;
+constexpr double kSmallTypeEm = 32;
+// The widest gap, in ems, between the ink of two Latin letters or figures of one word.
+constexpr double kLetterSpacing = 0.1;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
 constexpr double kBracketCell = 0.9;
 // The most of its em a full-width bracket's ink spans alone.
@@ -303,9 +309,11 @@ double outsideBand(const InkBand& band, double width) {
 // the line's ink columns in order, a character over one column or a few close ones (a glyph of
 // parts), or a few over one (glyphs set touching). Words keep their ink where no such laying fits.
 // Returns the columns that such a few share with a Han glyph before the rest; `symbolInk` takes
-// the ink laid under each symbol.
+// the ink laid under each symbol. In a `japanese` line of small type a few glyphs may lie over a
+// few close columns, and a closing bracket joins the figures it touches as a figure would.
 SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em,
-                                 std::vector<SymbolInk>& symbolInk) {
+                                 std::vector<SymbolInk>& symbolInk, bool japanese) {
+    const bool smallType = japanese && em <= kSmallTypeEm;
     struct Char {
         std::size_t word;
         std::size_t symbol;
@@ -314,6 +322,7 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         bool figure;
         bool han;
         bool glyph;  // Han or kana
+        bool closer;  // a closing bracket
     };
     std::vector<Char> chars;
     int left = 0, right = 0;
@@ -321,7 +330,8 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i)
             if (const auto& s = words[k].symbols[i]; s.text != " " && !s.text.empty())
                 chars.push_back({k, i, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text), allHanGlyphs(s.text),
-                                 bandOf(s.text).low >= 0.3 && !atEnd(s.text, false, isEmWideStroke)});
+                                 bandOf(s.text).low >= 0.3 && !atEnd(s.text, false, isEmWideStroke),
+                                 isLoneBracket(s.text, true)});
         left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
         right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
     }
@@ -357,15 +367,26 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
             // A few characters over one column. Figures set tight touch more often than glyphs,
             // a whole number at a time in some serif faces ("48213").
             InkBand together = chars[i].band;
-            bool figures = chars[i].figure;
+            bool figures = chars[i].figure, glyphs = chars[i].glyph;
             for (std::size_t u = 2; u <= kTouchingFigures && i + u <= n; ++u) {
                 together.low += chars[i + u - 1].band.low, together.high += chars[i + u - 1].band.high;
+                // A closing bracket keeps its ink to the side of its em by the figures it closes
+                // ("2024」"): set tight, it touches them as they touch each other.
+                const bool closedFigures = japanese && figures && chars[i + u - 1].closer;
                 figures = figures && chars[i + u - 1].figure;
-                if (u > 3 && !figures) break;
-                const double width = (columns[j].second - columns[j].first) / em;
-                double c = outsideBand(together, width) + (figures ? 0.1 : 0.3) * static_cast<double>(u - 1);
-                for (std::size_t k = i; k < i + u; ++k) c += drift(k, (columns[j].first + columns[j].second) / 2.0);
-                reach(u, 1, c);
+                glyphs = glyphs && chars[i + u - 1].glyph;
+                if (u > (smallType && glyphs ? kTouchingSmallGlyphs : 3) && !figures) break;
+                // In small type glyphs touching over a stroke that parts from its glyph ("心")
+                // span a few close columns.
+                for (std::size_t t = 1; t <= (smallType && glyphs ? 3 : 1) && j + t <= m; ++t) {
+                    if (t > 1 && columns[j + t - 1].first - columns[j + t - 2].second > 0.25 * em) break;
+                    const double middle = (columns[j].first + columns[j + t - 1].second) / 2.0;
+                    const double width = (columns[j + t - 1].second - columns[j].first) / em;
+                    double c = outsideBand(together, width) + (figures || closedFigures ? 0.1 : 0.3) * static_cast<double>(u - 1) +
+                               0.15 * static_cast<double>(t - 1);
+                    for (std::size_t k = i; k < i + u; ++k) c += drift(k, middle);
+                    reach(u, t, c);
+                }
             }
         }
     if (cost[n][m] > 0.25 * static_cast<double>(n)) return {};
@@ -459,6 +480,17 @@ int kanaCellPitch(const std::vector<PixelRect>& ink, const std::vector<Recognize
     return steps.empty() ? 0 : upperMedian(std::move(steps));
 }
 
+// The word at `k` of `words` joined to the one before it.
+void joinCellWordAt(std::vector<RecognizedWord>& words, std::size_t k) {
+    RecognizedWord &before = words[k - 1], &after = words[k];
+    before.symbols.insert(before.symbols.end(), after.symbols.begin(), after.symbols.end());
+    before.rejoinText();
+    before.box = before.box.united(after.box);
+    before.inkRight = after.inkRight;
+    before.confidence = std::min(before.confidence, after.confidence);
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
 RecognizedSymbol spaceSymbolOver(const CellGap& run, const RecognizedWord& w) {
     return RecognizedSymbol(" ", {run.from, w.box.y, std::max(1, run.to - run.from), w.box.height}, w.confidence);
 }
@@ -518,7 +550,7 @@ bool HanWordSpaces::fullWidthBracketAtEnd(const std::string& text, bool last) {
     return isBracket(cps[at], last) && (isFullWidthForm(cps[at]) || isHanOrKana(cps[inner]));
 }
 
-void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool japanese) {
     std::vector<PixelRect> ink;
     std::vector<PixelRect> hanBoxes;
     for (const auto& w : words)
@@ -568,7 +600,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
     });
     std::vector<SymbolInk> symbolInk;
-    const SharedHanColumns shared = hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em, symbolInk);
+    const SharedHanColumns shared = hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em, symbolInk, japanese);
     setProportionalEdges(hanCells, words, symbolInk);
     joinLoneBrackets(words);
     const int centrePitch = hanWords && !hangul ? hanCellPitch(ink, words, em) : 0;
@@ -613,6 +645,21 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
                           (glyphs || (leftCell && rightProportional) || (rightCell && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};
         const auto inside = cells.runsWithin(run.from, run.to);
+        // Latin letters and figures that a Japanese line's engine read as two words, their ink
+        // found closer than a letter's spacing ("B" "2" of "B2"), are one word. Ink laid a glyph
+        // off leaves a wider gap inside one of them.
+        const bool oneRun = inside.empty() ? run.to == run.from
+                                           : inside.size() == 1 && inside.front().from == run.from && inside.front().to == run.to;
+        const auto closeSet = [&](const RecognizedWord& w) {
+            const auto gaps = cells.runsWithin(w.inkLeft, w.inkRight);
+            return std::all_of(gaps.begin(), gaps.end(), [&](const CellGap& g) { return g.to - g.from < kLetterSpacing * em; });
+        };
+        if (japanese && !symbolInk.empty() && atEnd(before.text, true, isProportional) && atEnd(after.text, false, isProportional) &&
+            hasKnownInk(before) && hasKnownInk(after) && oneRun && run.to - run.from < kLetterSpacing * em && closeSet(before) &&
+            closeSet(after)) {
+            joinCellWordAt(out, k);
+            continue;
+        }
         if (!pair || !hasKnownInk(before) || !hasKnownInk(after) || run.to <= run.from || inside.size() != 1 ||
             inside.front().from != run.from || inside.front().to != run.to) {
             ++k;
@@ -641,12 +688,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             }
         } else if (!space && separated) {
             // A figure set close to Han ("2時間") is one word with it.
-            before.symbols.insert(before.symbols.end(), after.symbols.begin(), after.symbols.end());
-            before.rejoinText();
-            before.box = before.box.united(after.box);
-            before.inkRight = after.inkRight;
-            before.confidence = std::min(before.confidence, after.confidence);
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
+            joinCellWordAt(out, k);
             continue;
         }
         ++k;

@@ -20,8 +20,11 @@ public:
     // Where the line's ink (`glyphs`) parts two Han cells of `words` by a space, a space symbol
     // ends the word before it: a word read across the space is cut there first. The em is told
     // by the height of the words of Han alone. Each word's ink is found on the line's again
-    // first (the engine's boxes drift), and left as found for the separators after.
-    static void mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+    // first (the engine's boxes drift), and left as found for the separators after. In a
+    // `japanese` line a closing bracket touching figures is laid with them, and in small type a
+    // few glyphs touching may span a few columns of ink; two words of Latin letters or figures
+    // whose ink stands closer than a letter's spacing are one.
+    static void mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, bool japanese = false);
 
     // Whether the text ends (`last`) or starts with a bracket set in a full-width cell: a
     // full-width form, or a bracket the engine read as ASCII beside Han or kana inside it. Its
