@@ -357,13 +357,20 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
             const auto reach = [&](std::size_t u, std::size_t t, double c) {
                 if (cost[i][j] + c < cost[i + u][j + t]) cost[i + u][j + t] = cost[i][j] + c, from[i + u][j + t] = {u, t};
             };
+            // `u` characters of the joined `band` over up to `most` close columns, each character
+            // after the first costing `perChar`.
+            const auto overColumns = [&](std::size_t u, const InkBand& band, double perChar, std::size_t most) {
+                for (std::size_t t = 1; t <= most && j + t <= m; ++t) {
+                    if (t > 1 && columns[j + t - 1].first - columns[j + t - 2].second > 0.25 * em) break;
+                    const double middle = (columns[j].first + columns[j + t - 1].second) / 2.0;
+                    const double width = (columns[j + t - 1].second - columns[j].first) / em;
+                    double c = outsideBand(band, width) + perChar * static_cast<double>(u - 1) + 0.15 * static_cast<double>(t - 1);
+                    for (std::size_t k = i; k < i + u; ++k) c += drift(k, middle);
+                    reach(u, t, c);
+                }
+            };
             // One character over one column or a few close ones.
-            for (std::size_t t = 1; t <= 3 && j + t <= m; ++t) {
-                if (t > 1 && columns[j + t - 1].first - columns[j + t - 2].second > 0.25 * em) break;
-                const double middle = (columns[j].first + columns[j + t - 1].second) / 2.0;
-                const double width = (columns[j + t - 1].second - columns[j].first) / em;
-                reach(1, t, outsideBand(chars[i].band, width) + 0.15 * static_cast<double>(t - 1) + drift(i, middle));
-            }
+            overColumns(1, chars[i].band, 0.0, 3);
             // A few characters over one column. Figures set tight touch more often than glyphs,
             // a whole number at a time in some serif faces ("48213").
             InkBand together = chars[i].band;
@@ -378,15 +385,7 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
                 if (u > (smallType && glyphs ? kTouchingSmallGlyphs : 3) && !figures) break;
                 // In small type glyphs touching over a stroke that parts from its glyph ("心")
                 // span a few close columns.
-                for (std::size_t t = 1; t <= (smallType && glyphs ? 3 : 1) && j + t <= m; ++t) {
-                    if (t > 1 && columns[j + t - 1].first - columns[j + t - 2].second > 0.25 * em) break;
-                    const double middle = (columns[j].first + columns[j + t - 1].second) / 2.0;
-                    const double width = (columns[j + t - 1].second - columns[j].first) / em;
-                    double c = outsideBand(together, width) + (figures || closedFigures ? 0.1 : 0.3) * static_cast<double>(u - 1) +
-                               0.15 * static_cast<double>(t - 1);
-                    for (std::size_t k = i; k < i + u; ++k) c += drift(k, middle);
-                    reach(u, t, c);
-                }
+                overColumns(u, together, figures || closedFigures ? 0.1 : 0.3, smallType && glyphs ? 3 : 1);
             }
         }
     if (cost[n][m] > 0.25 * static_cast<double>(n)) return {};
