@@ -41,10 +41,9 @@ public:
 
     // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is
     // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing
-    // with all cells' glyphs but one at least, and more than any other's going (the dictionary's
-    // words tell two alike apart), is dropped. Whether one was; `cellsAgree`, when given, takes
-    // for each cell whether the glyph of the line left there agrees with it. `disagreeing`: the
-    // most cells that may disagree with the line left.
+    // with all cells' glyphs but `disagreeing` at most, and more than any other's going (the
+    // dictionary's words tell two alike apart), is dropped. Whether one was; `cellsAgree`, when
+    // given, takes for each cell whether the glyph of the line left there agrees with it.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
                      std::vector<bool>* cellsAgree = nullptr, std::size_t disagreeing = 1);
@@ -70,7 +69,7 @@ public:
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
     // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.
-    // A run of twelve cells or more may hold one more cell that disagrees.
+    // A run may hold one cell that disagrees, and one more for each twelve cells.
     // The run's first glyph may be the ink the symbol before it was boxed on (the engine's boxes
     // drift by a whole glyph).
     static bool dropInRuns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
