@@ -12,10 +12,11 @@
 namespace kelvora {
 namespace {
 
-// Glyph parts 23 px tall at y 100, each given by its left edge and width: an em of 25 px.
-std::vector<PixelRect> hanGlyphsAt(const std::vector<std::pair<int, int>>& spans) {
+// Glyph parts `height` px tall at y 100, each given by its left edge and width: by default an
+// em of 25 px.
+std::vector<PixelRect> hanGlyphsAt(const std::vector<std::pair<int, int>>& spans, int height = 23) {
     std::vector<PixelRect> glyphs;
-    for (const auto& [x, width] : spans) glyphs.push_back({x, 100, width, 23});
+    for (const auto& [x, width] : spans) glyphs.push_back({x, 100, width, height});
     return glyphs;
 }
 
@@ -553,13 +554,6 @@ TEST(HanWordSpacesTest, ALongSoundMarkOrAWaveDashFillsItsCellAsAGlyphDoes) {
     }
 }
 
-// Columns of ink `height` px tall at y 100, each given by its left edge and width.
-std::vector<PixelRect> columnsOfInk(const std::vector<std::pair<int, int>>& columns, int height = 23) {
-    std::vector<PixelRect> ink;
-    for (const auto& [x, width] : columns) ink.push_back({x, 100, width, height});
-    return ink;
-}
-
 // The ink found for each word, [left, right).
 std::vector<std::pair<int, int>> inksOf(const std::vector<RecognizedWord>& words) {
     std::vector<std::pair<int, int>> inks;
@@ -589,9 +583,9 @@ TEST(HanWordSpacesTest, SmallJapaneseGlyphsTouchingOverAPartedStrokeKeepTheirSpa
     };
     const std::vector<Case> cases{
         // The left stroke of "心" stands apart from "均", the rest of it touches "拍" and "数".
-        {"a stroke parted", columnsOfInk({{0, 48}, {49, 4}, {54, 58}, {119, 33}}), 112, {119, 152}},
+        {"a stroke parted", hanGlyphsAt({{0, 48}, {49, 4}, {54, 58}, {119, 33}}), 112, {119, 152}},
         // "平均心拍" touch in one column, the figures part after "1".
-        {"four glyphs touching", columnsOfInk({{0, 94}, {95, 23}, {125, 10}, {136, 22}}), 118, {125, 158}},
+        {"four glyphs touching", hanGlyphsAt({{0, 94}, {95, 23}, {125, 10}, {136, 22}}), 118, {125, 158}},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{evenWordOver({"平", "均"}, 0, 48), evenWordOver({"心", "拍"}, 50, c.hanEnd - 23),
@@ -605,7 +599,7 @@ TEST(HanWordSpacesTest, SmallJapaneseGlyphsTouchingOverAPartedStrokeKeepTheirSpa
 TEST(HanWordSpacesTest, AClosingBracketTouchingFiguresInAJapaneseLineKeepsTheGlyphAfterItOnItsOwnInk) {
     // "夏 2024」と 212" on an em of 40 px, "4」" run into one column. Laid apart from the figures,
     // the bracket would take the ink of "と", and "と" that of "2": the gap after "と" is lost.
-    const auto ink = columnsOfInk({{0, 38}, {47, 22}, {69, 22}, {91, 59}, {179, 28}, {220, 22}, {244, 19}, {264, 22}}, 37);
+    const auto ink = hanGlyphsAt({{0, 38}, {47, 22}, {69, 22}, {91, 59}, {179, 28}, {220, 22}, {244, 19}, {264, 22}}, 37);
     // The engine boxes the bracket over its whole em.
     auto year = evenWordOver({"2", "0", "2", "4"}, 49, 129, 37);
     year.symbols.emplace_back("」", PixelRect{129, 100, 45, 37}, 0.9f);
@@ -636,7 +630,7 @@ TEST(HanWordSpacesTest, LatinWordsOfAJapaneseLineWhoseInkStandsCloserThanALetter
     for (const auto& c : cases) {
         std::vector<std::pair<int, int>> columns{{0, 44}};
         columns.insert(columns.end(), c.latin.begin(), c.latin.end());
-        const auto ink = columnsOfInk(columns, 44);
+        const auto ink = hanGlyphsAt(columns, 44);
         const PixelRect& last = ink.back();
         const int beforeEnd = ink[ink.size() - 2].right();
         std::vector<RecognizedWord> words{evenWordOver({"駐"}, 0, 44, 44), evenWordOver(c.before, 60, beforeEnd, 44),
