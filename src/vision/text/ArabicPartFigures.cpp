@@ -1,6 +1,7 @@
 #include "vision/text/ArabicPartFigures.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
