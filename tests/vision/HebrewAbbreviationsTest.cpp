@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "vision/DrawnScreens.h"
+#include "vision/InkBlocks.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/HebrewAbbreviations.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
@@ -68,6 +70,34 @@ TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
     }
     // Ink with no strokes under the word.
     EXPECT_FALSE(HebrewAbbreviations::abbreviationOf(cases[2].read, {het, shin}, 40));
+}
+
+// The glyph finder may join the strokes to the letter beside them; the ink keeps them apart.
+TEST(HebrewAbbreviationsTest, FindsTheGershayimsStrokesInTheInkWhereTheGlyphsJoinThem) {
+    const PixelRect joined = het.united(leftStroke).united(rightStroke), word = het.united(shin);
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> drawn, glyphs;
+        std::size_t found;  // glyphs to look in; 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"glyphs apart", {het, leftStroke, rightStroke, shin}, {het, leftStroke, rightStroke, shin}, 4},
+        {"glyphs joined", {het, leftStroke, rightStroke, shin}, {joined, shin}, 4},
+        {"no strokes drawn", {het, shin}, {joined, shin}, 0},
+        // One bar at the top is no gershayim.
+        {"one bar", {het, leftStroke.united(rightStroke), shin}, {joined, shin}, 0},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(260, 90, c.drawn);
+        EXPECT_EQ(HebrewAbbreviations::gershayimGlyphs(gray.get(), word, c.glyphs, 40).size(), c.found) << c.name;
+    }
+    // Read from those pieces, the letters take the gershayim back.
+    const PixPtr gray = testing::inkBlocks(260, 90, {het, leftStroke, rightStroke, shin});
+    const auto pieces = HebrewAbbreviations::gershayimGlyphs(gray.get(), word, {joined, shin}, 40);
+    const auto abbreviation =
+        HebrewAbbreviations::abbreviationOf(lettersAt({{"\u05E9", shin}, {"\u05D7", het}}), pieces, 40);
+    ASSERT_TRUE(abbreviation);
+    EXPECT_EQ(abbreviation->text, "\u05E9\u05F4\u05D7");
 }
 
 TEST(HebrewAbbreviationsTest, TakesTwoStrokesBeforeAnOpenLastLetterForAGershayim) {

@@ -50,6 +50,16 @@ bool HebrewAbbreviations::gershayimUnder(const PixelRect& box, const std::vector
     return gershayimInk(abbreviationGlyphsUnder(box, lineGlyphs), letterHeight).has_value();
 }
 
+std::vector<PixelRect> HebrewAbbreviations::gershayimGlyphs(Pix* gray, const PixelRect& box,
+                                                            const std::vector<PixelRect>& lineGlyphs, double letterHeight) {
+    if (gershayimUnder(box, lineGlyphs, letterHeight)) return lineGlyphs;
+    // A margin keeps the letters cut by the word's box whole, and the ink's background its own.
+    const int pad = std::max(2, static_cast<int>(0.25 * letterHeight));
+    auto pieces = HebrewMarks::inkPieces(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}, letterHeight);
+    if (gershayimUnder(box, pieces, letterHeight)) return pieces;
+    return {};
+}
+
 std::optional<RecognizedWord> HebrewAbbreviations::abbreviationOf(const RecognizedWord& hebrew,
                                                                   const std::vector<PixelRect>& lineGlyphs,
                                                                   double letterHeight) {

@@ -2090,10 +2090,11 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
         else if (auto marked = capitals ? readCapitalsWithMarks(pass, gray, region, profile, words, i) : std::nullopt)
             words[i] = std::move(*marked);
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
-        else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
+        else if (const auto ink = HebrewAbbreviations::gershayimGlyphs(gray, words[i].box, region.glyphs, region.glyphHeight);
+                 !ink.empty()) {
             const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
             if (const auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true)) {
-                if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, region.glyphs, region.glyphHeight))
+                if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, ink, region.glyphHeight))
                     words[i] = std::move(*abbreviation);
             }
         }
