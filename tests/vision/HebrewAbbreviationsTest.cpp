@@ -100,6 +100,31 @@ TEST(HebrewAbbreviationsTest, FindsTheGershayimsStrokesInTheInkWhereTheGlyphsJoi
     EXPECT_EQ(abbreviation->text, "\u05E9\u05F4\u05D7");
 }
 
+TEST(HebrewAbbreviationsTest, LatinAndFiguresAboutAQuoteMayBeAnAbbreviation) {
+    // One symbol for each character, right to left.
+    const auto word = [](const std::vector<std::string>& texts) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        int x = 300;
+        for (const auto& t : texts) symbols.push_back({t, {x -= 30, 20, 24, 40}});
+        return lettersAt(symbols);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> symbols;
+        bool may;
+    };
+    const std::vector<Case> cases = {
+        {"straight quote", {"n", "\"", "7"}, true},
+        {"curly quote", {"y", "p", "\u201D", "n"}, true},
+        {"gershayim", {"n", "\u05F4", "p"}, true},
+        {"figures only", {"5", "\"", "7"}, false},
+        {"quote at the end", {"n", "p", "\u201D"}, false},
+        {"a Hebrew letter", {"\u05E7", "\"", "n"}, false},
+        {"no quote", {"n", "p"}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewAbbreviations::mayBeReadAsLatin(word(c.symbols)), c.may) << c.name;
+}
+
 TEST(HebrewAbbreviationsTest, TakesTwoStrokesBeforeAnOpenLastLetterForAGershayim) {
     const std::string qof = "\u05E7", yod = "\u05D9", mem = "\u05DE", finalMem = "\u05DD", geresh = "\u05F3",
                       gershayim = "\u05F4";

@@ -31,6 +31,11 @@ public:
     static std::vector<PixelRect> gershayimGlyphs(Pix* gray, const PixelRect& box, const std::vector<PixelRect>& lineGlyphs,
                                                   double letterHeight);
 
+    // Whether `w`, a word of a Hebrew line, may be an abbreviation whose letters the line model
+    // read as Latin and figures, its gershayim as a quote between them ("ק״מ" as "n\"7"): no
+    // Hebrew letter, a Latin letter, and a double quote with a letter or figure on each side.
+    static bool mayBeReadAsLatin(const RecognizedWord& w);
+
     // `hebrew`, the word read again with Hebrew letters only, as an abbreviation on the ink of
     // `lineGlyphs` (its line's, left to right) under its box:
     // the letters it read on each side of the gershayim's strokes, sure ones, two at least, with the
