@@ -45,7 +45,9 @@ public:
     // stands for it; for capitals and marks alone, which a face may set as tall as its Hebrew
     // letters ("RE:"), a sure one, unless a short piece of their ink hangs from the top like a
     // yod ("יום" as "OV"). A quote mark on the word's edge is left out of its ink ("ציוד”" as
-    // "\"TPS"); a curly quote as tall as the letters is a letter's ink ("יום" as "oO”").
+    // "\"TPS"); a curly quote as tall as the letters is a letter's ink ("יום" as "oO”"). Figures,
+    // with quote marks or without, whose ink hangs such a piece are read so too ("יום" as "01"),
+    // and a known word stands for them even in some more doubt.
     using Dictionary = std::function<bool(const std::string&)>;
     static void readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
                                    const Dictionary& isWord);
