@@ -88,6 +88,23 @@ bool figuresAndQuotes(const RecognizedWord& w) {
     return figure && w.symbols.size() >= 2;
 }
 
+// `w` without the letters over which no glyph of `glyphs` has its middle, between two that have
+// theirs: the engine read the ink beside them twice ("יום" as "ילום"). None where no letter goes.
+std::optional<RecognizedWord> lettersOverOwnGlyphs(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
+    const auto own = [&](const RecognizedSymbol& s) {
+        return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return g.centerX() >= s.box.x && g.centerX() < s.box.right(); });
+    };
+    RecognizedWord out = w;
+    out.symbols.clear();
+    for (std::size_t i = 0; i < w.symbols.size(); ++i)
+        if (i == 0 || i + 1 == w.symbols.size() || !HebrewMarks::isLetter(w.symbols[i].text) || own(w.symbols[i]) ||
+            !own(w.symbols[i - 1]) || !own(w.symbols[i + 1]))
+            out.symbols.push_back(w.symbols[i]);
+    if (out.symbols.size() == w.symbols.size()) return std::nullopt;
+    out.rejoinText();
+    return out;
+}
+
 } // namespace
 
 bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHeight) {
@@ -135,6 +152,8 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
         const float needed = !lookalikes                                                          ? knownOverFigures
                              : capitalsAlone(w) && !holdsHangingLetter(part->glyphs, letterHeight) ? sureReading
                                                                                                    : knownReading;
+        if (again.size() == 1 && !isWord(again[0].text))
+            if (auto fewer = lettersOverOwnGlyphs(again[0], part->glyphs)) again[0] = std::move(*fewer);
         if (again.size() != 1 || again[0].confidence < needed || !isWord(again[0].text) || !spellsHebrewLetters(again[0], false)) continue;
         again[0].line = w.line;
         w = std::move(again[0]);
