@@ -149,6 +149,7 @@
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
+#include "vision/text/HebrewCapitalsAsFigures.h"
 #include "vision/text/HebrewDecimalStops.h"
 #include "vision/text/HebrewDroppingCapitals.h"
 #include "vision/text/HebrewFigureLines.h"
@@ -3386,6 +3387,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (auto unit = HebrewLatinUnits::numberWithUnit(r.words, LatinCodesInRtl::withUnitApart(r.words, readInkWithLatinModel(r.region, false))))
                 r.words = std::move(*unit);
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
+        HebrewCapitalsAsFigures::readInto(r.region, r.words, [&](const TextRegion& ink) { return readInkWithLatinModel(ink, false); });
         HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         // Before the prefixes: a run of capitals the line model left out may end in one.
