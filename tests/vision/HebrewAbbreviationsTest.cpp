@@ -45,6 +45,14 @@ RecognizedWord lettersAt(const std::vector<std::pair<std::string, PixelRect>>& s
     return w;
 }
 
+// Symbols side by side, right to left, their boxes telling nothing here.
+RecognizedWord symbolsRightToLeft(const std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, PixelRect>> symbols;
+    int x = 300;
+    for (const auto& t : texts) symbols.push_back({t, {x -= 30, 20, 24, 40}});
+    return lettersAt(symbols);
+}
+
 TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
     const std::string shinT = "\u05E9", hetT = "\u05D7", yod = "\u05D9";
     const std::vector<PixelRect> line{het, leftStroke, rightStroke, shin, {240, 20, 24, 40}};
@@ -101,13 +109,6 @@ TEST(HebrewAbbreviationsTest, FindsTheGershayimsStrokesInTheInkWhereTheGlyphsJoi
 }
 
 TEST(HebrewAbbreviationsTest, LatinAndFiguresAboutAQuoteMayBeAnAbbreviation) {
-    // One symbol for each character, right to left.
-    const auto word = [](const std::vector<std::string>& texts) {
-        std::vector<std::pair<std::string, PixelRect>> symbols;
-        int x = 300;
-        for (const auto& t : texts) symbols.push_back({t, {x -= 30, 20, 24, 40}});
-        return lettersAt(symbols);
-    };
     struct Case {
         const char* name;
         std::vector<std::string> symbols;
@@ -122,33 +123,26 @@ TEST(HebrewAbbreviationsTest, LatinAndFiguresAboutAQuoteMayBeAnAbbreviation) {
         {"a Hebrew letter", {"\u05E7", "\"", "n"}, false},
         {"no quote", {"n", "p"}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(HebrewAbbreviations::mayBeReadAsLatin(word(c.symbols)), c.may) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(HebrewAbbreviations::mayBeReadAsLatin(symbolsRightToLeft(c.symbols)), c.may) << c.name;
 }
 
 TEST(HebrewAbbreviationsTest, TakesTwoStrokesBeforeAnOpenLastLetterForAGershayim) {
     const std::string qof = "\u05E7", yod = "\u05D9", mem = "\u05DE", finalMem = "\u05DD", geresh = "\u05F3",
                       gershayim = "\u05F4";
-    // Symbols side by side, right to left, their boxes telling nothing here.
-    const auto word = [](const std::vector<std::string>& texts) {
-        std::vector<std::pair<std::string, PixelRect>> symbols;
-        int x = 300;
-        for (const auto& t : texts) symbols.push_back({t, {x -= 30, 20, 24, 40}});
-        return lettersAt(symbols);
-    };
     struct Case {
         const char* name;
         RecognizedWord read;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"two yods", word({qof, yod, yod, mem}), qof + gershayim + mem},
-        {"a geresh and a yod", word({qof, geresh, yod, mem}), qof + gershayim + mem},
-        {"a yod and a gershayim", word({qof, yod, gershayim, mem}), qof + gershayim + mem},
+        {"two yods", symbolsRightToLeft({qof, yod, yod, mem}), qof + gershayim + mem},
+        {"a geresh and a yod", symbolsRightToLeft({qof, geresh, yod, mem}), qof + gershayim + mem},
+        {"a yod and a gershayim", symbolsRightToLeft({qof, yod, gershayim, mem}), qof + gershayim + mem},
         // "קיים" ends in a final form: its yods are letters.
-        {"a final form last", word({qof, yod, yod, finalMem}), qof + yod + yod + finalMem},
-        {"one yod", word({qof, yod, mem}), qof + yod + mem},
-        {"no letter before", word({yod, yod, mem}), yod + yod + mem},
-        {"a figure before", word({"5", yod, yod, mem}), "5" + yod + yod + mem},
+        {"a final form last", symbolsRightToLeft({qof, yod, yod, finalMem}), qof + yod + yod + finalMem},
+        {"one yod", symbolsRightToLeft({qof, yod, mem}), qof + yod + mem},
+        {"no letter before", symbolsRightToLeft({yod, yod, mem}), yod + yod + mem},
+        {"a figure before", symbolsRightToLeft({"5", yod, yod, mem}), "5" + yod + yod + mem},
     };
     for (auto c : cases) {
         const std::string before = c.read.text;
