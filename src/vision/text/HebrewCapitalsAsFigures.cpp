@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "vision/text/CurrencySigns.h"
+
 namespace kelvora {
 
 namespace {
@@ -11,14 +13,6 @@ namespace {
 bool isFigureSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])); }
 
 bool isCapitalSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && std::isupper(static_cast<unsigned char>(s.text[0])); }
-
-// The glyphs whose middle lies in `box`.
-std::vector<PixelRect> glyphsWithMiddleIn(const std::vector<PixelRect>& glyphs, const PixelRect& box) {
-    std::vector<PixelRect> out;
-    for (const auto& g : glyphs)
-        if (g.centerX() >= box.x && g.centerX() < box.right()) out.push_back(g);
-    return out;
-}
 
 } // namespace
 
@@ -31,7 +25,7 @@ void HebrewCapitalsAsFigures::readInto(const TextRegion& region, std::vector<Rec
             bool split = false;
             PixelRect box;
             for (; end < symbols.size() && isFigureSymbol(symbols[end]); ++end) {
-                split = split || glyphsWithMiddleIn(region.glyphs, symbols[end].box).size() >= 2;
+                split = split || glyphsUnder(symbols[end], region.glyphs).size() >= 2;
                 box = box.united(symbols[end].box);
             }
             if (!split) {
@@ -39,7 +33,7 @@ void HebrewCapitalsAsFigures::readInto(const TextRegion& region, std::vector<Rec
                 continue;
             }
             TextRegion run;
-            run.glyphs = glyphsWithMiddleIn(region.glyphs, box);
+            run.glyphs = glyphsUnder(RecognizedSymbol{"", box, 0.0f}, region.glyphs);
             for (const auto& g : run.glyphs) run.box = run.box.united(g);
             run.glyphHeight = region.glyphHeight;
             const auto read = readLatin(run);

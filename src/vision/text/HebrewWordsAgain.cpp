@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "vision/text/CurrencySigns.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/UpperMedian.h"
 
@@ -91,9 +92,7 @@ bool figuresAndQuotes(const RecognizedWord& w) {
 // `w` without the letters over which no glyph of `glyphs` has its middle, between two that have
 // theirs: the engine read the ink beside them twice ("יום" as "ילום"). None where no letter goes.
 std::optional<RecognizedWord> lettersOverOwnGlyphs(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
-    const auto own = [&](const RecognizedSymbol& s) {
-        return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return g.centerX() >= s.box.x && g.centerX() < s.box.right(); });
-    };
+    const auto own = [&](const RecognizedSymbol& s) { return !glyphsUnder(s, glyphs).empty(); };
     RecognizedWord out = w;
     out.symbols.clear();
     for (std::size_t i = 0; i < w.symbols.size(); ++i)
