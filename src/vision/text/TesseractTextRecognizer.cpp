@@ -150,6 +150,7 @@
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
+#include "vision/text/HebrewCapitalsAsFigures.h"
 #include "vision/text/HebrewDecimalStops.h"
 #include "vision/text/HebrewDroppingCapitals.h"
 #include "vision/text/HebrewFigureLines.h"
@@ -2062,6 +2063,20 @@ std::optional<Word> readCapitalsWithMarks(Pass& pass, Pix* gray, const TextRegio
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
+        // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
+        const auto readAbbreviation = [&] {
+            const auto ink = HebrewAbbreviations::gershayimGlyphs(gray, words[i].box, region.glyphs, region.glyphHeight);
+            if (ink.empty()) return;
+            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
+            if (const auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true))
+                if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, ink, region.glyphHeight))
+                    words[i] = std::move(*abbreviation);
+        };
+        // Latin and figures about a quote ("ק״מ" as "n\"7") can only be an abbreviation.
+        if (HebrewAbbreviations::mayBeReadAsLatin(words[i])) {
+            readAbbreviation();
+            continue;
+        }
         const bool capitals = HebrewDroppingCapitals::dropsBelowLine(words[i], region.glyphs, region.glyphHeight);
         if (!(capitals || HebrewMarks::mayBeReadAsLatin(words[i].text)) || LatinUnits::isUnitBesideNumber(words, i)) continue;
         std::optional<Word> hebrew;
@@ -2090,14 +2105,8 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
         // read so in vain, it may still be an abbreviation.
         else if (auto marked = capitals ? readCapitalsWithMarks(pass, gray, region, profile, words, i) : std::nullopt)
             words[i] = std::move(*marked);
-        // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
-        else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
-            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
-            if (const auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true)) {
-                if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, region.glyphs, region.glyphHeight))
-                    words[i] = std::move(*abbreviation);
-            }
-        }
+        else
+            readAbbreviation();
     }
 }
 
@@ -3379,6 +3388,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (auto unit = HebrewLatinUnits::numberWithUnit(r.words, LatinCodesInRtl::withUnitApart(r.words, readInkWithLatinModel(r.region, false))))
                 r.words = std::move(*unit);
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
+        HebrewCapitalsAsFigures::readInto(r.region, r.words, [&](const TextRegion& ink) { return readInkWithLatinModel(ink, false); });
         HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         // Before the prefixes: a run of capitals the line model left out may end in one.
