@@ -3310,7 +3310,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return *barredLine;
         };
         ThaiAbbreviations::readInto(r.words, readLatinBarred);
-        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api));
+        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api), [&](const Word& w) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return readInkBetween(w.box.x, w.box.right());
+        });
         ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred);
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));

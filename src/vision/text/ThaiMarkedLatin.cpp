@@ -116,7 +116,7 @@ bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read, const Marke
 }
 
 void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai,
-                               const MarkedScriptWords::Dictionary& isWord) {
+                               const MarkedScriptWords::Dictionary& isWord, const WordReader& readAlone) {
     if (!gray) return;
     std::vector<bool> marked(words.size(), false), apart(words.size(), false);
     const bool lone = markedlatin::loneShortWord(words);
@@ -135,6 +135,10 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
         for (const auto& r : again)
             if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
         markedlatin::dropToneReadTwice(over);
+        if (apart[i] && readAlone && !takes(over, isWord)) {
+            over = readAlone(w);
+            markedlatin::dropToneReadTwice(over);
+        }
         if (!takes(over, isWord)) continue;
         // With no mark apart in the ink, a mark read over the letters tells it ran into them.
         if (!apart[i] && !markedlatin::holdsMarkAbove(over)) continue;
