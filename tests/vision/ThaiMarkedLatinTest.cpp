@@ -60,6 +60,9 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersAsTheThaiReadWithLatinBarred) {
         {"a flat vowel over an i", true, "ti", {{26, 33, 12, 4}}, "ได้", 0.9f, "ได้", true},
         {"a tall mark over an i", true, "ti", {{28, 28, 9, 9}}, "ได้", 0.9f, "ได้", true},
         {"no mark", true, "ta", {}, "ได้", 0.9f, "ta", false},
+        // A leading vowel's tall stroke read as an opening bracket.
+        {"a bracket before a small letter", true, "[a", {above}, "ได้", 0.9f, "ได้", true},
+        {"a bracket, no mark", true, "[a", {}, "ได้", 0.9f, "[a", false},
         {"a mark over the word beside it", true, "ta", {{50, 31, 6, 6}}, "ได้", 0.9f, "ta", false},
         // A short word alone on the line, no mark apart: the word's marks ran into its letters,
         // and the Thai read holds one over them.

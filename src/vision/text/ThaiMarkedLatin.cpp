@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
@@ -121,7 +122,11 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
     std::vector<bool> marked(words.size(), false), apart(words.size(), false);
     const bool lone = markedlatin::loneShortWord(words);
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!markedlatin::allLatinLetters(words[i].text)) continue;
+        // A leading vowel's tall stroke reads as an opening bracket ("ได้" as "[a").
+        const std::string& t = words[i].text;
+        const bool bracketed = t.size() >= 2 && std::string_view("[({").find(t.front()) != std::string_view::npos &&
+                               markedlatin::allLatinLetters(t.substr(1));
+        if (!markedlatin::allLatinLetters(t) && !bracketed) continue;
         apart[i] = marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
         marked[i] = apart[i] || lone;
     }
