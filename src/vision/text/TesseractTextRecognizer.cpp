@@ -3256,8 +3256,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     }
     // The line's ink between x = `from` and x = `to` read alone; a piece a quote runs into keeps
-    // its part inside.
-    const auto readInkBetween = [&](int from, int to) {
+    // its part inside. A single glyph is read only where `oneGlyph` (a Thai word's letters and
+    // marks may run into one piece: "ได้").
+    const auto readInkBetween = [&](int from, int to, bool oneGlyph = false) {
         TextRegion part;
         part.glyphHeight = r.region.glyphHeight;
         for (const auto& g : r.region.glyphs) {
@@ -3268,7 +3269,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             part.box = part.box.united(kept);
         }
         const auto crop = prepareRegion(gray, part, profile);
-        return crop && !crop->singleGlyph ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
+        return crop && (oneGlyph || !crop->singleGlyph) ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
     };
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiOpeningQuotes::mend(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api),
@@ -3320,7 +3321,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return *barredLine;
         };
         ThaiAbbreviations::readInto(r.words, readLatinBarred);
-        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api));
+        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api), [&](const Word& w) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return readInkBetween(w.box.x, w.box.right(), true);
+        });
         ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred);
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
