@@ -124,6 +124,7 @@
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
 #include "vision/text/HanUnreadLeads.h"
+#include "vision/text/HanUnreadLines.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -3115,6 +3116,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile, &aside)
                                                                : readRegion(pass, r.region, *r.crop, profile, gray);
+    // A Chinese line read as nothing at every size may still read cell by cell.
+    if (profile.compoundGlyphs && languages.starts_with("chi") && r.crop && !r.crop->singleGlyph && r.words.empty())
+        if (auto line = HanUnreadLines::readCellByCell(r.region.glyphs, readCellBarred)) r.words = {std::move(*line)};
     // An ellipsis closing an Arabic line throws the line model off the word it ends.
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicLineEndEllipses::readWithoutDots(r.words, r.region, dictionaryOf(pass.api), [&](const TextRegion& part) {
