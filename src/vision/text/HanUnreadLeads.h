@@ -9,9 +9,9 @@
 
 namespace kelvora {
 
-// The line model now and then leaves the first glyphs of a Japanese line unread ("就寝リマインダー"
-// as "リマインダー", "緊急連絡先" as "連絡先"): the line's ink starts a cell or more before the
-// first glyph it read. That ink read alone, Latin barred, gives the glyphs back.
+// The line model now and then leaves the first glyphs of a Japanese or Chinese line unread
+// ("就寝リマインダー" as "リマインダー", "繼續播放" as "播放"): the line's ink starts a cell or more
+// before the first glyph it read. That ink read alone, Latin barred, gives the glyphs back.
 class HanUnreadLeads {
 public:
     // The ink of `glyphs` (the line's) before the first symbol of `words` where it spans a glyph's

@@ -3476,11 +3476,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         if (!HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred))
             HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
         HanMissingGlyphs::restoreBeforeSmallKana(r.words, r.region.glyphs, readCellBarred);
+    }
+    if (profile.compoundGlyphs && (languages.starts_with("jpn") || languages.starts_with("chi")) && r.crop && !r.crop->singleGlyph)
         if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
             const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
             HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
         }
-    }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
             const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
