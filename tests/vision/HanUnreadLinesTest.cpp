@@ -51,8 +51,10 @@ TEST(HanUnreadLinesTest, ReadsALineOfGlyphsCellByCell) {
         {"simplified", 4, {{"继", 0.97f}, {"续", 0.95f}, {"播", 0.96f}, {"放", 0.99f}}, "继续播放"},
         {"traditional", 4, {{"繼", 0.93f}, {"續", 0.95f}, {"觀", 0.91f}, {"看", 0.99f}}, "繼續觀看"},
         {"twoCells", 2, {{"闹", 0.9f}, {"钟", 0.9f}}, "闹钟"},
-        // A cell read alone as a look-alike leaves a glyph out of the dictionary's words.
+        // A cell read alone as a look-alike leaves a glyph out of the dictionary's words; glyphs
+        // read all but surely stand without them.
         {"lookalikeInACell", 2, {{"购", 0.99f}, {"标", 0.91f}}, ""},
+        {"allButSureOutOfWords", 2, {{"购", 0.99f}, {"标", 0.97f}}, "购标"},
         {"cellUnread", 4, {{"继", 0.97f}, {"", 0.0f}, {"播", 0.96f}, {"放", 0.99f}}, ""},
         {"cellDoubted", 2, {{"闹", 0.9f}, {"钟", 0.4f}}, ""},
         // An icon's cell read as a Latin letter or as two glyphs.

@@ -13,6 +13,10 @@ namespace {
 // A cell read alone less surely than this is a guess at its glyph.
 constexpr float kSureUnreadCell = 0.6f;
 
+// Glyphs read all but surely, every one, stand without the dictionary's words: it lacks some
+// ("购票").
+constexpr float kSureWithoutWords = 0.95f;
+
 // More cells than a label holds are a block of text the line finder ran together.
 constexpr std::size_t kMostUnreadCells = 12;
 
@@ -32,10 +36,10 @@ std::optional<RecognizedWord> HanUnreadLines::readCellByCell(const std::vector<P
         if (cps.size() != 1 || !LoneHanGlyphs::isHanOrKanaGlyph(cps[0]) || glyph.confidence < kSureUnreadCell) return std::nullopt;
         line.symbols.emplace_back(glyph.text, ink, glyph.confidence);
     }
-    if (!HanDictionaryGlyphs::allInWords({line})) return std::nullopt;
     line.fitToSymbols();
     line.confidence = 1.0f;
     for (const auto& s : line.symbols) line.confidence = std::min(line.confidence, s.confidence);
+    if (line.confidence < kSureWithoutWords && !HanDictionaryGlyphs::allInWords({line})) return std::nullopt;
     return line;
 }
 

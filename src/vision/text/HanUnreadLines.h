@@ -17,8 +17,8 @@ public:
     // `glyphs`: the ink of a line read as nothing. Where it fills two cells or more, each cell
     // read alone (`readCell`, Latin barred) reads surely as one Han or kana glyph, and every one
     // of those glyphs stands in a word of the dictionary (an icon's cell reads as a glyph too, but
-    // seldom one that makes a word with its neighbours), the glyphs as one word over the cells;
-    // nothing otherwise.
+    // seldom one that makes a word with its neighbours) or is read all but surely, the glyphs as
+    // one word over the cells; nothing otherwise.
     static std::optional<RecognizedWord> readCellByCell(const std::vector<PixelRect>& glyphs,
                                                         const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 };
