@@ -3477,10 +3477,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
         HanMissingGlyphs::restoreBeforeSmallKana(r.words, r.region.glyphs, readCellBarred);
     }
+    // The glyphs the line model left unread at a line's start (on Chinese lines at its end too).
     if (profile.compoundGlyphs && (languages.starts_with("jpn") || languages.starts_with("chi")) && r.crop && !r.crop->singleGlyph)
-        if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
-            const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
-            HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
+        for (const bool atEnd : {false, true}) {
+            if (atEnd && !languages.starts_with("chi")) break;
+            if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight, atEnd)) {
+                const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
+                HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead), atEnd);
+            }
         }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
