@@ -125,6 +125,7 @@
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
 #include "vision/text/HanUnreadLeads.h"
+#include "vision/text/HanUnreadLines.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -3125,6 +3126,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile, &aside)
                                                                : readRegion(pass, r.region, *r.crop, profile, gray);
+    // A Chinese line read as nothing at every size may still read cell by cell.
+    if (profile.compoundGlyphs && languages.starts_with("chi") && r.crop && !r.crop->singleGlyph && r.words.empty())
+        if (auto line = HanUnreadLines::readCellByCell(r.region.glyphs, readCellBarred)) r.words = {std::move(*line)};
     // An ellipsis closing an Arabic line throws the line model off the word it ends.
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicLineEndEllipses::readWithoutDots(r.words, r.region, dictionaryOf(pass.api), [&](const TextRegion& part) {
@@ -3487,11 +3491,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         if (!HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred))
             HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
         HanMissingGlyphs::restoreBeforeSmallKana(r.words, r.region.glyphs, readCellBarred);
-        if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
-            const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
-            HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
-        }
     }
+    // The glyphs the line model left unread at a line's start (on Chinese lines at its end too).
+    if (profile.compoundGlyphs && (languages.starts_with("jpn") || languages.starts_with("chi")) && r.crop && !r.crop->singleGlyph)
+        for (const bool atEnd : {false, true}) {
+            if (atEnd && !languages.starts_with("chi")) break;
+            if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight, atEnd)) {
+                const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
+                HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead), atEnd);
+            }
+        }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
             const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
