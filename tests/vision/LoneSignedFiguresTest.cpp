@@ -92,15 +92,27 @@ TEST(LoneSignedFiguresTest, JoinsTheSignToASureFigure) {
     }
 }
 
-// A bold white "+1" or "−2" on a filled key of a Latin screen: too few marks for the region
-// finder to take the key for a button, and the sign throws the line model off the figure.
+// A bold white "+1" or "−2" on a filled key: too few marks for the region finder to take the key
+// for a button on a Latin screen, and on a Han screen a sign lower than its figure, which the
+// key's fill lies around as around a caption; the sign throws the line model off the figure.
 TEST(LoneSignedFiguresTest, ReadsASignedFigureOnAFilledKey) {
-    for (const char* figure : {"+1", "\u22122"}) {
-        SCOPED_TRACE(figure);
-        const testing::ScreenSpec spec{"lone-signed-figure", {"es-ES", "en-US"}, "light",
-                                       {{figure, "short", "noto-sans", 700, 64, 7, true}}};
-        EXPECT_EQ(testing::linesRead(spec), std::string("'") + figure + "' ");
-    }
+    struct Case {
+        std::vector<std::string> languages;
+        const char* face;
+        int size;
+    };
+    const Case cases[] = {
+        {{"es-ES", "en-US"}, "noto-sans", 64},
+        {{"zh-Hans", "en-US"}, "noto-sans-cjk-sc", 64},
+        {{"zh-Hans", "en-US"}, "noto-sans-cjk-sc", 34},
+    };
+    for (const auto& c : cases)
+        for (const char* figure : {"+1", "\u22122"}) {
+            SCOPED_TRACE(c.languages.front() + " " + std::to_string(c.size) + " " + figure);
+            const testing::ScreenSpec spec{"lone-signed-figure", c.languages, "light",
+                                           {{figure, "short", c.face, 700, c.size, 7, true}}};
+            EXPECT_EQ(testing::linesRead(spec), std::string("'") + figure + "' ");
+        }
 }
 
 } // namespace loneSignedFiguresTest
