@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,47 @@ TEST(LoneSignedFiguresTest, ReadsASignedFigureOnAFilledKey) {
                                            {{figure, "short", c.face, 700, c.size, 7, true}}};
             EXPECT_EQ(testing::linesRead(spec), std::string("'") + figure + "' ");
         }
+}
+
+// A serif "+1" alone on a Han screen, which the line model reads as the glyph "十" and a bracket:
+// the figure read alone after the plus the ink shows.
+TEST(LoneSignedFiguresTest, TakesBackAFigureReadAsLetters) {
+    const auto specs = testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 52);
+    const auto screen = std::find_if(specs.begin(), specs.end(), [](const testing::ScreenSpec& s) {
+        return s.name == "fifth-zh-Hans-52-noto-serif-cjk-sc-coloured-rows";
+    });
+    ASSERT_NE(screen, specs.end());
+    testing::ScreenSpec spec = *screen;
+    std::erase_if(spec.labels, [](const testing::LabelSpec& l) { return l.text != "+1"; });
+    ASSERT_EQ(spec.labels.size(), 1u);
+    EXPECT_EQ(testing::linesRead(spec), "'+1' ");
+}
+
+TEST(LoneSignedFiguresTest, TellsAFigureReadAsLettersFromWordsAndFigures) {
+    auto word = [](const char* text) {
+        RecognizedWord w;
+        w.text = text;
+        w.confidence = 0.9f;
+        return w;
+    };
+    const PixelRect plus{10, 20, 30, 30}, one{44, 10, 24, 48}, glyph{44, 10, 46, 48};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a figure read as a bracket", {word("\u5341"), word("]")}, {plus, one}, true},
+        {"a figure read", {word("\u53411")}, {plus, one}, false},
+        {"a glyph as wide as tall after it", {word("\u5341\u6708")}, {plus, glyph}, false},
+        {"one mark", {word("\u5341")}, {plus}, false},
+        {"nothing read", {}, {plus, one}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoneSignedFigures::figureReadAsLetters(c.words, c.glyphs), c.expected);
+    }
 }
 
 } // namespace loneSignedFiguresTest
