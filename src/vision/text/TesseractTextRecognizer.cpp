@@ -3207,7 +3207,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             }))
             r.words = {std::move(*letter)};
     // The sign of a large "+1" or "−2" throws the line models off the figure: it is read alone.
-    if (r.crop && r.words.empty())
+    if (r.crop && (r.words.empty() || LoneSignedFigures::figureReadAsLetters(r.words, r.region.glyphs)))
         if (const auto sign = LoneSignedFigures::openingSign(gray, r.region.glyphs); !sign.empty()) {
             const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
             std::vector<Word> figure;
