@@ -4032,7 +4032,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
             if (!key && lineScript) {
-                AlphabetWordSpaces::mend(label, read[i].region.glyphs, *lineScript, dictionaryOf(pass.api));
+                AlphabetWordSpaces::mend(label, read[i].region.glyphs, *lineScript, dictionaryOf(pass.api), gray);
                 AlphabetWordSpaces::join(label, *lineScript, dictionaryOf(pass.api));
             }
             if (!key && alphabet) {
