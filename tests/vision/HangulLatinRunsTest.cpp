@@ -9,6 +9,7 @@
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/HangulLatinRuns.h"
+#include "vision/text/SymbolWords.h"
 
 namespace kelvora {
 namespace {
@@ -34,6 +35,8 @@ TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenThe
         {"3.2kKWh", "3.2kWh", "3.2kWh"},         // a letter read twice over its wide neighbour
         {"12kB", "12B", ""},                     // ... a unit's letter the Latin model lost
         {"3.2k\uAC00h", "3.2kWh", "3.2kWh"},     // a syllable read for a letter among them
+        {"3.2kK\uAC00h", "3.2kWh", "3.2kWh"},    // ... after a letter read twice
+        {"3.2kKh", "3.2kWh", ""},                // ... with nothing read for the next letter
         {"14\uAE30bpm", "142bpm", "142bpm"},     // ... or for a figure
         {"3.210/01", "3.2kWh", "3.2kWh"},        // a slash for a diagonal
         {"14\u20AC", "14C", "14C"},              // a euro sign for a round capital
@@ -191,7 +194,51 @@ TEST(HangulLatinRunsTest, TakesAJamoOpeningTheNextWordIntoTheRun) {
     EXPECT_EQ(line.words[1].text, "\uB97C");
 }
 
+TEST(HangulLatinRunsTest, TakesTheLatinReadingOverPiecesOnlyWhereTheKoreanModelReadMoreSymbolsOrASyllable) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        const char* expected;  // "" where the run stays as read
+    };
+    const Case cases[] = {
+        {"3.2100011", "3.2kWh", "3.2kWh"},       // a letter read as two or more symbols
+        {"3.2kK\uAC00h", "3.2kWh", "3.2kWh"},    // a syllable read for a letter
+        {"146", "14c", ""},                      // a figure for one letter
+        {"7.4kWh", "T.4kWh", ""},                // ... at the run's start
+        {"3.2kKWh", "3.2kWh", ""},               // a letter read twice only
+        {"12808", "12808", ""},                  // both read alike
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferredOverPieces(c.korean, c.latin), c.expected) << c.korean;
+}
+
+TEST(HangulLatinRunsTest, KeepsALatinReadingDoubtedAsAWordOnlyWhereEachSymbolIsSure) {
+    auto doubted = [](const char* text, float symbols) {
+        auto w = testing::pitchedWord(text, 0, symbols);
+        w.confidence = 0.3f;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::string expected;  // the words' text kept, "" for none
+    };
+    const Case cases[] = {
+        {"sureSymbols", {doubted("3.2kWh", 0.9f)}, "3.2kWh"},
+        {"doubtedSymbol", {doubted("3.2kWh", 0.8f)}, ""},
+        {"noLetterOrFigure", {doubted("3.2", 0.95f), doubted("\u2014", 0.95f)}, ""},
+        {"nothingRead", {}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(joinedReading(HangulLatinRuns::surelySpelled(c.read)).text, c.expected) << c.name;
+}
+
 TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
+    // The Latin model doubts as a word a run the dictionary does not spell while it is sure of
+    // each of its symbols.
+    auto doubtedWord = [](const char* text, int x, float symbols) {
+        auto w = testing::pitchedWord(text, x, symbols);
+        w.confidence = 0.3f;
+        return w;
+    };
     struct Case {
         const char* name;
         std::vector<std::string> symbols;
@@ -229,6 +276,11 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         // Korean word's ("1일2회").
         {"syllableAmongLetters", {"3", ".", "2", "k", "\uAC00", "h"}, {testing::pitchedWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
         {"syllableBetweenFigures", {"1", "\uC77C", "2", "\uD68C"}, {}, "1\uC77C2\uD68C", {}},
+        // Such a reading is taken only as a number's letters, where both models read its figures.
+        {"doubtedWordOfSureSymbols", {"3", ".", "2", "1", "0", "0", "0", "1", "1"}, {doubtedWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
+        {"doubtedWordOfDoubtedSymbols", {"3", ".", "2", "1", "0", "0", "0", "1", "1"}, {doubtedWord("3.2kWh", 0, 0.8f)}, "3.2100011", {0}},
+        {"doubtedCodeOfSigns", {"\uC7A5", "0", "]"}, {doubtedWord("CJ", 24, 0.95f)}, "\uC7A50]", {24}},
+        {"doubtedFigureForALetter", {"7", ".", "4", "k", "W", "h"}, {doubtedWord("T.4kWh", 0, 0.95f)}, "7.4kWh", {0}},
     };
     for (const auto& c : cases) {
         auto line = lineOf(c.symbols);
