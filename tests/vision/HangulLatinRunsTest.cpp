@@ -226,6 +226,7 @@ TEST(HangulLatinRunsTest, KeepsALatinReadingDoubtedAsAWordOnlyWhereEachSymbolIsS
         {"sureSymbols", {doubted("3.2kWh", 0.9f)}, "3.2kWh"},
         {"doubtedSymbol", {doubted("3.2kWh", 0.8f)}, ""},
         {"noLetterOrFigure", {doubted("3.2", 0.95f), doubted("\u2014", 0.95f)}, ""},
+        {"noFigure", {doubted("Af", 0.95f)}, ""},
         {"nothingRead", {}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(joinedReading(HangulLatinRuns::surelySpelled(c.read)).text, c.expected) << c.name;

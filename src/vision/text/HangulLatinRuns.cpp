@@ -235,7 +235,9 @@ std::vector<RecognizedWord> HangulLatinRuns::surelySpelled(std::vector<Recognize
         return !w.symbols.empty() && text::hasLetterOrDigit(w.text) &&
                std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& c) { return c.confidence >= 0.85f; });
     });
-    if (!sure) read.clear();
+    // Only a number's letters are taken on such a reading: its figures are what both models read alike.
+    const bool figure = std::any_of(read.begin(), read.end(), [](const RecognizedWord& w) { return DigitRuns::hasDigit(w.text); });
+    if (!sure || !figure) read.clear();
     return read;
 }
 

@@ -54,9 +54,9 @@ public:
     // the right side open, which both figures close.
     static void restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
-    // `read`, a run's reading by the Latin model, where every word of it spells a letter or a
-    // figure and each of its symbols is sure; empty otherwise. Its words' own certainty may be
-    // low for a run no word of the dictionary spells ("3.2kWh").
+    // `read`, a run's reading by the Latin model, where it holds a figure, every word of it spells
+    // a letter or a figure and each of its symbols is sure; empty otherwise. Its words' own
+    // certainty may be low for a run no word of the dictionary spells ("3.2kWh").
     static std::vector<RecognizedWord> surelySpelled(std::vector<RecognizedWord> read);
 
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
