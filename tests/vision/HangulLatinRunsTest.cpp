@@ -334,6 +334,39 @@ TEST(HangulLatinRunsTest, ReadsCapitalsAloneAgainBeforeASyllableWiderThanOneCell
     }
 }
 
+// "HDR로" read as "HDRE로": the Korean model read the syllable's first stroke, under its box and
+// before its last cell, as one capital more. Read on the ink before that cell, the capitals drop
+// it where it reaches into the cell.
+TEST(HangulLatinRunsTest, DropsACapitalReadOnTheFirstStrokeOfTheSyllableAfterTheCapitals) {
+    struct Case {
+        const char* name;
+        int capitalWidth;  // the box of the capital read last, from x = 72; the cell opens at 85
+        const char* latin;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"intoTheCell", 16, "HDR", "HDR\uB85C"},
+        {"beforeTheCell", 12, "HDR", "HDRE\uB85C"},
+        {"readThereToo", 16, "HDRE", "HDRE\uB85C"},
+        {"anotherCapitalReadOtherwise", 16, "HD8", "HDRE\uB85C"},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf({"H", "D", "R", "E", "\uB85C"});
+        auto& w = line.words.front();
+        w.symbols[3].box = {72, 10, c.capitalWidth, 30};
+        w.symbols[4].box = {76, 10, 44, 30};
+        line.region.glyphs.resize(3);
+        line.region.glyphs.push_back({74, 10, 10, 30});  // the lead's stroke
+        line.region.glyphs.push_back({86, 10, 32, 30});  // the syllable's cell
+        w.fitToSymbols();
+        const auto gray = testing::inkBlocks(130, 50, line.region.glyphs);
+        HangulLatinRuns::mend(
+            line.words, line.region,
+            [&](const TextRegion&) { return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 0, 0.95f)}; }, gray.get());
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+    }
+}
+
 // "142bpm" read as "1426이0": once its "6" is read "b", the syllable set tight after that
 // letter is a stand-in too, and the run is read again with it.
 TEST(HangulLatinRunsTest, ReadsTheRunAgainWithTheSyllableSetAfterTheLetterItNowEndsWith) {

@@ -310,6 +310,15 @@ std::string HangulLatinRuns::capitalsAfterRun(const std::string& korean, const s
     return capitals ? latin : std::string{};
 }
 
+std::string HangulLatinRuns::capitalLeftOnSyllable(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    // Capitals alone, one more than the Latin model reads, the others read alike.
+    if (l.size() < 2 || k.size() != l.size() + 1 || k.compare(0, l.size(), l) != 0 ||
+        !std::all_of(k.begin(), k.end(), isCapital))
+        return {};
+    return latin;
+}
+
 std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const std::string& latin) {
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
     if (k.empty() || !std::all_of(k.begin(), k.end(), opens)) return {};
@@ -560,7 +569,14 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                                 !figuresForMarks(korean, latin, ink.glyphs.size()).empty()) ||
                                                (cut && !capitalsAfterRun(korean, latin).empty());
                 if (tightCapitals) taken = sure >= 0.9f && !capitalsForFigures(korean, latin).empty();
-                if (capitalsBeforeCell) taken = cut && !capitalsAfterRun(korean, latin).empty();
+                // The run's last capital read on the syllable's first stroke ("HDR로" as "HDRE로"):
+                // it reaches into the syllable's cell, past every letter read on the ink before it.
+                const auto onSyllableCell = [&] {
+                    const PixelRect& last = w.symbols[end - 1].box;
+                    return cut && !symbols.empty() && last.right() > *cut && last.x >= symbols.back().box.right() &&
+                           !capitalLeftOnSyllable(korean, latin).empty();
+                };
+                if (capitalsBeforeCell) taken = cut && (!capitalsAfterRun(korean, latin).empty() || onSyllableCell());
                 // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
                 // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
                 // sign, then one small letter or one over the syllable.

@@ -90,6 +90,12 @@ public:
     // none a figure or a stroke's end passes for; empty where the run stays.
     static std::string capitalsAfterRun(const std::string& korean, const std::string& latin);
 
+    // The reading that stands for `korean`, a code's capitals alone whose last the Korean model
+    // read on the first stroke of the syllable set tight after them ("HDR로" as "HDRE로"), given
+    // `latin`, the run read on its ink up to that syllable's cell: the capitals read alike
+    // without the last; empty where the run stays.
+    static std::string capitalLeftOnSyllable(const std::string& korean, const std::string& latin);
+
     // The reading that stands for `korean`, opening brackets before a word's syllables that
     // nothing closes, given `latin`: a capital for each bracket; empty where they stay.
     static std::string capitalsForSigns(const std::string& korean, const std::string& latin);
