@@ -18,31 +18,38 @@ TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenThe
     struct Case {
         const char* korean;
         const char* latin;
-        const char* expected;  // "" where the run stays as read
+        const char* expected;   // "" where the run stays as read
+        bool inPieces = false;  // the Korean model read the letters in more symbols or a syllable
     };
     const Case cases[] = {
-        {"12808", "128GB", "128GB"},             // a unit's capitals read as figures
-        {"42017\u3141", "420MB", "420MB"},       // ... as figures and a jamo
-        {"07", "C7", "C7"},                      // a code's capital before its figure
-        {"\u300E7", "F7", "F7"},                 // ... read as a bracket
-        {"12808", "12808", ""},                  // both read alike
-        {"\u20A938,500", "W38,500", ""},         // a sign both models read stays
-        {"6400", "64%", ""},                     // no letter
-        {"10", "1O", ""},                        // a letter a figure passes for
-        {"08", "GB", ""},                        // no figure both read: no number to go by
-        {"42017\u3141", "420M", ""},             // a letter's ink lost
-        {"128GB", "128\u0413B", ""},             // not Latin
-        {"3.2kKWh", "3.2kWh", "3.2kWh"},         // a letter read twice over its wide neighbour
-        {"12kB", "12B", ""},                     // ... a unit's letter the Latin model lost
-        {"3.2k\uAC00h", "3.2kWh", "3.2kWh"},     // a syllable read for a letter among them
-        {"3.2kK\uAC00h", "3.2kWh", "3.2kWh"},    // ... after a letter read twice
-        {"3.2kKh", "3.2kWh", ""},                // ... with nothing read for the next letter
-        {"14\uAE30bpm", "142bpm", "142bpm"},     // ... or for a figure
-        {"3.210/01", "3.2kWh", "3.2kWh"},        // a slash for a diagonal
-        {"14\u20AC", "14C", "14C"},              // a euro sign for a round capital
-        {"1/2", "1/2", ""},                      // a fraction both read alike
+        {"12808", "128GB", "128GB"},                   // a unit's capitals read as figures
+        {"42017\u3141", "420MB", "420MB", true},       // ... as figures and a jamo
+        {"07", "C7", "C7"},                            // a code's capital before its figure
+        {"\u300E7", "F7", "F7"},                       // ... read as a bracket
+        {"12808", "12808", ""},                        // both read alike
+        {"\u20A938,500", "W38,500", ""},               // a sign both models read stays
+        {"6400", "64%", ""},                           // no letter
+        {"10", "1O", ""},                              // a letter a figure passes for
+        {"08", "GB", ""},                              // no figure both read: no number to go by
+        {"42017\u3141", "420M", ""},                   // a letter's ink lost
+        {"128GB", "128\u0413B", ""},                   // not Latin
+        {"3.2kKWh", "3.2kWh", "3.2kWh"},               // a letter read twice over its wide neighbour
+        {"12kB", "12B", ""},                           // ... a unit's letter the Latin model lost
+        {"3.2k\uAC00h", "3.2kWh", "3.2kWh", true},     // a syllable read for a letter among them
+        {"14\uAE30bpm", "142bpm", "142bpm", true},     // ... or for a figure
+        {"3.2kK\uAC00h", "3.2kWh", "3.2kWh", true},    // ... after a letter read twice
+        {"3.2kKh", "3.2kWh", ""},                      // ... with nothing read for the next letter
+        {"3.210/01", "3.2kWh", "3.2kWh", true},        // a slash for a diagonal
+        {"3.2100011", "3.2kWh", "3.2kWh", true},       // figures for each letter
+        {"146", "14c", "14c"},                         // a figure for one letter
+        {"7.4kWh", "T.4kWh", "T.4kWh"},                // ... at the run's start
+        {"14\u20AC", "14C", "14C"},                    // a euro sign for a round capital
+        {"1/2", "1/2", ""},                            // a fraction both read alike
     };
-    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
+    for (const auto& c : cases) {
+        EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
+        EXPECT_EQ(HangulLatinRuns::preferredOverPieces(c.korean, c.latin), c.inPieces ? c.expected : "") << c.korean;
+    }
 }
 
 TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheSignsAndFiguresReadInTheirPlace) {
@@ -192,23 +199,6 @@ TEST(HangulLatinRunsTest, TakesAJamoOpeningTheNextWordIntoTheRun) {
     ASSERT_EQ(line.words.size(), 2u);
     EXPECT_EQ(line.words[0].text, "420MB");
     EXPECT_EQ(line.words[1].text, "\uB97C");
-}
-
-TEST(HangulLatinRunsTest, TakesTheLatinReadingOverPiecesOnlyWhereTheKoreanModelReadMoreSymbolsOrASyllable) {
-    struct Case {
-        const char* korean;
-        const char* latin;
-        const char* expected;  // "" where the run stays as read
-    };
-    const Case cases[] = {
-        {"3.2100011", "3.2kWh", "3.2kWh"},       // a letter read as two or more symbols
-        {"3.2kK\uAC00h", "3.2kWh", "3.2kWh"},    // a syllable read for a letter
-        {"146", "14c", ""},                      // a figure for one letter
-        {"7.4kWh", "T.4kWh", ""},                // ... at the run's start
-        {"3.2kKWh", "3.2kWh", ""},               // a letter read twice only
-        {"12808", "12808", ""},                  // both read alike
-    };
-    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferredOverPieces(c.korean, c.latin), c.expected) << c.korean;
 }
 
 TEST(HangulLatinRunsTest, KeepsALatinReadingDoubtedAsAWordOnlyWhereEachSymbolIsSure) {
