@@ -3531,7 +3531,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         };
         HangulUnreadCodes::readInto(r.words, r.region, readLatin);
         HangulUnreadCodes::readAfterLastFigure(r.words, r.region, readLatin);
-        HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) { return dropJunk(readLatin(part), 0.5f); }, gray);
+        HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
+            auto read = readLatin(part);
+            auto kept = dropJunk(read, 0.5f);
+            return kept.empty() ? HangulLatinRuns::surelySpelled(std::move(read)) : kept;
+        }, gray);
     }
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
