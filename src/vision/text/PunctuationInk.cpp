@@ -20,6 +20,7 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/SquareCellWords.h"
+#include "vision/text/SymbolWords.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
@@ -993,11 +994,7 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
             }
         }
     }
-    const bool alphabetLine = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
-            return ScriptText::isLetterOf(s.text, USCRIPT_GREEK) || ScriptText::isLetterOf(s.text, USCRIPT_CYRILLIC);
-        });
-    });
+    const bool alphabetLine = holdsGreekOrCyrillicLetter(words);
     // Left out: such a dot between two words, that no symbol's box holds. The engine's boxes
     // stray a pixel or two off the ink: a space off either word sets it apart, else it joins them.
     for (std::size_t k = 1; k < words.size(); ++k) {
