@@ -349,6 +349,20 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"two hyphens of two marks stay",
          {word("4", {0, 0, 18, 30}), word("--", {28, 14, 24, 3}, {{28, 14, 10, 3}, {42, 14, 10, 3}}), word("B", {62, 0, 18, 30})},
          {{0, 0, 18, 30}, {28, 13, 10, 4}, {42, 13, 10, 4}, {62, 0, 18, 30}}, "4 -- B"},
+        // Against Greek capitals and figures 30 px tall an en dash runs up to 25 px, an em dash
+        // from about 32; a Latin line takes 25 px for an em dash.
+        {"long en dash on a Greek line",
+         {word("\u039C\u03B1", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
+          word("\u2014", {80, 14, 25, 3}), word("\u0391\u03CC", {115, 0, 40, 30}, {{115, 0, 18, 30}, {137, 10, 18, 20}})},
+         {}, "\u039C\u03B1 4 \u2013 \u0391\u03CC"},
+        {"em dash on a Greek line",
+         {word("\u039C\u03B1", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
+          word("\u2013", {80, 14, 34, 3}), word("\u0391\u03CC", {124, 0, 40, 30}, {{124, 0, 18, 30}, {146, 10, 18, 20}})},
+         {}, "\u039C\u03B1 4 \u2014 \u0391\u03CC"},
+        {"dash as long on a Latin line is an em dash",
+         {word("Ma", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
+          word("\u2013", {80, 14, 25, 3}), word("Ao", {115, 0, 40, 30}, {{115, 0, 18, 30}, {137, 10, 18, 20}})},
+         {}, "Ma 4 \u2014 Ao"},
         // A Cyrillic capital 30 px tall measures a dash as a Latin one does ("\u0411\u0430 \u2014 \u0446\u0435").
         {"em dash read as two hyphens between Cyrillic words",
          {word("\u0411\u0430", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}),

@@ -32,6 +32,9 @@ constexpr std::size_t kLeastPitchSteps = 4;
 // Where an em dash starts, against Hebrew letters: they stand low and broad, so that an en dash
 // runs long against their height.
 constexpr double kHebrewEmFrom = 1.5;
+// Against Greek capitals and figures, the faces' en dash runs to about 1.1 and their em dash from
+// about 1.4: Greek small letters are no measure of it, being broad in one face and narrow in another.
+constexpr double kGreekEmFrom = 1.25;
 
 bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
@@ -336,9 +339,11 @@ std::optional<double> smallLetterPitch(const std::vector<RecognizedWord>& words)
 std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 const std::optional<double>& xHeight) {
     std::vector<PixelRect> tall, capitals;
-    std::size_t hebrew = 0;
+    std::size_t hebrew = 0, greek = 0, letters = 0;
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
+            if (hasLetter(s.text)) ++letters;
+            if (isGreekLetter(s.text)) ++greek;
             const bool hebrewLetter = HebrewMarks::isLetter(s.text);
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
                 hebrewLetter) {
@@ -364,6 +369,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
         // Hebrew letters stand lower than capitals: against them an en dash measures up to about
         // 1.15 and an em dash about twice that; the bound between them lies well clear of both.
         if (2 * hebrew > tall.size()) scale.emFrom = kHebrewEmFrom;
+        else if (2 * greek > letters) scale.emFrom = kGreekEmFrom;
         if (const auto pitch = smallLetterPitch(words); pitch && *pitch > 0)
             scale.emFromPitch = kEmPitches * *pitch / scale.height;
         return scale;
