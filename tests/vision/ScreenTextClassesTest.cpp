@@ -349,6 +349,21 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"two hyphens of two marks stay",
          {word("4", {0, 0, 18, 30}), word("--", {28, 14, 24, 3}, {{28, 14, 10, 3}, {42, 14, 10, 3}}), word("B", {62, 0, 18, 30})},
          {{0, 0, 18, 30}, {28, 13, 10, 4}, {42, 13, 10, 4}, {62, 0, 18, 30}}, "4 -- B"},
+        // The Greek and Cyrillic models read a long dash a narrow space off the figure before
+        // (5 px, a word space being 7.5) as two hyphens run into it; set tighter, or on a Latin
+        // line, it stays with the number, one mark.
+        {"em dash read as two hyphens run into the number on a Cyrillic line",
+         {word("4--", {0, 0, 59, 30}, {{0, 0, 18, 30}, {23, 14, 18, 3}, {41, 14, 18, 3}}),
+          word("\u0411\u0430", {66, 0, 40, 30}, {{66, 0, 18, 30}, {88, 10, 18, 20}})},
+         {{0, 0, 18, 30}, {23, 13, 36, 4}, {66, 0, 18, 30}, {88, 10, 18, 20}}, "4 \u2014 \u0411\u0430"},
+        {"two hyphens set tight after the number on a Cyrillic line stay",
+         {word("4--", {0, 0, 57, 30}, {{0, 0, 18, 30}, {21, 14, 18, 3}, {39, 14, 18, 3}}),
+          word("\u0411\u0430", {64, 0, 40, 30}, {{64, 0, 18, 30}, {86, 10, 18, 20}})},
+         {{0, 0, 18, 30}, {21, 13, 36, 4}, {64, 0, 18, 30}, {86, 10, 18, 20}}, "4- \u0411\u0430"},
+        {"em dash read as two hyphens run into the number on a Latin line",
+         {word("4--", {0, 0, 59, 30}, {{0, 0, 18, 30}, {23, 14, 18, 3}, {41, 14, 18, 3}}),
+          word("Ba", {66, 0, 40, 30}, {{66, 0, 18, 30}, {88, 10, 18, 20}})},
+         {{0, 0, 18, 30}, {23, 13, 36, 4}, {66, 0, 18, 30}, {88, 10, 18, 20}}, "4- Ba"},
         // Against Greek capitals and figures 30 px tall an en dash runs up to 25 px, an em dash
         // from about 32; a Latin line takes 25 px for an em dash.
         {"long en dash on a Greek line",
