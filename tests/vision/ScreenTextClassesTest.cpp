@@ -300,6 +300,15 @@ std::vector<PixelRect> symbolBoxes(const std::vector<RecognizedWord>& words) {
     return boxes;
 }
 
+// A word of three small letters, one of two, and an amount of two figures 30 px tall with a
+// sign and a mark after it, the sign `signGap` px off the figures.
+std::vector<RecognizedWord> amountLine(const std::string& first, const std::string& second, const std::string& amount,
+                                       int signGap) {
+    const int sign = 138 + signGap;
+    return {word(first, {0, 10, 46, 20}, pitch(0, 3)), word(second, {58, 10, 30, 20}, pitch(58, 2)),
+            word(amount, {100, 0, sign + 32 - 100, 30}, {{100, 0, 18, 30}, {120, 0, 18, 30}, {sign, 0, 18, 30}, {sign + 20, 0, 12, 30}})};
+}
+
 TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
     // x-height 20 from "can" and "see".
     const PixelRect x{0, 10, 18, 20};
@@ -409,6 +418,15 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"number and its unit together",
          {word("can", x), word("9h.", {38, 0, 41, 30}, {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}})},
          {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}}, "can 9h."},
+        // Small letters 20 px tall set 2 px apart, words 12 px apart; the currency sign 8 px
+        // after the figures is set a space off them, which the Greek and Cyrillic models read
+        // into the amount; 3 px after them, or on a Latin line, it stays.
+        {"currency sign a space after the amount on a Cyrillic line", amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 8),
+         symbolBoxes(amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 8)), "\u043C\u0438\u043D \u0437\u0430 60 \u20BD?"},
+        {"currency sign set tight after the amount on a Cyrillic line", amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 3),
+         symbolBoxes(amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 3)), "\u043C\u0438\u043D \u0437\u0430 60\u20BD?"},
+        {"currency sign a space after the amount on a Latin line", amountLine("min", "za", "60\u20AC?", 8),
+         symbolBoxes(amountLine("min", "za", "60\u20AC?", 8)), "min za 60\u20AC?"},
         // The unit before its number ("7 h 15"), and a code's letter against its figures.
         {"unit and the number after it apart",
          {word("can", x), word("h15", {38, 0, 69, 30}, {{38, 0, 18, 30}, {73, 0, 16, 30}, {91, 0, 16, 30}})},
