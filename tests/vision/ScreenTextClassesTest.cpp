@@ -300,6 +300,28 @@ std::vector<PixelRect> symbolBoxes(const std::vector<RecognizedWord>& words) {
     return boxes;
 }
 
+// "4--" read over one dash 36 px long starting at `dashX`, 18 px after the figure, and a word of
+// a capital and a small letter 7 px after the dash.
+std::vector<RecognizedWord> hyphensAfterFour(int dashX, const std::string& after) {
+    const int next = dashX + 43;
+    return {word("4--", {0, 0, dashX + 36, 30}, {{0, 0, 18, 30}, {dashX, 14, 18, 3}, {dashX + 18, 14, 18, 3}}),
+            word(after, {next, 0, 40, 30}, {{next, 0, 18, 30}, {next + 22, 10, 18, 20}})};
+}
+
+std::vector<PixelRect> hyphenInkAfterFour(int dashX) {
+    const int next = dashX + 43;
+    return {{0, 0, 18, 30}, {dashX, 13, 36, 4}, {next, 0, 18, 30}, {next + 22, 10, 18, 20}};
+}
+
+// A word of a capital and a small letter, a figure, a dash `length` px long read as `dash`, and
+// another such word, each 10 px apart.
+std::vector<RecognizedWord> dashAfterFour(const std::string& first, const std::string& dash, int length,
+                                          const std::string& last) {
+    const int next = 90 + length;
+    return {word(first, {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
+            word(dash, {80, 14, length, 3}), word(last, {next, 0, 40, 30}, {{next, 0, 18, 30}, {next + 22, 10, 18, 20}})};
+}
+
 // A word of three small letters, one of two, and an amount of two figures 30 px tall with a
 // sign and a mark after it, the sign `signGap` px off the figures.
 std::vector<RecognizedWord> amountLine(const std::string& first, const std::string& second, const std::string& amount,
@@ -361,32 +383,19 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         // The Greek and Cyrillic models read a long dash a narrow space off the figure before
         // (5 px, a word space being 7.5) as two hyphens run into it; set tighter, or on a Latin
         // line, it stays with the number, one mark.
-        {"em dash read as two hyphens run into the number on a Cyrillic line",
-         {word("4--", {0, 0, 59, 30}, {{0, 0, 18, 30}, {23, 14, 18, 3}, {41, 14, 18, 3}}),
-          word("\u0411\u0430", {66, 0, 40, 30}, {{66, 0, 18, 30}, {88, 10, 18, 20}})},
-         {{0, 0, 18, 30}, {23, 13, 36, 4}, {66, 0, 18, 30}, {88, 10, 18, 20}}, "4 \u2014 \u0411\u0430"},
-        {"two hyphens set tight after the number on a Cyrillic line stay",
-         {word("4--", {0, 0, 57, 30}, {{0, 0, 18, 30}, {21, 14, 18, 3}, {39, 14, 18, 3}}),
-          word("\u0411\u0430", {64, 0, 40, 30}, {{64, 0, 18, 30}, {86, 10, 18, 20}})},
-         {{0, 0, 18, 30}, {21, 13, 36, 4}, {64, 0, 18, 30}, {86, 10, 18, 20}}, "4- \u0411\u0430"},
-        {"em dash read as two hyphens run into the number on a Latin line",
-         {word("4--", {0, 0, 59, 30}, {{0, 0, 18, 30}, {23, 14, 18, 3}, {41, 14, 18, 3}}),
-          word("Ba", {66, 0, 40, 30}, {{66, 0, 18, 30}, {88, 10, 18, 20}})},
-         {{0, 0, 18, 30}, {23, 13, 36, 4}, {66, 0, 18, 30}, {88, 10, 18, 20}}, "4- Ba"},
+        {"em dash read as two hyphens run into the number on a Cyrillic line", hyphensAfterFour(23, "\u0411\u0430"),
+         hyphenInkAfterFour(23), "4 \u2014 \u0411\u0430"},
+        {"two hyphens set tight after the number on a Cyrillic line stay", hyphensAfterFour(21, "\u0411\u0430"),
+         hyphenInkAfterFour(21), "4- \u0411\u0430"},
+        {"em dash read as two hyphens run into the number on a Latin line", hyphensAfterFour(23, "Ba"), hyphenInkAfterFour(23),
+         "4- Ba"},
         // Against Greek capitals and figures 30 px tall an en dash runs up to 25 px, an em dash
         // from about 32; a Latin line takes 25 px for an em dash.
-        {"long en dash on a Greek line",
-         {word("\u039C\u03B1", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
-          word("\u2014", {80, 14, 25, 3}), word("\u0391\u03CC", {115, 0, 40, 30}, {{115, 0, 18, 30}, {137, 10, 18, 20}})},
-         {}, "\u039C\u03B1 4 \u2013 \u0391\u03CC"},
-        {"em dash on a Greek line",
-         {word("\u039C\u03B1", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
-          word("\u2013", {80, 14, 34, 3}), word("\u0391\u03CC", {124, 0, 40, 30}, {{124, 0, 18, 30}, {146, 10, 18, 20}})},
-         {}, "\u039C\u03B1 4 \u2014 \u0391\u03CC"},
-        {"dash as long on a Latin line is an em dash",
-         {word("Ma", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
-          word("\u2013", {80, 14, 25, 3}), word("Ao", {115, 0, 40, 30}, {{115, 0, 18, 30}, {137, 10, 18, 20}})},
-         {}, "Ma 4 \u2014 Ao"},
+        {"long en dash on a Greek line", dashAfterFour("\u039C\u03B1", "\u2014", 25, "\u0391\u03CC"), {},
+         "\u039C\u03B1 4 \u2013 \u0391\u03CC"},
+        {"em dash on a Greek line", dashAfterFour("\u039C\u03B1", "\u2013", 34, "\u0391\u03CC"), {},
+         "\u039C\u03B1 4 \u2014 \u0391\u03CC"},
+        {"dash as long on a Latin line is an em dash", dashAfterFour("Ma", "\u2013", 25, "Ao"), {}, "Ma 4 \u2014 Ao"},
         // A Cyrillic capital 30 px tall measures a dash as a Latin one does ("\u0411\u0430 \u2014 \u0446\u0435").
         {"em dash read as two hyphens between Cyrillic words",
          {word("\u0411\u0430", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}),
