@@ -6,6 +6,8 @@
 
 #include "support/Text.h"
 #include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "EngineWords.h"
 
@@ -275,6 +277,40 @@ TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsI
             for (const auto& s : w.symbols) joined += s.text;
             EXPECT_EQ(joined, w.text);
         }
+    }
+}
+
+TEST(AlphabetWordSpacesTest, ASpaceADescendersTailHidesIsMeasuredAboveTheBaseline) {
+    // "on untilJun" on a baseline at y = 38: the "J"'s tail hooks left under the "l", so that its
+    // mark's box meets the one of "until"; above the baseline its stem stands `apart` px off.
+    const std::set<std::string> known = {"on", "until", "Jun"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    struct Case {
+        const char* name;
+        int apart;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a space wide above the baseline", 8, "on until Jun"},
+        {"the stem as near as the letters' own", 2, "on untilJun"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int stem = 212 + c.apart;
+        RecognizedWord run;
+        for (int k = 0; k < 5; ++k) run.symbols.push_back({std::string(1, "until"[k]), {150 + 12 * k, 10, 14, 28}, 0.95f});
+        run.symbols.push_back({"J", {204, 10, stem + 4 - 204, 36}, 0.95f});
+        run.symbols.push_back({"u", {stem + 8, 10, 14, 28}, 0.95f});
+        run.symbols.push_back({"n", {stem + 20, 10, 14, 28}, 0.95f});
+        run.fitToSymbols();
+        std::vector<RecognizedWord> label{word("on"), run};
+        // The ink: "on", "until", the "J"'s stem and tail, "un"; the detector's marks a pixel wider.
+        const std::vector<PixelRect> ink = {{101, 11, 38, 26}, {151, 11, 60, 26}, {stem, 11, 4, 27}, {205, 38, stem + 4 - 205, 6},
+                                            {stem + 8, 11, 26, 26}};
+        std::vector<PixelRect> glyphs = {{100, 10, 40, 28}, {150, 10, 62, 28}, {204, 10, stem + 5 - 204, 35}, {stem + 7, 10, 28, 28}};
+        const PixPtr gray = testing::inkBlocks(300, 60, ink);
+        AlphabetWordSpaces::mend(label, glyphs, latin, isWord, gray.get());
+        EXPECT_EQ(testing::labelText(label), c.expected);
     }
 }
 

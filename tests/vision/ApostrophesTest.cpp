@@ -148,6 +148,32 @@ TEST(ApostrophesTest, AnApostropheReadStraightBetweenLatinLettersIsCurlyWhereIts
     }
 }
 
+TEST(ApostrophesTest, AnApostropheTouchingASmallLetterIsMeasuredAboveTheSmallLetters) {
+    // "d", a "y" whose right arm the mark touches, the apostrophe's glyph and a letter after it,
+    // on a baseline at y = 60, the small letters from y = 32.
+    const PixelRect d{10, 20, 14, 40}, y{28, 32, 14, 36}, mark{39, 20, 7, 14};
+    const std::vector<PixelRect> comma = {{41, 20, 4, 4}, {40, 24, 4, 4}, {39, 28, 3, 5}};
+    const std::vector<PixelRect> wedge = {{40, 20, 5, 6}, {41, 26, 3, 7}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        Glyph after;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a leaning comma", comma, {"s", {48, 32, 14, 28}}, "dy\u2019s"},
+        {"an upright wedge", wedge, {"s", {48, 32, 14, 28}}, "dy's"},
+        // Above the small letters an ascender's stem would stand as alone as the mark.
+        {"an ascender after it", comma, {"l", {48, 20, 6, 40}}, "dy'l"},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(80, 80, c.ink + std::vector<PixelRect>{d, y, c.after.box});
+        std::vector<RecognizedWord> words = {boxedWord({{"d", d}, {"y", y}, {"'", mark}, {c.after.text, c.after.box}})};
+        Apostrophes::restore(words, gray.get(), true);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
 TEST(ApostrophesTest, AMiddleDotReadAtTheTopOfLatinLettersIsAnApostrophe) {
     // "L" and "a" on a baseline at y = 60; the mark read as a middle dot is boxed between them.
     const PixelRect l{10, 20, 14, 40}, dot{27, 20, 8, 12}, a{40, 32, 14, 28};

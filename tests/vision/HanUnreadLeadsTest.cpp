@@ -45,6 +45,33 @@ TEST(HanUnreadLeadsTest, FindsTheInkBeforeTheFirstGlyphRead) {
     for (const auto& c : cases) EXPECT_EQ(HanUnreadLeads::unreadLead(c.words, c.ink, 40), c.lead) << c.name;
 }
 
+TEST(HanUnreadLeadsTest, FindsAndJoinsTheInkAfterTheLastGlyphRead) {
+    // "我的課程" read as "我的": the ink goes on two cells past the last glyph read.
+    struct Case {
+        const char* name;
+        std::string read;       // the tail's ink read alone
+        std::size_t lineCells;  // 0 where not known
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"twoGlyphs", "課程", 4, "我的|課程"},
+        {"lineCellsUnknown", "課程", 0, "我的|課程"},
+        // The engine's boxes drifted a cell back: the tail holds the ink of the line's last glyph.
+        {"lastReadAgain", "的課", 3, "我的|課"},
+        {"otherCount", "課程", 5, "我的"},
+        {"tooMany", "課程表", 4, "我的"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{leadWordOver("我的", 0)};
+        const auto tail = HanUnreadLeads::unreadLead(words, leadLineInk(4), 40, true);
+        ASSERT_EQ(tail, PixelRect(94, 10, 80, 40)) << c.name;
+        HanUnreadLeads::join(words, *tail, 40, c.lineCells, {leadWordOver(c.read, 2)}, true);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+    // A line that ends with a figure is another stage's.
+    EXPECT_EQ(HanUnreadLeads::unreadLead({leadWordOver("我3", 0)}, leadLineInk(4), 40, true), std::nullopt);
+}
+
 TEST(HanUnreadLeadsTest, JoinsTheLeadsGlyphsReadSurely) {
     struct Case {
         const char* name;

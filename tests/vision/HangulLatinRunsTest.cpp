@@ -9,6 +9,7 @@
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/HangulLatinRuns.h"
+#include "vision/text/SymbolWords.h"
 
 namespace kelvora {
 namespace {
@@ -17,29 +18,38 @@ TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenThe
     struct Case {
         const char* korean;
         const char* latin;
-        const char* expected;  // "" where the run stays as read
+        const char* expected;   // "" where the run stays as read
+        bool inPieces = false;  // the Korean model read the letters in more symbols or a syllable
     };
     const Case cases[] = {
-        {"12808", "128GB", "128GB"},             // a unit's capitals read as figures
-        {"42017\u3141", "420MB", "420MB"},       // ... as figures and a jamo
-        {"07", "C7", "C7"},                      // a code's capital before its figure
-        {"\u300E7", "F7", "F7"},                 // ... read as a bracket
-        {"12808", "12808", ""},                  // both read alike
-        {"\u20A938,500", "W38,500", ""},         // a sign both models read stays
-        {"6400", "64%", ""},                     // no letter
-        {"10", "1O", ""},                        // a letter a figure passes for
-        {"08", "GB", ""},                        // no figure both read: no number to go by
-        {"42017\u3141", "420M", ""},             // a letter's ink lost
-        {"128GB", "128\u0413B", ""},             // not Latin
-        {"3.2kKWh", "3.2kWh", "3.2kWh"},         // a letter read twice over its wide neighbour
-        {"12kB", "12B", ""},                     // ... a unit's letter the Latin model lost
-        {"3.2k\uAC00h", "3.2kWh", "3.2kWh"},     // a syllable read for a letter among them
-        {"14\uAE30bpm", "142bpm", "142bpm"},     // ... or for a figure
-        {"3.210/01", "3.2kWh", "3.2kWh"},        // a slash for a diagonal
-        {"14\u20AC", "14C", "14C"},              // a euro sign for a round capital
-        {"1/2", "1/2", ""},                      // a fraction both read alike
+        {"12808", "128GB", "128GB"},                   // a unit's capitals read as figures
+        {"42017\u3141", "420MB", "420MB", true},       // ... as figures and a jamo
+        {"07", "C7", "C7"},                            // a code's capital before its figure
+        {"\u300E7", "F7", "F7"},                       // ... read as a bracket
+        {"12808", "12808", ""},                        // both read alike
+        {"\u20A938,500", "W38,500", ""},               // a sign both models read stays
+        {"6400", "64%", ""},                           // no letter
+        {"10", "1O", ""},                              // a letter a figure passes for
+        {"08", "GB", ""},                              // no figure both read: no number to go by
+        {"42017\u3141", "420M", ""},                   // a letter's ink lost
+        {"128GB", "128\u0413B", ""},                   // not Latin
+        {"3.2kKWh", "3.2kWh", "3.2kWh"},               // a letter read twice over its wide neighbour
+        {"12kB", "12B", ""},                           // ... a unit's letter the Latin model lost
+        {"3.2k\uAC00h", "3.2kWh", "3.2kWh", true},     // a syllable read for a letter among them
+        {"14\uAE30bpm", "142bpm", "142bpm", true},     // ... or for a figure
+        {"3.2kK\uAC00h", "3.2kWh", "3.2kWh", true},    // ... after a letter read twice
+        {"3.2kKh", "3.2kWh", ""},                      // ... with nothing read for the next letter
+        {"3.210/01", "3.2kWh", "3.2kWh", true},        // a slash for a diagonal
+        {"3.2100011", "3.2kWh", "3.2kWh", true},       // figures for each letter
+        {"146", "14c", "14c"},                         // a figure for one letter
+        {"7.4kWh", "T.4kWh", "T.4kWh"},                // ... at the run's start
+        {"14\u20AC", "14C", "14C"},                    // a euro sign for a round capital
+        {"1/2", "1/2", ""},                            // a fraction both read alike
     };
-    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
+    for (const auto& c : cases) {
+        EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
+        EXPECT_EQ(HangulLatinRuns::preferredOverPieces(c.korean, c.latin), c.inPieces ? c.expected : "") << c.korean;
+    }
 }
 
 TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheSignsAndFiguresReadInTheirPlace) {
@@ -191,7 +201,35 @@ TEST(HangulLatinRunsTest, TakesAJamoOpeningTheNextWordIntoTheRun) {
     EXPECT_EQ(line.words[1].text, "\uB97C");
 }
 
+TEST(HangulLatinRunsTest, KeepsALatinReadingDoubtedAsAWordOnlyWhereEachSymbolIsSure) {
+    auto doubted = [](const char* text, float symbols) {
+        auto w = testing::pitchedWord(text, 0, symbols);
+        w.confidence = 0.3f;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::string expected;  // the words' text kept, "" for none
+    };
+    const Case cases[] = {
+        {"sureSymbols", {doubted("3.2kWh", 0.9f)}, "3.2kWh"},
+        {"doubtedSymbol", {doubted("3.2kWh", 0.8f)}, ""},
+        {"noLetterOrFigure", {doubted("3.2", 0.95f), doubted("\u2014", 0.95f)}, ""},
+        {"noFigure", {doubted("Af", 0.95f)}, ""},
+        {"nothingRead", {}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(joinedReading(HangulLatinRuns::surelySpelled(c.read)).text, c.expected) << c.name;
+}
+
 TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
+    // The Latin model doubts as a word a run the dictionary does not spell while it is sure of
+    // each of its symbols.
+    auto doubtedWord = [](const char* text, int x, float symbols) {
+        auto w = testing::pitchedWord(text, x, symbols);
+        w.confidence = 0.3f;
+        return w;
+    };
     struct Case {
         const char* name;
         std::vector<std::string> symbols;
@@ -229,6 +267,11 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         // Korean word's ("1일2회").
         {"syllableAmongLetters", {"3", ".", "2", "k", "\uAC00", "h"}, {testing::pitchedWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
         {"syllableBetweenFigures", {"1", "\uC77C", "2", "\uD68C"}, {}, "1\uC77C2\uD68C", {}},
+        // Such a reading is taken only as a number's letters, where both models read its figures.
+        {"doubtedWordOfSureSymbols", {"3", ".", "2", "1", "0", "0", "0", "1", "1"}, {doubtedWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
+        {"doubtedWordOfDoubtedSymbols", {"3", ".", "2", "1", "0", "0", "0", "1", "1"}, {doubtedWord("3.2kWh", 0, 0.8f)}, "3.2100011", {0}},
+        {"doubtedCodeOfSigns", {"\uC7A5", "0", "]"}, {doubtedWord("CJ", 24, 0.95f)}, "\uC7A50]", {24}},
+        {"doubtedFigureForALetter", {"7", ".", "4", "k", "W", "h"}, {doubtedWord("T.4kWh", 0, 0.95f)}, "7.4kWh", {0}},
     };
     for (const auto& c : cases) {
         auto line = lineOf(c.symbols);
@@ -278,6 +321,39 @@ TEST(HangulLatinRunsTest, ReadsCapitalsAloneAgainBeforeASyllableWiderThanOneCell
             gray.get());
         EXPECT_EQ(line.words.front().text, c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+// "HDR로" read as "HDRE로": the Korean model read the syllable's first stroke, under its box and
+// before its last cell, as one capital more. Read on the ink before that cell, the capitals drop
+// it where it reaches into the cell.
+TEST(HangulLatinRunsTest, DropsACapitalReadOnTheFirstStrokeOfTheSyllableAfterTheCapitals) {
+    struct Case {
+        const char* name;
+        int capitalWidth;  // the box of the capital read last, from x = 72; the cell opens at 85
+        const char* latin;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"intoTheCell", 16, "HDR", "HDR\uB85C"},
+        {"beforeTheCell", 12, "HDR", "HDRE\uB85C"},
+        {"readThereToo", 16, "HDRE", "HDRE\uB85C"},
+        {"anotherCapitalReadOtherwise", 16, "HD8", "HDRE\uB85C"},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf({"H", "D", "R", "E", "\uB85C"});
+        auto& w = line.words.front();
+        w.symbols[3].box = {72, 10, c.capitalWidth, 30};
+        w.symbols[4].box = {76, 10, 44, 30};
+        line.region.glyphs.resize(3);
+        line.region.glyphs.push_back({74, 10, 10, 30});  // the lead's stroke
+        line.region.glyphs.push_back({86, 10, 32, 30});  // the syllable's cell
+        w.fitToSymbols();
+        const auto gray = testing::inkBlocks(130, 50, line.region.glyphs);
+        HangulLatinRuns::mend(
+            line.words, line.region,
+            [&](const TextRegion&) { return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 0, 0.95f)}; }, gray.get());
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
     }
 }
 

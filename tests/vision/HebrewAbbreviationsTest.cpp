@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "vision/DrawnScreens.h"
+#include "vision/InkBlocks.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/HebrewAbbreviations.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
@@ -43,6 +45,14 @@ RecognizedWord lettersAt(const std::vector<std::pair<std::string, PixelRect>>& s
     return w;
 }
 
+// Symbols side by side, right to left, their boxes telling nothing here.
+RecognizedWord symbolsRightToLeft(const std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, PixelRect>> symbols;
+    int x = 300;
+    for (const auto& t : texts) symbols.push_back({t, {x -= 30, 20, 24, 40}});
+    return lettersAt(symbols);
+}
+
 TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
     const std::string shinT = "\u05E9", hetT = "\u05D7", yod = "\u05D9";
     const std::vector<PixelRect> line{het, leftStroke, rightStroke, shin, {240, 20, 24, 40}};
@@ -70,30 +80,69 @@ TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
     EXPECT_FALSE(HebrewAbbreviations::abbreviationOf(cases[2].read, {het, shin}, 40));
 }
 
+// The glyph finder may join the strokes to the letter beside them; the ink keeps them apart.
+TEST(HebrewAbbreviationsTest, FindsTheGershayimsStrokesInTheInkWhereTheGlyphsJoinThem) {
+    const PixelRect joined = het.united(leftStroke).united(rightStroke), word = het.united(shin);
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> drawn, glyphs;
+        std::size_t found;  // glyphs to look in; 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"glyphs apart", {het, leftStroke, rightStroke, shin}, {het, leftStroke, rightStroke, shin}, 4},
+        {"glyphs joined", {het, leftStroke, rightStroke, shin}, {joined, shin}, 4},
+        {"no strokes drawn", {het, shin}, {joined, shin}, 0},
+        // One bar at the top is no gershayim.
+        {"one bar", {het, leftStroke.united(rightStroke), shin}, {joined, shin}, 0},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(260, 90, c.drawn);
+        EXPECT_EQ(HebrewAbbreviations::gershayimGlyphs(gray.get(), word, c.glyphs, 40).size(), c.found) << c.name;
+    }
+    // Read from those pieces, the letters take the gershayim back.
+    const PixPtr gray = testing::inkBlocks(260, 90, {het, leftStroke, rightStroke, shin});
+    const auto pieces = HebrewAbbreviations::gershayimGlyphs(gray.get(), word, {joined, shin}, 40);
+    const auto abbreviation =
+        HebrewAbbreviations::abbreviationOf(lettersAt({{"\u05E9", shin}, {"\u05D7", het}}), pieces, 40);
+    ASSERT_TRUE(abbreviation);
+    EXPECT_EQ(abbreviation->text, "\u05E9\u05F4\u05D7");
+}
+
+TEST(HebrewAbbreviationsTest, LatinAndFiguresAboutAQuoteMayBeAnAbbreviation) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> symbols;
+        bool may;
+    };
+    const std::vector<Case> cases = {
+        {"straight quote", {"n", "\"", "7"}, true},
+        {"curly quote", {"y", "p", "\u201D", "n"}, true},
+        {"gershayim", {"n", "\u05F4", "p"}, true},
+        {"figures only", {"5", "\"", "7"}, false},
+        {"quote at the end", {"n", "p", "\u201D"}, false},
+        {"a Hebrew letter", {"\u05E7", "\"", "n"}, false},
+        {"no quote", {"n", "p"}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewAbbreviations::mayBeReadAsLatin(symbolsRightToLeft(c.symbols)), c.may) << c.name;
+}
+
 TEST(HebrewAbbreviationsTest, TakesTwoStrokesBeforeAnOpenLastLetterForAGershayim) {
     const std::string qof = "\u05E7", yod = "\u05D9", mem = "\u05DE", finalMem = "\u05DD", geresh = "\u05F3",
                       gershayim = "\u05F4";
-    // Symbols side by side, right to left, their boxes telling nothing here.
-    const auto word = [](const std::vector<std::string>& texts) {
-        std::vector<std::pair<std::string, PixelRect>> symbols;
-        int x = 300;
-        for (const auto& t : texts) symbols.push_back({t, {x -= 30, 20, 24, 40}});
-        return lettersAt(symbols);
-    };
     struct Case {
         const char* name;
         RecognizedWord read;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"two yods", word({qof, yod, yod, mem}), qof + gershayim + mem},
-        {"a geresh and a yod", word({qof, geresh, yod, mem}), qof + gershayim + mem},
-        {"a yod and a gershayim", word({qof, yod, gershayim, mem}), qof + gershayim + mem},
+        {"two yods", symbolsRightToLeft({qof, yod, yod, mem}), qof + gershayim + mem},
+        {"a geresh and a yod", symbolsRightToLeft({qof, geresh, yod, mem}), qof + gershayim + mem},
+        {"a yod and a gershayim", symbolsRightToLeft({qof, yod, gershayim, mem}), qof + gershayim + mem},
         // "קיים" ends in a final form: its yods are letters.
-        {"a final form last", word({qof, yod, yod, finalMem}), qof + yod + yod + finalMem},
-        {"one yod", word({qof, yod, mem}), qof + yod + mem},
-        {"no letter before", word({yod, yod, mem}), yod + yod + mem},
-        {"a figure before", word({"5", yod, yod, mem}), "5" + yod + yod + mem},
+        {"a final form last", symbolsRightToLeft({qof, yod, yod, finalMem}), qof + yod + yod + finalMem},
+        {"one yod", symbolsRightToLeft({qof, yod, mem}), qof + yod + mem},
+        {"no letter before", symbolsRightToLeft({yod, yod, mem}), yod + yod + mem},
+        {"a figure before", symbolsRightToLeft({"5", yod, yod, mem}), "5" + yod + yod + mem},
     };
     for (auto c : cases) {
         const std::string before = c.read.text;

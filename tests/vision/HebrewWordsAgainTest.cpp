@@ -247,5 +247,74 @@ TEST(HebrewWordsAgainTest, CapitalsOverHebrewInkAreToldByAHangingLetterAndReadWi
                              [&](const std::string& w) { return w == word; }, c.asked, c.replaced ? word : c.latin.text);
 }
 
+// "יום" read again as "ילום": the lamed stands over no glyph of its own, between the yod's and the vav's.
+TEST(HebrewWordsAgainTest, ALetterReadAgainOverNoGlyphOfItsOwnGoes) {
+    const std::string word = "\u05D9\u05D5\u05DD";
+    RecognizedWord twice;
+    for (const auto& [text, box] : std::vector<std::pair<std::string, PixelRect>>{
+             {"\u05D9", {72, 20, 14, 9}}, {"\u05DC", {64, 20, 10, 20}}, {"\u05D5", {54, 20, 12, 20}}, {"\u05DD", {20, 20, 30, 20}}})
+        twice.symbols.push_back({text, box, 0.95f});
+    twice.confidence = 0.44f;
+    twice.fitToSymbols();
+    const RecognizedWord capitals = wordOfHeights({{"O", 20}, {"V", 20}}, 0.7f);
+    const std::vector<PixelRect> ink{{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 20, 14, 9}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        PixelRect asked;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"no glyph under the lamed", ink, {20, 20, 66, 20}, true},
+        {"a glyph of its own", {{20, 20, 30, 20}, {54, 20, 8, 20}, {64, 20, 6, 20}, {72, 20, 14, 9}}, {20, 20, 66, 20}, false},
+    };
+    for (const auto& c : cases)
+        expectLookalikesRead(c.name, capitals, c.ink, wordOfHeights({{"\u05E9", 20}, {"\u05D1", 20}}, 0.99f), {twice},
+                             [&](const std::string& w) { return w == word; }, c.asked, c.replaced ? word : capitals.text);
+}
+
+// "יום" read as figures ("01", "”07"): its yod hangs from the top, short of the line figures stand on.
+TEST(HebrewWordsAgainTest, FiguresOverAHangingLetterGiveWayToAWordTheDictionaryKnows) {
+    const std::string word = "\u05D9\u05D5\u05DD";
+    const auto letters = [](float confidence) {
+        return std::vector<RecognizedWord>{wordOfHeights({{"\u05D9", 9}, {"\u05D5", 20}, {"\u05DD", 20}}, confidence)};
+    };
+    const RecognizedWord figures = wordOfHeights({{"1", 20}, {"0", 20}}, 0.94f);
+    const RecognizedWord quoted = wordOfHeights({{"\u201D", 9}, {"7", 20}, {"0", 20}}, 0.69f);
+    const std::vector<PixelRect> hanging{{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 20, 14, 9}};
+    const std::vector<PixelRect> even{{20, 20, 30, 20}, {54, 20, 14, 20}, {72, 20, 14, 20}};
+    struct Case {
+        const char* name;
+        RecognizedWord figures;
+        std::vector<PixelRect> ink;
+        std::vector<RecognizedWord> read;
+        bool asked;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"a hanging letter", figures, hanging, letters(0.35f), true, true},
+        {"a quote read over the letter", quoted, hanging, letters(0.35f), true, true},
+        {"a doubted reading", figures, hanging, letters(0.2f), true, false},
+        {"a figure in the reading", figures, hanging, {wordOfHeights({{"\u05D9", 9}, {"7", 20}}, 0.9f)}, true, false},
+        {"figures of one height", figures, even, letters(0.9f), false, false},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = c.ink;
+        region.glyphs.push_back({100, 20, 40, 20});
+        region.glyphHeight = 20;
+        std::vector<RecognizedWord> words = {c.figures, wordOfHeights({{"\u05E9", 20}, {"\u05D1", 20}}, 0.99f)};
+        words[0].box = {20, 14, 76, 26};
+        words[1].box = {100, 14, 40, 26};
+        bool asked = false;
+        HebrewWordsAgain::readLookalikesInto(region, words, [&](const TextRegion&) {
+            asked = true;
+            return c.read;
+        }, [&](const std::string& w) { return w == word; });
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(words[0].text, c.replaced ? word : c.figures.text) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,14 +93,67 @@ TEST(LoneSignedFiguresTest, JoinsTheSignToASureFigure) {
     }
 }
 
-// A bold white "+1" or "−2" on a filled key of a Latin screen: too few marks for the region
-// finder to take the key for a button, and the sign throws the line model off the figure.
+// A bold white "+1" or "−2" on a filled key: too few marks for the region finder to take the key
+// for a button on a Latin screen, and on a Han screen a sign lower than its figure, which the
+// key's fill lies around as around a caption; the sign throws the line model off the figure.
 TEST(LoneSignedFiguresTest, ReadsASignedFigureOnAFilledKey) {
-    for (const char* figure : {"+1", "\u22122"}) {
-        SCOPED_TRACE(figure);
-        const testing::ScreenSpec spec{"lone-signed-figure", {"es-ES", "en-US"}, "light",
-                                       {{figure, "short", "noto-sans", 700, 64, 7, true}}};
-        EXPECT_EQ(testing::linesRead(spec), std::string("'") + figure + "' ");
+    struct Case {
+        std::vector<std::string> languages;
+        const char* face;
+        int size;
+    };
+    const Case cases[] = {
+        {{"es-ES", "en-US"}, "noto-sans", 64},
+        {{"zh-Hans", "en-US"}, "noto-sans-cjk-sc", 64},
+        {{"zh-Hans", "en-US"}, "noto-sans-cjk-sc", 34},
+    };
+    for (const auto& c : cases)
+        for (const char* figure : {"+1", "\u22122"}) {
+            SCOPED_TRACE(c.languages.front() + " " + std::to_string(c.size) + " " + figure);
+            const testing::ScreenSpec spec{"lone-signed-figure", c.languages, "light",
+                                           {{figure, "short", c.face, 700, c.size, 7, true}}};
+            EXPECT_EQ(testing::linesRead(spec), std::string("'") + figure + "' ");
+        }
+}
+
+// A serif "+1" alone on a Han screen, which the line model reads as the glyph "十" and a bracket:
+// the figure read alone after the plus the ink shows.
+TEST(LoneSignedFiguresTest, TakesBackAFigureReadAsLetters) {
+    const auto specs = testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 52);
+    const auto screen = std::find_if(specs.begin(), specs.end(), [](const testing::ScreenSpec& s) {
+        return s.name == "fifth-zh-Hans-52-noto-serif-cjk-sc-coloured-rows";
+    });
+    ASSERT_NE(screen, specs.end());
+    testing::ScreenSpec spec = *screen;
+    std::erase_if(spec.labels, [](const testing::LabelSpec& l) { return l.text != "+1"; });
+    ASSERT_EQ(spec.labels.size(), 1u);
+    EXPECT_EQ(testing::linesRead(spec), "'+1' ");
+}
+
+TEST(LoneSignedFiguresTest, TellsAFigureReadAsLettersFromWordsAndFigures) {
+    auto word = [](const char* text) {
+        RecognizedWord w;
+        w.text = text;
+        w.confidence = 0.9f;
+        return w;
+    };
+    const PixelRect plus{10, 20, 30, 30}, one{44, 10, 24, 48}, glyph{44, 10, 46, 48};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a figure read as a bracket", {word("\u5341"), word("]")}, {plus, one}, true},
+        {"a figure read", {word("\u53411")}, {plus, one}, false},
+        {"a glyph as wide as tall after it", {word("\u5341\u6708")}, {plus, glyph}, false},
+        {"one mark", {word("\u5341")}, {plus}, false},
+        {"nothing read", {}, {plus, one}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoneSignedFigures::figureReadAsLetters(c.words, c.glyphs), c.expected);
     }
 }
 

@@ -300,6 +300,37 @@ std::vector<PixelRect> symbolBoxes(const std::vector<RecognizedWord>& words) {
     return boxes;
 }
 
+// "4--" read over one dash 36 px long starting at `dashX`, 18 px after the figure, and a word of
+// a capital and a small letter 7 px after the dash.
+std::vector<RecognizedWord> hyphensAfterFour(int dashX, const std::string& after) {
+    const int next = dashX + 43;
+    return {word("4--", {0, 0, dashX + 36, 30}, {{0, 0, 18, 30}, {dashX, 14, 18, 3}, {dashX + 18, 14, 18, 3}}),
+            word(after, {next, 0, 40, 30}, {{next, 0, 18, 30}, {next + 22, 10, 18, 20}})};
+}
+
+std::vector<PixelRect> hyphenInkAfterFour(int dashX) {
+    const int next = dashX + 43;
+    return {{0, 0, 18, 30}, {dashX, 13, 36, 4}, {next, 0, 18, 30}, {next + 22, 10, 18, 20}};
+}
+
+// A word of a capital and a small letter, a figure, a dash `length` px long read as `dash`, and
+// another such word, each 10 px apart.
+std::vector<RecognizedWord> dashAfterFour(const std::string& first, const std::string& dash, int length,
+                                          const std::string& last) {
+    const int next = 90 + length;
+    return {word(first, {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("4", {52, 0, 18, 30}),
+            word(dash, {80, 14, length, 3}), word(last, {next, 0, 40, 30}, {{next, 0, 18, 30}, {next + 22, 10, 18, 20}})};
+}
+
+// A word of three small letters, one of two, and an amount of two figures 30 px tall with a
+// sign and a mark after it, the sign `signGap` px off the figures.
+std::vector<RecognizedWord> amountLine(const std::string& first, const std::string& second, const std::string& amount,
+                                       int signGap) {
+    const int sign = 138 + signGap;
+    return {word(first, {0, 10, 46, 20}, pitch(0, 3)), word(second, {58, 10, 30, 20}, pitch(58, 2)),
+            word(amount, {100, 0, sign + 32 - 100, 30}, {{100, 0, 18, 30}, {120, 0, 18, 30}, {sign, 0, 18, 30}, {sign + 20, 0, 12, 30}})};
+}
+
 TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
     // x-height 20 from "can" and "see".
     const PixelRect x{0, 10, 18, 20};
@@ -349,6 +380,22 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"two hyphens of two marks stay",
          {word("4", {0, 0, 18, 30}), word("--", {28, 14, 24, 3}, {{28, 14, 10, 3}, {42, 14, 10, 3}}), word("B", {62, 0, 18, 30})},
          {{0, 0, 18, 30}, {28, 13, 10, 4}, {42, 13, 10, 4}, {62, 0, 18, 30}}, "4 -- B"},
+        // The Greek and Cyrillic models read a long dash a narrow space off the figure before
+        // (5 px, a word space being 7.5) as two hyphens run into it; set tighter, or on a Latin
+        // line, it stays with the number, one mark.
+        {"em dash read as two hyphens run into the number on a Cyrillic line", hyphensAfterFour(23, "\u0411\u0430"),
+         hyphenInkAfterFour(23), "4 \u2014 \u0411\u0430"},
+        {"two hyphens set tight after the number on a Cyrillic line stay", hyphensAfterFour(21, "\u0411\u0430"),
+         hyphenInkAfterFour(21), "4- \u0411\u0430"},
+        {"em dash read as two hyphens run into the number on a Latin line", hyphensAfterFour(23, "Ba"), hyphenInkAfterFour(23),
+         "4- Ba"},
+        // Against Greek capitals and figures 30 px tall an en dash runs up to 25 px, an em dash
+        // from about 32; a Latin line takes 25 px for an em dash.
+        {"long en dash on a Greek line", dashAfterFour("\u039C\u03B1", "\u2014", 25, "\u0391\u03CC"), {},
+         "\u039C\u03B1 4 \u2013 \u0391\u03CC"},
+        {"em dash on a Greek line", dashAfterFour("\u039C\u03B1", "\u2013", 34, "\u0391\u03CC"), {},
+         "\u039C\u03B1 4 \u2014 \u0391\u03CC"},
+        {"dash as long on a Latin line is an em dash", dashAfterFour("Ma", "\u2013", 25, "Ao"), {}, "Ma 4 \u2014 Ao"},
         // A Cyrillic capital 30 px tall measures a dash as a Latin one does ("\u0411\u0430 \u2014 \u0446\u0435").
         {"em dash read as two hyphens between Cyrillic words",
          {word("\u0411\u0430", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}),
@@ -380,6 +427,15 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"number and its unit together",
          {word("can", x), word("9h.", {38, 0, 41, 30}, {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}})},
          {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}}, "can 9h."},
+        // Small letters 20 px tall set 2 px apart, words 12 px apart; the currency sign 8 px
+        // after the figures is set a space off them, which the Greek and Cyrillic models read
+        // into the amount; 3 px after them, or on a Latin line, it stays.
+        {"currency sign a space after the amount on a Cyrillic line", amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 8),
+         symbolBoxes(amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 8)), "\u043C\u0438\u043D \u0437\u0430 60 \u20BD?"},
+        {"currency sign set tight after the amount on a Cyrillic line", amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 3),
+         symbolBoxes(amountLine("\u043C\u0438\u043D", "\u0437\u0430", "60\u20BD?", 3)), "\u043C\u0438\u043D \u0437\u0430 60\u20BD?"},
+        {"currency sign a space after the amount on a Latin line", amountLine("min", "za", "60\u20AC?", 8),
+         symbolBoxes(amountLine("min", "za", "60\u20AC?", 8)), "min za 60\u20AC?"},
         // The unit before its number ("7 h 15"), and a code's letter against its figures.
         {"unit and the number after it apart",
          {word("can", x), word("h15", {38, 0, 69, 30}, {{38, 0, 18, 30}, {73, 0, 16, 30}, {91, 0, 16, 30}})},

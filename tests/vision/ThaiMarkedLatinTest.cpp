@@ -60,6 +60,9 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersAsTheThaiReadWithLatinBarred) {
         {"a flat vowel over an i", true, "ti", {{26, 33, 12, 4}}, "ได้", 0.9f, "ได้", true},
         {"a tall mark over an i", true, "ti", {{28, 28, 9, 9}}, "ได้", 0.9f, "ได้", true},
         {"no mark", true, "ta", {}, "ได้", 0.9f, "ta", false},
+        // A leading vowel's tall stroke read as an opening bracket.
+        {"a bracket before a small letter", true, "[a", {above}, "ได้", 0.9f, "ได้", true},
+        {"a bracket, no mark", true, "[a", {}, "ได้", 0.9f, "[a", false},
         {"a mark over the word beside it", true, "ta", {{50, 31, 6, 6}}, "ได้", 0.9f, "ta", false},
         // A short word alone on the line, no mark apart: the word's marks ran into its letters,
         // and the Thai read holds one over them.
@@ -110,6 +113,50 @@ TEST(ThaiMarkedLatinTest, DropsTheLessSureOfTwoTonesReadInARow) {
         });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
+// Latin barred, the line model doubts Thai after a Latin code ("4K HDR ได้"): a word over marks
+// apart that the line so read does not tell is read alone, and only then.
+TEST(ThaiMarkedLatinTest, ReadsTheWordAloneWhereTheLineReadWithLatinBarredDoesNotTellIt) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> marks;  // ink beside the two letters
+        float lineConfidence;          // of "ได้" read over the word with the line, 0 for nothing read
+        float aloneConfidence;         // of "ได้" read alone
+        std::string expected;
+        bool readAlone;
+    };
+    const PixelRect above{28, 31, 6, 6};
+    const std::vector<Case> cases = {
+        {"nothing read over it", {above}, 0.0f, 0.9f, "ได้", true},
+        {"read unsure over it", {above}, 0.5f, 0.9f, "ได้", true},
+        {"unsure alone too", {above}, 0.5f, 0.5f, "ta", true},
+        {"read surely over it", {above}, 0.9f, 0.5f, "ได้", false},
+        {"no mark apart", {}, 0.0f, 0.9f, "ta", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink{first, second};
+        ink.insert(ink.end(), c.marks.begin(), c.marks.end());
+        const PixPtr gray = testing::inkBlocks(80, 90, ink);
+        std::vector<RecognizedWord> words{testing::engineWord({{"4", {60, 40, 10, 20}}}, 0.95f),
+                                          testing::engineWord({{"ta", {10, 40, 28, 20}}}, 0.95f)};
+        bool readAlone = false;
+        ThaiMarkedLatin::readInto(
+            words, gray.get(),
+            [&] {
+                std::vector<RecognizedWord> read{testing::engineWord({{"4", {60, 40, 10, 20}}}, 0.9f)};
+                if (c.lineConfidence > 0) read.push_back(thaiWord("ได้", c.lineConfidence));
+                return read;
+            },
+            {},
+            [&](const RecognizedWord&) {
+                readAlone = true;
+                return std::vector<RecognizedWord>{thaiWord("ได้", c.aloneConfidence)};
+            });
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
+        EXPECT_EQ(readAlone, c.readAlone) << c.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkGaps.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
@@ -88,6 +89,34 @@ int lineSpace(const std::vector<RecognizedWord>& label, const std::vector<PixelR
     return spaces.empty() ? 0 : upperMedian(spaces);
 }
 
+// The ink's columns over `box` in its rows above `base` (exclusive), bounded as the detector's
+// marks are, a pixel wider on each side than the ink.
+std::vector<std::pair<int, int>> columnsAbove(Pix* gray, const PixelRect& box, int base) {
+    std::vector<std::pair<int, int>> columns;
+    const InkWindow ink(gray, {box.x - 3, box.y - 2, box.width + 6, base - box.y + 2});
+    if (ink.empty()) return columns;
+    const PixelRect& r = ink.rect();
+    for (int x = r.x; x < r.right(); ++x) {
+        if (ink.columnInk(x, r.y, r.bottom()) == 0) continue;
+        if (!columns.empty() && columns.back().second >= x - 1) columns.back().second = x + 2;
+        else columns.emplace_back(x - 1, x + 2);
+    }
+    return columns;
+}
+
+// The baseline of a word's letters (one or more): the median bottom of their boxes.
+int baselineOf(const std::vector<RecognizedSymbol>& symbols) {
+    std::vector<int> bottoms;
+    for (const auto& sym : symbols) bottoms.push_back(sym.box.bottom());
+    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
+    return bottoms[bottoms.size() / 2];
+}
+
+// Whether symbol `at` or the one before it reaches plainly below the baseline, as a descender does.
+bool descenderMeets(const std::vector<RecognizedSymbol>& symbols, std::size_t at, int base, int height) {
+    return std::max(symbols[at - 1].box.bottom(), symbols[at].box.bottom()) > base + 0.15 * height;
+}
+
 bool overlapsMost(const PixelRect& a, const PixelRect& b) {
     const int across = a.columnOverlap(b);
     return b.width > 0 && 5 * across >= 4 * b.width;
@@ -105,7 +134,7 @@ bool AlphabetWordSpaces::isKnown(const std::string& word, const Dictionary& isWo
 }
 
 void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                              ScriptPreference::Script lineScript, const Dictionary& isWord) {
+                              ScriptPreference::Script lineScript, const Dictionary& isWord, Pix* gray) {
     using namespace alphabetWordSpaces;
     const UScriptCode script = codeOf(lineScript);
     // A second read of a word's last letters, boxed inside the word, repeats them ("τις" after
@@ -128,8 +157,11 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
         const PixelRect& box = label[k].box;
         const auto columns = InkGaps::columns(inkUnder(glyphs, box));
         if (columns.size() < 2) continue;
+        const int base = compounds && gray ? baselineOf(symbols) : -1;
+        std::vector<std::pair<int, int>> above;
         std::size_t cut = 0;
         double best = 0;
+        std::optional<std::size_t> aboveGap;
         // A word of one letter opening the run ("Imiei" for "I miei") is cut off too: the gap it
         // must show keeps a letter set apart by chance whole.
         const bool oneLetterFirst = isLetterWord(symbols.front().text, isWord);
@@ -137,15 +169,31 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
             if ((at >= shortestPart && !isWord(symbolsText(symbols, 0, at))) || !isWord(symbolsText(symbols, at, symbols.size())))
                 continue;
             const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
-            const auto gap = widestGapNear(columns, meet, box.height / 2);
-            if (!gap) continue;
-            const int width = columns[*gap + 1].first - columns[*gap].second;
-            const double ratio = static_cast<double>(width) / usualGapBesides(columns, *gap);
             // A space in the tightest face still parts a sixth of the line's height.
-            if (ratio >= 2 && width >= std::max(3, box.height / 6) && (!compounds || 5 * width >= 3 * space) && ratio > best)
-                best = ratio, cut = at;
+            const auto partsAt = [&](const std::vector<std::pair<int, int>>& cols) -> std::pair<double, std::size_t> {
+                const auto gap = widestGapNear(cols, meet, box.height / 2);
+                if (!gap) return {0, 0};
+                const int width = cols[*gap + 1].first - cols[*gap].second;
+                const double ratio = static_cast<double>(width) / usualGapBesides(cols, *gap);
+                const bool apart = ratio >= 2 && width >= std::max(3, box.height / 6) && (!compounds || 5 * width >= 3 * space);
+                return {apart ? ratio : 0, *gap};
+            };
+            auto parts = partsAt(columns);
+            bool measuredAbove = false;
+            if (parts.first == 0 && base >= 0 && descenderMeets(symbols, at, base, box.height)) {
+                if (above.empty()) above = columnsAbove(gray, box, base);
+                if (above.size() >= 2) parts = partsAt(above), measuredAbove = parts.first > 0;
+            }
+            if (parts.first > best)
+                best = parts.first, cut = at, aboveGap = measuredAbove ? std::optional(parts.second) : std::nullopt;
         }
-        if (cut) splitWordAt(label, k, cut);
+        if (!cut) continue;
+        splitWordAt(label, k, cut);
+        // The boxes overlap under the baseline: the ink above it tells the space.
+        if (aboveGap) {
+            label[k].inkLeft = above.front().first, label[k].inkRight = above[*aboveGap].second;
+            label[k + 1].inkLeft = above[*aboveGap + 1].first, label[k + 1].inkRight = above.back().second;
+        }
     }
     // Nor does the Latin model see a tight space between a word and a figure ("auf80", "à9h"):
     // where the run turns from letters to digits or back, the ink must part plainly wider than

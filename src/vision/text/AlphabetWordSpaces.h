@@ -9,6 +9,8 @@
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/ScriptPreference.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // The line models of the cased alphabets run a word into the next where a face sets its word
@@ -21,12 +23,14 @@ namespace kelvora {
 // neighbours whose boxes overlap take their ink from either side of such a gap, and a word's
 // last letters read a second time inside its box are dropped. On a Latin line a word that turns
 // from letters to figures or back ("auf80", "7h15") is cut there too where the ink parts like a
-// word space. `script` is the one whose letters the word must be made of.
+// word space, and, with the screenshot (`gray`, 8 bits per pixel), where a descender's tail
+// hooked under the letter before ("untilJun") narrows the space only below the baseline: there
+// the ink is measured above it. `script` is the one whose letters the word must be made of.
 class AlphabetWordSpaces {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                     ScriptPreference::Script script, const Dictionary& isWord);
+                     ScriptPreference::Script script, const Dictionary& isWord, Pix* gray = nullptr);
 
     // The models also set a space inside a long word where two of its letters stand a little
     // apart ("Экстр енные", "Экстрен ные", "Περ ιμένετε", "Prog ramma"): two neighbours of the script's

@@ -160,6 +160,25 @@ MarkCurve greyCurve(Pix* gray, const PixelRect& m) {
     return {top - bottom, between - (top + bottom) / 2};
 }
 
+// Small Latin letters with nothing over their x-height: no ascender, dot or accent.
+bool isXHeightLetter(const std::string& s) {
+    return s.size() == 1 && std::string_view("acemnorsuvwxzgpqy").find(s[0]) != std::string_view::npos;
+}
+
+// An apostrophe set tight against a small letter ("y’s") is one mark of the ink with the
+// letter's arm; above the small letters' top it stands alone. Between two letters boxed `before`
+// and `after` that reach no higher, the one mark of that band, of an apostrophe's shape.
+std::optional<PixelRect> apostropheAboveSmallLetters(Pix* gray, const PixelRect& before, const PixelRect& after, int top, int h) {
+    const int xTop = std::max(before.y, after.y), from = top - h / 3;
+    if (xTop < top + 0.2 * h) return std::nullopt;
+    const InkWindow ink(gray, {before.x + 1, from, after.right() - 2 - before.x, xTop - from});
+    if (ink.empty()) return std::nullopt;
+    const auto clear = marksClearOfSides(ink);
+    if (clear.size() != 1 || !isApostropheMark(clear.front(), top, h) || clear.front().centerX() >= after.x + 0.3 * after.width)
+        return std::nullopt;
+    return clear.front();
+}
+
 // A straight apostrophe or an opening quote read after a Latin letter and before a letter or a
 // figure ("l'embarquement", "jusqu‘au", "all'80%") where the ink leans right, or bends right
 // between its ends, as a curly apostrophe's comma does and an upright straight wedge does not:
@@ -184,6 +203,8 @@ void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
             if (!isApostropheMark(m, top, h) || m.centerX() >= after.x + 0.3 * after.width) continue;
             if (!mark || m.x < mark->x) mark = m;
         }
+        if (!mark && isXHeightLetter(w.symbols[i - 1].text) && isXHeightLetter(next))
+            mark = apostropheAboveSmallLetters(gray, before, after, top, h);
         if (!mark) continue;
         // A face that hangs the comma's tail from the right of its head and ends it under the
         // head's middle shows a bend, not a lean.

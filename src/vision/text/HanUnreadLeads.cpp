@@ -15,22 +15,26 @@ constexpr float kLeadGlyphSure = 0.9f;
 } // namespace
 
 std::optional<PixelRect> HanUnreadLeads::unreadLead(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                                                    int glyphHeight) {
-    if (words.empty() || words.front().symbols.empty() || glyphHeight <= 0) return std::nullopt;
-    const RecognizedSymbol& first = words.front().symbols.front();
-    const auto cps = text::codePoints(first.text);
+                                                    int glyphHeight, bool atEnd) {
+    if (words.empty() || glyphHeight <= 0) return std::nullopt;
+    const RecognizedWord& edgeWord = atEnd ? words.back() : words.front();
+    if (edgeWord.symbols.empty()) return std::nullopt;
+    const RecognizedSymbol& edge = atEnd ? edgeWord.symbols.back() : edgeWord.symbols.front();
+    const auto cps = text::codePoints(edge.text);
     if (cps.size() != 1 || !LoneHanGlyphs::isHanOrKanaGlyph(cps.front())) return std::nullopt;
     // The engine's box of a glyph reaches a little past its ink: ink ending before the box's
     // middle is another glyph's.
     PixelRect lead;
     for (const auto& g : glyphs)
-        if (g.right() <= first.box.centerX() && g.centerX() < first.box.x) lead = lead.united(g);
+        if (atEnd ? g.x >= edge.box.centerX() && g.centerX() > edge.box.right()
+                  : g.right() <= edge.box.centerX() && g.centerX() < edge.box.x)
+            lead = lead.united(g);
     if (lead.width < 0.8 * glyphHeight || lead.height < 0.7 * glyphHeight) return std::nullopt;
     return lead;
 }
 
 bool HanUnreadLeads::join(std::vector<RecognizedWord>& words, const PixelRect& lead, int glyphHeight, std::size_t lineCells,
-                          const std::vector<RecognizedWord>& read) {
+                          const std::vector<RecognizedWord>& read, bool atEnd) {
     if (words.empty() || glyphHeight <= 0) return false;
     std::vector<RecognizedWord> glyphs;
     std::size_t count = 0;
@@ -48,19 +52,20 @@ bool HanUnreadLeads::join(std::vector<RecognizedWord>& words, const PixelRect& l
     if (lineCells > 0) {
         std::size_t own = 0;
         for (const auto& w : words) own += w.symbols.size();
-        // The engine's boxes drift along the line: the lead may hold the ink of the line's first
-        // glyph read, which it then reads again.
-        const auto& last = glyphs.back().symbols.back();
-        if (own + count == lineCells + 1 && last.text == words.front().symbols.front().text) {
-            glyphs.back().symbols.pop_back();
-            if (glyphs.back().symbols.empty()) glyphs.pop_back();
-            else glyphs.back().fitToSymbols();
+        // The engine's boxes drift along the line: the lead may hold the ink of the line's glyph
+        // beside it, which it then reads again.
+        RecognizedWord& besideWord = atEnd ? glyphs.front() : glyphs.back();
+        const std::string& lineEdge = atEnd ? words.back().symbols.back().text : words.front().symbols.front().text;
+        if (own + count == lineCells + 1 && (atEnd ? besideWord.symbols.front() : besideWord.symbols.back()).text == lineEdge) {
+            besideWord.symbols.erase(atEnd ? besideWord.symbols.begin() : besideWord.symbols.end() - 1);
+            if (besideWord.symbols.empty()) glyphs.erase(atEnd ? glyphs.begin() : glyphs.end() - 1);
+            else besideWord.fitToSymbols();
         } else if (own + count != lineCells) {
             return false;
         }
     }
     for (auto& w : glyphs) w.line = words.front().line;
-    words.insert(words.begin(), glyphs.begin(), glyphs.end());
+    words.insert(atEnd ? words.end() : words.begin(), glyphs.begin(), glyphs.end());
     return true;
 }
 

@@ -176,9 +176,10 @@ bool readsALetterTwice(const std::string& korean, const std::string& latin) {
     return false;
 }
 
-}  // namespace
-
-std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {
+// HangulLatinRuns::preferred, with `inPieces` set where the Korean model read the letters it
+// missed in more symbols than the Latin model spells, or read a syllable among them.
+std::string hangulRunReading(const std::string& korean, const std::string& latin, bool& inPieces) {
+    inPieces = false;
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
     if (l.empty() || k == l) return {};
     if (!std::all_of(l.begin(), l.end(), [](char32_t c) { return c > ' ' && c < 0x7F; })) return {};
@@ -187,8 +188,12 @@ std::string HangulLatinRuns::preferred(const std::string& korean, const std::str
     std::size_t suffix = 0;
     while (suffix < k.size() - prefix && suffix < l.size() - prefix && k[k.size() - 1 - suffix] == l[l.size() - 1 - suffix])
         ++suffix;
-    const std::u32string_view kMiddle(k.data() + prefix, k.size() - prefix - suffix);
+    std::u32string_view kMiddle(k.data() + prefix, k.size() - prefix - suffix);
     const std::u32string_view lMiddle(l.data() + prefix, l.size() - prefix - suffix);
+    // The letter before the middle read once more in its other case ("3.2kK가h") is that letter
+    // read twice over its wide neighbour, no stand-in of its own.
+    if (prefix > 0 && !kMiddle.empty() && !lMiddle.empty() && sameLetterOtherCase(k[prefix - 1], kMiddle.front()))
+        kMiddle.remove_prefix(1);
     // Both models read the figures alike: the run is a number with its code, not a guess at one.
     if (!holdsDigit(std::u32string_view(l).substr(0, prefix)) && !holdsDigit(std::u32string_view(l).substr(l.size() - suffix)))
         return {};
@@ -208,7 +213,32 @@ std::string HangulLatinRuns::preferred(const std::string& korean, const std::str
         2 * lMiddle.size() < kMiddle.size() ||
         std::all_of(lMiddle.begin(), lMiddle.end(), passesForFigure))
         return {};
+    inPieces = syllable || kMiddle.size() > lMiddle.size();
     return latin;
+}
+
+}  // namespace
+
+std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {
+    bool inPieces = false;
+    return hangulRunReading(korean, latin, inPieces);
+}
+
+std::string HangulLatinRuns::preferredOverPieces(const std::string& korean, const std::string& latin) {
+    bool inPieces = false;
+    std::string reading = hangulRunReading(korean, latin, inPieces);
+    return inPieces ? reading : std::string{};
+}
+
+std::vector<RecognizedWord> HangulLatinRuns::surelySpelled(std::vector<RecognizedWord> read) {
+    const bool sure = !read.empty() && std::all_of(read.begin(), read.end(), [](const RecognizedWord& w) {
+        return !w.symbols.empty() && text::hasLetterOrDigit(w.text) &&
+               std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& c) { return c.confidence >= 0.85f; });
+    });
+    // Only a number's letters are taken on such a reading: its figures are what both models read alike.
+    const bool figure = std::any_of(read.begin(), read.end(), [](const RecognizedWord& w) { return DigitRuns::hasDigit(w.text); });
+    if (!sure || !figure) read.clear();
+    return read;
 }
 
 std::string HangulLatinRuns::figuresForMarks(const std::string& korean, const std::string& latin, std::size_t marks) {
@@ -278,6 +308,15 @@ std::string HangulLatinRuns::capitalsAfterRun(const std::string& korean, const s
         return isCapital(c) && !passesForFigure(c);
     });
     return capitals ? latin : std::string{};
+}
+
+std::string HangulLatinRuns::capitalLeftOnSyllable(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    // Capitals alone, one more than the Latin model reads, the others read alike.
+    if (l.size() < 2 || k.size() != l.size() + 1 || k.compare(0, l.size(), l) != 0 ||
+        !std::all_of(k.begin(), k.end(), isCapital))
+        return {};
+    return latin;
 }
 
 std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const std::string& latin) {
@@ -530,7 +569,14 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                                 !figuresForMarks(korean, latin, ink.glyphs.size()).empty()) ||
                                                (cut && !capitalsAfterRun(korean, latin).empty());
                 if (tightCapitals) taken = sure >= 0.9f && !capitalsForFigures(korean, latin).empty();
-                if (capitalsBeforeCell) taken = cut && !capitalsAfterRun(korean, latin).empty();
+                // The run's last capital read on the syllable's first stroke ("HDR로" as "HDRE로"):
+                // it reaches into the syllable's cell, past every letter read on the ink before it.
+                const auto onSyllableCell = [&] {
+                    const PixelRect& last = w.symbols[end - 1].box;
+                    return cut && !symbols.empty() && last.right() > *cut && last.x >= symbols.back().box.right() &&
+                           !capitalLeftOnSyllable(korean, latin).empty();
+                };
+                if (capitalsBeforeCell) taken = cut && (!capitalsAfterRun(korean, latin).empty() || onSyllableCell());
                 // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
                 // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
                 // sign, then one small letter or one over the syllable.
@@ -561,7 +607,16 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                         taken = true;
                     }
                 }
-                out.taken = taken && sure >= needed;
+                // The Latin model's certainty of a word also weighs its dictionary's doubt of a run
+                // no word spells ("3.2kWh" at 0.54, each of its symbols at 0.93 or more): a run both
+                // models read figures of, spelled in letters where the Korean model read a syllable
+                // or more stand-ins, goes by its least sure symbol. A figure read for one letter
+                // ("7" for "T") is a shape either reading may take.
+                float leastSymbol = symbols.empty() ? 0.0f : 1.0f;
+                for (const auto& c : symbols) leastSymbol = std::min(leastSymbol, c.confidence);
+                const bool spelledSurely = !openedAlone && !cut && !tightCapitals && !capitalsBeforeCell &&
+                                           leastSymbol >= 0.85f && !preferredOverPieces(korean, latin).empty();
+                out.taken = spelledSurely || (taken && sure >= needed);
                 return out;
             };
             Reading best = capitalsBeforeCell ? Reading{} : readRun(part, std::nullopt);

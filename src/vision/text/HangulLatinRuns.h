@@ -54,9 +54,19 @@ public:
     // the right side open, which both figures close.
     static void restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
+    // `read`, a run's reading by the Latin model, where it holds a figure, every word of it spells
+    // a letter or a figure and each of its symbols is sure; empty otherwise. Its words' own
+    // certainty may be low for a run no word of the dictionary spells ("3.2kWh").
+    static std::vector<RecognizedWord> surelySpelled(std::vector<RecognizedWord> read);
+
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
     // (the Latin model's reading of the same ink); empty where the run stays as read.
     static std::string preferred(const std::string& korean, const std::string& latin);
+
+    // `preferred`, kept only where the Korean model read the letters the Latin model spells in
+    // more symbols than those letters, or read a syllable among them ("3.2kWh" as "3.2100011",
+    // "3.2k가h"): a figure read for one letter ("146" for "14C") is a shape either model may take.
+    static std::string preferredOverPieces(const std::string& korean, const std::string& latin);
 
     // The reading that stands for `korean`, a number whose figures set tight the Korean model
     // read as one ("1172" as "172", one symbol over two marks), given `latin` over the run's
@@ -79,6 +89,12 @@ public:
     // read on its ink up to that syllable's cell: the run as read with one or two capitals more,
     // none a figure or a stroke's end passes for; empty where the run stays.
     static std::string capitalsAfterRun(const std::string& korean, const std::string& latin);
+
+    // The reading that stands for `korean`, a code's capitals alone whose last the Korean model
+    // read on the first stroke of the syllable set tight after them ("HDR로" as "HDRE로"), given
+    // `latin`, the run read on its ink up to that syllable's cell: the capitals read alike
+    // without the last; empty where the run stays.
+    static std::string capitalLeftOnSyllable(const std::string& korean, const std::string& latin);
 
     // The reading that stands for `korean`, opening brackets before a word's syllables that
     // nothing closes, given `latin`: a capital for each bracket; empty where they stay.

@@ -1,10 +1,14 @@
 #include "vision/text/HebrewAbbreviations.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "support/Text.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
@@ -48,6 +52,34 @@ std::vector<PixelRect> abbreviationGlyphsUnder(const PixelRect& box, const std::
 
 bool HebrewAbbreviations::gershayimUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs, double letterHeight) {
     return gershayimInk(abbreviationGlyphsUnder(box, lineGlyphs), letterHeight).has_value();
+}
+
+std::vector<PixelRect> HebrewAbbreviations::gershayimGlyphs(Pix* gray, const PixelRect& box,
+                                                            const std::vector<PixelRect>& lineGlyphs, double letterHeight) {
+    if (gershayimUnder(box, lineGlyphs, letterHeight)) return lineGlyphs;
+    // A margin keeps the letters cut by the word's box whole, and the ink's background its own.
+    const int pad = std::max(2, static_cast<int>(0.25 * letterHeight));
+    auto pieces = HebrewMarks::inkPieces(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}, letterHeight);
+    if (gershayimUnder(box, pieces, letterHeight)) return pieces;
+    return {};
+}
+
+bool HebrewAbbreviations::mayBeReadAsLatin(const RecognizedWord& w) {
+    const auto letterOrFigure = [](const RecognizedSymbol& s) {
+        const auto cps = text::codePoints(s.text);
+        return cps.size() == 1 && u_isalnum(static_cast<UChar32>(cps[0]));
+    };
+    const auto doubleQuote = [](const RecognizedSymbol& s) { return s.text == "\"" || s.text == "\u201D" || s.text == "\u05F4"; };
+    const auto& symbols = w.symbols;
+    bool latin = false, quote = false;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        if (HebrewMarks::isLetter(symbols[i].text)) return false;
+        const auto cps = text::codePoints(symbols[i].text);
+        latin = latin || (cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps[0])) && ScriptText::scriptOf(cps[0]) == USCRIPT_LATIN);
+        quote = quote || (i > 0 && i + 1 < symbols.size() && doubleQuote(symbols[i]) && letterOrFigure(symbols[i - 1]) &&
+                          letterOrFigure(symbols[i + 1]));
+    }
+    return latin && quote;
 }
 
 std::optional<RecognizedWord> HebrewAbbreviations::abbreviationOf(const RecognizedWord& hebrew,

@@ -6,6 +6,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // A Hebrew abbreviation ("ש״ח") sets a gershayim before its last letter: two short strokes at the
@@ -21,6 +23,18 @@ public:
 
     // Whether such strokes stand in the ink of `lineGlyphs` under `box`.
     static bool gershayimUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs, double letterHeight);
+
+    // The glyphs to look for a gershayim under `box` in: `lineGlyphs` where they show its strokes,
+    // else the connected ink of `gray` (8 bits per pixel) under `box`, where the glyph finder
+    // joined the strokes to the letter beside them (a serif "ק״מ") and the ink shows them apart.
+    // Empty where neither shows them.
+    static std::vector<PixelRect> gershayimGlyphs(Pix* gray, const PixelRect& box, const std::vector<PixelRect>& lineGlyphs,
+                                                  double letterHeight);
+
+    // Whether `w`, a word of a Hebrew line, may be an abbreviation whose letters the line model
+    // read as Latin and figures, its gershayim as a quote between them ("ק״מ" as "n\"7"): no
+    // Hebrew letter, a Latin letter, and a double quote with a letter or figure on each side.
+    static bool mayBeReadAsLatin(const RecognizedWord& w);
 
     // `hebrew`, the word read again with Hebrew letters only, as an abbreviation on the ink of
     // `lineGlyphs` (its line's, left to right) under its box:

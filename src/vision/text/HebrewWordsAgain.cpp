@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "vision/text/CurrencySigns.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/UpperMedian.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr float sureReading = 0.75f;
 // A reading of Hebrew letters alone the engine doubts some, of a word the dictionary knows.
 constexpr float knownReading = 0.4f;
+// Such a reading over figures whose ink shows a letter no figure has.
+constexpr float knownOverFigures = 0.3f;
 
 bool isHebrewMark(const std::string& s) { return s == "'" || s == "\"" || s == "\u05F3" || s == "\u05F4"; }
 
@@ -75,6 +78,32 @@ bool holdsHangingLetter(const std::vector<PixelRect>& glyphs, double letterHeigh
     });
 }
 
+// Whether `w` reads as figures, with quote marks or without, and nothing else.
+bool figuresAndQuotes(const RecognizedWord& w) {
+    bool figure = false;
+    for (const auto& s : w.symbols) {
+        const bool digit = s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0]));
+        if (!digit && s.text != "'" && s.text != "\"" && s.text != "\u201C" && s.text != "\u201D" && s.text != "\u2019") return false;
+        figure = figure || digit;
+    }
+    return figure && w.symbols.size() >= 2;
+}
+
+// `w` without the letters over which no glyph of `glyphs` has its middle, between two that have
+// theirs: the engine read the ink beside them twice ("יום" as "ילום"). None where no letter goes.
+std::optional<RecognizedWord> lettersOverOwnGlyphs(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
+    const auto own = [&](const RecognizedSymbol& s) { return !glyphsUnder(s, glyphs).empty(); };
+    RecognizedWord out = w;
+    out.symbols.clear();
+    for (std::size_t i = 0; i < w.symbols.size(); ++i)
+        if (i == 0 || i + 1 == w.symbols.size() || !HebrewMarks::isLetter(w.symbols[i].text) || own(w.symbols[i]) ||
+            !own(w.symbols[i - 1]) || !own(w.symbols[i + 1]))
+            out.symbols.push_back(w.symbols[i]);
+    if (out.symbols.size() == w.symbols.size()) return std::nullopt;
+    out.rejoinText();
+    return out;
+}
+
 } // namespace
 
 bool HebrewWordsAgain::mayBeLookalikes(const RecognizedWord& w, double letterHeight) {
@@ -102,7 +131,8 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
     if (heights.size() < 2) return;
     const double letterHeight = upperMedian(heights);
     for (auto& w : words) {
-        if (!mayBeLookalikes(w, letterHeight)) continue;
+        const bool lookalikes = mayBeLookalikes(w, letterHeight);
+        if (!lookalikes && !figuresAndQuotes(w)) continue;
         // A quote mark on the word's edge reads as a letter in a read of letters alone, which
         // throws the word's other letters: the word is read without it, and the quote is left to
         // the quote stages, which find it in the ink.
@@ -111,11 +141,18 @@ void HebrewWordsAgain::readLookalikesInto(const TextRegion& region, std::vector<
             if (isHebrewMark(edge->text)) quotes.push_back(edge->box);
         const auto part = partUnder(region, w, quotes);
         if (!part) continue;
+        // Figures all stand on the line: ink hanging from the top short of it ("יום" as "01",
+        // the yod in the 1) is a letter's.
+        if (!lookalikes && !holdsHangingLetter(part->glyphs, letterHeight)) continue;
         auto again = read(*part);
         // Capitals and marks alone may be a short heading ("RE:") in a face whose capitals stand
         // no taller than its Hebrew letters: only a sure reading stands for them, unless their
         // ink hangs a letter no capital has.
-        const float needed = capitalsAlone(w) && !holdsHangingLetter(part->glyphs, letterHeight) ? sureReading : knownReading;
+        const float needed = !lookalikes                                                          ? knownOverFigures
+                             : capitalsAlone(w) && !holdsHangingLetter(part->glyphs, letterHeight) ? sureReading
+                                                                                                   : knownReading;
+        if (again.size() == 1 && !isWord(again[0].text))
+            if (auto fewer = lettersOverOwnGlyphs(again[0], part->glyphs)) again[0] = std::move(*fewer);
         if (again.size() != 1 || again[0].confidence < needed || !isWord(again[0].text) || !spellsHebrewLetters(again[0], false)) continue;
         again[0].line = w.line;
         w = std::move(again[0]);

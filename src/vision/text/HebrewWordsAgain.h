@@ -45,7 +45,11 @@ public:
     // stands for it; for capitals and marks alone, which a face may set as tall as its Hebrew
     // letters ("RE:"), a sure one, unless a short piece of their ink hangs from the top like a
     // yod ("יום" as "OV"). A quote mark on the word's edge is left out of its ink ("ציוד”" as
-    // "\"TPS"); a curly quote as tall as the letters is a letter's ink ("יום" as "oO”").
+    // "\"TPS"); a curly quote as tall as the letters is a letter's ink ("יום" as "oO”"). Figures,
+    // with quote marks or without, whose ink hangs such a piece are read so too ("יום" as "01"),
+    // and a known word stands for them even in some more doubt. A letter of a reading the
+    // dictionary does not know that stands over no glyph of its own, between two that have
+    // theirs, is the ink beside it read twice ("יום" as "ילום") and goes.
     using Dictionary = std::function<bool(const std::string&)>;
     static void readLookalikesInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read,
                                    const Dictionary& isWord);

@@ -20,6 +20,13 @@ std::string LoneSignedFigures::openingSign(Pix* gray, const std::vector<PixelRec
     return DigitRuns::minusSignOf(bar.front(), rest, 0.25);
 }
 
+bool LoneSignedFigures::figureReadAsLetters(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (words.empty() || glyphs.size() < 2 || glyphs.size() > 4 ||
+        std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return DigitRuns::hasDigit(w.text); }))
+        return false;
+    return std::all_of(glyphs.begin() + 1, glyphs.end(), [](const PixelRect& g) { return g.width <= 0.75 * g.height; });
+}
+
 bool LoneSignedFigures::join(std::vector<RecognizedWord>& figure, const std::string& sign, const PixelRect& mark) {
     if (sign.empty() || figure.size() != 1 || figure[0].symbols.empty() || figure[0].confidence < 0.6f ||
         !std::all_of(figure[0].symbols.begin(), figure[0].symbols.end(),

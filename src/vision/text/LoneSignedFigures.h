@@ -19,6 +19,10 @@ public:
     // The sign a line's marks (`glyphs`, left to right, of `gray`, 8 bits per pixel) open with
     // before a figure: "+", "−" (a bar as wide as a figure), "-" (a shorter one), or empty.
     static std::string openingSign(Pix* gray, const std::vector<PixelRect>& glyphs);
+    // Whether a reading (`words`) of such a line (`glyphs`) lost its figure to the script's
+    // letters ("+1" as "十」"): no digit read, and each mark after the sign as narrow as a figure,
+    // not as a Han glyph or a wide letter.
+    static bool figureReadAsLetters(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
     // `figure` (the marks after the sign, read alone) with `sign` drawn at `mark` put before it,
     // where it reads as one word of digits only that the engine is fairly sure of; false and
     // unchanged otherwise.

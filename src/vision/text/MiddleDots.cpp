@@ -43,13 +43,6 @@ bool mayBeLoneDot(const std::string& s) { return s == "-" || s == "\u00BB" || s 
 // backtick, as the Greek one may: looked at only where the label holds letters of those scripts.
 bool mayBeDotInAlphabet(const std::string& s) { return s == "I" || s == "\u0406" || s == "`"; }
 
-bool hasGreekOrCyrillicLetter(const std::vector<RecognizedWord>& words) {
-    for (const auto& w : words)
-        for (const auto& s : w.symbols)
-            if (ScriptText::isLetterOf(s.text, USCRIPT_CYRILLIC) || ScriptText::isLetterOf(s.text, USCRIPT_GREEK)) return true;
-    return false;
-}
-
 // The Arabic-Indic digits one to nine (U+0661 to U+0669): as tall as the line's Latin figures.
 // Their zero is a small mark halfway up, no measure of the band.
 bool isArabicFullDigit(const std::string& s) {
@@ -370,7 +363,7 @@ void restoreBetweenWords(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!gray || words.size() < 2) return;
     const auto band = bandOf(words, gray);
     if (!band || band->cap() < 8) return;
-    const double space = hasGreekOrCyrillicLetter(words) ? kCondensedDotSpace : kDotSpace;
+    const double space = holdsGreekOrCyrillicLetter(words) ? kCondensedDotSpace : kDotSpace;
     for (std::size_t k = 0; k + 1 < words.size(); ++k) {
         if (words[k].symbols.empty() || words[k + 1].symbols.empty()) continue;
         // A sign read beside the gap may be the dot, read where its box strays.
@@ -389,7 +382,7 @@ void mend(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!band || band->cap() < 8) return;
     std::size_t symbols = 0;
     for (const auto& w : words) symbols += w.symbols.size();
-    const bool alphabet = hasGreekOrCyrillicLetter(words);
+    const bool alphabet = holdsGreekOrCyrillicLetter(words);
     for (std::size_t round = 0; round < symbols && mendOne(words, gray, *band, alphabet); ++round) {
     }
     restoreAtEnds(words, gray, *band);

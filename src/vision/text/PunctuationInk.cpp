@@ -20,6 +20,7 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/SquareCellWords.h"
+#include "vision/text/SymbolWords.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
@@ -846,6 +847,7 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
     if (!band || band->baseline - band->top < 8) return;
     const double apart = 0.25 * (band->baseline - band->top);
     auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };
+    const bool alphabetLine = holdsGreekOrCyrillicLetter(words);
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             auto& symbols = words[k].symbols;
@@ -871,7 +873,11 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
             // between two glyphs, one gap a word space and the other nearly one set it apart.
             const int gapBefore = before ? dash->x - inkOf(before->box).right() : 0;
             const int gapAfter = after ? inkOf(after->box).x - dash->right() : 0;
-            const bool spaced = before && after ? std::min(gapBefore, gapAfter) >= 0.8 * apart && std::max(gapBefore, gapAfter) >= apart
+            // The Greek and Cyrillic models read a long dash set a narrow space off a figure as two
+            // hyphens run into it ("4--" for "4 —"): read so, the mark needs less space to stand apart.
+            const bool longRead = run > 1 && alphabetLine;
+            const double near = longRead ? 0.6 : 0.8, wide = longRead ? 0.8 : 1.0;
+            const bool spaced = before && after ? std::min(gapBefore, gapAfter) >= near * apart && std::max(gapBefore, gapAfter) >= wide * apart
                                                 : (!before || gapBefore >= apart) && (!after || gapAfter >= apart);
             // A word of dashes only was set apart by the line model already.
             if (!spaced && run < symbols.size()) continue;
@@ -993,11 +999,7 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
             }
         }
     }
-    const bool alphabetLine = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
-            return ScriptText::isLetterOf(s.text, USCRIPT_GREEK) || ScriptText::isLetterOf(s.text, USCRIPT_CYRILLIC);
-        });
-    });
+    const bool alphabetLine = holdsGreekOrCyrillicLetter(words);
     // Left out: such a dot between two words, that no symbol's box holds. The engine's boxes
     // stray a pixel or two off the ink: a space off either word sets it apart, else it joins them.
     for (std::size_t k = 1; k < words.size(); ++k) {

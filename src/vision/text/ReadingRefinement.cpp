@@ -21,6 +21,7 @@
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PunctuationInk.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SymbolWords.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -32,6 +33,9 @@ constexpr std::size_t kLeastPitchSteps = 4;
 // Where an em dash starts, against Hebrew letters: they stand low and broad, so that an en dash
 // runs long against their height.
 constexpr double kHebrewEmFrom = 1.5;
+// Against Greek capitals and figures, the faces' en dash runs to about 1.1 and their em dash from
+// about 1.4: Greek small letters are no measure of it, being broad in one face and narrow in another.
+constexpr double kGreekEmFrom = 1.25;
 
 bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
@@ -198,12 +202,22 @@ void lowerShortAccentedI(RecognizedWord& w, const std::vector<PixelRect>& glyphs
     }
 }
 
+bool isCurrencySign(const std::string& s);
+
+// The Greek and Cyrillic models run a currency sign set a word space after its amount into it
+// ("60₽?" for "60 ₽?").
+bool isSignAfterAmount(const std::vector<RecognizedSymbol>& symbols, std::size_t i, bool alphabetLine) {
+    return alphabetLine && isAsciiDigit(symbols[i - 1].text) && isCurrencySign(symbols[i].text);
+}
+
 // The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."),
 // and a unit into the number after it ("7 h15"): a digit and a letter set as far apart as the
 // label's words are cut into two words. It runs
 // short words together too ("il y" read "ily"): two letters of a spaced script whose ink stands
-// as far apart as the label's other words do, and far wider than its letters, are cut apart.
+// as far apart as the label's other words do, and far wider than its letters, are cut apart,
+// and so are an amount and the sign after it.
 void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, double xHeight) {
+    const bool alphabetLine = holdsGreekOrCyrillicLetter(words);
     int wordGap = INT_MAX;
     for (std::size_t k = 1; k < words.size(); ++k)
         wordGap = std::min(wordGap, words[k].box.x - words[k - 1].box.right());
@@ -227,8 +241,9 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
         for (std::size_t i = 1; i < symbols.size(); ++i) {
             const bool unit = (isAsciiDigit(symbols[i - 1].text) && hasLetter(symbols[i].text)) ||
                               (hasLetter(symbols[i - 1].text) && isAsciiDigit(symbols[i].text));
-            const bool letters = measured && ScriptText::isSpacedScriptLetter(symbols[i - 1].text) &&
-                                 ScriptText::isSpacedScriptLetter(symbols[i].text);
+            const bool sign = measured && isSignAfterAmount(symbols, i, alphabetLine);
+            const bool letters = sign || (measured && ScriptText::isSpacedScriptLetter(symbols[i - 1].text) &&
+                                          ScriptText::isSpacedScriptLetter(symbols[i].text));
             if (!unit && !letters) continue;
             const PixelRect left = inkOf(symbols[i - 1].box, glyphs), right = inkOf(symbols[i].box, glyphs);
             const int gap = right.x - left.right();
@@ -239,7 +254,10 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
                 return g.centerX() > left.right() && g.centerX() < right.x;
             });
             if (!unit && (!markUnder(symbols[i - 1].box, glyphs) || !markUnder(symbols[i].box, glyphs) || between)) continue;
-            if (unit ? gap < limit : gap < 0.8 * space || gap < 3 * tight || gap < 0.25 * xHeight) continue;
+            // Figures and signs fill their width where letters leave room at their sides: the space
+            // before a sign measures narrower than the line's word spaces, yet far wider than its letters'.
+            const double spaceFrom = sign ? 0.6 : 0.8, tightTimes = sign ? 2 : 3;
+            if (unit ? gap < limit : gap < spaceFrom * space || gap < tightTimes * tight || gap < 0.25 * xHeight) continue;
             splitWordAt(words, k, i);
             break;
         }
@@ -336,9 +354,11 @@ std::optional<double> smallLetterPitch(const std::vector<RecognizedWord>& words)
 std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 const std::optional<double>& xHeight) {
     std::vector<PixelRect> tall, capitals;
-    std::size_t hebrew = 0;
+    std::size_t hebrew = 0, greek = 0, letters = 0;
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
+            if (hasLetter(s.text)) ++letters;
+            if (isGreekLetter(s.text)) ++greek;
             const bool hebrewLetter = HebrewMarks::isLetter(s.text);
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
                 hebrewLetter) {
@@ -364,6 +384,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
         // Hebrew letters stand lower than capitals: against them an en dash measures up to about
         // 1.15 and an em dash about twice that; the bound between them lies well clear of both.
         if (2 * hebrew > tall.size()) scale.emFrom = kHebrewEmFrom;
+        else if (2 * greek > letters) scale.emFrom = kGreekEmFrom;
         if (const auto pitch = smallLetterPitch(words); pitch && *pitch > 0)
             scale.emFromPitch = kEmPitches * *pitch / scale.height;
         return scale;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
@@ -29,6 +30,15 @@ inline RecognizedWord joinedReading(const std::vector<RecognizedWord>& read) {
         joined.confidence = std::min(joined.confidence, r.confidence);
     }
     return joined;
+}
+
+// Whether a line holds a Greek or Cyrillic letter: read by those alphabets' line models.
+inline bool holdsGreekOrCyrillicLetter(const std::vector<RecognizedWord>& words) {
+    return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+            return ScriptText::isLetterOf(s.text, USCRIPT_GREEK) || ScriptText::isLetterOf(s.text, USCRIPT_CYRILLIC);
+        });
+    });
 }
 
 } // namespace kelvora

@@ -125,6 +125,7 @@
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanSurplusGlyphs.h"
 #include "vision/text/HanUnreadLeads.h"
+#include "vision/text/HanUnreadLines.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
@@ -150,6 +151,7 @@
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewCapitalLines.h"
+#include "vision/text/HebrewCapitalsAsFigures.h"
 #include "vision/text/HebrewDecimalStops.h"
 #include "vision/text/HebrewDroppingCapitals.h"
 #include "vision/text/HebrewFigureLines.h"
@@ -2062,6 +2064,20 @@ std::optional<Word> readCapitalsWithMarks(Pass& pass, Pix* gray, const TextRegio
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
+        // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
+        const auto readAbbreviation = [&] {
+            const auto ink = HebrewAbbreviations::gershayimGlyphs(gray, words[i].box, region.glyphs, region.glyphHeight);
+            if (ink.empty()) return;
+            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
+            if (const auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true))
+                if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, ink, region.glyphHeight))
+                    words[i] = std::move(*abbreviation);
+        };
+        // Latin and figures about a quote ("ק״מ" as "n\"7") can only be an abbreviation.
+        if (HebrewAbbreviations::mayBeReadAsLatin(words[i])) {
+            readAbbreviation();
+            continue;
+        }
         const bool capitals = HebrewDroppingCapitals::dropsBelowLine(words[i], region.glyphs, region.glyphHeight);
         if (!(capitals || HebrewMarks::mayBeReadAsLatin(words[i].text)) || LatinUnits::isUnitBesideNumber(words, i)) continue;
         std::optional<Word> hebrew;
@@ -2090,14 +2106,8 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
         // read so in vain, it may still be an abbreviation.
         else if (auto marked = capitals ? readCapitalsWithMarks(pass, gray, region, profile, words, i) : std::nullopt)
             words[i] = std::move(*marked);
-        // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
-        else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
-            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
-            if (const auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true)) {
-                if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, region.glyphs, region.glyphHeight))
-                    words[i] = std::move(*abbreviation);
-            }
-        }
+        else
+            readAbbreviation();
     }
 }
 
@@ -3116,6 +3126,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile, &aside)
                                                                : readRegion(pass, r.region, *r.crop, profile, gray);
+    // A Chinese line read as nothing at every size may still read cell by cell.
+    if (profile.compoundGlyphs && languages.starts_with("chi") && r.crop && !r.crop->singleGlyph && r.words.empty())
+        if (auto line = HanUnreadLines::readCellByCell(r.region.glyphs, readCellBarred)) r.words = {std::move(*line)};
     // An ellipsis closing an Arabic line throws the line model off the word it ends.
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicLineEndEllipses::readWithoutDots(r.words, r.region, dictionaryOf(pass.api), [&](const TextRegion& part) {
@@ -3194,7 +3207,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             }))
             r.words = {std::move(*letter)};
     // The sign of a large "+1" or "−2" throws the line models off the figure: it is read alone.
-    if (r.crop && r.words.empty())
+    if (r.crop && (r.words.empty() || LoneSignedFigures::figureReadAsLetters(r.words, r.region.glyphs)))
         if (const auto sign = LoneSignedFigures::openingSign(gray, r.region.glyphs); !sign.empty()) {
             const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
             std::vector<Word> figure;
@@ -3247,8 +3260,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     }
     // The line's ink between x = `from` and x = `to` read alone; a piece a quote runs into keeps
-    // its part inside.
-    const auto readInkBetween = [&](int from, int to) {
+    // its part inside. A single glyph is read only where `oneGlyph` (a Thai word's letters and
+    // marks may run into one piece: "ได้").
+    const auto readInkBetween = [&](int from, int to, bool oneGlyph = false) {
         TextRegion part;
         part.glyphHeight = r.region.glyphHeight;
         for (const auto& g : r.region.glyphs) {
@@ -3259,7 +3273,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             part.box = part.box.united(kept);
         }
         const auto crop = prepareRegion(gray, part, profile);
-        return crop && !crop->singleGlyph ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
+        return crop && (oneGlyph || !crop->singleGlyph) ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
     };
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiOpeningQuotes::mend(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api),
@@ -3311,7 +3325,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return *barredLine;
         };
         ThaiAbbreviations::readInto(r.words, readLatinBarred);
-        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api));
+        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred, dictionaryOf(pass.api), [&](const Word& w) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return readInkBetween(w.box.x, w.box.right(), true);
+        });
         ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred);
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
@@ -3379,6 +3396,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (auto unit = HebrewLatinUnits::numberWithUnit(r.words, LatinCodesInRtl::withUnitApart(r.words, readInkWithLatinModel(r.region, false))))
                 r.words = std::move(*unit);
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
+        HebrewCapitalsAsFigures::readInto(r.region, r.words, [&](const TextRegion& ink) { return readInkWithLatinModel(ink, false); });
         HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         HebrewFigureLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region, false); });
         // Before the prefixes: a run of capitals the line model left out may end in one.
@@ -3473,11 +3491,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         if (!HanSurplusGlyphs::dropInRuns(r.words, r.region.glyphs, readCellBarred))
             HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
         HanMissingGlyphs::restoreBeforeSmallKana(r.words, r.region.glyphs, readCellBarred);
-        if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight)) {
-            const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
-            HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead));
-        }
     }
+    // The glyphs the line model left unread at a line's start (on Chinese lines at its end too).
+    if (profile.compoundGlyphs && (languages.starts_with("jpn") || languages.starts_with("chi")) && r.crop && !r.crop->singleGlyph)
+        for (const bool atEnd : {false, true}) {
+            if (atEnd && !languages.starts_with("chi")) break;
+            if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight, atEnd)) {
+                const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
+                HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead), atEnd);
+            }
+        }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
             const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -3508,7 +3531,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         };
         HangulUnreadCodes::readInto(r.words, r.region, readLatin);
         HangulUnreadCodes::readAfterLastFigure(r.words, r.region, readLatin);
-        HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) { return dropJunk(readLatin(part), 0.5f); }, gray);
+        HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
+            auto read = readLatin(part);
+            auto kept = dropJunk(read, 0.5f);
+            return kept.empty() ? HangulLatinRuns::surelySpelled(std::move(read)) : kept;
+        }, gray);
     }
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
@@ -4009,7 +4036,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
             if (!key && lineScript) {
-                AlphabetWordSpaces::mend(label, read[i].region.glyphs, *lineScript, dictionaryOf(pass.api));
+                AlphabetWordSpaces::mend(label, read[i].region.glyphs, *lineScript, dictionaryOf(pass.api), gray);
                 AlphabetWordSpaces::join(label, *lineScript, dictionaryOf(pass.api));
             }
             if (!key && alphabet) {

@@ -750,9 +750,11 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = true;  // a pill around a day of the month ("28")
         } else if (captionOnFill || (options.compoundGlyphs && inside.size() == 2 &&
                                      std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                                         return tall(j) && onFill(j, marks[j].box, false);
+                                         // A sign lower than its figure ("+1", "−2") by the caption's height.
+                                         const bool sign = signBesideFigure(gray, marks[j].box, tallestMark);
+                                         return (tall(j) || sign) && onFill(j, sign ? held : marks[j].box, sign);
                                      }))) {
-            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short one
+            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, a signed figure, or a short one
         } else if (inside.size() == 1 && held.height <= 0.4 * outer.height &&
                    std::abs(held.centerY() - outer.centerY()) <= 0.15 * outer.height && tightInWord(marks, i, nullptr, 0, 12)) {
             frame = false;  // a "Θ" whose bar stands free in its ring, tight against the letters of its word

@@ -20,9 +20,10 @@ public:
     // among them, and stops, a stop last.
     static bool mayBeThai(const RecognizedWord& w);
 
-    // Whether `read` (the words read over it) is to stand for `before`: Thai letters and stops
-    // alone, no more letters than `before`'s and the same stops, its letters read surely (a stop
-    // alone may read unsure, or as a comma).
+    // Whether `read` (the words read over it) is to stand for `before`: Thai letters, their marks
+    // and stops alone, a letter first, no more letters than `before`'s and the same stops, or more
+    // where each closes letters of its own, its letters read surely (a stop or a mark alone may
+    // read unsure, a stop as a comma or twice).
     static bool takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before);
 
     // `words`: one Thai line's words as the engine gives them; the line is read again only where

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
@@ -116,12 +117,16 @@ bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read, const Marke
 }
 
 void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai,
-                               const MarkedScriptWords::Dictionary& isWord) {
+                               const MarkedScriptWords::Dictionary& isWord, const WordReader& readAlone) {
     if (!gray) return;
     std::vector<bool> marked(words.size(), false), apart(words.size(), false);
     const bool lone = markedlatin::loneShortWord(words);
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!markedlatin::allLatinLetters(words[i].text)) continue;
+        // A leading vowel's tall stroke reads as an opening bracket ("ได้" as "[a").
+        const std::string& t = words[i].text;
+        const bool bracketed = t.size() >= 2 && std::string_view("[({").find(t.front()) != std::string_view::npos &&
+                               markedlatin::allLatinLetters(t.substr(1));
+        if (!markedlatin::allLatinLetters(t) && !bracketed) continue;
         apart[i] = marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
         marked[i] = apart[i] || lone;
     }
@@ -135,6 +140,10 @@ void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, co
         for (const auto& r : again)
             if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
         markedlatin::dropToneReadTwice(over);
+        if (apart[i] && readAlone && !takes(over, isWord)) {
+            over = readAlone(w);
+            markedlatin::dropToneReadTwice(over);
+        }
         if (!takes(over, isWord)) continue;
         // With no mark apart in the ink, a mark read over the letters tells it ran into them.
         if (!apart[i] && !markedlatin::holdsMarkAbove(over)) continue;

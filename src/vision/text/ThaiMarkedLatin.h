@@ -19,6 +19,8 @@ class ThaiMarkedLatin {
 public:
     // Reads the line again with Latin letters barred.
     using Reader = std::function<std::vector<RecognizedWord>()>;
+    // Reads a word's ink alone with Latin letters barred.
+    using WordReader = std::function<std::vector<RecognizedWord>(const RecognizedWord& w)>;
 
     // How many of `pieces` (the ink about `w`) stand apart above or below its letters, inside
     // it, beyond the dots its i and j have.
@@ -30,11 +32,14 @@ public:
     static bool takes(const std::vector<RecognizedWord>& read, const MarkedScriptWords::Dictionary& isWord = {});
 
     // `words`: one Thai line's words, their ink in `gray` (8 bits per pixel, the screenshot);
-    // the line is read again only where a word of Latin letters stands over marks apart, or is
-    // the line's only word, two or three letters with a small one among them. Of two tone marks
-    // read alone in a row over a word, the less sure goes before the reading is weighed.
+    // the line is read again only where a word of Latin letters (after an opening bracket, a
+    // leading vowel's tall stroke, or none) stands over marks apart, or is the line's only word,
+    // two or three letters with a small one among them. Of two tone marks read alone in a row
+    // over a word, the less sure goes before the reading is weighed. Where
+    // the line so read does not tell a word over marks apart (after a Latin code, "4K HDR ได้",
+    // the line model doubts its Thai), that word's ink is read alone (`readAlone`).
     static void readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai,
-                         const MarkedScriptWords::Dictionary& isWord = {});
+                         const MarkedScriptWords::Dictionary& isWord = {}, const WordReader& readAlone = {});
 };
 
 } // namespace kelvora
