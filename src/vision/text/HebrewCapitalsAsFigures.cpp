@@ -1,18 +1,19 @@
 #include "vision/text/HebrewCapitalsAsFigures.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
 namespace {
 
-bool isFigureSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && std::isdigit(static_cast<unsigned char>(s.text[0])); }
+bool isFigureSymbol(const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }
 
-bool isCapitalSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && std::isupper(static_cast<unsigned char>(s.text[0])); }
+bool isCapitalSymbol(const RecognizedSymbol& s) { return ScriptText::isLatinCapital(s.text); }
 
 } // namespace
 
