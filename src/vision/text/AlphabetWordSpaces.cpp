@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
@@ -108,8 +109,7 @@ std::vector<std::pair<int, int>> columnsAbove(Pix* gray, const PixelRect& box, i
 int baselineOf(const std::vector<RecognizedSymbol>& symbols) {
     std::vector<int> bottoms;
     for (const auto& sym : symbols) bottoms.push_back(sym.box.bottom());
-    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
-    return bottoms[bottoms.size() / 2];
+    return upperMedian(std::move(bottoms));
 }
 
 // Whether symbol `at` or the one before it reaches plainly below the baseline, as a descender does.
