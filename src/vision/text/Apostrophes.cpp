@@ -161,7 +161,7 @@ MarkCurve greyCurve(Pix* gray, const PixelRect& m) {
 }
 
 // Small Latin letters with nothing over their x-height: no ascender, dot or accent.
-bool isXHeightLetter(const std::string& s) {
+bool topsAtXHeight(const std::string& s) {
     return s.size() == 1 && std::string_view("acemnorsuvwxzgpqy").find(s[0]) != std::string_view::npos;
 }
 
@@ -203,7 +203,7 @@ void curlBetweenLatinLetters(RecognizedWord& w, Pix* gray, int top, int base) {
             if (!isApostropheMark(m, top, h) || m.centerX() >= after.x + 0.3 * after.width) continue;
             if (!mark || m.x < mark->x) mark = m;
         }
-        if (!mark && isXHeightLetter(w.symbols[i - 1].text) && isXHeightLetter(next))
+        if (!mark && topsAtXHeight(w.symbols[i - 1].text) && topsAtXHeight(next))
             mark = apostropheAboveSmallLetters(gray, before, after, top, h);
         if (!mark) continue;
         // A face that hangs the comma's tail from the right of its head and ends it under the
