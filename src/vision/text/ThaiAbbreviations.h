@@ -21,9 +21,9 @@ public:
     static bool mayBeThai(const RecognizedWord& w);
 
     // Whether `read` (the words read over it) is to stand for `before`: Thai letters, their marks
-    // and stops alone, a letter first, no more letters than `before`'s and the same stops, or more
-    // where each closes letters of its own, its letters read surely (a stop or a mark alone may
-    // read unsure, a stop as a comma or twice).
+    // and stops alone, a letter before any mark, no more letters than `before`'s and the same
+    // stops, or more where each closes letters of its own, its letters read surely (a stop or a
+    // mark alone may read unsure, a stop as a comma or twice).
     static bool takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before);
 
     // `words`: one Thai line's words as the engine gives them; the line is read again only where
