@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,14 +118,9 @@ TEST(LoneSignedFiguresTest, ReadsASignedFigureOnAFilledKey) {
 // A serif "+1" alone on a Han screen, which the line model reads as the glyph "十" and a bracket:
 // the figure read alone after the plus the ink shows.
 TEST(LoneSignedFiguresTest, TakesBackAFigureReadAsLetters) {
-    const auto specs = testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 52);
-    const auto screen = std::find_if(specs.begin(), specs.end(), [](const testing::ScreenSpec& s) {
-        return s.name == "fifth-zh-Hans-52-noto-serif-cjk-sc-coloured-rows";
-    });
-    ASSERT_NE(screen, specs.end());
-    testing::ScreenSpec spec = *screen;
-    std::erase_if(spec.labels, [](const testing::LabelSpec& l) { return l.text != "+1"; });
-    ASSERT_EQ(spec.labels.size(), 1u);
+    testing::ScreenSpec spec{"lone-signed-figure", {"zh-Hans", "en-US"}, "coloured",
+                             {{"+1", "short", "noto-serif-cjk-sc", 400, 60, 15}}};
+    spec.labels[0].place = testing::LabelSpec::Place::end;
     EXPECT_EQ(testing::linesRead(spec), "'+1' ");
 }
 
