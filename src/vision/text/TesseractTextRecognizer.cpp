@@ -26,6 +26,7 @@
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicAgreedWords.h"
 #include "vision/text/ArabicAngleSigns.h"
+#include "vision/text/ArabicBodiesReadInPart.h"
 #include "vision/text/ArabicBrackets.h"
 #include "vision/text/ArabicCodeLetters.h"
 #include "vision/text/ArabicColons.h"
@@ -3552,6 +3553,19 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop && !r.crop->singleGlyph) rereadDoubtedRunAsArabic(pass, gray, r.region, profile, r.words);
+    if (arabic && r.crop && !r.crop->singleGlyph)
+        ArabicBodiesReadInPart::mend(r.region, r.words, [&](const TextRegion& part) {
+            std::vector<std::vector<Word>> readings;
+            const auto own = prepareRegion(gray, part, profile);
+            if (!own || own->singleGlyph) return readings;
+            readings.push_back(readBarringLatin(pass, *own));
+            for (const double glyphHeight : otherArabicHeights(part, *own)) {
+                ScriptProfile scaled = profile;
+                scaled.glyphHeight = glyphHeight;
+                if (const auto again = prepareRegion(gray, part, scaled)) readings.push_back(readBarringLatin(pass, *again));
+            }
+            return readings;
+        }, dictionaryOf(pass.api));
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicWordScraps::readInto(r.region, r.words, dictionaryOf(pass.api), [&] {
             std::vector<PixelRect> boxes;

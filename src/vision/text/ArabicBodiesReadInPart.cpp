@@ -1,0 +1,67 @@
+#include "vision/text/ArabicBodiesReadInPart.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <optional>
+
+#include "support/Text.h"
+#include "vision/text/ArabicWords.h"
+
+namespace kelvora::ArabicBodiesReadInPart {
+namespace {
+
+// The widest glyph of `region` that `box`'s columns overlap.
+std::optional<PixelRect> bodyUnder(const TextRegion& region, const PixelRect& box) {
+    std::optional<PixelRect> widest;
+    for (const auto& g : region.glyphs)
+        if (g.x < box.right() && box.x < g.right() && (!widest || g.width > widest->width)) widest = g;
+    return widest;
+}
+
+// The one text read alone, as one word of Arabic letters, at the most sizes (two at least),
+// where no other such text is read as often; with the first word that read it.
+std::optional<RecognizedWord> readMostOften(const std::vector<std::vector<RecognizedWord>>& readings) {
+    std::map<std::string, std::pair<int, const RecognizedWord*>> counts;
+    for (const auto& reading : readings) {
+        if (reading.size() != 1 || !ArabicWords::lettersOnly(text::codePoints(reading[0].text), 2)) continue;
+        auto& [count, first] = counts[reading[0].text];
+        if (count++ == 0) first = &reading[0];
+    }
+    const RecognizedWord* best = nullptr;
+    int bestCount = 1;
+    bool tied = false;
+    for (const auto& [text, entry] : counts) {
+        if (entry.first > bestCount) best = entry.second, bestCount = entry.first, tied = false;
+        else if (entry.first == bestCount && best) tied = true;
+    }
+    if (!best || tied) return std::nullopt;
+    return *best;
+}
+
+} // namespace
+
+void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto& word = words[i];
+        const auto cps = text::codePoints(word.text);
+        if (!ArabicWords::lettersAndMarksOnly(cps) || ArabicWords::arabicLetters({word}) < 2) continue;
+        const auto body = bodyUnder(region, word.box);
+        if (!body || body->width < region.glyphHeight || word.box.width >= 0.6 * body->width) continue;
+        const bool shared = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return &w != &word && w.box.x < body->right() && body->x < w.box.right();
+        });
+        if (shared) continue;
+        const auto part = ArabicWords::glyphsUnder(region, *body);
+        if (!part) continue;
+        auto again = readMostOften(read(*part));
+        if (!again || !isWord(again->text) || ArabicWords::arabicLetters({*again}) <= ArabicWords::arabicLetters({word})) continue;
+        again->box = part->box;
+        again->line = word.line;
+        again->confidence = std::max(again->confidence, word.confidence);
+        if (word.inkRight > word.inkLeft) again->inkLeft = part->box.x, again->inkRight = part->box.right();
+        words[i] = std::move(*again);
+    }
+}
+
+} // namespace kelvora::ArabicBodiesReadInPart

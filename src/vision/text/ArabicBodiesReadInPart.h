@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+namespace kelvora {
+
+// Small type's joined word may be read from its first letters alone: the engine's box for
+// "تبة" spans half the one body of "تبقى", whose last letters (a qaf, the yeh's tail) went
+// unread. Read again over the whole body, at more than one size, the word comes back.
+namespace ArabicBodiesReadInPart {
+
+using Dictionary = std::function<bool(const std::string&)>;
+// The glyphs of a part of the line read again, one reading per size.
+using Reader = std::function<std::vector<std::vector<RecognizedWord>>(const TextRegion& part)>;
+
+// Each word of two Arabic letters or more, letters and marks alone, whose box spans under 0.6
+// of the widest glyph it stands over (a joined body a letter's height wide at least), where no
+// other word stands over that glyph: the glyphs under the body's columns are read again, and a
+// word read alone at two sizes or more, the same text, known, of Arabic letters alone and more
+// of them than the word holds, takes the word's place over the body. A reading that ties with
+// another is none.
+void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord);
+
+} // namespace ArabicBodiesReadInPart
+} // namespace kelvora

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/ArabicBodiesReadInPart.h"
+
+namespace kelvora {
+namespace {
+
+// A caption 18 px tall, right to left: the joined body of "تبقى" (x 980 to 1021, its dots apart
+// above and below) read from its first letters alone ("تبة" over its right half), then "دقيقة".
+const std::string tbaRead = "\u062A\u0628\u0629";             // "تبة"
+const std::string tbqaWord = "\u062A\u0628\u0642\u0649";     // "تبقى"
+const std::string minutesWord = "\u062F\u0642\u064A\u0642\u0629";  // "دقيقة"
+const PixelRect tbqaInk{980, 1071, 41, 21};
+const std::vector<PixelRect> tbqaDotsInk{{1010, 1064, 8, 4}, {1000, 1094, 4, 4}, {988, 1062, 8, 4}};
+const PixelRect minutesWordInk{900, 1069, 48, 21};
+
+struct PartlyReadBodyCase {
+    const char* name;
+    std::vector<std::vector<std::string>> readings;  // the body read again, one per size
+    std::string expected;                            // the first word after
+    bool asked = true;                               // whether the body was read again
+    PixelRect wordBox{998, 1072, 21, 17};            // the first word as read
+    std::string wordRead = tbaRead;
+    PixelRect body = tbqaInk;
+    bool wordBeside = false;  // another word read over the body's left half
+};
+
+TEST(ArabicBodiesReadInPart, ReadsTheWholeBodyOfAWordReadInPart) {
+    const std::vector<PartlyReadBodyCase> cases{
+        // Read tbqaWord at every size, or at two of three, the word comes back.
+        {"everySize", {{tbqaWord}, {tbqaWord}, {tbqaWord}}, tbqaWord},
+        {"twoSizes", {{tbqaWord}, {"\u0649\u0642\u0628\u062A"}, {tbqaWord}}, tbqaWord},
+        // Once is a guess; two words read as often tie; a reading of more than one word, or
+        // with Latin letters, stands for none.
+        {"once", {{tbqaWord}, {tbaRead}, {"\u062A\u0628"}}, tbaRead},
+        {"tied", {{tbqaWord}, {tbqaWord}, {minutesWord}, {minutesWord}}, tbaRead},
+        {"twoWords", {{tbqaWord, "\u062A\u0628"}, {tbqaWord, "\u062A\u0628"}}, tbaRead},
+        {"latin", {{tbqaWord + "a"}, {tbqaWord + "a"}}, tbaRead},
+        // The word read again must be known and hold more letters than the first reading.
+        {"unknown", {{"\u062A\u0628\u0642\u0646"}, {"\u062A\u0628\u0642\u0646"}}, tbaRead},
+        {"noMoreLetters", {{"\u062A\u0642\u0649"}, {"\u062A\u0642\u0649"}}, tbaRead},
+        // A word spanning most of its body was read tbqaWord; a body under a letter's height wide
+        // is a mark; a body shared with another word was read in two; Latin is no Arabic word.
+        {"mostOfTheBody", {{tbqaWord}, {tbqaWord}}, tbaRead, false, {986, 1072, 33, 17}},
+        {"narrowBody", {{tbqaWord}, {tbqaWord}}, tbaRead, false, {1010, 1072, 6, 17}, tbaRead, {1006, 1071, 14, 21}},
+        {"bodyShared", {{tbqaWord}, {tbqaWord}}, tbaRead, false, {998, 1072, 21, 17}, tbaRead, tbqaInk, true},
+        {"latinWord", {{tbqaWord}, {tbqaWord}}, "ab", false, {998, 1072, 21, 17}, "ab"},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {minutesWordInk, c.body};
+        region.glyphs.insert(region.glyphs.end(), tbqaDotsInk.begin(), tbqaDotsInk.end());
+        for (const auto& g : region.glyphs) region.box = region.box.united(g);
+        region.glyphHeight = 18;
+        std::vector<RecognizedWord> words{testing::lettersAcross(c.wordRead, c.wordBox)};
+        if (c.wordBeside) words.push_back(testing::lettersAcross("\u0649", {982, 1074, 14, 16}));
+        words.push_back(testing::lettersAcross(minutesWord, minutesWordInk));
+        bool asked = false;
+        ArabicBodiesReadInPart::mend(region, words, [&](const TextRegion& part) {
+            asked = true;
+            // The body with the dots over and under it, none of the next word's ink.
+            EXPECT_EQ(part.box.x, c.body.x) << c.name;
+            EXPECT_EQ(part.box.right(), c.body.right()) << c.name;
+            EXPECT_EQ(part.glyphs.size(), 1 + tbqaDotsInk.size()) << c.name;
+            std::vector<std::vector<RecognizedWord>> readings;
+            for (const auto& reading : c.readings) {
+                readings.emplace_back();
+                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.1f));
+            }
+            return readings;
+        }, testing::knowing({tbqaWord, tbaRead, minutesWord, "\u062A\u0642\u0649"}));
+        EXPECT_EQ(words.front().text, c.expected) << c.name;
+        EXPECT_EQ(words.back().text, minutesWord) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        if (c.expected == tbqaWord) {
+            // Over the tbqaWord body, as sure as the first reading.
+            EXPECT_EQ(words.front().box.x, c.body.x) << c.name;
+            EXPECT_EQ(words.front().box.right(), c.body.right()) << c.name;
+            EXPECT_FLOAT_EQ(words.front().confidence, 0.8f) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace kelvora
