@@ -85,5 +85,56 @@ TEST(ArabicBodiesReadInPart, ReadsTheWholeBodyOfAWordReadInPart) {
     }
 }
 
+// The same caption's "دقيقة" read as "دقبة", a word the dictionary does not know.
+struct UnknownWordCase {
+    const char* name;
+    std::vector<std::vector<std::string>> readings;  // its glyphs read again, one per size
+    std::string expected;
+    bool asked = true;
+    std::string wordRead = "\u062F\u0642\u0628\u0629";  // "دقبة"
+};
+
+TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadForAnUnknownOne) {
+    const std::string nearWord = "\u062F\u0642\u064A\u0642";            // "دقيق"
+    const std::string farWord = "\u062F\u0642\u0627\u0626\u0642";      // "دقائق"
+    const std::vector<UnknownWordCase> cases{
+        // Marks read beside it at one size or another part no readings.
+        {"twoSizes", {{minutesWord, "/"}, {minutesWord}, {"|", minutesWord}}, minutesWord},
+        // One size is a guess; two known words read tie; a word more than two letters' changes
+        // off is another word; a reading in two words is none of one.
+        {"once", {{minutesWord}, {"\u062F\u0642\u0628"}, {}}, "\u062F\u0642\u0628\u0629"},
+        {"twoKnown", {{minutesWord}, {minutesWord}, {nearWord}}, "\u062F\u0642\u0628\u0629"},
+        {"tooFar", {{farWord}, {farWord}}, "\u062F\u0642\u0628\u0629"},
+        {"twoWords", {{"\u062F\u0642", "\u064A\u0642\u0629"}, {"\u062F\u0642", "\u064A\u0642\u0629"}}, "\u062F\u0642\u0628\u0629"},
+        // A known word, Latin, or a lone letter is not read again.
+        {"known", {{minutesWord}, {minutesWord}}, tbqaWord, false, tbqaWord},
+        {"latin", {{minutesWord}, {minutesWord}}, "ab", false, "ab"},
+        {"oneLetter", {{minutesWord}, {minutesWord}}, "\u062F", false, "\u062F"},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {minutesWordInk, tbqaInk};
+        for (const auto& g : region.glyphs) region.box = region.box.united(g);
+        region.glyphHeight = 18;
+        std::vector<RecognizedWord> words{testing::lettersAcross(tbqaWord, tbqaInk), testing::lettersAcross(c.wordRead, minutesWordInk)};
+        bool asked = false;
+        ArabicBodiesReadInPart::mendUnknown(region, words, [&](const TextRegion& part) {
+            asked = true;
+            EXPECT_EQ(part.box, minutesWordInk) << c.name;
+            std::vector<std::vector<RecognizedWord>> readings;
+            for (const auto& reading : c.readings) {
+                readings.emplace_back();
+                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.5f));
+            }
+            return readings;
+        }, testing::knowing({tbqaWord, minutesWord, nearWord, farWord}));
+        EXPECT_EQ(testing::wordTexts(words), (std::vector<std::string>{tbqaWord, c.expected})) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        // It keeps its place and its sureness.
+        EXPECT_EQ(words.back().box, minutesWordInk) << c.name;
+        EXPECT_FLOAT_EQ(words.back().confidence, 0.8f) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ArabicAgreedWords.h"
 #include "vision/text/ArabicWords.h"
 
 namespace kelvora::ArabicBodiesReadInPart {
@@ -61,6 +62,25 @@ void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Re
         again->confidence = std::max(again->confidence, word.confidence);
         if (word.inkRight > word.inkLeft) again->inkLeft = part->box.x, again->inkRight = part->box.right();
         words[i] = std::move(*again);
+    }
+}
+
+void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord) {
+    for (auto& word : words) {
+        if (!ArabicWords::lettersAndMarksOnly(text::codePoints(word.text)) || ArabicWords::arabicLetters({word}) < 2 || isWord(word.text))
+            continue;
+        const auto part = ArabicWords::glyphsUnder(region, word.box);
+        if (!part) continue;
+        const auto readings = read(*part);
+        const auto known = ArabicAgreedWords::nearlyAgreed({word}, readings, isWord);
+        if (!known || known->size() != 1) continue;
+        const auto& text = known->front().text;
+        const auto times = std::count_if(readings.begin(), readings.end(), [&](const std::vector<RecognizedWord>& reading) {
+            return std::count_if(reading.begin(), reading.end(), [&](const RecognizedWord& w) { return w.text == text; }) == 1;
+        });
+        if (times < 2) continue;
+        word.text = text;
+        word.symbols = known->front().symbols;
     }
 }
 

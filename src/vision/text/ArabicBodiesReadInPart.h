@@ -26,5 +26,11 @@ using Reader = std::function<std::vector<std::vector<RecognizedWord>>(const Text
 // another is none.
 void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord);
 
+// Each word of two Arabic letters or more, letters and marks alone, the dictionary does not
+// know ("دقبة", a joined body's teeth and dots misread): the glyphs under it are read again, and
+// the one known word two letters' changes away at most that two sizes or more read takes its
+// text, where no size reads another.
+void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord);
+
 } // namespace ArabicBodiesReadInPart
 } // namespace kelvora

@@ -3553,19 +3553,22 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop && !r.crop->singleGlyph) rereadDoubtedRunAsArabic(pass, gray, r.region, profile, r.words);
-    if (arabic && r.crop && !r.crop->singleGlyph)
-        ArabicBodiesReadInPart::mend(r.region, r.words, [&](const TextRegion& part) {
-            std::vector<std::vector<Word>> readings;
-            const auto own = prepareRegion(gray, part, profile);
-            if (!own || own->singleGlyph) return readings;
-            readings.push_back(readBarringLatin(pass, *own));
-            for (const double glyphHeight : otherArabicHeights(part, *own)) {
-                ScriptProfile scaled = profile;
-                scaled.glyphHeight = glyphHeight;
-                if (const auto again = prepareRegion(gray, part, scaled)) readings.push_back(readBarringLatin(pass, *again));
-            }
-            return readings;
-        }, dictionaryOf(pass.api));
+    const auto readArabicPartAtSizes = [&](const TextRegion& part) {
+        std::vector<std::vector<Word>> readings;
+        const auto own = prepareRegion(gray, part, profile);
+        if (!own || own->singleGlyph) return readings;
+        readings.push_back(readBarringLatin(pass, *own));
+        for (const double glyphHeight : otherArabicHeights(part, *own)) {
+            ScriptProfile scaled = profile;
+            scaled.glyphHeight = glyphHeight;
+            if (const auto again = prepareRegion(gray, part, scaled)) readings.push_back(readBarringLatin(pass, *again));
+        }
+        return readings;
+    };
+    if (arabic && r.crop && !r.crop->singleGlyph) {
+        ArabicBodiesReadInPart::mend(r.region, r.words, readArabicPartAtSizes, dictionaryOf(pass.api));
+        ArabicBodiesReadInPart::mendUnknown(r.region, r.words, readArabicPartAtSizes, dictionaryOf(pass.api));
+    }
     if (arabic && r.crop && !r.crop->singleGlyph)
         ArabicWordScraps::readInto(r.region, r.words, dictionaryOf(pass.api), [&] {
             std::vector<PixelRect> boxes;
