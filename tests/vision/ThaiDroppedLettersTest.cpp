@@ -12,7 +12,8 @@ namespace {
 namespace dropped {
 
 const std::string ho = "\u0E2B", yo = "\u0E22", saraU = "\u0E38", doDek = "\u0E14", to = "\u0E15", ko = "\u0E01",
-                  lo = "\u0E25", ngo = "\u0E07", maiYamok = "\u0E46";
+                  lo = "\u0E25", ngo = "\u0E07", maiYamok = "\u0E46", oAng = "\u0E2D", ro = "\u0E23", saraAa = "\u0E32",
+                  maiHanAkat = "\u0E31", saraI = "\u0E35";
 
 TEST(ThaiDroppedLettersTest, PutsBackALetterTheInkShowsBesideTheLabelWhereItThenReadsWords) {
     const std::string stop = ho + yo + saraU + doDek, agree = to + ko + lo + ngo;
@@ -54,6 +55,47 @@ TEST(ThaiDroppedLettersTest, PutsBackALetterTheInkShowsBesideTheLabelWhereItThen
         // The word takes the letter's ink into its box.
         if (label[0].symbols.size() > c.read.size()) {
             EXPECT_EQ(label[0].box.united(c.glyph), label[0].box) << c.name;
+        }
+    }
+}
+
+// Read alone, a first letter with a vowel over it often comes back without it ("อัตรา" as "อ"
+// and "ตรา"): where its ink reaches above the label's letters, the one mark the dictionary takes
+// goes over it, though the label read words without it.
+TEST(ThaiDroppedLettersTest, PutsAMarkTheInkShowsOverAFirstLetterReadAloneWithout) {
+    const std::string rate = oAng + maiHanAkat + to + ro + saraAa, seal = to + ro + saraAa;
+    struct Case {
+        const char* name;
+        PixelRect glyph;    // the ink before the word, 30 px letters from y = 40
+        std::string alone;  // what it reads alone
+        std::set<std::string> words;
+        std::string expected;
+    };
+    const PixelRect marked{26, 28, 28, 42}, plain{26, 40, 28, 30};
+    const std::vector<Case> cases = {
+        {"the mark the dictionary takes", marked, oAng, {seal, rate, oAng + saraI}, rate},
+        {"read alone with its mark", marked, oAng + maiHanAkat, {seal, rate}, rate},
+        // Two marks spell words as well, or none does: the ink does not tell which.
+        {"two marks the dictionary takes", marked, oAng, {seal, rate, oAng + saraI + seal}, seal},
+        {"no mark the dictionary takes", marked, oAng, {seal}, seal},
+        // The ink shows a mark the letter read alone lacks: the bare letter is not it.
+        {"the bare letter spells a word", marked, oAng, {oAng + seal}, seal},
+        // A letter as tall as the others carries no mark, and the label read words already.
+        {"no mark in the ink", plain, oAng, {seal, rate, oAng + seal}, seal},
+        // A descender, not a mark: the ink reaches below the letters too.
+        {"ink below the letters", {26, 28, 28, 54}, oAng, {seal, rate}, seal},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{testing::cellWord({to, ro, saraAa}, 60)};
+        const std::vector<PixelRect> glyphs = {c.glyph, {60, 40, 20, 30}, {82, 40, 20, 30}, {104, 40, 20, 30}};
+        ThaiDroppedLetters::restore(label, glyphs, 30, testing::knowing(c.words), [&](const PixelRect& g) {
+            return std::vector<RecognizedWord>{testing::cellWord({c.alone}, g.x)};
+        });
+        ASSERT_EQ(label.size(), 1u) << c.name;
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+        // One symbol a character, as the engine reads them, for the dictionary's stages after.
+        if (c.expected == rate) {
+            EXPECT_EQ(label[0].symbols.size(), 5u) << c.name;
         }
     }
 }

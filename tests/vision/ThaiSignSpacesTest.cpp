@@ -86,32 +86,44 @@ TEST(ThaiSignSpacesTest, TellsTheSpaceBesideASignFromTheLinesInk) {
 TEST(ThaiSignSpacesTest, GivesTheStopReadBeforeANumberBackToTheLettersItCloses) {
     // "จ. 8" read as "จ" ".8": the stop's glyph stands before the number's box.
     const std::vector<PixelRect> glyphs = {{61, 10, 32, 37}, {96, 34, 13, 13}, {128, 0, 33, 48}};
+    // The stop set by the figure, a space off the letters: a decimal mark's place.
+    const std::vector<PixelRect> byFigure = {{61, 10, 32, 37}, {112, 34, 13, 13}, {128, 0, 33, 48}};
     struct Case {
         const char* name;
-        RecognizedWord before;
-        RecognizedWord number;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
         std::vector<std::string> words;
     };
+    const RecognizedWord number = wordOf({{".", {129, 30, 8, 10}}, {"8", {137, 0, 23, 46}}}, 128, 160);
     const std::vector<Case> cases = {
-        {"after a Thai letter", wordOf({{cho, {62, 10, 46, 34}}}, 61, 109),
-         wordOf({{".", {129, 30, 8, 10}}, {"8", {137, 0, 23, 46}}}, 128, 160), {cho + ".", "8"}},
-        {"after a Latin letter", wordOf({{"a", {62, 10, 46, 34}}}, 61, 109),
-         wordOf({{".", {129, 30, 8, 10}}, {"8", {137, 0, 23, 46}}}, 128, 160), {"a", ".8"}},
-        // A stop inside the number's box is the number's own.
-        {"inside the number's box", wordOf({{ko, {62, 10, 30, 34}}}, 61, 93),
-         wordOf({{".", {95, 30, 8, 10}}, {"8", {137, 0, 23, 46}}}, 95, 160), {ko, ".8"}},
+        {"after a Thai letter", {wordOf({{cho, {62, 10, 46, 34}}}, 61, 109), number}, glyphs, {cho + ".", "8"}},
+        {"after a Latin letter", {wordOf({{"a", {62, 10, 46, 34}}}, 61, 109), number}, glyphs, {"a", ".8"}},
+        // Inside the number's box the ink tells whose the stop is.
+        {"inside the number's box, by the letters",
+         {wordOf({{ko, {62, 10, 30, 34}}}, 61, 93), wordOf({{".", {95, 30, 8, 10}}, {"8", {130, 0, 23, 46}}}, 95, 160)}, glyphs,
+         {ko + ".", "8"}},
+        {"inside the number's box, by the figure",
+         {wordOf({{ko, {62, 10, 30, 34}}}, 61, 93), wordOf({{".", {111, 30, 8, 10}}, {"8", {130, 0, 23, 46}}}, 111, 160)},
+         byFigure, {ko, ".8"}},
+        // One word from the letter to the figure: cut after the stop where it stands by the letters.
+        {"one word, by the letters", {wordOf({{cho, {62, 10, 30, 34}}, {".", {95, 30, 8, 10}}, {"8", {130, 0, 23, 46}}}, 61, 160)},
+         glyphs, {cho + ".", "8"}},
+        {"one word, by the figure", {wordOf({{cho, {62, 10, 30, 34}}, {".", {111, 30, 8, 10}}, {"8", {130, 0, 23, 46}}}, 61, 160)},
+         byFigure, {cho + ".8"}},
     };
     for (const auto& c : cases) {
-        std::vector<RecognizedWord> label = {c.before, c.number};
-        ThaiSignSpaces::mend(label, glyphs, 46);
+        std::vector<RecognizedWord> label = c.label;
+        ThaiSignSpaces::mend(label, c.glyphs, 46);
         std::vector<std::string> words;
         for (const auto& w : label) words.push_back(w.text);
         EXPECT_EQ(words, c.words) << c.name;
     }
     // The stop given back, the number stands a space off it.
-    std::vector<RecognizedWord> label = {cases[0].before, cases[0].number};
-    ThaiSignSpaces::mend(label, glyphs, 46);
-    EXPECT_EQ(textOf(label), cho + ". 8");
+    for (const std::size_t k : {0u, 4u}) {
+        std::vector<RecognizedWord> label = cases[k].label;
+        ThaiSignSpaces::mend(label, glyphs, 46);
+        EXPECT_EQ(textOf(label), cho + ". 8") << cases[k].name;
+    }
 }
 
 } // namespace signspaces

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Text.h"
@@ -48,6 +50,56 @@ std::optional<RecognizedSymbol> droppedLetterOf(const std::vector<RecognizedWord
         !std::all_of(cps.begin() + 1, cps.end(), [](char32_t c) { return thai::isMarkAbove(c) || thai::isMarkBelow(c); }))
         return std::nullopt;
     return RecognizedSymbol{read[0].text, glyph, read[0].confidence};
+}
+
+// Whether `glyph` reaches above the line's letters by a mark's height and no lower than they:
+// a letter with a vowel or tone over it. The letters' top is the median top of the pieces of
+// `glyphs` about `glyphHeight` tall.
+bool carriesMarkAbove(const PixelRect& glyph, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    std::vector<int> tops, bottoms;
+    for (const auto& g : glyphs)
+        if (std::abs(g.height - glyphHeight) <= glyphHeight / 6) tops.push_back(g.y), bottoms.push_back(g.bottom());
+    if (tops.empty()) return false;
+    std::nth_element(tops.begin(), tops.begin() + tops.size() / 2, tops.end());
+    std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
+    const int top = tops[tops.size() / 2], bottom = bottoms[bottoms.size() / 2];
+    return glyph.y <= top - glyphHeight / 4 && glyph.bottom() <= bottom + glyphHeight / 6;
+}
+
+// The consonants whose own stroke stands above the others' tops.
+bool risesAboveLetters(char32_t c) { return c == 0x0E1B || c == 0x0E1D || c == 0x0E1F || c == 0x0E2C; }
+
+// The readings of a letter read alone whose ink carries a mark above: its own where it holds
+// one, else the consonant under each vowel or tone that stands over a letter alone; none for a
+// consonant whose own stroke could be the ink taken for the mark.
+std::vector<std::string> markedReadingsOf(const std::string& letter) {
+    const auto cps = text::codePoints(letter);
+    if (std::any_of(cps.begin(), cps.end(), thai::isMarkAbove)) return {letter};
+    if (cps.size() != 1 || risesAboveLetters(cps[0])) return {};
+    std::vector<std::string> out;
+    for (const char* mark : {"\u0E31", "\u0E34", "\u0E35", "\u0E36", "\u0E37", "\u0E47", "\u0E48", "\u0E49"}) out.push_back(letter + mark);
+    return out;
+}
+
+// The letters of `words` outside dictionary words (an abbreviation's aside), and the words.
+std::pair<std::size_t, std::size_t> lettersOutsideWords(const std::vector<RecognizedWord>& words,
+                                                        const MarkedScriptWords::Dictionary& isWord) {
+    const auto fit = MarkedScriptWords::dictionaryFit(words, isWord);
+    const std::size_t alone = MarkedScriptWords::abbreviationLetters(words);
+    return {fit.first > alone ? fit.first - alone : 0, fit.second};
+}
+
+// `label` with `letter` (read over `glyph`, a symbol each) put back at the start or end of its
+// word `word`.
+std::vector<RecognizedWord> withLetterAt(const std::vector<RecognizedWord>& label, std::size_t word, const PixelRect& glyph,
+                                         const std::vector<RecognizedSymbol>& letter, bool leading) {
+    auto changed = label;
+    RecognizedWord& c = changed[word];
+    c.symbols.insert(leading ? c.symbols.begin() : c.symbols.end(), letter.begin(), letter.end());
+    c.rejoinText();
+    c.box = c.box.united(glyph);
+    if (c.inkRight > c.inkLeft) c.inkLeft = std::min(c.inkLeft, glyph.x), c.inkRight = std::max(c.inkRight, glyph.right());
+    return changed;
 }
 
 } // namespace
@@ -111,22 +163,33 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
         if (after) gaps.push_back({order[k], after, false});
     }
     if (gaps.empty()) return;
-    const auto outside = [&](const std::vector<RecognizedWord>& words) {
-        const auto fit = MarkedScriptWords::dictionaryFit(words, isWord);
-        const std::size_t alone = MarkedScriptWords::abbreviationLetters(words);
-        return std::pair<std::size_t, std::size_t>{fit.first > alone ? fit.first - alone : 0, fit.second};
-    };
-    const auto read = outside(label);
+    const auto read = lettersOutsideWords(label, isWord);
     for (const auto& gap : gaps) {
         const auto letter = droppedLetterOf(readAlone(*gap.glyph), *gap.glyph);
         if (!letter || (gap.leading && isRepeatMark(letter->text))) continue;
-        auto changed = label;
-        RecognizedWord& c = changed[gap.word];
-        c.symbols.insert(gap.leading ? c.symbols.begin() : c.symbols.end(), *letter);
-        c.rejoinText();
-        c.box = c.box.united(*gap.glyph);
-        if (c.inkRight > c.inkLeft) c.inkLeft = std::min(c.inkLeft, gap.glyph->x), c.inkRight = std::max(c.inkRight, gap.glyph->right());
-        const auto now = outside(changed);
+        // Read alone, a letter's mark is often lost: where its ink shows one, the one mark that
+        // the dictionary takes goes over it, and the label need read no better than without.
+        if (gap.leading && carriesMarkAbove(*gap.glyph, glyphs, glyphHeight)) {
+            std::optional<std::vector<RecognizedWord>> best;
+            std::pair<std::size_t, std::size_t> bestFit;
+            bool tied = false;
+            for (const auto& text : markedReadingsOf(letter->text)) {
+                std::vector<RecognizedSymbol> symbols;
+                for (const char32_t c : text::codePoints(text))
+                    symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), letter->box, letter->confidence);
+                auto changed = withLetterAt(label, gap.word, *gap.glyph, symbols, true);
+                const auto fit = lettersOutsideWords(changed, isWord);
+                if (best && fit == bestFit) tied = true;
+                if (!best || fit < bestFit) best = std::move(changed), bestFit = fit, tied = false;
+            }
+            if (best && !tied && bestFit.first <= read.first && bestFit.second <= read.second) {
+                label = std::move(*best);
+                return;
+            }
+            continue;
+        }
+        auto changed = withLetterAt(label, gap.word, *gap.glyph, {*letter}, gap.leading);
+        const auto now = lettersOutsideWords(changed, isWord);
         const bool words = now.first == 0 && read.first > 0;
         const bool longer = now.first <= read.first && now.second < read.second;
         if (!words && !longer && !isRepeatMark(letter->text)) continue;

@@ -16,6 +16,8 @@ namespace kelvora {
 // often takes in. Such a letter, read alone, goes back to its word where the label then reads
 // as dictionary words and did not before, or as fewer, longer words. Mai yamok or paiyannoi
 // read alone after a run's last word goes back to it whatever the words: it follows whole words.
+// A first letter read alone without the vowel or tone its ink carries over it takes the one mark
+// the dictionary then takes, though the label read words without the letter.
 class ThaiDroppedLetters {
 public:
     // Reads one glyph of the line alone.

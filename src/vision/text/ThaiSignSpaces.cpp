@@ -62,20 +62,55 @@ void setApart(RecognizedWord& a, RecognizedWord& b, const FreeRun& run) {
     b.inkLeft = run.to;
 }
 
-// "อ" ".14": the stop's glyph stands before the number's box, after the letters it closes.
+// Whether the small glyph `dot` stands by the ink before it, a space off the ink after it, as an
+// abbreviation's stop does before a number ("จ. 8"), unlike a decimal mark.
+bool standsByLetters(const PixelRect& dot, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    int before = INT_MIN, after = INT_MAX;
+    for (const auto& g : glyphs) {
+        if (g == dot) continue;
+        if (g.right() <= dot.centerX()) before = std::max(before, g.right());
+        if (g.x >= dot.centerX()) after = std::min(after, g.x);
+    }
+    if (before == INT_MIN || after == INT_MAX) return false;
+    const int space = after - dot.right();
+    return space >= glyphHeight / 5 && space > 2 * (dot.x - before);
+}
+
+// The stop's glyph after letters boxed `letters`, before a number whose first figure is boxed
+// `figure`: a small glyph on the line between them, before the number's box `number` or inside
+// it where the ink sets it by the letters.
+const PixelRect* stopGlyphBefore(const PixelRect& letters, const PixelRect& figure, const PixelRect& number,
+                                 const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    const PixelRect* dot = nullptr;
+    for (const auto& g : glyphs)
+        if (g.height <= 0.45 * glyphHeight && g.width <= 0.6 * glyphHeight && g.centerX() > letters.x && g.right() <= figure.x &&
+            (g.centerX() < number.x || standsByLetters(g, glyphs, glyphHeight)))
+            dot = &g;
+    return dot;
+}
+
+bool isFigureSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && isAsciiDigit(s.text[0]); }
+
+// "อ" ".14", or "อ.14" read as one word: the stop goes back to the letters it closes.
 void returnStops(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        const auto& symbols = label[k].symbols;
+        const auto stop = std::find_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return s.text == "."; });
+        if (stop == symbols.begin() || stop == symbols.end() || stop + 1 == symbols.end() ||
+            !std::all_of(symbols.begin(), stop, [](const RecognizedSymbol& s) { return thai::isLetterOrMark(firstOf(s.text)); }) ||
+            !std::all_of(stop + 1, symbols.end(), isFigureSymbol))
+            continue;
+        PixelRect letters;
+        for (auto it = symbols.begin(); it != stop; ++it) letters = letters.united(it->box);
+        if (stopGlyphBefore(letters, (stop + 1)->box, letters, glyphs, glyphHeight))
+            splitWordAt(label, k, static_cast<std::size_t>(stop - symbols.begin()));
+    }
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &a = label[k - 1], &b = label[k];
         if (b.symbols.size() < 2 || b.symbols.front().text != "." || !thai::isLetterOrMark(lastOf(a.text)) ||
-            !std::all_of(b.symbols.begin() + 1, b.symbols.end(),
-                         [](const RecognizedSymbol& s) { return s.text.size() == 1 && isAsciiDigit(s.text[0]); }))
+            !std::all_of(b.symbols.begin() + 1, b.symbols.end(), isFigureSymbol))
             continue;
-        // A small glyph on the line, between the letters' box and the first figure's glyph.
-        const PixelRect* dot = nullptr;
-        for (const auto& g : glyphs)
-            if (g.height <= 0.45 * glyphHeight && g.width <= 0.6 * glyphHeight && g.centerX() > a.box.x &&
-                g.right() <= b.symbols[1].box.x && g.centerX() < b.box.x)
-                dot = &g;
+        const PixelRect* dot = stopGlyphBefore(a.box, b.symbols[1].box, b.box, glyphs, glyphHeight);
         if (!dot) continue;
         RecognizedSymbol stop = b.symbols.front();
         stop.box = *dot;
@@ -94,7 +129,7 @@ void returnStops(std::vector<RecognizedWord>& label, const std::vector<PixelRect
 } // namespace
 
 void ThaiSignSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
-    if (label.size() < 2 || glyphs.empty() || glyphHeight <= 0) return;
+    if (label.empty() || glyphs.empty() || glyphHeight <= 0) return;
     std::stable_sort(label.begin(), label.end(), [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
     returnStops(label, glyphs, glyphHeight);
     // The engine's boxes stray about half a letter off the ink.
