@@ -107,7 +107,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
 
 const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
                                           "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ",
-                                          "έως", "Εως", "ος", "Σεπ", "μου", "Σου"};
+                                          "έως", "Εως", "ος", "Σεπ", "μου", "Σου", "σεζόν"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -142,6 +142,10 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"a longer one after figures", {"έως", "2", "Iouviou"}, "έως 2 Ιουνίου"},
         {"two vowels stressed as likely", {"katw"}, "katw"},
         {"a serif Sigma and pi", {"Δευ,", "8", "Lem", "·", "7:15"}, "Δευ, 8 Σεπ · 7:15"},
+        {"a word read partly in Greek", {"έως", "τic", "18:40"}, "έως τις 18:40"},
+        {"a zeta's tail read as a cedilla", {"LeÇov", "2,"}, "Σεζόν 2,"},
+        {"a serif epsilon read as a g", {"Διαθέσιμο", "og", "4K"}, "Διαθέσιμο σε 4K"},
+        {"Greek letters alone the dictionary does not know", {"Σεζον"}, "Σεζον"},
     };
     const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
     for (const auto& c : cases) {

@@ -155,6 +155,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'c': return U"ες";
     case U'd': return U"δ";
     case U'e': return U"ε";
+    // A small serif epsilon whose lower bowl the face curls below the line.
+    case U'g': return U"ε";
     case U'é': return U"έ";
     case U'i': return U"ι";
     case U'í': return U"ί";
@@ -175,6 +177,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'y': return U"γυ";
     case U'A': return U"ΑΔΛ";
     case U'B': return U"Β";
+    // A zeta's tail curling below the line, read as a cedilla.
+    case U'Ç': return U"ζ";
     case U'E': return U"Ε";
     case U'H': return U"Η";
     case U'I': return U"Ι";
@@ -307,8 +311,12 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         const auto below = lettersBelowBaseline(label, i, letterBoxes);
         const auto descends = [](char32_t c) { return LetterCase::descenders.find(c) != std::u32string_view::npos; };
         std::vector<std::u32string> choices;
+        bool latinRead = false;
         for (std::size_t k = 0; k < end; ++k) {
-            std::u32string greek(greekFor(letters[k]));
+            // A word the model read partly in Greek keeps its Greek letters ("τic" for "τις").
+            const bool own = ScriptText::scriptOf(letters[k]) == USCRIPT_GREEK && u_isalpha(static_cast<UChar32>(letters[k]));
+            latinRead = latinRead || !own;
+            std::u32string greek = own ? std::u32string(1, letters[k]) : std::u32string(greekFor(letters[k]));
             // An epsilon under its tonos stands as tall as a capital: opening a word amid the
             // label, it is likelier than a capital ("Ewe" for "έως").
             if (k == 0 && i > 0 && letters[k] == U'E') greek = U"έΕ";
@@ -320,7 +328,7 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
                 if (!below.empty() && below[k] && descends(c)) fitting.push_back(c);
             choices.push_back(fitting.empty() ? greek : fitting);
         }
-        if (choices.size() != end) continue;
+        if (choices.size() != end || !latinRead) continue;
         // Capitals alone are a Latin code ("MB", "OK").
         if (std::all_of(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(end), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)) != 0; }))
             continue;
@@ -330,6 +338,14 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         // a tie they leave leaves the word as read. Latin glyphs carry no tonos: where no plain
         // spelling is known, each spelling is tried again with the tonos on one of its vowels
         // (`Z w v n` for "Ζώνη").
+        // The dictionary holds a word opening a sentence in small letters ("Σεζόν" as "σεζόν").
+        const auto known = [&](std::u32string spelled) {
+            if (isWord(text::fromCodePoints(spelled))) return true;
+            if (spelled.size() < 2 || !u_isupper(static_cast<UChar32>(spelled[0])) || u_isupper(static_cast<UChar32>(spelled[1])))
+                return false;
+            spelled[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(spelled[0])));
+            return isWord(text::fromCodePoints(spelled));
+        };
         std::vector<std::u32string> found;
         std::size_t best = SIZE_MAX;
         const auto search = [&] {
@@ -344,7 +360,7 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
                     if (marked) spelled[stressed - 1] = marked;
                     // A sigma ending a word is written final.
                     if (spelled.back() == U'σ') spelled.back() = U'ς';
-                    if ((stressed == 0 || marked) && cost <= best && isWord(text::fromCodePoints(spelled))) {
+                    if ((stressed == 0 || marked) && cost <= best && known(spelled)) {
                         if (cost < best) found.clear();
                         best = cost, found.push_back(spelled + letters.substr(end));
                     }
