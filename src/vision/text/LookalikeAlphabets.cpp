@@ -288,6 +288,14 @@ void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     }
 }
 
+bool LookalikeAlphabets::knowsWord(const std::string& word, const Dictionary& isWord) {
+    if (isWord(word)) return true;
+    std::u32string s = text::codePoints(word);
+    if (s.size() < 2 || !u_isupper(static_cast<UChar32>(s[0])) || u_isupper(static_cast<UChar32>(s[1]))) return false;
+    s[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(s[0])));
+    return isWord(text::fromCodePoints(s));
+}
+
 void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
     using namespace lookalikeAlphabets;
     for (std::size_t i = 0; i < label.size(); ++i) {
@@ -338,14 +346,7 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         // a tie they leave leaves the word as read. Latin glyphs carry no tonos: where no plain
         // spelling is known, each spelling is tried again with the tonos on one of its vowels
         // (`Z w v n` for "Ζώνη").
-        // The dictionary holds a word opening a sentence in small letters ("Σεζόν" as "σεζόν").
-        const auto known = [&](std::u32string spelled) {
-            if (isWord(text::fromCodePoints(spelled))) return true;
-            if (spelled.size() < 2 || !u_isupper(static_cast<UChar32>(spelled[0])) || u_isupper(static_cast<UChar32>(spelled[1])))
-                return false;
-            spelled[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(spelled[0])));
-            return isWord(text::fromCodePoints(spelled));
-        };
+        const auto known = [&](const std::u32string& spelled) { return knowsWord(text::fromCodePoints(spelled), isWord); };
         std::vector<std::u32string> found;
         std::size_t best = SIZE_MAX;
         const auto search = [&] {

@@ -31,6 +31,10 @@ public:
     // that does too ("Lou" for "μου"), and of two known words as likely the one whose letters'
     // feet match the glyphs' stands ("oc" for "σε", not "ος").
     using Dictionary = std::function<bool(const std::string&)>;
+    // Whether `isWord` knows `word`, or a word opening with a capital in small letters: the
+    // dictionary holds a word opening a sentence so ("Σεζόν" as "σεζόν").
+    static bool knowsWord(const std::string& word, const Dictionary& isWord);
+
     static void restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord);
 
     // The line model parts a short code of mixed case it reads in look-alikes of its own ("Νοι ΤΕ"
