@@ -156,6 +156,34 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
     }
 }
 
+TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheCyrillicWordItsLettersSpell) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a bold short i read as an n", {"Min", "дім"}, "Мій дім"},
+        {"its closing sign stays", {"Min,", "дім"}, "Мій, дім"},
+        {"a word read partly in Cyrillic", {"Мiй", "дім"}, "Мій дім"},
+        {"the likeliest letters win", {"no", "черзі"}, "по черзі"},
+        {"Latin capitals alone", {"Ciм", "HDR"}, "Сім HDR"},
+        {"a letter of no Cyrillic twin", {"Wi-Fi", "дім"}, "Wi-Fi дім"},
+        {"a unit after figures", {"5", "op"}, "5 op"},
+        {"no known word", {"Mix", "дім"}, "Mix дім"},
+        {"two spellings as likely", {"nn"}, "nn"},
+        {"Cyrillic letters alone", {"Мін"}, "Мін"},
+    };
+    const std::set<std::string> words = {"мій", "дім", "по", "черзі", "йо", "сім", "пй", "йп", "ор", "мій"};
+    const auto isWord = [&](const std::string& w) { return words.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = testing::spacedLabel(c.read);
+        LookalikeAlphabets::restoreCyrillicWords(label, isWord);
+        EXPECT_EQ(testing::labelText(label), c.expected);
+    }
+}
+
 // "oc" spells "σε" and "ος" alike; a final sigma's tail drops below the line the label's other
 // words stand on, an epsilon stays on it. A glyph that drops below it is a descender.
 TEST(LookalikeAlphabetsTest, GreekLettersAreToldByTheirFeet) {

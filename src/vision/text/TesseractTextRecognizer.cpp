@@ -4045,6 +4045,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 AlphabetCapitals::restore(label, greek, dictionaryOf(pass.api));
                 LookalikeAlphabets::mend(label, greek);
                 if (greek) LookalikeAlphabets::restoreGreekWords(label, dictionaryOf(pass.api));
+                else LookalikeAlphabets::restoreCyrillicWords(label, dictionaryOf(pass.api));
                 UnitStops::restore(label, gray);
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
