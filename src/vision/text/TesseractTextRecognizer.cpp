@@ -100,6 +100,7 @@
 #include "vision/text/FlaggedOnes.h"
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
+#include "vision/text/GreekAscenders.h"
 #include "vision/text/GreekCapitalInk.h"
 #include "vision/text/GreekDoubtedWords.h"
 #include "vision/text/GreekLatinUnits.h"
@@ -4050,6 +4051,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             if (!key && greek) GreekWordSpaces::restoreUnreadIotas(label, gray, dictionaryOf(pass.api));
+            if (!key && greek) GreekAscenders::mend(label, dictionaryOf(pass.api));
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
             if (!key && lineScript) {
@@ -4060,6 +4062,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 AlphabetCapitals::restore(label, greek, dictionaryOf(pass.api));
                 LookalikeAlphabets::mend(label, greek);
                 if (greek) LookalikeAlphabets::restoreGreekWords(label, dictionaryOf(pass.api));
+                else LookalikeAlphabets::restoreCyrillicWords(label, dictionaryOf(pass.api));
                 UnitStops::restore(label, gray);
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
