@@ -773,6 +773,30 @@ TEST(CurrencySignsTest, ASignWiderThanAnyFigureReadAsADigitIsTheSign) {
     }
 }
 
+// The shekel set tight before a "1" runs into it: the figures 20 wide and 30 tall, the "1" read
+// alone over a mark as wide as the sign and the figure together, its box stretched over both.
+TEST(CurrencySignsTest, ASignRunIntoTheFigureAfterItIsPutBackBeforeTheFigure) {
+    struct Case {
+        const char* name;
+        PixelRect first;  // the mark under the "1", and the engine's box of it
+        const char* languages;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"sign and figure as one", {-26, 0, 46, 30}, "heb+eng", "\u20AA1,049.99"},
+        {"figure's width", {0, 0, 20, 30}, "heb+eng", "1,049.99"},
+        {"short wide mark", {-26, 10, 46, 14}, "heb+eng", "1,049.99"},
+        {"narrow sign's locale", {-26, 0, 46, 30}, "eng", "1,049.99"},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords("1,049.99");
+        words.front().symbols.front().box = c.first;
+        words.front().fitToSymbols();
+        restoreUnreadCurrencySign(words, marksOf(words), c.languages);
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
+    }
+}
+
 // A won sign 24 px wide drawn as blocks from `x`: a "W" of three stems meeting at its foot, and
 // two bars across its middle where `barred`.
 std::vector<PixelRect> amidWordsWonInk(int x, bool barred) {
