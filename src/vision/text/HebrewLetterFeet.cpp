@@ -88,24 +88,20 @@ void HebrewLetterFeet::mend(std::vector<RecognizedWord>& label, Pix* gray, const
             return out;
         };
         bool changed = false;
-        for (auto& s : w.symbols) {
-            if (s.text != feetTav) continue;
-            s.text = feetHet;
-            if (isWord(letters()) && leftLegStraight(gray, s.box)) {
-                changed = true;
-                continue;
+        // Each letter read as `read` becomes `meant` where the word is known so and its ink shows it.
+        const auto mendEach = [&](const std::string& read, const std::string& meant, bool (*inkShows)(Pix*, const PixelRect&)) {
+            for (auto& s : w.symbols) {
+                if (s.text != read) continue;
+                s.text = meant;
+                if (isWord(letters()) && inkShows(gray, s.box)) {
+                    changed = true;
+                    continue;
+                }
+                s.text = read;
             }
-            s.text = feetTav;
-        }
-        for (auto& s : w.symbols) {
-            if (s.text != feetNun) continue;
-            s.text = feetGimel;
-            if (isWord(letters()) && footStandsApart(gray, s.box)) {
-                changed = true;
-                continue;
-            }
-            s.text = feetNun;
-        }
+        };
+        mendEach(feetTav, feetHet, leftLegStraight);
+        mendEach(feetNun, feetGimel, footStandsApart);
         if (changed) w.rejoinText();
     }
 }
