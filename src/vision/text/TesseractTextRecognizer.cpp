@@ -2243,6 +2243,15 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             tail && HangulParticles::takeSyllable(words[i], {*tail}))
             candidates.erase(std::remove(candidates.begin(), candidates.end(), i), candidates.end());
     }
+    // Syllables the code's capitals led on into letters and signs are read barred the same way.
+    for (std::size_t i = 0; hangul && i < words.size(); ++i) {
+        const std::size_t code = HangulParticles::codeBeforeMisreadSyllables(words[i]);
+        if (code == 0) continue;
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+        if (const auto tail = readPart(pass, gray, region, words, i, profile, 0.0f);
+            tail && HangulParticles::takeSyllablesAfterCode(words[i], code, *tail))
+            candidates.erase(std::remove(candidates.begin(), candidates.end(), i), candidates.end());
+    }
     // Whether word `i` was read again as the line's script.
     auto tryWord = [&](std::size_t i) {
         const Word& w = words[i];
