@@ -139,5 +139,36 @@ TEST(PlusSignInkTest, DropsALetterReadOnAPlusSetCloseAfterACapital) {
     }
 }
 
+// A capital "H" as a block at x 10..40, then a plus (or a "t" of a stem, a bar near its top and a
+// foot turned right) 28 px tall at x 50..78, read as a "t" after the capital.
+TEST(PlusSignInkTest, ReadsAPlusReadAsALetterAfterACapital) {
+    const std::vector<PixelRect> plus = {{50, 24, 28, 4}, {62, 12, 4, 28}};
+    const std::vector<PixelRect> tee = {{50, 18, 28, 4}, {58, 12, 4, 28}, {58, 36, 20, 4}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> sign;
+        const char* read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a plus read as a t", plus, "Ht", "H+"},
+        {"a t drawn", tee, "Ht", "Ht"},
+        // After a small letter the "t" ends a word.
+        {"after a small letter", plus, "ht", "ht"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> ink = c.sign;
+        ink.push_back({10, 6, 30, 34});
+        const auto gray = inkBlocks(90, 48, ink);
+        RecognizedWord w;
+        w.symbols = {{std::string(1, c.read[0]), {10, 6, 30, 34}, 0.9f}, {std::string(1, c.read[1]), {49, 11, 30, 30}, 0.8f}};
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label{w};
+        EXPECT_EQ(PlusSignInk::restorePlusReadAsLetter(label, gray.get()), std::string(c.expected) != c.read);
+        EXPECT_EQ(label[0].text, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -3993,6 +3993,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin) DigitRuns::restorePercentSignsTakenForCurrency(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::dropLettersReadOnPlus(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::restorePlusReadAsLetter(label, gray);
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
