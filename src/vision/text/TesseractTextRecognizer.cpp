@@ -3698,7 +3698,7 @@ std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadR
         std::string first;
         for (const auto& w : read[i].words) first += w.text;
         const bool again = text::graphemeCount(first) <= 1 || (allKeypadCharacters(first) && !allDigits(read[i].words));
-        if (read[i].crop && again)
+        if (read[i].crop && again && !LoneHanGlyphs::isSureGlyph(read[i].words))
             if (const auto digitHeight = keypadDigitHeight(read, i)) rereads[i] = readAsKeys(pass, read[i], *digitHeight);
     }
     return rereads;
