@@ -3725,7 +3725,7 @@ std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadR
         std::string first;
         for (const auto& w : read[i].words) first += w.text;
         const bool again = text::graphemeCount(first) <= 1 || (allKeypadCharacters(first) && !allDigits(read[i].words));
-        if (read[i].crop && again)
+        if (read[i].crop && again && !LoneHanGlyphs::isSureGlyph(read[i].words))
             if (const auto digitHeight = keypadDigitHeight(read, i)) rereads[i] = readAsKeys(pass, read[i], *digitHeight);
     }
     return rereads;
@@ -4020,6 +4020,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin) DigitRuns::restorePercentSignsTakenForCurrency(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::dropLettersReadOnPlus(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::restorePlusReadAsLetter(label, gray);
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
