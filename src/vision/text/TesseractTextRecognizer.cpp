@@ -2881,7 +2881,7 @@ void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, co
     for (const auto& f : found) {
         const auto read = readMarkAlone(pass, gray, f.ink, region.glyphHeight, profile);
         if (read.size() != 1 || text::graphemeCount(read[0].text) != 1 || !ScriptReading::isCompoundWord(read[0].text) ||
-            read[0].confidence < 0.8f)
+            read[0].confidence < 0.8f || ScriptReading::opensNextWord(words, f.word, read[0].text))
             continue;
         words[f.word].endWithGlyph(f.firstSymbol, read[0].text, f.ink, read[0].confidence);
     }
