@@ -3513,7 +3513,17 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
             Pass alone = own ? pass.withModel(*own) : pass;
             const EngineSetting barred(alone.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
-            return readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+            auto read = readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+            if (!languages.starts_with("chi") || !pass.variant || pass.variants.empty()) return read;
+            return HanFigureUnits::surerReading(std::move(read), ink, [&] {
+                tesseract::TessBaseAPI* other = pass.variant(0);
+                if (!other) return std::vector<Word>{};
+                Pass forms = pass.withModel(*other);
+                const EngineSetting otherBarred(forms.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+                auto otherRead = readMarkAlone(forms, gray, ink, r.region.glyphHeight, profile);
+                HanVariantForms::intoFormsOf(otherRead, pass.model);
+                return otherRead;
+            }, [&](const std::string& glyph) { return HanVariantForms::setsGlyph(pass.variants[0], glyph); });
         });
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
