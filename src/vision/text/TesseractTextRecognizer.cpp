@@ -2892,7 +2892,7 @@ void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, co
     for (const auto& f : found) {
         const auto read = readMarkAlone(pass, gray, f.ink, region.glyphHeight, profile);
         if (read.size() != 1 || text::graphemeCount(read[0].text) != 1 || !ScriptReading::isCompoundWord(read[0].text) ||
-            read[0].confidence < 0.8f)
+            read[0].confidence < 0.8f || ScriptReading::opensNextWord(words, f.word, read[0].text))
             continue;
         words[f.word].endWithGlyph(f.firstSymbol, read[0].text, f.ink, read[0].confidence);
     }
@@ -3524,7 +3524,17 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
             Pass alone = own ? pass.withModel(*own) : pass;
             const EngineSetting barred(alone.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
-            return readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+            auto read = readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+            if (!languages.starts_with("chi") || !pass.variant || pass.variants.empty()) return read;
+            return HanFigureUnits::surerReading(std::move(read), ink, [&] {
+                tesseract::TessBaseAPI* other = pass.variant(0);
+                if (!other) return std::vector<Word>{};
+                Pass forms = pass.withModel(*other);
+                const EngineSetting otherBarred(forms.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+                auto otherRead = readMarkAlone(forms, gray, ink, r.region.glyphHeight, profile);
+                HanVariantForms::intoFormsOf(otherRead, pass.model);
+                return otherRead;
+            }, [&](const std::string& glyph) { return HanVariantForms::setsGlyph(pass.variants[0], glyph); });
         });
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
