@@ -623,6 +623,23 @@ TEST(ReadingRefinementTest, TellsARangeDashByTheFiguresMarksOfTheirOwn) {
     }
 }
 
+// "Leçon 4 – le" with capitals and figures 30 px tall: "L" touches "eç", whose cedilla hangs 9 px
+// under the line, so their mark stands taller than any capital; a dash set apart is weighed
+// against the "4" alone, where against the joined mark too an en dash would pass for a hyphen.
+TEST(ReadingRefinementTest, TellsADashByTheCapitalsMarksOfTheirOwn) {
+    for (const auto& [length, expected] : std::vector<std::pair<int, std::string>>{{17, "\u2013"}, {10, "-"}}) {
+        const PixelRect lec{0, 0, 50, 39};
+        const std::vector<PixelRect> on = pitch(52, 2), le = pitch(150, 2);
+        const PixelRect four{90, 0, 18, 30}, dash{120, 18, length, 3};
+        std::vector<RecognizedWord> words = {
+            word("Le\u00E7on", {0, 0, 82, 39}, {{0, 0, 16, 30}, {18, 10, 14, 20}, {34, 10, 14, 29}, on[0], on[1]}),
+            word("4", four), word("-", dash), word("le", le.front().united(le.back()), le)};
+        std::vector<PixelRect> glyphs = {lec, on[0], on[1], four, dash, le[0], le[1]};
+        refineReadings(words, glyphs);
+        EXPECT_EQ(words[2].text, expected) << length;
+    }
+}
+
 // "4강 – 과거" with syllables 40 px tall, a face whose figure stands as tall: a dash set apart
 // among Hangul is weighed against the syllables, an en dash half their height, where against the
 // figure alone it would pass for a hyphen. "과" and "거" are two marks each, the lead's shorter.

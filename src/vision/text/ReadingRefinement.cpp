@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "vision/text/AccentMarks.h"
-#include "vision/text/HangulCells.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewRepeatedMarks.h"
@@ -353,27 +352,33 @@ std::optional<double> smallLetterPitch(const std::vector<RecognizedWord>& words)
 
 std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 const std::optional<double>& xHeight) {
+    const auto measures = [](const std::string& text) {
+        return (text.size() == 1 && ((text[0] >= '0' && text[0] <= '9') || (text[0] >= 'A' && text[0] <= 'Z'))) ||
+               HebrewMarks::isLetter(text);
+    };
     std::vector<PixelRect> tall, capitals;
     std::size_t hebrew = 0, greek = 0, letters = 0;
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
             if (hasLetter(s.text)) ++letters;
             if (isGreekLetter(s.text)) ++greek;
-            const bool hebrewLetter = HebrewMarks::isLetter(s.text);
-            if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
-                hebrewLetter) {
+            if (measures(s.text)) {
                 tall.push_back(inkOf(s.box, glyphs));
-                if (hebrewLetter) ++hebrew;
+                if (HebrewMarks::isLetter(s.text)) ++hebrew;
             } else if (ScriptText::isCyrillicOrGreekCapital(s.text)) {
                 capitals.push_back(inkOf(s.box, glyphs));
             }
         }
-    // A mark a syllable shares is the syllable's height ("F열" touching, or a figure's box
-    // stretched over the syllable after it): the others measure, where there are any.
+    // A mark shared with a symbol of another height is the height of their ink together ("F열"
+    // touching, a figure's box stretched over the syllable after it, a capital run into the
+    // cedilla or accent of a letter beside it): the others measure, where there are any.
     std::vector<PixelRect> own;
     for (const auto& t : tall) {
-        const auto over = HangulCells::symbolsOver(t, words);
-        if (over.symbols < 2 || !over.syllable) own.push_back(t);
+        bool alone = true;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols)
+                alone = alone && (s.box.centerX() < t.x || s.box.centerX() >= t.right() || measures(s.text));
+        if (alone) own.push_back(t);
     }
     if (!own.empty()) tall = std::move(own);
     // Greek and Cyrillic capitals measure only a line without figures or Latin capitals: the
