@@ -10,6 +10,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ThaiLetters.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -60,9 +61,7 @@ bool carriesMarkAbove(const PixelRect& glyph, const std::vector<PixelRect>& glyp
     for (const auto& g : glyphs)
         if (std::abs(g.height - glyphHeight) <= glyphHeight / 6) tops.push_back(g.y), bottoms.push_back(g.bottom());
     if (tops.empty()) return false;
-    std::nth_element(tops.begin(), tops.begin() + tops.size() / 2, tops.end());
-    std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
-    const int top = tops[tops.size() / 2], bottom = bottoms[bottoms.size() / 2];
+    const int top = upperMedian(std::move(tops)), bottom = upperMedian(std::move(bottoms));
     return glyph.y <= top - glyphHeight / 4 && glyph.bottom() <= bottom + glyphHeight / 6;
 }
 
