@@ -102,6 +102,8 @@ void returnStops(std::vector<RecognizedWord>& label, const std::vector<PixelRect
             continue;
         PixelRect letters;
         for (auto it = symbols.begin(); it != stop; ++it) letters = letters.united(it->box);
+        // The letters' box given for the number's, which no stop stands before: in one word,
+        // only the ink sets the stop by the letters.
         if (stopGlyphBefore(letters, (stop + 1)->box, letters, glyphs, glyphHeight))
             splitWordAt(label, k, static_cast<std::size_t>(stop - symbols.begin()));
     }
