@@ -748,13 +748,16 @@ TEST(CurrencySignsTest, ASignReadAsADigitOrUnderADigitsBoxIsTold) {
 
 // The shekel read as a "7" before an amount's figures 20 wide: its mark is half as wide again as
 // theirs. A "7" of the figures' width is a figure, and so is a wide mark where the locale's sign
-// is no wider than a figure.
+// is no wider than a figure. Set tight before a "1", the sign runs into it, and the "1" is read
+// alone, its box stretched over the mark of both.
 TEST(CurrencySignsTest, ASignWiderThanAnyFigureReadAsADigitIsTheSign) {
     struct Case {
         const char* name;
-        PixelRect first;  // the mark under the "7"
+        PixelRect first;  // the mark under the first figure read
         const char* languages;
         const char* expected;
+        const char* reading = "71,049.99";
+        bool boxOverMark = false;  // the engine's box of the figure is the mark's
     };
     const Case cases[] = {
         {"wide mark", {-10, 0, 32, 30}, "heb+eng", "\u20AA1,049.99"},
@@ -763,9 +766,17 @@ TEST(CurrencySignsTest, ASignWiderThanAnyFigureReadAsADigitIsTheSign) {
         // The sign and the "1" after it run into one mark, wider than the sign alone.
         {"sign and figure as one", {-22, 0, 44, 30}, "heb+eng", "71,049.99"},
         {"narrow sign's locale", {-10, 0, 32, 30}, "eng", "71,049.99"},
+        {"sign run into the figure", {-26, 0, 46, 30}, "heb+eng", "\u20AA1,049.99", "1,049.99", true},
+        {"figure's width, box over it", {0, 0, 20, 30}, "heb+eng", "1,049.99", "1,049.99", true},
+        {"short mark run into the figure", {-26, 10, 46, 14}, "heb+eng", "1,049.99", "1,049.99", true},
+        {"run into the figure, narrow sign's locale", {-26, 0, 46, 30}, "eng", "1,049.99", "1,049.99", true},
     };
     for (const auto& c : cases) {
-        auto words = signTestWords("71,049.99");
+        auto words = signTestWords(c.reading);
+        if (c.boxOverMark) {
+            words.front().symbols.front().box = c.first;
+            words.front().fitToSymbols();
+        }
         auto marks = marksOf(words);
         marks.front() = c.first;
         restoreUnreadCurrencySign(words, marks, c.languages);

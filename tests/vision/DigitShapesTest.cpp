@@ -244,6 +244,41 @@ TEST(DigitShapesTest, ReadsAnEightThatADegreeSignFollows) {
     }
 }
 
+// An "S": its top arc curves down to the bowl on the left, clear of the glyph's top-left corner.
+Glyph capitalS(int x) {
+    return {{{x + 6, top, wide - 6, stroke}, {x + 3, top + 3, 4, 4}, {x, top + 6, stroke, 8}, {x, top + 13, wide, stroke},
+             {x + wide - stroke, top + 13, stroke, 17}, {x, top + tall - stroke, wide, stroke}},
+            x};
+}
+// An "E" with an upturned serif at its lower arm: its stem runs down its whole left side.
+Glyph serifE(int x) {
+    return {{{x, top, wide, stroke}, {x, top, stroke, tall}, {x, top + 13, wide, stroke}, {x, top + tall - stroke, wide, stroke},
+             {x + wide - stroke, top + 20, stroke, 10}},
+            x};
+}
+
+// A serif "I": its stem runs down the middle from the top serif to the foot.
+Glyph serifI(int x) { return {{{x, top, wide, 3}, {x + 6, top, stroke, tall}, {x, top + tall - 3, wide, 3}}, x}; }
+
+TEST(DigitShapesTest, ReadsAFiveReadAsALetterBeforeTheCapitalOfACode) {
+    const std::vector<Case> cases = {
+        {"a serif five read as an S", {serifFive(10), capitalC(30)}, "SG", "5G"},
+        {"a five read as an o before a plus", {five(10), capitalC(30), plus(50)}, "oG+", "5G+"},
+        {"a five whose stem broke off its bar", {brokenFive(10), capitalC(30)}, "SG", "5G"},
+        {"an S stays", {capitalS(10), capitalC(30)}, "SG", "SG"},
+        {"an E stays", {serifE(10), capitalC(30)}, "EG", "EG"},
+        {"an I stays", {serifI(10), capitalC(30)}, "IB", "IB"},
+        // A small letter after it, or more than a sign after the capital: a word, not a code.
+        {"before a small letter", {serifFive(10), capitalC(30)}, "Sc", "Sc"},
+        {"in a longer word", {serifFive(10), capitalC(30), ring(50), ring(70)}, "SCOO", "SCOO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto boxOf = [](std::size_t, const Glyph& g) { return PixelRect{g.x, top, g.width, tall}; };
+        EXPECT_EQ(mendedText(c.glyphs, c.read, boxOf), c.expected);
+    }
+}
+
 // A slash: a stroke slanting down to the left the figures' whole height, no bar across its top.
 Glyph slash(int x) {
     Glyph g{{}, x};

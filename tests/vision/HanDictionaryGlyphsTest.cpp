@@ -105,6 +105,7 @@ TEST(HanDictionaryGlyphsTest, AnotherModelIsWorthALoneGlyphReadBarelySurely) {
         {"體威溫度", 0.98f, true, true},
         {"體威溫度", 0.98f, false, false},  // the other sizes mended it
         {"未读邮件", 0.99f, false, false},  // read surely
+        {"未读邮件", 0.987f, false, false},  // barely sure, each glyph written alike in the simplified forms
         {"天闭", 0.987f, false, false},     // a line of two: its other sizes were read
         {"省電模式", 0.987f, false, false},  // no lone glyph
     };

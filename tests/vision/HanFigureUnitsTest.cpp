@@ -118,6 +118,45 @@ TEST(HanFigureUnitsTest, CellTakesTheGlyphReadSurelyOnItsInk) {
     }
 }
 
+TEST(HanFigureUnitsTest, AnUnsureCellTakesAnotherModelsSurerGlyph) {
+    auto read = [](const char* glyph, float confidence) {
+        RecognizedWord w;
+        w.symbols.emplace_back(glyph, gramCell, confidence);
+        w.fitToSymbols();
+        w.confidence = confidence;
+        return std::vector<RecognizedWord>{w};
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> own, other;
+        bool otherRead;
+        std::string taken;  // "" for nothing
+    };
+    const Case cases[] = {
+        {"own sure", read("\u514B", 0.96f), read("\u4E0A", 0.99f), false, "\u514B"},
+        {"other surer", read("\u4E0A", 0.88f), read("\u514B", 0.9f), true, "\u514B"},
+        {"other less sure", read("\u4E0A", 0.93f), read("\u898B", 0.83f), true, "\u4E0A"},
+        // A glyph under the surety a lone glyph needs is none.
+        {"own unsure", read("\u6709", 0.83f), read("\u514B", 0.98f), true, "\u514B"},
+        {"own nothing", {}, read("\u514B", 0.9f), true, "\u514B"},
+        {"other nothing", read("\u4E0A", 0.88f), {}, true, "\u4E0A"},
+        {"other a sign", read("\u4E0A", 0.88f), read("%", 0.99f), true, "\u4E0A"},
+        {"other outside its forms", read("\u514B", 0.85f), read("\u513F", 0.95f), true, "\u514B"},
+    };
+    for (const auto& c : cases) {
+        bool otherRead = false;
+        const auto taken = HanFigureUnits::surerReading(
+            c.own, gramCell,
+            [&] {
+                otherRead = true;
+                return c.other;
+            },
+            [](const std::string& glyph) { return glyph != "\u513F"; });  // 儿, the other model's 兒
+        EXPECT_EQ(otherRead, c.otherRead) << c.name;
+        EXPECT_EQ(taken.empty() ? std::string() : taken[0].text, c.taken) << c.name;
+    }
+}
+
 TEST(HanFigureUnitsTest, AHanCellBeforeAFigureTakesTheGlyphReadOnItsInk) {
     // "共 128" on a line at y = 30: the glyph a 60 px cell, then digits 50 px tall a space after it.
     const PixelRect cell{10, 25, 60, 60};

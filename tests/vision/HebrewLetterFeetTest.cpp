@@ -45,6 +45,31 @@ TEST(HebrewLetterFeetTest, ANunWhoseFootStandsApartFromItsStemOnTheLineIsAGimel)
     EXPECT_EQ(label[0].text, r + nun + ayinT) << "no screenshot";
 }
 
+TEST(HebrewLetterFeetTest, ATavWhoseLeftLegStandsStraightOnTheLineIsAHet) {
+    // Letters 40 px tall from y = 20 on a line at y = 60: a shin, then a roof at x 96..119 on two
+    // legs, the left one at x 98..103.
+    const PixelRect shin{140, 20, 24, 40}, roof{96, 20, 24, 6}, right{114, 20, 6, 40}, left{98, 20, 6, 40};
+    // Tav's left leg turns out leftwards on the line.
+    const PixelRect foot{93, 54, 7, 6};
+    const PixelRect read{93, 20, 27, 40};
+    const std::string sh = "\u05E9", tav = "\u05EA", het = "\u05D7";
+    const std::vector<testing::ReadOverInk> cases = {
+        {"a straight leg", {shin, roof, right, left}, {{sh, shin}, {tav, read}}, sh + het},
+        {"a foot on the line", {shin, roof, right, left, foot}, {{sh, shin}, {tav, read}}, sh + tav},
+        // Known with a tav and a het alike: the ink decides.
+        {"known both ways, a straight leg", {shin, roof, right, left}, {{tav, shin}, {tav, read}}, tav + het},
+        {"known both ways, a foot", {shin, roof, right, left, foot}, {{tav, shin}, {tav, read}}, tav + tav},
+        {"unknown with a het", {shin, roof, right, left}, {{het, shin}, {tav, read}}, het + tav},
+    };
+    const auto isWord = testing::knowing({sh + het, tav + het, tav + tav});
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);
+        std::vector<RecognizedWord> label{wordOnInk(c.read)};
+        HebrewLetterFeet::mend(label, gray.get(), isWord);
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
 // A reading is worth the ink's test where one of its nuns as a gimel makes a known word.
 TEST(HebrewLetterFeetTest, KnowsAWordReadWithANunForItsGimel) {
     const std::string y = "\u05D9", nun = "\u05E0", gimel = "\u05D2", ayin = "\u05E2", r = "\u05E8";

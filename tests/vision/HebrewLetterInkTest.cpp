@@ -38,6 +38,9 @@ TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHetAndQof) {
         // Read as he, a leg hanging below the line is a qof's.
         {"a he's leg hanging below the line", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 34, 5, 40}}, {100, 20, 30, 54}, qof, he},
         {"a he's leg on the line", roofAndRightLeg(100) + std::vector<PixelRect>{{100, 38, 5, 22}}, {100, 20, 30, 40}, he, he},
+        // Read as het, one upright stem is a vav's, the box stretched over a geresh at the top.
+        {"a lone stem", {{118, 20, 6, 40}, {102, 20, 5, 14}}, {100, 20, 30, 40}, "\u05D5"},
+        {"two legs apart from the roof", {{100, 20, 30, 5}, {125, 27, 5, 33}, {100, 27, 5, 33}}, {100, 20, 30, 40}, het},
     };
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);

@@ -291,6 +291,13 @@ TEST(HebrewMarksTest, AnOpeningQuoteReadAsAnotherMarkComesBackFromItsInk) {
          lamed + "\u201C" + pe + tsadi + close},
         {"opening the word, read as an asterisk", twin,
          {{"*", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}}, "\u201C" + pe + tsadi + close},
+        {"opening the word, read as a single quote", twin,
+         {{"'", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}}, "\u201C" + pe + tsadi + close},
+        // A Hebrew face's curly pair read straight: the closing one is mended on its own.
+        {"a straight pair", twin, {{"\"", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}, {"\"", closeInk}},
+         "\u201C" + pe + tsadi + "\""},
+        {"a single quote of one stroke", one, {{"'", {140, 20, 10, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}},
+         "'" + pe + tsadi + close},
         // An asterisk is one piece of ink.
         {"a real asterisk", one, {{"*", {140, 20, 10, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}},
          "*" + pe + tsadi + close},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnScreens.h"
 #include "vision/text/LoneHanGlyphs.h"
 
 namespace kelvora {
@@ -161,6 +162,37 @@ TEST(LoneHanGlyphsTest, AGlyphTwoOtherSizesReadAlikeOverturnsTheFirstReading) {
         EXPECT_EQ(glyph->box, box) << c.name;
         EXPECT_EQ(glyph->line, 3) << c.name;
     }
+}
+
+TEST(LoneHanGlyphsTest, OnlyOneGlyphReadSurelyIsNoKey) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, float>> read;
+        bool sure;
+    };
+    const Case cases[] = {
+        {"a Han glyph read surely", {{"\u91D1", 0.99f}}, true},
+        {"a kana read surely", {{"\u30AB", 0.98f}}, true},
+        {"a Han glyph doubted", {{"\u91D1", 0.9f}}, false},
+        {"a figure", {{"2", 0.99f}}, false},
+        {"a sign", {{"#", 0.99f}}, false},
+        {"two glyphs", {{"\u91D1", 0.99f}, {"\u66DC", 0.99f}}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoneHanGlyphs::isSureGlyph(loneMarkReading(c.read)), c.sure) << c.name;
+}
+
+// A weekday's glyph under two lone figures at the row ends, in line with them as a keypad's keys
+// stand: it is no key, and no figure.
+TEST(LoneHanGlyphsTest, ReadsALoneGlyphInLineWithFiguresAsItself) {
+    using Place = testing::LabelSpec::Place;
+    testing::ScreenSpec spec{"lone-han-glyph-keys", {"ja-JP", "en-US"}, "dark", {}};
+    for (const char* text : {"23", "3", "\u91D1"}) {
+        testing::LabelSpec label{text, "short", "noto-sans-cjk-jp", 400, 64, 7, false};
+        label.place = Place::end;
+        spec.labels.push_back(label);
+    }
+    EXPECT_EQ(testing::linesRead(spec), "'23' '3' '\u91D1' ");
 }
 
 TEST(LoneHanGlyphsTest, TheSignsAndLettersOfItsLikenessAreBarred) {

@@ -107,7 +107,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
 
 const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
                                           "Υγεία", "Οκτ", "Δεκ", "μα", "τις", "Ζώνη", "Ιουνίου", "κάτω", "κατώ",
-                                          "έως", "Εως", "ος", "Σεπ", "μου", "Σου"};
+                                          "έως", "Εως", "ος", "Σεπ", "μου", "Σου", "σεζόν"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -142,12 +142,44 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"a longer one after figures", {"έως", "2", "Iouviou"}, "έως 2 Ιουνίου"},
         {"two vowels stressed as likely", {"katw"}, "katw"},
         {"a serif Sigma and pi", {"Δευ,", "8", "Lem", "·", "7:15"}, "Δευ, 8 Σεπ · 7:15"},
+        {"a word read partly in Greek", {"έως", "τic", "18:40"}, "έως τις 18:40"},
+        {"a zeta's tail read as a cedilla", {"LeÇov", "2,"}, "Σεζόν 2,"},
+        {"a serif epsilon read as a g", {"Διαθέσιμο", "og", "4K"}, "Διαθέσιμο σε 4K"},
+        {"Greek letters alone the dictionary does not know", {"Σεζον"}, "Σεζον"},
     };
     const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto label = testing::spacedLabel(c.read);
         LookalikeAlphabets::restoreGreekWords(label, isWord);
+        EXPECT_EQ(testing::labelText(label), c.expected);
+    }
+}
+
+TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheCyrillicWordItsLettersSpell) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a bold short i read as an n", {"Min", "дім"}, "Мій дім"},
+        {"its closing sign stays", {"Min,", "дім"}, "Мій, дім"},
+        {"a word read partly in Cyrillic", {"Мiй", "дім"}, "Мій дім"},
+        {"the likeliest letters win", {"no", "черзі"}, "по черзі"},
+        {"Latin capitals alone", {"Ciм", "HDR"}, "Сім HDR"},
+        {"a letter of no Cyrillic twin", {"Wi-Fi", "дім"}, "Wi-Fi дім"},
+        {"a unit after figures", {"5", "op"}, "5 op"},
+        {"no known word", {"Mix", "дім"}, "Mix дім"},
+        {"two spellings as likely", {"nn"}, "nn"},
+        {"Cyrillic letters alone", {"Мін"}, "Мін"},
+    };
+    const std::set<std::string> words = {"мій", "дім", "по", "черзі", "йо", "сім", "пй", "йп", "ор", "мій"};
+    const auto isWord = [&](const std::string& w) { return words.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = testing::spacedLabel(c.read);
+        LookalikeAlphabets::restoreCyrillicWords(label, isWord);
         EXPECT_EQ(testing::labelText(label), c.expected);
     }
 }

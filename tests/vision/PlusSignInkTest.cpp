@@ -109,10 +109,18 @@ TEST(PlusSignInkTest, PutsBackOnlyAPlusBeforeALoneFigure) {
     }
 }
 
-// A capital "G" as a block at x 10..40 and a plus (or a "T") 28 px tall at x 50..78, read with a
-// "t" before the sign whose box reaches `reach` px over the sign's.
+// A code's capital as a block at x 10..40, then `sign` 28 px tall at x 50..78, drawn; and a plus.
+PixPtr capitalThenSign(std::vector<PixelRect> sign) {
+    sign.push_back({10, 6, 30, 34});
+    return inkBlocks(90, 48, sign);
+}
+const std::vector<PixelRect> plusAfterCapital = {{50, 24, 28, 4}, {62, 12, 4, 28}};
+
+// A "G" and a plus (or a "T"), read with a "t" before the sign whose box reaches `reach` px over
+// the sign's.
 TEST(PlusSignInkTest, DropsALetterReadOnAPlusSetCloseAfterACapital) {
-    const std::vector<PixelRect> plus = {{50, 24, 28, 4}, {62, 12, 4, 28}}, tee = {{50, 12, 28, 4}, {62, 12, 4, 28}};
+    const auto& plus = plusAfterCapital;
+    const std::vector<PixelRect> tee = {{50, 12, 28, 4}, {62, 12, 4, 28}};
     struct Case {
         const char* name;
         std::vector<PixelRect> sign;
@@ -126,9 +134,7 @@ TEST(PlusSignInkTest, DropsALetterReadOnAPlusSetCloseAfterACapital) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<PixelRect> ink = c.sign;
-        ink.push_back({10, 6, 30, 34});
-        const auto gray = inkBlocks(90, 48, ink);
+        const auto gray = capitalThenSign(c.sign);
         RecognizedWord w;
         w.symbols = {{"5", {0, 6, 8, 34}, 0.9f}, {"G", {10, 6, 30, 34}, 0.9f}, {"t", {39 + c.reach, 6, 10, 34}, 0.8f},
                      {"+", {49, 11, 30, 30}, 0.9f}};
@@ -136,6 +142,30 @@ TEST(PlusSignInkTest, DropsALetterReadOnAPlusSetCloseAfterACapital) {
         std::vector<RecognizedWord> label{w};
         EXPECT_EQ(PlusSignInk::dropLettersReadOnPlus(label, gray.get()), std::string(c.expected) == "5G+");
         EXPECT_EQ(label[0].text, c.expected);
+    }
+}
+
+// An "H" and a plus (or a "t": a stem, a bar near its top, a foot turned right) read as a "t".
+TEST(PlusSignInkTest, ReadsAPlusReadAsALetterAfterACapital) {
+    const std::vector<PixelRect> tee = {{50, 18, 28, 4}, {58, 12, 4, 28}, {58, 36, 20, 4}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> sign;
+        std::string read, expected;
+    };
+    const Case cases[] = {
+        {"a plus read as a t", plusAfterCapital, "Ht", "H+"},
+        {"a t drawn", tee, "Ht", "Ht"},
+        // After a small letter the "t" ends a word.
+        {"after a small letter", plusAfterCapital, "ht", "ht"},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord w;
+        w.symbols = {{c.read.substr(0, 1), {10, 6, 30, 34}, 0.9f}, {c.read.substr(1), {49, 11, 30, 30}, 0.8f}};
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label{w};
+        EXPECT_EQ(PlusSignInk::restorePlusReadAsLetter(label, capitalThenSign(c.sign).get()), c.expected != c.read) << c.name;
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
 }
 

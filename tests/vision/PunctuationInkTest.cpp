@@ -94,6 +94,13 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
         {"en dash before letters stays",
          {word("1\u2013\u0439", {0, 0, 65, 30}, {{0, 0, 18, 30}, {20, 14, 18, 3}, {40, 8, 16, 22}})},
          {{0, 0, 18, 30}, {20, 14, 18, 3}, {40, 8, 16, 22}}, {}, "1\u2013\u0439"},
+        // Right to left: a bet, the dash, then the figure it governs.
+        {"hyphen after a Hebrew prefix read long",
+         {word("\u05D1\u20139", {0, 0, 56, 30}, {{38, 8, 18, 22}, {20, 14, 9, 3}, {0, 0, 18, 30}})},
+         {{0, 0, 18, 30}, {20, 14, 9, 3}, {38, 8, 18, 22}}, {}, "\u05D1-9"},
+        {"en dash after a Hebrew letter stays",
+         {word("\u05D1\u20139", {0, 0, 65, 30}, {{47, 8, 18, 22}, {22, 14, 18, 3}, {0, 0, 18, 30}})},
+         {{0, 0, 18, 30}, {22, 14, 18, 3}, {47, 8, 18, 22}}, {}, "\u05D1\u20139"},
         // Letters and stops 30 px high, the figure after them 18 px wide.
         {"dash between two abbreviations as wide as a figure",
          {word("ab.-ab.", {2, 10, 92, 30}, {letterA, letterB, {34, 36, 4, 4}, {40, 26, 16, 3}, {58, 20, 14, 20}, {74, 10, 14, 30}, {90, 36, 4, 4}}),

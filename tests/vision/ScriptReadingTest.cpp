@@ -366,6 +366,33 @@ TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
     }
 }
 
+TEST(ScriptReadingTest, TellsAGlyphAfterDigitsTheNextWordReadsFromOneOfTheirOwn) {
+    // "12月12日": digits 20 px wide, glyphs 40; the engine's boxes a cell off their ink, the
+    // first figure's over "月", "月" over the second figure's "1".
+    const std::vector<PixelRect> glyphs{{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 40, 38},
+                                        {92, 0, 20, 40}, {116, 0, 20, 40}, {140, 0, 40, 38}};
+    const std::vector<RecognizedWord> words{word({{"1", 0, 20, .9f}, {"2", 24, 64, .9f}}, .9f), word({{"\u6708", 92, 12, .9f}}, .9f),
+                                            word({{"1", 104, 12, .9f}, {"2", 116, 20, .9f}}, .9f),
+                                            word({{"\u65E5", 140, 40, .9f}}, .9f)};
+    const auto found = ScriptReading::squareGlyphsAfterDigits(words, glyphs);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].word, 0u);
+    EXPECT_EQ(found[0].ink, glyphs[2]);
+    struct Case {
+        const char* name;
+        std::size_t word;
+        const char* glyph;
+        bool nextWords;
+    };
+    const std::vector<Case> cases{
+        {"the glyph the next word reads", 0, "\u6708", true},
+        {"another glyph", 0, "\u65E5", false},
+        {"a glyph the word after the next reads", 0, "1", false},
+        {"after the line's last word", 3, "\u65E5", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptReading::opensNextWord(words, c.word, c.glyph), c.nextWords) << c.name;
+}
+
 TEST(ScriptReadingTest, ARegionCutAtABracketsOpenSideGoesOnTheLabelBeforeIt) {
     // Glyphs 40 px tall on an em of about 44; a full-width bracket is a narrow stroke as tall.
     auto region = [](std::vector<PixelRect> glyphs) {

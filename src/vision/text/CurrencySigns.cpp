@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -772,6 +773,22 @@ bool restoreUnreadSignOnSide(std::vector<RecognizedWord>& words, const std::vect
     for (const auto& g : under) joined = g.x < joined.right() ? joined.united(g) : PixelRect{};
     const bool wideMark = locale.leading && locale.wide && !joined.empty() && joined.width >= 0.8 * h && joined.width <= 1.2 * h &&
                           joined.width >= 1.4 * upperMedian(inkWidths) && joined.height >= 0.7 * h && joined.height <= 1.3 * h;
+    // Run into the figure after it, the sign and the figure are one mark as wide as both, and
+    // the edge digit's box stretched over it reads the figure alone ("₪1,049" as "1,049").
+    if (locale.leading && locale.wide && under.size() == 1 && joined.height >= 0.7 * h && joined.height <= 1.3 * h &&
+        joined.width >= 1.4 * h && joined.width <= 2.4 * h && edge.box.width >= 1.8 * width) {
+        const int own = static_cast<int>(std::lround(width));
+        RecognizedSymbol sign(locale.sign, {joined.x, joined.y, joined.width - own, joined.height}, edge.confidence);
+        edge.box = {joined.right() - own, edge.box.y, own, edge.box.height};
+        for (auto& w : words) {
+            const auto at = std::find_if(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& x) { return &x == &edge; });
+            if (at == w.symbols.end()) continue;
+            w.symbols.insert(at, std::move(sign));
+            w.rejoinText();
+            break;
+        }
+        return true;
+    }
     if (locale.leading && (under.size() == 1 || wideMark)) {
         const double reach = std::max(2.0, h / 20);
         const PixelRect& m = joined;

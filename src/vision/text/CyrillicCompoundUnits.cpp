@@ -8,6 +8,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/LookalikeAlphabets.h"
 
 namespace kelvora {
 namespace {
@@ -23,22 +24,42 @@ bool isMark(char32_t c) { return !u_isalnum(static_cast<UChar32>(c)) && !u_isspa
 std::optional<std::u32string_view> unitSpelled(const std::u32string& s, bool oneMisread) {
     for (const auto unit : kUnits) {
         const std::size_t joint = unit.find(kJoint);
-        const bool jointRead = s.size() == unit.size() && isMark(s[joint]);
-        if (!jointRead && s.size() + 1 != unit.size()) continue;
+        // Its joint read as one mark or left out, as two marks ("кВт-'год"), or as a letter
+        // where every other letter is read right ("кВттгод").
+        std::size_t jointLength = 1;
+        bool jointAsLetter = false;
+        if (s.size() + 1 == unit.size()) jointLength = 0;
+        else if (s.size() == unit.size() + 1 && isMark(s[joint]) && isMark(s[joint + 1])) jointLength = 2;
+        else if (s.size() == unit.size() && u_isalpha(static_cast<UChar32>(s[joint]))) jointAsLetter = true;
+        else if (s.size() != unit.size() || !isMark(s[joint])) continue;
+        const bool jointRead = jointLength > 0 && !jointAsLetter;
         int misread = 0;
         bool fits = true;
+        // Read wholly in Latin with its joint ("KBT·4"), each letter is the Latin twin of its own.
+        const bool wholly = jointRead && std::none_of(s.begin(), s.end(), [](char32_t c) { return c >= 0x80 && u_isalpha(static_cast<UChar32>(c)); });
         for (std::size_t i = 0, at = 0; i < unit.size() && fits; ++i) {
             if (i == joint) {
-                at += jointRead ? 1 : 0;
+                at += jointLength;
                 continue;
             }
             const char32_t c = s[at++];
+            if (c == unit[i]) continue;
+            if (jointAsLetter) {
+                fits = false;
+                continue;
+            }
+            const bool latin = c < 0x80 && u_isalpha(static_cast<UChar32>(c));
+            // A serif ч, a hook over a stem, draws a four; a sans one, a u.
+            const bool che = unit[i] == U'ч' && (c == U'4' || c == U'u');
+            if (wholly) {
+                fits = oneMisread && (che || (latin && LookalikeAlphabets::spellsLookalikes(std::string(1, static_cast<char>(c)),
+                                                                                            text::fromCodePoints(std::u32string(1, unit[i])))));
+                continue;
+            }
             // The first letter stays: "кВт" alone opens no misread word. A Latin letter is the
             // mixed Cyrillic and Latin model's misreading of the unit's own glyph ("кВт·rоg"),
             // never the letter of a Cyrillic word, so it costs no misread.
-            if (c == unit[i]) continue;
-            const bool latin = c < 0x80 && u_isalpha(static_cast<UChar32>(c));
-            fits = i > 0 && u_isalpha(static_cast<UChar32>(c)) && oneMisread && (latin || ++misread <= 1);
+            fits = i > 0 && (u_isalpha(static_cast<UChar32>(c)) || che) && oneMisread && (latin || che || ++misread <= 1);
         }
         if (fits) return unit;
     }
@@ -49,6 +70,16 @@ std::u32string joinedText(const std::vector<RecognizedWord>& words, std::size_t 
     std::u32string s;
     for (std::size_t k = from; k < from + count && k < words.size(); ++k) s += text::codePoints(words[k].text);
     return s;
+}
+
+// An amount whose last figure, after its decimal mark, is read as an A ("7,A"): the closed
+// triangle of a sans four.
+bool closesWithFourAsA(const RecognizedWord& w) {
+    const std::u32string s = text::codePoints(w.text);
+    if (s.size() < 3 || w.symbols.empty() || text::codePoints(w.symbols.back().text).size() != 1 ||
+        (s.back() != U'A' && s.back() != U'\u0410') || (s[s.size() - 2] != U',' && s[s.size() - 2] != U'.'))
+        return false;
+    return std::all_of(s.begin(), s.end() - 2, [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
 } // namespace cyrillicCompoundUnits
@@ -84,7 +115,11 @@ void CyrillicCompoundUnits::keepAfterFigures(const std::vector<RecognizedWord>& 
 void CyrillicCompoundUnits::mend(std::vector<RecognizedWord>& label) {
     using namespace cyrillicCompoundUnits;
     for (std::size_t k = 1; k < label.size(); ++k) {
-        if (!DigitRuns::endsInFigure(label[k - 1])) continue;
+        auto& amount = label[k - 1];
+        const bool fourAsA = !DigitRuns::endsInFigure(amount) && closesWithFourAsA(amount) && k < label.size() &&
+                             (unitSpelled(joinedText(label, k, 1), true) || unitSpelled(joinedText(label, k, 2), true));
+        if (fourAsA) amount.symbols.back().text = "4", amount.rejoinText();
+        if (!DigitRuns::endsInFigure(amount)) continue;
         for (std::size_t count : {1, 2}) {
             const auto unit = k + count <= label.size() ? unitSpelled(joinedText(label, k, count), true) : std::nullopt;
             if (!unit) continue;
@@ -95,6 +130,11 @@ void CyrillicCompoundUnits::mend(std::vector<RecognizedWord>& label) {
                 text::codePoints(symbolsText(symbols, 0, symbols.size())).size() != symbols.size())
                 break;
             const std::size_t joint = unit->find(kJoint);
+            if (symbols.size() == unit->size() + 1) {
+                // Two marks read for the dot are one.
+                symbols[joint].box = symbols[joint].box.united(symbols[joint + 1].box);
+                symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(joint) + 1);
+            }
             if (symbols.size() + 1 == unit->size()) {
                 // The dot left out stands between the letters beside it.
                 const PixelRect& a = symbols[joint - 1].box;

@@ -6,6 +6,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -257,6 +258,57 @@ bool mendSevenReadAsSlash(RecognizedWord& w, Pix* gray) {
     return true;
 }
 
+// A "5" read as a letter at the head of a short code of capitals alone on its line ("SG+" for
+// "5G+" in a serif face): no counter, a bar across its top that runs flat from just right of the
+// stem, the stem alone under it on the left, then the bowl, open on the left down to the stem and
+// reaching the glyph's right edge; an "S" curves down into its stem, an "E" or an "I" keeps its
+// stem below. The figure's height is the capital's after it. A light face's thin stem may break
+// off the bar.
+bool mendFiveReadAsLetter(RecognizedWord& w, Pix* gray) {
+    auto& symbols = w.symbols;
+    auto latin = [](const std::string& t) { return t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0])); };
+    auto capital = [](const std::string& t) { return t.size() == 1 && t[0] >= 'A' && t[0] <= 'Z'; };
+    if (symbols.size() < 2 || symbols.size() > 3 || !latin(symbols[0].text) || !capital(symbols[1].text) ||
+        (symbols.size() == 3 && symbols[2].text != "+"))
+        return false;
+    const auto ink = DigitRuns::cells(gray, w.box);
+    const auto five = DigitRuns::cellAt(ink, symbols[0].box.centerX());
+    const auto next = DigitRuns::cellAt(ink, symbols[1].box.centerX());
+    if (five == ink.end() || next == ink.end() || five == next) return false;
+    const PixelRect& box = five->box;
+    if (five->pieces.size() > 2 || !five->holes.empty() || !ofFigureSize(box, next->box.height) ||
+        box.height > kFigureHeights * next->box.height)
+        return false;
+    const InkWindow window(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (window.empty() || !barAcrossTop(window, box)) return false;
+    const int side = static_cast<int>(0.4 * box.width);
+    int stem = 0, stemX = box.right();
+    for (int y = box.y + static_cast<int>(0.15 * box.height); y <= box.y + static_cast<int>(0.45 * box.height); ++y) {
+        if (!rowInked(window, y, box.x, box.x + side) || rowInked(window, y, box.right() - side, box.right())) continue;
+        ++stem;
+        for (int x = box.x; x < stemX; ++x)
+            if (window.ink(x, y)) stemX = x;
+    }
+    if (stem < 2) return false;
+    const int flat = box.y + std::max(1, box.height / 12);
+    for (int x = stemX + 1; x <= box.x + box.width / 2; ++x) {
+        int y = box.y;
+        while (y <= flat && !window.ink(x, y)) ++y;
+        if (y > flat) return false;
+    }
+    bool open = false;
+    const int stemEnd = std::min(box.right(), stemX + std::max(2, box.width / 6));
+    for (int y = box.y + static_cast<int>(0.55 * box.height); y <= box.y + static_cast<int>(0.75 * box.height); ++y)
+        open = open || !rowInked(window, y, box.x, stemEnd);
+    bool bowl = false;
+    for (int y = box.y + static_cast<int>(0.6 * box.height); y <= box.y + static_cast<int>(0.85 * box.height); ++y)
+        bowl = bowl || rowInked(window, y, box.right() - std::max(1, box.width / 4), box.right());
+    if (!open || !bowl) return false;
+    symbols[0].text = "5";
+    w.rejoinText();
+    return true;
+}
+
 // A "9" or a "6" read as a "0": the one counter of a "0" runs most of the figure's height, a
 // "9"'s stays in its upper part over the tail, a "6"'s in its lower part under the stem.
 std::string figureOfCounter(const DigitRuns::Cell& cell, double digitHeight) {
@@ -275,6 +327,7 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
         auto& symbols = w.symbols;
         if (mendEightBeforeRing(w, gray)) continue;
         mendSevenReadAsSlash(w, gray);
+        if (label.size() == 1) mendFiveReadAsLetter(w, gray);
         if (std::none_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         const auto ink = DigitRuns::cells(gray, w.box);

@@ -221,7 +221,12 @@ bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& wor
 bool HanDictionaryGlyphs::worthOtherModels(const std::vector<RecognizedWord>& words, bool sizesUnmended) {
     if (words.empty()) return false;
     if (sizesUnmended) return holdsLoneGlyph(words, kAllButSure);
-    return !worthOtherSizes(words) && holdsLoneGlyph(words, kBarelySure);
+    if (worthOtherSizes(words) || !holdsLoneGlyph(words, kBarelySure)) return false;
+    // The dictionary lacks many words in the traditional forms alone ("體感"): where every glyph is
+    // written alike in the simplified forms, a lone glyph read barely surely stands as read.
+    const FlatSymbols flat = flatten(words);
+    icu::UnicodeString simplified = DictionaryLine(flat.symbols, flat.wordOf).text;
+    return intoHanForms(simplified, false);
 }
 
 bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others,

@@ -33,9 +33,10 @@ public:
 
     // Whether the reading is worth reading with another model: where the other sizes left a lone
     // glyph read less than all but surely unmended (`sizesUnmended`); else where the reading, as
-    // any mend of theirs left it, is not worth them and a lone glyph is read barely above that. A
-    // look-alike the line model takes for its own reads as surely at every size ("體感" as "體威"),
-    // where the other Chinese forms' model, trained on other glyphs beside it, reads it apart.
+    // any mend of theirs left it, is not worth them and a lone glyph is read barely above that on
+    // a line holding a glyph of the traditional forms alone. A look-alike the line model takes for
+    // its own reads as surely at every size ("體感" as "體威"), where the other Chinese forms' model,
+    // trained on other glyphs beside it, reads it apart.
     static bool worthOtherModels(const std::vector<RecognizedWord>& words, bool sizesUnmended);
 
     // `others`: the line read at every size tried, this reading among them. In place of a Han

@@ -115,6 +115,17 @@ std::vector<HanFigureUnits::Cell> HanFigureUnits::unitCells(const TextRegion& re
     return found;
 }
 
+std::vector<RecognizedWord> HanFigureUnits::surerReading(std::vector<RecognizedWord> own, const PixelRect& ink,
+                                                         const std::function<std::vector<RecognizedWord>()>& readOther,
+                                                         const std::function<bool(const std::string&)>& otherSets) {
+    const auto ownGlyph = LoneHanGlyphs::glyphOf(own, ink);
+    if (ownGlyph && ownGlyph->confidence >= kSureCell) return own;
+    auto other = readOther();
+    const auto otherGlyph = LoneHanGlyphs::glyphOf(other, ink);
+    return otherGlyph && otherSets(otherGlyph->text) && (!ownGlyph || otherGlyph->confidence > ownGlyph->confidence) ? other
+                                                                                                                      : own;
+}
+
 bool HanFigureUnits::mend(TextRegion& region, std::vector<RecognizedWord>& words,
                           const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     bool mended = false;

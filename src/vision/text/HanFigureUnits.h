@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -32,6 +33,18 @@ public:
     // figure's digits after them in their word or the next, the cell about square and taller
     // than those digits.
     static std::vector<Cell> leadCells(const TextRegion& region, const std::vector<RecognizedWord>& words);
+
+    // A cell the line's model reads alone less than this surely may hold a glyph of a face it
+    // knows poorly, read as a look-alike ("克" in a serif as "上" or "此").
+    static constexpr float kSureCell = 0.95f;
+
+    // The reading of a cell to take: `own`, the line's model's, where it reads one glyph at least
+    // kSureCell surely; else the reading `readOther` gives (another model's) where it reads one
+    // glyph more surely than `own` does, and one that `otherSets`: a glyph outside the other
+    // model's own forms is a guess of it at a part of the cell ("克" as "儿").
+    static std::vector<RecognizedWord> surerReading(std::vector<RecognizedWord> own, const PixelRect& ink,
+                                                    const std::function<std::vector<RecognizedWord>()>& readOther,
+                                                    const std::function<bool(const std::string&)>& otherSets);
 
     // Each cell, of either kind, takes the one glyph `readCell` (its ink read alone, so barred)
     // reads surely: in place of the word or the symbols read over it, or as a word of its own

@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "support/Text.h"
 #include "vision/text/HangulSyllables.h"
@@ -79,6 +81,56 @@ bool HangulParticles::takeSyllable(RecognizedWord& w, const std::vector<Recogniz
     }
     w.fitToSymbols();
     w.confidence = std::min(w.confidence, found->confidence);
+    return true;
+}
+
+std::size_t HangulParticles::codeBeforeMisreadSyllables(const RecognizedWord& w) {
+    if (w.symbols.size() < 4) return 0;
+    const int height = w.symbols[0].box.height;
+    const int width = std::max(w.symbols[0].box.width, w.symbols[1].box.width);
+    // A syllable read as a letter stands taller or wider than the code's capitals.
+    const auto likeCapitals = [&](const RecognizedSymbol& s) {
+        return 8 * std::abs(s.box.height - height) <= height && 5 * s.box.width <= 6 * width;
+    };
+    std::size_t code = 0;
+    while (code < w.symbols.size() && isCodeCharacter(w.symbols[code].text) && likeCapitals(w.symbols[code])) ++code;
+    const bool letter = std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(code),
+                                    [](const RecognizedSymbol& s) { return !(s.text[0] >= '0' && s.text[0] <= '9'); });
+    if (code < 2 || code + 2 > w.symbols.size() || !letter) return 0;
+    // A syllable read as itself after the code shows the line model left Latin there.
+    bool misread = false;
+    for (std::size_t i = code; i < w.symbols.size(); ++i) {
+        const auto cps = text::codePoints(w.symbols[i].text);
+        if (cps.size() != 1 || HangulSyllables::isSyllable(cps.front())) return 0;
+        const char32_t c = cps.front();
+        if (c < 0x80 && std::strchr("-./:+", static_cast<char>(c))) continue;
+        if (!u_isalnum(static_cast<UChar32>(c)) || !likeCapitals(w.symbols[i])) misread = true;
+    }
+    return misread ? code : 0;
+}
+
+bool HangulParticles::takeSyllablesAfterCode(RecognizedWord& w, std::size_t code, const RecognizedWord& barred) {
+    if (code < 2 || code >= w.symbols.size()) return false;
+    const int codeEnd = w.symbols[code - 1].box.right();
+    std::vector<RecognizedSymbol> syllables;
+    for (const auto& s : barred.symbols) {
+        if (s.box.centerX() <= codeEnd) continue;
+        const bool sure = HangulSyllables::isSyllableSymbol(s.text) && s.confidence >= kSureParticle;
+        // The noise the barred reading makes of the code's last letter may reach past it.
+        if (!sure && s.box.x < codeEnd) continue;
+        if (!sure) return false;
+        syllables.push_back(s);
+    }
+    if (syllables.empty() || syllables.back().box.right() < w.symbols.back().box.centerX()) return false;
+    std::size_t kept = code;
+    while (kept > 0 && w.symbols[kept - 1].box.centerX() >= syllables.front().box.x) --kept;
+    if (kept < 2) return false;
+    w.symbols.resize(kept);
+    for (const auto& s : syllables) {
+        w.symbols.push_back(s);
+        w.confidence = std::min(w.confidence, s.confidence);
+    }
+    w.fitToSymbols();
     return true;
 }
 

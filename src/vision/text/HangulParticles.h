@@ -25,6 +25,19 @@ public:
     // the ink left of the last syllable read on it, where that starts well inside it. Whether it was.
     static bool takeSyllable(RecognizedWord& w, const std::vector<RecognizedWord>& barred);
 
+    // Led by a code's capitals, the line model reads on through the syllables set tight after
+    // them ("HDR로 시청" as "HDRE&AIA"), each as letters and signs. The count of `w`'s leading
+    // code characters, where two or more, a letter among them, stand one height and width and at
+    // least two symbols, no syllable, follow them, one a sign no code joins with or a letter or
+    // figure taller or wider than the code's; else 0.
+    static std::size_t codeBeforeMisreadSyllables(const RecognizedWord& w);
+
+    // `w` with its symbols right of its first `code` ones' replaced by the syllables `barred`
+    // (the word's ink read with Latin letters barred) reads there, where each is sure, they run
+    // to the word's end and nothing else is read over that ink; the code keeps its letters left
+    // of the first syllable. Whether it was.
+    static bool takeSyllablesAfterCode(RecognizedWord& w, std::size_t code, const RecognizedWord& barred);
+
     // Whether `barred`, a word of a Hangul line read as Latin (`word`) read again surely as the
     // line's script with Latin letters barred, stands for the whole word. Not where it drops
     // figures the word holds: a code before its particle ("420MB를" read "420MBS", barred "를"),

@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "vision/text/HebrewMarks.h"
@@ -12,7 +13,7 @@
 namespace kelvora {
 namespace {
 
-const std::string feetNun = "\u05E0", feetGimel = "\u05D2";
+const std::string feetNun = "\u05E0", feetGimel = "\u05D2", feetTav = "\u05EA", feetHet = "\u05D7";
 
 // Whether the letter's ink about `box` reaches the line as two strokes apart, the right one
 // narrow (a stem) and the left one a foot of some width.
@@ -48,6 +49,33 @@ bool footStandsApart(Pix* gray, const PixelRect& box) {
     return false;
 }
 
+// Whether the left leg of the letter's ink about `box` comes down to the line straight, its
+// bottom rows reaching no further left than the leg above them: het's, where tav's turns out.
+bool leftLegStraight(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 8);
+    const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    const auto letter = largestMark(ink, [&](const PixelRect& r) { return r.centerX() >= box.x && r.centerX() < box.right(); });
+    const PixelRect extent = boxOfPoints(letter);
+    if (letter.empty() || extent.height < box.height / 2 || extent.height < 10 || extent.width < 6) return false;
+    std::map<int, int> leftmost;
+    for (const auto& [x, y] : letter) {
+        auto [it, fresh] = leftmost.emplace(y, x);
+        if (!fresh) it->second = std::min(it->second, x);
+    }
+    const int h = extent.height;
+    std::vector<int> leg;
+    for (int y = extent.y + 2 * h / 5; y < extent.y + 7 * h / 10; ++y)
+        if (const auto it = leftmost.find(y); it != leftmost.end()) leg.push_back(it->second);
+    int foot = INT_MAX;
+    for (int y = extent.bottom() - std::max(2, h / 10); y < extent.bottom(); ++y)
+        if (const auto it = leftmost.find(y); it != leftmost.end()) foot = std::min(foot, it->second);
+    if (leg.empty() || foot == INT_MAX) return false;
+    std::sort(leg.begin(), leg.end());
+    const int at = leg[leg.size() / 2];
+    // The leg stands at the letter's left side; a tav's foot reaches a tenth of its height out.
+    return at - extent.x <= extent.width / 4 && at - foot < std::max(1.0, 0.04 * h);
+}
+
 } // namespace
 
 void HebrewLetterFeet::mend(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
@@ -60,15 +88,20 @@ void HebrewLetterFeet::mend(std::vector<RecognizedWord>& label, Pix* gray, const
             return out;
         };
         bool changed = false;
-        for (auto& s : w.symbols) {
-            if (s.text != feetNun) continue;
-            s.text = feetGimel;
-            if (isWord(letters()) && footStandsApart(gray, s.box)) {
-                changed = true;
-                continue;
+        // Each letter read as `read` becomes `meant` where the word is known so and its ink shows it.
+        const auto mendEach = [&](const std::string& read, const std::string& meant, bool (*inkShows)(Pix*, const PixelRect&)) {
+            for (auto& s : w.symbols) {
+                if (s.text != read) continue;
+                s.text = meant;
+                if (isWord(letters()) && inkShows(gray, s.box)) {
+                    changed = true;
+                    continue;
+                }
+                s.text = read;
             }
-            s.text = feetNun;
-        }
+        };
+        mendEach(feetTav, feetHet, leftLegStraight);
+        mendEach(feetNun, feetGimel, footStandsApart);
         if (changed) w.rejoinText();
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vision/text/InkWindow.h"
 #include "vision/text/PixelRect.h"
@@ -11,7 +12,7 @@
 namespace kelvora {
 namespace {
 
-const std::string het = "\u05D7", he = "\u05D4", qofLetter = "\u05E7";
+const std::string het = "\u05D7", he = "\u05D4", qofLetter = "\u05E7", vavLetter = "\u05D5";
 
 // A roof and the one free leg under its left half.
 struct RoofAndLeg {
@@ -66,6 +67,23 @@ bool hasHangingLeg(Pix* gray, const PixelRect& box) {
     return ink->leg.y >= ink->roof.y + 0.3 * h && ink->leg.bottom() >= ink->roof.bottom() + 0.25 * h;
 }
 
+// Whether the ink about `box` is one upright stem, far narrower than it is tall, with nothing
+// beside it reaching down past its middle: a vav's, where a het's roof stands on two legs.
+bool standsAsOneStem(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 8);
+    const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    std::vector<PixelRect> pieces;
+    for (const auto& points : ink.marks()) {
+        const PixelRect r = boxOfPoints(points);
+        if (r.centerX() >= box.x && r.centerX() < box.right() && (r.height >= box.height / 5 || r.width >= box.height / 5))
+            pieces.push_back(r);
+    }
+    const auto stem = std::max_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.height < b.height; });
+    if (stem == pieces.end() || stem->height < 10 || stem->height < box.height / 2 || stem->width * 3 > stem->height) return false;
+    const PixelRect s = *stem;
+    return std::none_of(pieces.begin(), pieces.end(), [&](const PixelRect& p) { return p != s && p.bottom() > s.centerY(); });
+}
+
 } // namespace
 
 void HebrewLetterInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -77,6 +95,8 @@ void HebrewLetterInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 s.text = he, changed = true;
             else if (s.text == he && hasHangingLeg(gray, s.box))
                 s.text = qofLetter, changed = true;
+            else if (s.text == het && standsAsOneStem(gray, s.box))
+                s.text = vavLetter, changed = true;
         if (changed) w.rejoinText();
     }
 }

@@ -335,15 +335,18 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
 
 namespace {
 
-// The quote that opens what `closing` closes; none for any other mark.
+// The quote that opens what `closing` closes; none for any other mark. Hebrew faces draw no
+// straight quote: one read closing a word is the curly "”" taken for it, and opens with "“".
 std::optional<std::string> quoteOpening(const std::string& closing) {
-    if (closing == "\u201D") return "\u201C";
-    if (closing == "\"") return "\"";
+    if (closing == "\u201D" || closing == "\"") return "\u201C";
     return std::nullopt;
 }
 
-// What the line model reads for an opening quote it has no glyph for beside Hebrew letters.
-bool mayBeOpeningQuote(const std::string& s) { return s == "*" || s == "\u05F4" || s == "\"" || s == "\u201D"; }
+// What the line model reads for an opening quote it has no glyph for beside Hebrew letters; a
+// single quote is one of its two strokes.
+bool mayBeOpeningQuote(const std::string& s) {
+    return s == "*" || s == "\u05F4" || s == "\"" || s == "'" || s == "\u201D";
+}
 
 // What the line model reads for a closing quote after a word's last letter. A geresh is one
 // stroke and a straight quote is not drawn here: of two strokes, either is the quote.

@@ -16,6 +16,9 @@ namespace {
 // the line's own scripts that it doubts is as likely a part of an icon.
 constexpr float kSure = 0.85f;
 
+// A thin figure alone may read as a Han glyph of its likeness, but seldom this surely.
+constexpr float kSureLoneGlyph = 0.97f;
+
 // The glyph height of small text the line model reads lone glyphs at best.
 constexpr double kSmallText = 24;
 
@@ -90,6 +93,12 @@ bool LoneHanGlyphs::isLatinLetter(const std::vector<RecognizedWord>& words) {
     if (words.size() != 1) return false;
     const auto cps = text::codePoints(words.front().text);
     return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps.front())) && ScriptText::scriptOf(cps.front()) == USCRIPT_LATIN;
+}
+
+bool LoneHanGlyphs::isSureGlyph(const std::vector<RecognizedWord>& words) {
+    if (words.size() != 1 || words.front().confidence < kSureLoneGlyph) return false;
+    const auto cps = text::codePoints(words.front().text);
+    return cps.size() == 1 && isHanOrKanaGlyph(cps.front());
 }
 
 char32_t LoneHanGlyphs::fullSizeKana(char32_t c) {

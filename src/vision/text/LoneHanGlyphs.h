@@ -34,6 +34,9 @@ public:
     // Whether the words are one Latin letter alone: the line model takes some lone glyphs of
     // these scripts for a capital of their likeness ("日" as "A" or "H").
     static bool isLatinLetter(const std::vector<RecognizedWord>& words);
+    // Whether the words are one Han or kana glyph read surely ("金"): a label of its own beside
+    // figures, never a key of a keypad, whose keys are figures and signs.
+    static bool isSureGlyph(const std::vector<RecognizedWord>& words);
 
     // `read`: the lone mark over `box` read again with those barred. Its glyph as a word over
     // `box` where that is one Han or kana glyph read surely, else nothing.

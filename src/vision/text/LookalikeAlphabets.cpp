@@ -155,6 +155,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'c': return U"ες";
     case U'd': return U"δ";
     case U'e': return U"ε";
+    // A small serif epsilon whose lower bowl the face curls below the line.
+    case U'g': return U"ε";
     case U'é': return U"έ";
     case U'i': return U"ι";
     case U'í': return U"ί";
@@ -175,6 +177,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'y': return U"γυ";
     case U'A': return U"ΑΔΛ";
     case U'B': return U"Β";
+    // A zeta's tail curling below the line, read as a cedilla.
+    case U'Ç': return U"ζ";
     case U'E': return U"Ε";
     case U'H': return U"Η";
     case U'I': return U"Ι";
@@ -193,6 +197,35 @@ std::u32string_view greekFor(char32_t c) {
     default: return {};
     }
 }
+
+// The spellings of one letter from each of `choices`, counted as an odometer over them, that
+// `take` (which may respell what it is given) accepts, the cheapest kept in `found` at cost
+// `best`: a spelling costs the sum of its letters' places among their choices.
+template <typename Take>
+void cheapestSpellings(const std::vector<std::u32string>& choices, const Take& take, std::size_t& best,
+                       std::vector<std::u32string>& found) {
+    std::vector<std::size_t> at(choices.size(), 0);
+    for (bool more = !choices.empty(); more;) {
+        std::u32string spelled(choices.size(), U' ');
+        std::size_t cost = 0;
+        for (std::size_t k = 0; k < choices.size(); ++k) spelled[k] = choices[k][at[k]], cost += at[k];
+        if (cost <= best && take(spelled)) {
+            if (cost < best) found.clear();
+            best = cost, found.push_back(spelled);
+        }
+        more = false;
+        for (std::size_t k = 0; k < choices.size() && !more; ++k) {
+            if (++at[k] < choices[k].size()) more = true;
+            else at[k] = 0;
+        }
+    }
+}
+
+// The Cyrillic letters the model reads as each Latin one, the likeliest first: a pe's two stems
+// under its bar read as an n, and a short i whose breve runs into a bold face's stems.
+constexpr Twins latinForCyrillic = U"aceiknopruxyABCEHIKMOPTXY";
+constexpr std::array<Twins, 25> cyrillicForLatin = {U"а", U"с", U"е", U"і", U"к", U"пй", U"о", U"р", U"г", U"и", U"х", U"у",
+                                                    U"А", U"В", U"С", U"Е", U"Н", U"І", U"К", U"М", U"О", U"Р", U"Т", U"Х", U"У"};
 
 // More would let a long Latin word stumble on some Greek one.
 constexpr std::size_t kMostLetters = 7;
@@ -284,6 +317,14 @@ void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     }
 }
 
+bool LookalikeAlphabets::knowsWord(const std::string& word, const Dictionary& isWord) {
+    if (isWord(word)) return true;
+    std::u32string s = text::codePoints(word);
+    if (s.size() < 2 || !u_isupper(static_cast<UChar32>(s[0])) || u_isupper(static_cast<UChar32>(s[1]))) return false;
+    s[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(s[0])));
+    return isWord(text::fromCodePoints(s));
+}
+
 void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
     using namespace lookalikeAlphabets;
     for (std::size_t i = 0; i < label.size(); ++i) {
@@ -307,8 +348,12 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         const auto below = lettersBelowBaseline(label, i, letterBoxes);
         const auto descends = [](char32_t c) { return LetterCase::descenders.find(c) != std::u32string_view::npos; };
         std::vector<std::u32string> choices;
+        bool latinRead = false;
         for (std::size_t k = 0; k < end; ++k) {
-            std::u32string greek(greekFor(letters[k]));
+            // A word the model read partly in Greek keeps its Greek letters ("τic" for "τις").
+            const bool own = ScriptText::scriptOf(letters[k]) == USCRIPT_GREEK && u_isalpha(static_cast<UChar32>(letters[k]));
+            latinRead = latinRead || !own;
+            std::u32string greek = own ? std::u32string(1, letters[k]) : std::u32string(greekFor(letters[k]));
             // An epsilon under its tonos stands as tall as a capital: opening a word amid the
             // label, it is likelier than a capital ("Ewe" for "έως").
             if (k == 0 && i > 0 && letters[k] == U'E') greek = U"έΕ";
@@ -320,7 +365,7 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
                 if (!below.empty() && below[k] && descends(c)) fitting.push_back(c);
             choices.push_back(fitting.empty() ? greek : fitting);
         }
-        if (choices.size() != end) continue;
+        if (choices.size() != end || !latinRead) continue;
         // Capitals alone are a Latin code ("MB", "OK").
         if (std::all_of(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(end), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)) != 0; }))
             continue;
@@ -330,30 +375,20 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         // a tie they leave leaves the word as read. Latin glyphs carry no tonos: where no plain
         // spelling is known, each spelling is tried again with the tonos on one of its vowels
         // (`Z w v n` for "Ζώνη").
+        const auto known = [&](const std::u32string& spelled) { return knowsWord(text::fromCodePoints(spelled), isWord); };
         std::vector<std::u32string> found;
         std::size_t best = SIZE_MAX;
         const auto search = [&] {
             for (std::size_t stressed = 0; stressed <= end; ++stressed) {
                 // `stressed` 0: no tonos; else the tonos on letter `stressed - 1`.
-                std::vector<std::size_t> at(end, 0);
-                for (bool more = true; more;) {
-                    std::u32string spelled = letters.substr(0, end);
-                    std::size_t cost = 0;
-                    for (std::size_t k = 0; k < end; ++k) spelled[k] = choices[k][at[k]], cost += at[k];
+                cheapestSpellings(choices, [&](std::u32string& spelled) {
                     const char32_t marked = stressed > 0 ? withTonos(spelled[stressed - 1]) : 0;
+                    if (stressed > 0 && !marked) return false;
                     if (marked) spelled[stressed - 1] = marked;
                     // A sigma ending a word is written final.
                     if (spelled.back() == U'σ') spelled.back() = U'ς';
-                    if ((stressed == 0 || marked) && cost <= best && isWord(text::fromCodePoints(spelled))) {
-                        if (cost < best) found.clear();
-                        best = cost, found.push_back(spelled + letters.substr(end));
-                    }
-                    more = false;
-                    for (std::size_t k = 0; k < end && !more; ++k) {
-                        if (++at[k] < choices[k].size()) more = true;
-                        else at[k] = 0;
-                    }
-                }
+                    return known(spelled);
+                }, best, found);
                 // A tie between vowels stressed leaves the word as read too.
                 if (stressed == 0 && !found.empty()) break;
             }
@@ -362,9 +397,10 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         // A final sigma whose tail a face curls up to its bowl reads as an "e" ("Ewe" for
         // "έως"): where no spelling is known, one ending in it is tried.
         if (found.empty() && letters[end - 1] == U'e') {
-            choices.back() = U"\u03C2";
+            choices.back().assign(1, U'\u03C2');
             search();
         }
+        for (auto& spelled : found) spelled += letters.substr(end);
         if (found.size() > 1) {
             const auto fit = [&](const std::u32string& spelled) {
                 std::size_t n = 0;
@@ -379,6 +415,43 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         for (std::size_t s = 0; s < w.symbols.size(); ++s) {
             w.symbols[s].text = text::fromCodePoints(found[0].substr(next, symbols[s].size()));
             next += symbols[s].size();
+        }
+        w.rejoinText();
+    }
+}
+
+void LookalikeAlphabets::restoreCyrillicWords(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
+    using namespace lookalikeAlphabets;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        const auto [letters, close] = lettersAndClose(w.text);
+        // After figures a Latin word is a unit.
+        if (letters.size() < 2 || letters.size() > kMostLetters || (i > 0 && DigitRuns::endsInFigure(label[i - 1])) ||
+            knowsWord(w.text, isWord) || knowsWord(text::fromCodePoints(letters), isWord))
+            continue;
+        // Capitals alone are a Latin code ("SU", "HDR").
+        if (std::all_of(letters.begin(), letters.end(), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)) != 0; })) continue;
+        std::vector<std::u32string> choices;
+        bool latinRead = false;
+        for (char32_t c : letters) {
+            const bool own = ScriptText::scriptOf(c) == USCRIPT_CYRILLIC && u_isalpha(static_cast<UChar32>(c));
+            latinRead = latinRead || !own;
+            const auto at = latinForCyrillic.find(c);
+            if (!own && at == Twins::npos) break;
+            choices.push_back(own ? std::u32string(1, c) : std::u32string(cyrillicForLatin[at]));
+        }
+        if (choices.size() != letters.size() || !latinRead) continue;
+        std::vector<std::u32string> found;
+        std::size_t best = SIZE_MAX;
+        cheapestSpellings(choices, [&](const std::u32string& spelled) { return knowsWord(text::fromCodePoints(spelled), isWord); }, best, found);
+        // Two words as likely leave the word as read.
+        if (found.size() != 1) continue;
+        const std::u32string spelled = found[0] + close;
+        std::size_t next = 0;
+        for (auto& symbol : w.symbols) {
+            const std::size_t n = text::codePoints(symbol.text).size();
+            symbol.text = text::fromCodePoints(spelled.substr(next, n));
+            next += n;
         }
         w.rejoinText();
     }

@@ -31,7 +31,17 @@ public:
     // that does too ("Lou" for "μου"), and of two known words as likely the one whose letters'
     // feet match the glyphs' stands ("oc" for "σε", not "ος").
     using Dictionary = std::function<bool(const std::string&)>;
+    // Whether `isWord` knows `word`, or a word opening with a capital in small letters: the
+    // dictionary holds a word opening a sentence so ("Σεζόν" as "σεζόν").
+    static bool knowsWord(const std::string& word, const Dictionary& isWord);
+
     static void restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord);
+
+    // The same on a Cyrillic line, the model reading a short word of it as Latin letters ("Min"
+    // for "Мій"): one of Latin letters, or Cyrillic ones and Latin, not all capitals, that the
+    // dictionary does not know, is read as the one known word its letters spell put back as the
+    // Cyrillic letters each is mistaken for, the likeliest letters first.
+    static void restoreCyrillicWords(std::vector<RecognizedWord>& label, const Dictionary& isWord);
 
     // The line model parts a short code of mixed case it reads in look-alikes of its own ("Νοι ΤΕ"
     // for "VoLTE"), and the reading with its letters barred reads the whole code as one word. Where

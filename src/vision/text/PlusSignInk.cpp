@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -117,6 +118,27 @@ bool PlusSignInk::dropLettersReadOnPlus(std::vector<RecognizedWord>& label, Pix*
             dropped = true;
         }
     return dropped;
+}
+
+bool PlusSignInk::restorePlusReadAsLetter(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return false;
+    bool restored = false;
+    for (auto& w : label) {
+        const std::size_t n = w.symbols.size();
+        if (n < 2) continue;
+        const std::string &last = w.symbols[n - 1].text, &before = w.symbols[n - 2].text;
+        if (last.size() != 1 || !std::islower(static_cast<unsigned char>(last[0])) || before.size() != 1 ||
+            !(std::isupper(static_cast<unsigned char>(before[0])) || std::isdigit(static_cast<unsigned char>(before[0]))))
+            continue;
+        const PixelRect read = w.symbols[n - 1].box;
+        const InkWindow ink(gray, {read.x - 3, read.y - 3, read.width + 6, read.height + 6});
+        const auto sign = largestMark(ink, [&](const PixelRect& b) { return read.containsPoint(b.centerX(), b.centerY()); });
+        if (sign.empty() || !drawsPlus(gray, boxOfPoints(sign))) continue;
+        w.symbols[n - 1].text = "+";
+        w.rejoinText();
+        restored = true;
+    }
+    return restored;
 }
 
 }  // namespace kelvora

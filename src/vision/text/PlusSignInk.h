@@ -30,6 +30,10 @@ public:
     // letter's edge ("5Gt+"): a letter whose box lies 0.4 of its width or more over the next
     // symbol, a plus its ink draws (`drawsPlus`), is no glyph of its own and goes. True when one went.
     static bool dropLettersReadOnPlus(std::vector<RecognizedWord>& label, Pix* gray);
+    // A plus closing a code of a capital or figures in a light sans ("H+") comes back as a small
+    // letter ("Ht"): such a letter, last after a capital or a figure, whose ink draws a plus
+    // (`drawsPlus`), is the plus. True when one was.
+    static bool restorePlusReadAsLetter(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 }  // namespace kelvora

@@ -143,15 +143,17 @@ void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<Pixel
         w.symbols[0].text = dash->width >= 0.75 * digitWidth ? "\u2013" : "-";
         w.rejoinText();
     }
-    // A dash between a number and the letters of its ending ("1-й", "3-fach") is read long as
-    // often as short. Its length is told against the digits' height: such a number is often a
-    // lone "1", too narrow to measure by. A bold face's hyphen is thick: its mark, grown a pixel
-    // on each side, stands over half as tall as it is wide.
+    // A dash between a number and the letters of its ending ("1-й", "3-fach"), or between a
+    // Hebrew prefix letter and the number it governs ("ב-9:25"), is read long as often as short.
+    // Its length is told against the digits' height: such a number is often a lone "1", too
+    // narrow to measure by. A bold face's hyphen is thick: its mark, grown a pixel on each side,
+    // stands over half as tall as it is wide.
     for (auto& w : words)
         for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
-            if (!ScriptText::isDash(w.symbols[i].text) || !isDigit(w.symbols[i - 1].text) || !isLetterOrDigit(w.symbols[i + 1].text) ||
-                isDigit(w.symbols[i + 1].text))
-                continue;
+            const std::string &before = w.symbols[i - 1].text, &after = w.symbols[i + 1].text;
+            const bool ending = isDigit(before) && isLetterOrDigit(after) && !isDigit(after);
+            const bool prefix = ScriptText::isLetterOf(before, USCRIPT_HEBREW) && isDigit(after);
+            if (!ScriptText::isDash(w.symbols[i].text) || (!ending && !prefix)) continue;
             const auto dash = glyphUnder(w.symbols[i].box, glyphs);
             if (!dash || dash->height > 0.6 * dash->width || digitHeight < 2 * dash->height) continue;
             w.symbols[i].text = dash->width >= 0.55 * digitHeight ? "\u2013" : "-";

@@ -902,6 +902,10 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
     return found;
 }
 
+bool ScriptReading::opensNextWord(const std::vector<RecognizedWord>& words, std::size_t word, const std::string& glyph) {
+    return word + 1 < words.size() && !words[word + 1].symbols.empty() && words[word + 1].symbols.front().text == glyph;
+}
+
 bool ScriptReading::joinsAcrossBracket(const TextRegion& left, const std::vector<RecognizedWord>& leftWords,
                                        const TextRegion& right, const std::vector<RecognizedWord>& rightWords) {
     if (left.glyphs.empty() || right.glyphs.empty()) return false;

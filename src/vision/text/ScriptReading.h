@@ -144,6 +144,10 @@ public:
     };
     static std::vector<GlyphAfterDigits> squareGlyphsAfterDigits(const std::vector<RecognizedWord>& words,
                                                                  const std::vector<PixelRect>& glyphs);
+    // Whether `glyph`, read alone on such ink after the digits of `word`, is the glyph the next
+    // word opens with: the engine's boxes then strayed a cell off their ink ("12月12日" boxed with
+    // "月" over the second "1"), and the digits' word taking it would read it twice ("1月月").
+    static bool opensNextWord(const std::vector<RecognizedWord>& words, std::size_t word, const std::string& glyph);
     // A word's ink (`glyphs`) in columns under its symbols: the parts of a syllable stack or stand
     // side by side, and the engine's word box strays over the next word's ink.
     static std::vector<PixelRect> inkColumns(const RecognizedWord& word, const std::vector<PixelRect>& glyphs);

@@ -100,6 +100,7 @@
 #include "vision/text/FlaggedOnes.h"
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
+#include "vision/text/GreekAscenders.h"
 #include "vision/text/GreekCapitalInk.h"
 #include "vision/text/GreekDoubtedWords.h"
 #include "vision/text/GreekLatinUnits.h"
@@ -2242,6 +2243,15 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             tail && HangulParticles::takeSyllable(words[i], {*tail}))
             candidates.erase(std::remove(candidates.begin(), candidates.end(), i), candidates.end());
     }
+    // Syllables the code's capitals led on into letters and signs are read barred the same way.
+    for (std::size_t i = 0; hangul && i < words.size(); ++i) {
+        const std::size_t code = HangulParticles::codeBeforeMisreadSyllables(words[i]);
+        if (code == 0) continue;
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+        if (const auto tail = readPart(pass, gray, region, words, i, profile, 0.0f);
+            tail && HangulParticles::takeSyllablesAfterCode(words[i], code, *tail))
+            candidates.erase(std::remove(candidates.begin(), candidates.end(), i), candidates.end());
+    }
     // Whether word `i` was read again as the line's script.
     auto tryWord = [&](std::size_t i) {
         const Word& w = words[i];
@@ -2882,7 +2892,7 @@ void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, co
     for (const auto& f : found) {
         const auto read = readMarkAlone(pass, gray, f.ink, region.glyphHeight, profile);
         if (read.size() != 1 || text::graphemeCount(read[0].text) != 1 || !ScriptReading::isCompoundWord(read[0].text) ||
-            read[0].confidence < 0.8f)
+            read[0].confidence < 0.8f || ScriptReading::opensNextWord(words, f.word, read[0].text))
             continue;
         words[f.word].endWithGlyph(f.firstSymbol, read[0].text, f.ink, read[0].confidence);
     }
@@ -3514,7 +3524,17 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
             Pass alone = own ? pass.withModel(*own) : pass;
             const EngineSetting barred(alone.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
-            return readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+            auto read = readMarkAlone(alone, gray, ink, r.region.glyphHeight, profile);
+            if (!languages.starts_with("chi") || !pass.variant || pass.variants.empty()) return read;
+            return HanFigureUnits::surerReading(std::move(read), ink, [&] {
+                tesseract::TessBaseAPI* other = pass.variant(0);
+                if (!other) return std::vector<Word>{};
+                Pass forms = pass.withModel(*other);
+                const EngineSetting otherBarred(forms.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+                auto otherRead = readMarkAlone(forms, gray, ink, r.region.glyphHeight, profile);
+                HanVariantForms::intoFormsOf(otherRead, pass.model);
+                return otherRead;
+            }, [&](const std::string& glyph) { return HanVariantForms::setsGlyph(pass.variants[0], glyph); });
         });
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
@@ -3715,7 +3735,7 @@ std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadR
         std::string first;
         for (const auto& w : read[i].words) first += w.text;
         const bool again = text::graphemeCount(first) <= 1 || (allKeypadCharacters(first) && !allDigits(read[i].words));
-        if (read[i].crop && again)
+        if (read[i].crop && again && !LoneHanGlyphs::isSureGlyph(read[i].words))
             if (const auto digitHeight = keypadDigitHeight(read, i)) rereads[i] = readAsKeys(pass, read[i], *digitHeight);
     }
     return rereads;
@@ -3991,7 +4011,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             const auto undotted = lineScript == ScriptPreference::Script::cyrillic ? label : std::vector<Word>{};
             const auto unbracketed = languages.starts_with("kor") ? label : std::vector<Word>{};
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
-            if (!key && (lineScript == ScriptPreference::Script::latin || languages.starts_with("kor")))
+            if (!key && (lineScript == ScriptPreference::Script::latin || languages.starts_with("kor") || languages.starts_with("heb")))
                 PunctuationInk::restoreFigureRangeDashes(label, gray);
             if (!key && !unbracketed.empty()) HangulLatinRuns::keepCodeLetters(unbracketed, label);
             if (!key && !undotted.empty()) CyrillicLetterInk::keepDottedLetters(undotted, label, read[i].region.glyphs);
@@ -4010,6 +4030,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin) DigitRuns::restorePercentSignsTakenForCurrency(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::dropLettersReadOnPlus(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::restorePlusReadAsLetter(label, gray);
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
@@ -4050,6 +4071,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             if (!key && greek) GreekWordSpaces::restoreUnreadIotas(label, gray, dictionaryOf(pass.api));
+            if (!key && greek) GreekAscenders::mend(label, dictionaryOf(pass.api));
             // Every cased alphabet's line model runs a word into the next where a face sets the
             // space tight, and parts a long word where two of its letters stand apart.
             if (!key && lineScript) {
@@ -4060,6 +4082,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 AlphabetCapitals::restore(label, greek, dictionaryOf(pass.api));
                 LookalikeAlphabets::mend(label, greek);
                 if (greek) LookalikeAlphabets::restoreGreekWords(label, dictionaryOf(pass.api));
+                else LookalikeAlphabets::restoreCyrillicWords(label, dictionaryOf(pass.api));
                 UnitStops::restore(label, gray);
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
