@@ -108,6 +108,17 @@ TEST(LatinCodesTest, FindsDigitsOfACodeReadOnStemmedInk) {
     }
 }
 
+// "12" set tight into one glyph and a stemmed glyph close after it ("日"), the engine's box of the
+// word spanning the middles of both: two glyphs under two symbols, but not one under each.
+TEST(LatinCodesTest, TakesNoGlyphAfterTwoFiguresRunTogetherForTheSecondOfThem) {
+    const auto ring = [](int x, int y, double cx) { return ellipseRing(x, y, cx, 30, 12, 20); };
+    // The figures at x 10 to 58, the stemmed glyph from x 64 as `capitalB` draws it from x 10.
+    const auto pix = inkDrawn(110, 60, [&](int x, int y) { return ring(x, y, 22) || ring(x, y, 46) || capitalB(x - 54, y); });
+    const std::vector<PixelRect> glyphs{{10, 10, 49, 41}, {64, 10, 29, 40}};
+    const auto word = testing::engineWord({{"1", {10, 10, 24, 41}}, {"2", {34, 10, 46, 41}}});
+    EXPECT_TRUE(LatinCodes::digitsOnStems(pix.get(), {word}, glyphs).empty());
+}
+
 TEST(LatinCodesTest, PlacesADriftedCodeAndItsNeighboursOnTheirColumns) {
     // "駐車場 B2 エリ": square glyphs 40 px wide, figures 20, a space before and after the code.
     const std::vector<PixelRect> glyphs{{10, 10, 40, 40},  {52, 10, 40, 40},  {94, 10, 40, 40}, {150, 10, 20, 40},

@@ -748,6 +748,28 @@ TEST(ScriptReadingTest, FindsLatinWordsGluedToCompoundGlyphs) {
     for (const char* other : {"Hs", "\u2026", "\uC571s"}) EXPECT_FALSE(ScriptReading::isCompoundWord(other)) << other;
 }
 
+// A Latin word read alone again against the line's reading of it: the full-width marks the line
+// read in it are the line's own, which a Latin reading cannot spell.
+TEST(ScriptReadingTest, TellsALatinReadingThatDropsAFullWidthMark) {
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* again;
+        bool drops;
+    };
+    const Case cases[] = {
+        {"ideographic comma", "\u3001\\9,200", "\\9,200", true},
+        {"kept", "\u3001\\9,200", "\u3001\u00A59,200", false},
+        {"spelled in ASCII", "C7\uFF0C", "C7,", false},
+        // Only a word the line read with a full-width mark is told.
+        {"quotes of the general punctuation", "\u201CVelloro\u201D", "Velloro", false},
+        {"none", "600816", "Google", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptReading::dropsFullWidthMark(word({{c.line, 0, 80, .9f}}, .9f), word({{c.again, 0, 80, .9f}}, .9f)), c.drops)
+            << c.name;
+}
+
 // Latin read on a Han line: its letters' ink as tall as the Han glyphs' marks the run to read as
 // Han again; capitals and figures of the face's own height do not.
 TEST(ScriptReadingTest, FindsLatinWhoseInkStandsAsTallAsTheLinesHan) {

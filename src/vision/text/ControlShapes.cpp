@@ -25,11 +25,12 @@ private:
 };
 
 // The pixels connected (4 ways) to a seed within `tolerance` grey levels of `value`, inside
-// `limit`.
+// `limit`. An area that reaches the limit's edge is part of something larger and no shape:
+// the flood stops there and gives only `cut`.
 struct Area {
     PixelRect box;
     long pixels = 0;
-    bool cut = false;  // reached the limit's edge: part of something larger
+    bool cut = false;
 };
 
 Area floodFrom(const GrayView& g, int x0, int y0, int value, int tolerance, const PixelRect& limit) {
@@ -44,9 +45,12 @@ Area floodFrom(const GrayView& g, int x0, int y0, int value, int tolerance, cons
     while (!stack.empty()) {
         const auto [x, y] = stack.back();
         stack.pop_back();
+        if (x == limit.x || y == limit.y || x == limit.right() - 1 || y == limit.bottom() - 1) {
+            a.cut = true;
+            return a;
+        }
         ++a.pixels;
         l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-        if (x == limit.x || y == limit.y || x == limit.right() - 1 || y == limit.bottom() - 1) a.cut = true;
         for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
             const int nx = x + dx, ny = y + dy;
             if (nx < limit.x || ny < limit.y || nx >= limit.right() || ny >= limit.bottom()) continue;

@@ -270,6 +270,10 @@ std::vector<DigitRuns::Cell> cellsOfWindow(const PixelRect& rect, const std::opt
         }
     }
 
+    std::vector<std::size_t> groupOfPiece(boxes.size(), groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        for (std::size_t i : groups[g]) groupOfPiece[i] = g;
+
     std::vector<Cell> out;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const PixelRect& span = spans[g];
@@ -280,7 +284,7 @@ std::vector<DigitRuns::Cell> cellsOfWindow(const PixelRect& rect, const std::opt
         for (int y = 0; y < span.height; ++y)
             for (int x = 0; x < span.width; ++x) {
                 const int label = pieces.at(span.x + x, span.y + y);
-                if (label != 0 && std::find(groups[g].begin(), groups[g].end(), static_cast<std::size_t>(label - 1)) != groups[g].end())
+                if (label != 0 && groupOfPiece[static_cast<std::size_t>(label - 1)] == g)
                     mask[static_cast<std::size_t>((y + 1) * cw + x + 1)] = 1;
             }
         Labels background;

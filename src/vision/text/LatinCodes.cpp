@@ -83,7 +83,13 @@ std::vector<LatinCodes::DigitsOnStems> LatinCodes::digitsOnStems(Pix* gray, cons
         auto under = glyphsIn(words[i].box, glyphs);
         std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
         if (under.empty()) continue;
-        const bool each = under.size() == symbols.size();
+        // No figure stands wider than tall: a glyph that does under a digit holds two symbols
+        // run together, and one of the glyphs counted is a neighbour's ("12" beside "日").
+        const bool each = under.size() == symbols.size() && [&] {
+            for (std::size_t k = 0; k < under.size(); ++k)
+                if (std::isdigit(static_cast<unsigned char>(symbols[k].text[0])) && under[k].width > under[k].height) return false;
+            return true;
+        }();
         if (!each) {
             const PixelRect& g = under.front();
             under = {{g.x, g.y, std::min(g.right(), symbols.front().box.right()) - g.x, g.height}};

@@ -672,6 +672,18 @@ std::vector<std::size_t> ScriptReading::latinBesideCompound(const std::vector<Re
     return found;
 }
 
+bool ScriptReading::dropsFullWidthMark(const RecognizedWord& word, const RecognizedWord& again) {
+    const auto fullWidth = [](char32_t c) {
+        return u_ispunct(static_cast<UChar32>(c)) && ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF65));
+    };
+    // A mark or sign read in another form ("," for "，", "¥" for a backslash) is still there: the
+    // signs' mends set its form.
+    const auto signs = [](char32_t c) { return !u_isalnum(static_cast<UChar32>(c)) && !u_isspace(static_cast<UChar32>(c)); };
+    const auto line = codePoints(word.text), read = codePoints(again.text);
+    return std::any_of(line.begin(), line.end(), fullWidth) &&
+           std::count_if(read.begin(), read.end(), signs) < std::count_if(line.begin(), line.end(), signs);
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> ScriptReading::latinInkOfHanHeight(
     const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     // The heights of the ink under the symbols that pass `test`.

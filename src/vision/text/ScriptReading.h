@@ -85,6 +85,12 @@ public:
     // line within a glyph's height of it ("Google로"): read with the rest of the line they come
     // back as noise.
     static std::vector<std::size_t> latinBesideCompound(const std::vector<RecognizedWord>& words);
+
+    // Whether `again`, such a word read alone, drops a full-width mark the line read in it ("、"
+    // of "し、¥9,200"), holding fewer marks of any width than the word: the Latin reading spells
+    // none of them and may leave one out.
+    static bool dropsFullWidthMark(const RecognizedWord& word, const RecognizedWord& again);
+
     // Runs of Latin words (each run's first and last word) on a line of Han whose letters' ink
     // (`glyphs`) stands as tall as the line's Han: Latin capitals and figures reach about four
     // fifths of a Han glyph's height, so these are Han the engine took for Latin ("（木）" as "(A)").

@@ -2204,7 +2204,8 @@ void readTitleGlyphByGlyph(Pass& pass, Pix* gray, const TextRegion& region, cons
 // read with Latin letters barred, and kept when it then reads surely as glyphs of the line; so is
 // one set in square cells, however sure ("사용을" as "AZS"). On a Korean line that reading may drop
 // a code's figures before its particle ("420MB를") or make a lone jamo of a code ("LTE-A"): then
-// only the particle over the word's last symbol is taken from it.
+// only the particle over the word's last symbol is taken from it. On a Japanese line a Latin
+// reading that drops a full-width mark the line read in the word ("し、¥9,200") is not taken.
 void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words,
                                const ScriptProfile& profile, bool korean) {
     // The new reading takes its ink back from the neighbours' boxes; their ink edges, put on the
@@ -2258,7 +2259,8 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
         auto read = readPart(pass, gray, region, words, i, profile);
         if (read && read->text != w.text && ScriptReading::isLatinWord(read->text) &&
             read->confidence >= std::max(w.confidence, 0.85f) &&
-            lettersAndDigits(read->text) >= lettersAndDigits(w.text)) {
+            lettersAndDigits(read->text) >= lettersAndDigits(w.text) &&
+            !(pass.model == "jpn" && ScriptReading::dropsFullWidthMark(w, *read))) {
             replace(i, std::move(*read));
             return false;
         }
