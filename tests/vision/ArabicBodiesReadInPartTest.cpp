@@ -98,7 +98,7 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadForAnUnknownOne) {
     const std::string nearWord = "\u062F\u0642\u064A\u0642";            // "دقيق"
     const std::string farWord = "\u062F\u0642\u0627\u0626\u0642";      // "دقائق"
     const std::vector<UnknownWordCase> cases{
-        // Marks read beside it at one size or another part no readings.
+        // A mark read beside it at one size or another does not part that reading from the rest.
         {"twoSizes", {{minutesWord, "/"}, {minutesWord}, {"|", minutesWord}}, minutesWord},
         // One size is a guess; two known words read tie; a word more than two letters' changes
         // off is another word; a reading in two words is none of one.

@@ -13,7 +13,7 @@ namespace dropped {
 
 const std::string ho = "\u0E2B", yo = "\u0E22", saraU = "\u0E38", doDek = "\u0E14", to = "\u0E15", ko = "\u0E01",
                   lo = "\u0E25", ngo = "\u0E07", maiYamok = "\u0E46", oAng = "\u0E2D", ro = "\u0E23", saraAa = "\u0E32",
-                  maiHanAkat = "\u0E31", saraI = "\u0E35";
+                  maiHanAkat = "\u0E31", saraI = "\u0E35", poPla = "\u0E1B";
 
 TEST(ThaiDroppedLettersTest, PutsBackALetterTheInkShowsBesideTheLabelWhereItThenReadsWords) {
     const std::string stop = ho + yo + saraU + doDek, agree = to + ko + lo + ngo;
@@ -84,6 +84,8 @@ TEST(ThaiDroppedLettersTest, PutsAMarkTheInkShowsOverAFirstLetterReadAloneWithou
         {"no mark in the ink", plain, oAng, {seal, rate, oAng + seal}, seal},
         // A descender, not a mark: the ink reaches below the letters too.
         {"ink below the letters", {26, 28, 28, 54}, oAng, {seal, rate}, seal},
+        // Po pla's own stem rises so: it goes back as read where the label then reads words.
+        {"a letter's own stroke above", marked, poPla, {poPla + seal, poPla + saraI + seal}, poPla + seal},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> label{testing::cellWord({to, ro, saraAa}, 60)};

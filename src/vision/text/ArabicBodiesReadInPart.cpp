@@ -16,7 +16,7 @@ namespace {
 std::optional<PixelRect> bodyUnder(const TextRegion& region, const PixelRect& box) {
     std::optional<PixelRect> widest;
     for (const auto& g : region.glyphs)
-        if (g.x < box.right() && box.x < g.right() && (!widest || g.width > widest->width)) widest = g;
+        if (g.columnsShared(box) > 0 && (!widest || g.width > widest->width)) widest = g;
     return widest;
 }
 
@@ -50,7 +50,7 @@ void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Re
         const auto body = bodyUnder(region, word.box);
         if (!body || body->width < region.glyphHeight || word.box.width >= 0.6 * body->width) continue;
         const bool shared = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return &w != &word && w.box.x < body->right() && body->x < w.box.right();
+            return &w != &word && w.box.columnsShared(*body) > 0;
         });
         if (shared) continue;
         const auto part = ArabicWords::glyphsUnder(region, *body);

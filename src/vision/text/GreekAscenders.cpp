@@ -26,7 +26,7 @@ bool knownLetters(const RecognizedWord& w, const GreekAscenders::Dictionary& isW
     return !s.empty() && LookalikeAlphabets::knowsWord(text::fromCodePoints(s), isWord);
 }
 
-bool isXHeightLetter(const std::string& s) {
+bool isGreekXHeightLetter(const std::string& s) {
     for (const auto l : kXHeightLetters)
         if (s == l) return true;
     return false;
@@ -41,7 +41,7 @@ void GreekAscenders::mend(std::vector<RecognizedWord>& label, const Dictionary& 
     std::vector<int> tops, bottoms;
     for (const auto& w : label)
         for (const auto& s : w.symbols)
-            if (isXHeightLetter(s.text)) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
+            if (isGreekXHeightLetter(s.text)) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
     if (tops.size() < 3) return;
     const int xTop = upperMedian(tops), xHeight = upperMedian(bottoms) - xTop;
     if (xHeight < 6) return;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <utility>
 
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/PixelRect.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -70,8 +72,7 @@ bool leftLegStraight(Pix* gray, const PixelRect& box) {
     for (int y = extent.bottom() - std::max(2, h / 10); y < extent.bottom(); ++y)
         if (const auto it = leftmost.find(y); it != leftmost.end()) foot = std::min(foot, it->second);
     if (leg.empty() || foot == INT_MAX) return false;
-    std::sort(leg.begin(), leg.end());
-    const int at = leg[leg.size() / 2];
+    const int at = upperMedian(std::move(leg));
     // The leg stands at the letter's left side; a tav's foot reaches a tenth of its height out.
     return at - extent.x <= extent.width / 4 && at - foot < std::max(1.0, 0.04 * h);
 }

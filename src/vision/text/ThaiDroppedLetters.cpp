@@ -10,6 +10,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ThaiLetters.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -60,22 +61,26 @@ bool carriesMarkAbove(const PixelRect& glyph, const std::vector<PixelRect>& glyp
     for (const auto& g : glyphs)
         if (std::abs(g.height - glyphHeight) <= glyphHeight / 6) tops.push_back(g.y), bottoms.push_back(g.bottom());
     if (tops.empty()) return false;
-    std::nth_element(tops.begin(), tops.begin() + tops.size() / 2, tops.end());
-    std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
-    const int top = tops[tops.size() / 2], bottom = bottoms[bottoms.size() / 2];
+    const int top = upperMedian(std::move(tops)), bottom = upperMedian(std::move(bottoms));
     return glyph.y <= top - glyphHeight / 4 && glyph.bottom() <= bottom + glyphHeight / 6;
 }
 
 // The consonants whose own stroke stands above the others' tops.
 bool risesAboveLetters(char32_t c) { return c == 0x0E1B || c == 0x0E1D || c == 0x0E1F || c == 0x0E2C; }
 
+// Whether `letter`, read alone, is one consonant whose own stroke could be the ink taken for a
+// mark over it.
+bool strokeRisesAbove(const std::string& letter) {
+    const auto cps = text::codePoints(letter);
+    return cps.size() == 1 && risesAboveLetters(cps[0]);
+}
+
 // The readings of a letter read alone whose ink carries a mark above: its own where it holds
-// one, else the consonant under each vowel or tone that stands over a letter alone; none for a
-// consonant whose own stroke could be the ink taken for the mark.
+// one, else the consonant under each vowel or tone that stands over a letter alone.
 std::vector<std::string> markedReadingsOf(const std::string& letter) {
     const auto cps = text::codePoints(letter);
     if (std::any_of(cps.begin(), cps.end(), thai::isMarkAbove)) return {letter};
-    if (cps.size() != 1 || risesAboveLetters(cps[0])) return {};
+    if (cps.size() != 1) return {};
     std::vector<std::string> out;
     for (const char* mark : {"\u0E31", "\u0E34", "\u0E35", "\u0E36", "\u0E37", "\u0E47", "\u0E48", "\u0E49"}) out.push_back(letter + mark);
     return out;
@@ -169,7 +174,7 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
         if (!letter || (gap.leading && isRepeatMark(letter->text))) continue;
         // Read alone, a letter's mark is often lost: where its ink shows one, the one mark that
         // the dictionary takes goes over it, and the label need read no better than without.
-        if (gap.leading && carriesMarkAbove(*gap.glyph, glyphs, glyphHeight)) {
+        if (gap.leading && !strokeRisesAbove(letter->text) && carriesMarkAbove(*gap.glyph, glyphs, glyphHeight)) {
             std::optional<std::vector<RecognizedWord>> best;
             std::pair<std::size_t, std::size_t> bestFit;
             bool tied = false;

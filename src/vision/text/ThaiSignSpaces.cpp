@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
@@ -89,26 +90,27 @@ const PixelRect* stopGlyphBefore(const PixelRect& letters, const PixelRect& figu
     return dot;
 }
 
-bool isFigureSymbol(const RecognizedSymbol& s) { return s.text.size() == 1 && isAsciiDigit(s.text[0]); }
-
 // "อ" ".14", or "อ.14" read as one word: the stop goes back to the letters it closes.
 void returnStops(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    const auto isFigure = [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); };
     for (std::size_t k = 0; k < label.size(); ++k) {
         const auto& symbols = label[k].symbols;
         const auto stop = std::find_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return s.text == "."; });
         if (stop == symbols.begin() || stop == symbols.end() || stop + 1 == symbols.end() ||
             !std::all_of(symbols.begin(), stop, [](const RecognizedSymbol& s) { return thai::isLetterOrMark(firstOf(s.text)); }) ||
-            !std::all_of(stop + 1, symbols.end(), isFigureSymbol))
+            !std::all_of(stop + 1, symbols.end(), isFigure))
             continue;
         PixelRect letters;
         for (auto it = symbols.begin(); it != stop; ++it) letters = letters.united(it->box);
+        // The letters' box given for the number's, which no stop stands before: in one word,
+        // only the ink sets the stop by the letters.
         if (stopGlyphBefore(letters, (stop + 1)->box, letters, glyphs, glyphHeight))
             splitWordAt(label, k, static_cast<std::size_t>(stop - symbols.begin()));
     }
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &a = label[k - 1], &b = label[k];
         if (b.symbols.size() < 2 || b.symbols.front().text != "." || !thai::isLetterOrMark(lastOf(a.text)) ||
-            !std::all_of(b.symbols.begin() + 1, b.symbols.end(), isFigureSymbol))
+            !std::all_of(b.symbols.begin() + 1, b.symbols.end(), isFigure))
             continue;
         const PixelRect* dot = stopGlyphBefore(a.box, b.symbols[1].box, b.box, glyphs, glyphHeight);
         if (!dot) continue;
