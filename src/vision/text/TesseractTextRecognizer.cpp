@@ -730,6 +730,13 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     return crop;
 }
 
+// The region prepared as for a line whose glyphs stand `glyphHeight` px tall.
+std::optional<Crop> prepareAtHeight(Pix* gray, const TextRegion& region, const ScriptProfile& profile, double glyphHeight) {
+    ScriptProfile scaled = profile;
+    scaled.glyphHeight = glyphHeight;
+    return prepareRegion(gray, region, scaled);
+}
+
 bool cancelRequested(void* token, int) { return static_cast<std::stop_token*>(token)->stop_requested(); }
 
 // Model files reach the engine through here, a Korean model completed on the way.
@@ -1621,11 +1628,8 @@ std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const 
         if (!best || score > bestScore) best = std::move(arabic), bestScore = score;
     };
     consider(crop);
-    for (const double glyphHeight : otherArabicHeights(region, crop)) {
-        ScriptProfile scaled = profile;
-        scaled.glyphHeight = glyphHeight;
-        if (const auto again = prepareRegion(gray, region, scaled)) consider(*again);
-    }
+    for (const double glyphHeight : otherArabicHeights(region, crop))
+        if (const auto again = prepareAtHeight(gray, region, profile, glyphHeight)) consider(*again);
     return best;
 }
 
@@ -1694,9 +1698,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     for (const auto& [glyphHeight, wanted] : heights) {
         if (!wanted) continue;
         const bool forUnreadInk = unread && glyphHeight == 20.0;
-        ScriptProfile scaled = profile;
-        scaled.glyphHeight = glyphHeight;
-        const auto again = prepareRegion(gray, region, scaled);
+        const auto again = prepareAtHeight(gray, region, profile, glyphHeight);
         if (!again) continue;
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
         auto reading = read(*again);
@@ -1716,9 +1718,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         if (auto known = ArabicDoubtedWords::knownReading(words, region, gray, ArabicPossessiveWords::withPossessives(isWord), [&] {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
                 std::vector<std::vector<Word>> readings;
-                ScriptProfile scaled = profile;
-                scaled.glyphHeight = height > 34 ? 28.0 : 44.0;
-                const auto again = prepareRegion(gray, region, scaled);
+                const auto again = prepareAtHeight(gray, region, profile, height > 34 ? 28.0 : 44.0);
                 for (const Crop* c : {&crop, again ? &*again : nullptr})
                     if (c && pass.recognize(c->pix.get(), tesseract::PSM_RAW_LINE))
                         readings.push_back(MarkedScriptWords::withMarksAttached(readWords(pass.api, c->placement)));
@@ -1785,9 +1785,7 @@ void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, c
         std::vector<std::vector<Word>> atSizes;
         if ((!arabic || arabic->empty()) && ArabicWordsAtSizes::worthOtherSizes(words[i])) {
             arabic = ArabicWordsAtSizes::atOtherSizes(own, otherArabicHeights(part, *crop), [&](double glyphHeight) {
-                ScriptProfile scaled = profile;
-                scaled.glyphHeight = glyphHeight;
-                const auto again = prepareRegion(gray, part, scaled);
+                const auto again = prepareAtHeight(gray, part, profile, glyphHeight);
                 if (!again) return std::optional<std::vector<Word>>{};
                 atSizes.push_back(readBarringLatin(pass, *again));
                 return keptAsArabic(pass, gray, part, atSizes.back(), false);
@@ -3580,11 +3578,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         const auto own = prepareRegion(gray, part, profile);
         if (!own || own->singleGlyph) return readings;
         readings.push_back(readBarringLatin(pass, *own));
-        for (const double glyphHeight : otherArabicHeights(part, *own)) {
-            ScriptProfile scaled = profile;
-            scaled.glyphHeight = glyphHeight;
-            if (const auto again = prepareRegion(gray, part, scaled)) readings.push_back(readBarringLatin(pass, *again));
-        }
+        for (const double glyphHeight : otherArabicHeights(part, *own))
+            if (const auto again = prepareAtHeight(gray, part, profile, glyphHeight)) readings.push_back(readBarringLatin(pass, *again));
         return readings;
     };
     if (arabic && r.crop && !r.crop->singleGlyph) {
