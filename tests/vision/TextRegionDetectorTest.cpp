@@ -13,6 +13,7 @@
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ScreenImage.h"
+#include "vision/text/ScriptReading.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -948,6 +949,34 @@ TEST(TextRegionDetectorTest, LettersRunTogetherAroundTheirCountersAreNoFrameNorI
     TextRegionDetector::Options options;
     options.wordGap = 1.0;  // as for every spaced script
     for (const Case& c : cases) expectFoundWhole(c.spec, c.name, options, c.languages);
+}
+
+// A short item of heavy serif letters on a key ("B4"): the key is searched again inside, where
+// the letters run into one mark around their three counters, which span most of its height. It is
+// the item's glyph, not a frame around the counters, and the item is found whole, alone as it is.
+TEST(TextRegionDetectorTest, LettersRunTogetherAloneOnAKeyAreNoFrame) {
+    const char* const screens[] = {"sixth-es-ES-19-noto-serif-coloured-rows", "sixth-de-DE-14-liberation-serif-dark-rows"};
+    const auto specs = testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 19);
+    TextRegionDetector::Options options;
+    options.latinLetters = true;
+    options.wordGap = 1.0;
+    for (const char* name : screens) {
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const auto& s) { return s.name == name; });
+        ASSERT_NE(spec, specs.end()) << name;
+        const auto screen = testing::generateScreen(*spec);
+        const auto drawn = std::find_if(screen.labels.begin(), screen.labels.end(), [](const auto& l) { return l.text == "B4"; });
+        ASSERT_NE(drawn, screen.labels.end()) << name;
+        const PixelRect label{drawn->box.x, drawn->box.y, drawn->box.width, drawn->box.height};
+        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        ASSERT_TRUE(image);
+        const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+        const auto regions =
+            ScriptReading::withTextInsideFrames(gray.get(), TextRegionDetector(options).detect(gray.get()), options, true);
+        const bool whole = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+            return r.box.intersected(label).width >= 0.9 * label.width && r.box.height < 1.6 * label.height;
+        });
+        EXPECT_TRUE(whole) << name;
+    }
 }
 
 // A joined piece of a Naskh title with a pinhole counter ("منز" of "منزلي", its mim closed)

@@ -705,15 +705,21 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             // Letters of display type set close run into one mark (the "gg" of a bold serif
             // "Soggiorno"), which holds their counters as a frame holds a line; but it stands tight in
             // its word or beside its line, and each counter shows the page inside, walled in by the
-            // letters' ink.
+            // letters' ink. A short item of such letters ("B4" on a key) may stand alone, where its
+            // counters span most of its height (a caption leaves its frame room above and below),
+            // and one of them may show the letters' ink at its box's middle (a "4"'s triangle).
+            const bool spaced = !options.compoundGlyphs && !options.markedGlyphs && fill >= 0.1;
+            const bool tight = spaced && (tightInWord(marks, i) || wordBesideItsLine(marks, i));
             const bool lettersRunTogether =
-                !options.compoundGlyphs && !options.markedGlyphs && fill >= 0.1 &&
-                (tightInWord(marks, i) || wordBesideItsLine(marks, i)) && [&] {
+                spaced && (tight || held.height >= 0.7 * outer.height) && [&] {
                     const auto around = surroundingGray(gray, outer);
-                    return around && std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                        return inkAround(gray, marks[j].box, *around, threshold / 2) >= 0.8 &&
-                               std::abs(middleGray(gray, marks[j].box) - *around) <= threshold;
-                    });
+                    if (!around) return false;
+                    std::size_t pageInside = 0;
+                    for (std::size_t j : inside) {
+                        if (inkAround(gray, marks[j].box, *around, threshold / 2) < (tight ? 0.8 : 0.7)) return false;
+                        pageInside += std::abs(middleGray(gray, marks[j].box) - *around) <= threshold;
+                    }
+                    return pageInside + (tight ? 0 : 1) >= inside.size();
                 }();
             // A light Arabic word of display size ("جمعة") holds three counters as well, its
             // strokes between them.
