@@ -729,5 +729,12 @@ TEST(GeneratedThaiReadingTest, ThaiWordBeforeACodeIsReadAlone) {
                       "\u0E1E\u0E31\u0E2A\u0E14\u0E38 TH 048217");
 }
 
+// A seat's code of heavy serif type alone on a key, its capital and figure run into one mark
+// around their counters ("B4" read as its "4"'s counter, "'4"), on a development screen of the
+// sixth wording.
+TEST(GeneratedShortItemReadingTest, CodeRunIntoOneMarkOnAKeyIsReadWhole) {
+    expectReadAsDrawn(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 19), "sixth-es-ES-19-", "B4");
+}
+
 } // namespace
 } // namespace kelvora
