@@ -736,5 +736,12 @@ TEST(GeneratedShortItemReadingTest, CodeRunIntoOneMarkOnAKeyIsReadWhole) {
     expectReadAsDrawn(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 19), "sixth-es-ES-19-", "B4");
 }
 
+// A capital and a figure run into one glyph on a Chinese screen, which single-character mode reads
+// as the capital alone ("B4" as "B"): the Latin model reads the code, on a development screen of
+// the sixth wording.
+TEST(GeneratedShortItemReadingTest, CodeRunIntoOneGlyphOnAHanScreenIsReadWhole) {
+    expectReadAsDrawn(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 149), "sixth-zh-Hant-149-", "B4");
+}
+
 } // namespace
 } // namespace kelvora

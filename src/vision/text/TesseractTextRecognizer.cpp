@@ -3137,6 +3137,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile, &aside)
                                                                : readRegion(pass, r.region, *r.crop, profile, gray);
+    // A Han, kana or Hangul model's word mode spells a code's figures as glyphs; the Latin model
+    // reads the capital and figures run into one glyph ("B4").
+    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && pass.latin)
+        if (auto code = ShortItems::capitalAndFiguresRunTogether(r.region.box, r.words, [&] {
+                return readWithLatinModel(pass, [&] { return prepareRegion(gray, r.region, ScriptProfile{}); });
+            }))
+            r.words = {std::move(*code)};
     // A Chinese line read as nothing at every size may still read cell by cell.
     if (profile.compoundGlyphs && languages.starts_with("chi") && r.crop && !r.crop->singleGlyph && r.words.empty())
         if (auto line = HanUnreadLines::readCellByCell(r.region.glyphs, readCellBarred)) r.words = {std::move(*line)};
