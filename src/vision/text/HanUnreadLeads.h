@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -25,9 +26,10 @@ public:
     // last, `atEnd`), as words of their own, where each is one Han or kana glyph read surely and
     // they are as many as the lead's cells; with `lineCells` (the cells of a line of Han and kana
     // alone, 0 where not known), where they and the line's fill those cells, one beside the line
-    // that is the line's glyph there read again left out. Whether they did.
+    // that is the line's glyph there read again left out. A comma the line ends in before the
+    // glyphs after it takes the form `pause` (the script's: "、", "，"), where given. Whether they did.
     static bool join(std::vector<RecognizedWord>& words, const PixelRect& lead, int glyphHeight, std::size_t lineCells,
-                     const std::vector<RecognizedWord>& read, bool atEnd = false);
+                     const std::vector<RecognizedWord>& read, bool atEnd = false, const std::string& pause = {});
 };
 
 } // namespace kelvora
