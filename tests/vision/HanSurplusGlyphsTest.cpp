@@ -82,10 +82,13 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         bool tight;
         std::vector<std::string> alone;  // each cell as read alone; "" for nothing
         std::string expected;
-        int reads;  // cells read alone
+        int reads;             // cells read alone
+        std::size_t most = 1;  // glyphs too many that may go
     };
     const Case cases[] = {
         {"between", "天和气", 2, false, {"天", "气"}, "天气", 2},
+        // A glyph read twice over its cell: either going leaves the same line.
+        {"readTwice", "アアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アラーム", 4},
         {"atTheEnd", "登机有牌", 3, false, {"登", "机", "牌"}, "登机牌", 3},
         {"tightInk", "天和气", 2, true, {"天", "气"}, "天气", 2},
         // One cell misread alone: the dictionary's word parts the glyphs left agreeing alike.
@@ -96,8 +99,11 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         {"fewCellsAgree", "恒温器日程", 4, false, {"人", "并", "下", "程"}, "恒温器日程", 4},
         // As many glyphs as cells: nothing to drop.
         {"asManyAsCells", "天气", 2, false, {"天", "气"}, "天气", 0},
-        // Two too many: the ink is not what the line read.
+        // Two too many: the ink is not what the line read, unless two may go.
         {"twoTooMany", "天和人气", 2, false, {"天", "气"}, "天和人气", 0},
+        {"twoMayGo", "アデアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アラーム", 4, 2},
+        {"twoMayGoCellsDisagree", "アデアラーム", 4, false, {"人", "并", "下", "ム"}, "アデアラーム", 4, 2},
+        {"threeTooMany", "アデアアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アデアアラーム", 0, 2},
         // A Latin letter among them: not a line of these scripts alone.
         {"latin", "F排8", 2, false, {"排", "座"}, "F排8", 0},
     };
@@ -105,7 +111,7 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         auto words = readAs(c.reading, c.cells);
         const auto ink = cellInk(c.cells, c.tight);
         int reads = 0;
-        HanSurplusGlyphs::drop(words, ink, cellsReadAs(c.alone, reads));
+        HanSurplusGlyphs::drop(words, ink, cellsReadAs(c.alone, reads), nullptr, 1, c.most);
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(reads, c.reads) << c.name;

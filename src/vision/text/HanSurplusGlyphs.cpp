@@ -74,12 +74,13 @@ std::optional<std::vector<HanSurplusGlyphs::Place>> HanSurplusGlyphs::hanPlaces(
 
 bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                             const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                            std::vector<bool>* cellsAgree, std::size_t disagreeing) {
+                            std::vector<bool>* cellsAgree, std::size_t disagreeing, std::size_t most) {
     const auto han = hanPlaces(words);
     if (!han) return false;
     const std::vector<Place>& places = *han;
     const std::size_t count = cellCount(glyphs);
-    if (count < 2 || places.size() != count + 1) return false;
+    if (count < 2 || places.size() <= count || places.size() > count + std::max<std::size_t>(most, 1)) return false;
+    const std::size_t surplus = places.size() - count;
     const std::vector<std::string> alone = readCellsAlone(cellInks(glyphs, count), readCell);
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves
     // the most of it in the dictionary's words (a cell may read alone as a look-alike).
@@ -95,33 +96,70 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
             if (a[0] == kana && b[0] == han) return true;
         return LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]);
     };
-    // Whether cell `c` agrees with the glyph of the line left there once glyph `d` goes.
-    const auto agrees = [&](std::size_t c, std::size_t d) {
-        const Place& p = places[c < d ? c : c + 1];
+    // The line's places left once those in `gone` go; whether cell `c` agrees with the glyph
+    // left there.
+    const auto keptPlaces = [&](const std::vector<std::size_t>& gone) {
+        std::vector<std::size_t> kept;
+        for (std::size_t d = 0; d < places.size(); ++d)
+            if (std::find(gone.begin(), gone.end(), d) == gone.end()) kept.push_back(d);
+        return kept;
+    };
+    const auto agrees = [&](std::size_t c, const std::vector<std::size_t>& kept) {
+        const Place& p = places[kept[c]];
         return !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
     };
-    std::size_t best = 0;
-    Score bestScore{0, 0}, runnerUp{0, 0};
+    // Every choice of the surplus glyphs, a glyph or two.
+    std::vector<std::vector<std::size_t>> choices;
     for (std::size_t d = 0; d < places.size(); ++d) {
-        auto without = words;
-        auto& word = without[places[d].word];
-        word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[d].symbol));
-        Score score{0, HanDictionaryGlyphs::glyphsInWords(without)};
-        for (std::size_t c = 0; c < count; ++c) score.first += agrees(c, d);
-        if (score > bestScore) runnerUp = bestScore, best = d, bestScore = score;
-        else runnerUp = std::max(runnerUp, score);
+        if (surplus == 1) choices.push_back({d});
+        else
+            for (std::size_t e = d + 1; e < places.size(); ++e) choices.push_back({d, e});
+    }
+    const auto without = [&](const std::vector<std::size_t>& gone) {
+        auto left = words;
+        // The later first, so that the earlier keeps its place.
+        for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+            auto& word = left[places[*g].word];
+            word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[*g].symbol));
+        }
+        return left;
+    };
+    const auto textOf = [](const std::vector<RecognizedWord>& line) {
+        std::string t;
+        for (const auto& w : line)
+            for (const auto& s : w.symbols) t += s.text;
+        return t;
+    };
+    std::size_t best = 0;
+    Score bestScore{0, 0};
+    std::vector<Score> scores;
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        const auto left = without(choices[k]);
+        const auto kept = keptPlaces(choices[k]);
+        Score score{0, HanDictionaryGlyphs::glyphsInWords(left)};
+        for (std::size_t c = 0; c < count; ++c) score.first += agrees(c, kept);
+        scores.push_back(score);
+        texts.push_back(textOf(left));
+        if (score > bestScore) best = k, bestScore = score;
     }
     // Cells read alone that mostly disagree with the line tell of cells laid wrong, not of a
-    // glyph too many.
-    if (bestScore.first + disagreeing < count || bestScore == runnerUp) return false;
+    // glyph too many. Two choices alike leave the line in doubt, unless both leave it the same
+    // (a glyph read twice over one cell).
+    if (bestScore.first + disagreeing < count) return false;
+    for (std::size_t k = 0; k < choices.size(); ++k)
+        if (k != best && scores[k] == bestScore && texts[k] != texts[best]) return false;
+    const auto kept = keptPlaces(choices[best]);
     if (cellsAgree) {
         cellsAgree->assign(count, false);
-        for (std::size_t c = 0; c < count; ++c) (*cellsAgree)[c] = agrees(c, best);
+        for (std::size_t c = 0; c < count; ++c) (*cellsAgree)[c] = agrees(c, kept);
     }
-    auto& word = words[places[best].word];
-    word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[best].symbol));
-    word.rejoinText();
-    if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(places[best].word));
+    for (auto g = choices[best].rbegin(); g != choices[best].rend(); ++g) {
+        auto& word = words[places[*g].word];
+        word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[*g].symbol));
+        word.rejoinText();
+        if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(places[*g].word));
+    }
     return true;
 }
 

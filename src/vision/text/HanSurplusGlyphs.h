@@ -39,14 +39,16 @@ public:
     static std::vector<std::string> readCellsAlone(const std::vector<PixelRect>& inks,
                                                    const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 
-    // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is
-    // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing
-    // with all cells' glyphs but `disagreeing` at most, and more than any other's going (the
-    // dictionary's words tell two alike apart), is dropped. Whether one was; `cellsAgree`, when
-    // given, takes for each cell whether the glyph of the line left there agrees with it.
+    // On a line read wholly as Han and kana glyphs, one more of them than its cells (or up to
+    // `most` more, the first glyphs of a large title read over again): each cell is read alone
+    // (`readCell`, Latin barred), and the glyphs whose going leaves the line agreeing with all
+    // cells' glyphs but `disagreeing` at most, and more than any other's going that leaves another
+    // line (the dictionary's words tell two alike apart), are dropped. Whether any were;
+    // `cellsAgree`, when given, takes for each cell whether the glyph of the line left there
+    // agrees with it.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                     std::vector<bool>* cellsAgree = nullptr, std::size_t disagreeing = 1);
+                     std::vector<bool>* cellsAgree = nullptr, std::size_t disagreeing = 1, std::size_t most = 1);
 
     // The places of all the line's symbols, in order.
     static std::vector<Place> linePlaces(const std::vector<RecognizedWord>& words);

@@ -3488,7 +3488,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
-        if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
+        if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred, nullptr, 1, languages.starts_with("jpn") ? 2 : 1) &&
+            !languages.starts_with("kor"))
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred, [&](const PixelRect& ink) {
                 tesseract::TessBaseAPI* other = pass.variant && !pass.variants.empty() ? pass.variant(0) : nullptr;
                 if (!other) return std::vector<Word>{};
