@@ -65,6 +65,9 @@ TEST(HanSurplusGlyphsTest, CountsTheCellsTheInkFills) {
         {"tight", cellInk(4, true), 4},
         // A narrow last glyph ("日") centred in its cell.
         {"narrowEnd", {{10, 10, 38, 40}, {52, 10, 38, 40}, {103, 10, 20, 40}}, 3},
+        // A narrow kana at the end ("ド") a pitch after the glyph before it: the width alone
+        // falls a cell short.
+        {"narrowLastKana", {{10, 10, 38, 40}, {52, 10, 38, 40}, {94, 10, 20, 40}}, 3},
         // A last glyph of strokes apart ("川"): its last column starts late in its cell, and the
         // count is left unknown.
         {"partedLastGlyph", {{10, 10, 38, 40}, {52, 10, 6, 40}, {66, 10, 6, 40}, {80, 10, 6, 40}}, 0},

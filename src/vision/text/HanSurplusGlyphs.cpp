@@ -28,7 +28,13 @@ std::size_t HanSurplusGlyphs::cellCount(const std::vector<PixelRect>& glyphs) {
         // A narrow glyph at either end ("日", "川") moves one count by a part of a cell, seldom both
         // by the same whole cell.
         const long fromLefts = SquareCellWords::cellsFromLefts(columns, pitch);
-        const long fromWidth = std::lround(static_cast<double>(width) / pitch);
+        long fromWidth = std::lround(static_cast<double>(width) / pitch);
+        // A narrow kana at the end ("ド") that starts a pitch after the column before it fills a
+        // cell of its own all the same: a stroke standing free ("川") starts closer.
+        if (const std::size_t n = columns.size(); n >= 2 && fromLefts == fromWidth + 1) {
+            const int step = columns[n - 1].first - columns[n - 2].first;
+            if (4 * step >= 3 * pitch && 4 * step <= 5 * pitch) fromWidth = fromLefts;
+        }
         return fromLefts == fromWidth && fromLefts > 0 ? static_cast<std::size_t>(fromLefts) : 0;
     }
 }
