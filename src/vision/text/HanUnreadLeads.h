@@ -13,12 +13,14 @@ namespace kelvora {
 // The line model now and then leaves the first glyphs of a Japanese or Chinese line unread
 // ("就寝リマインダー" as "リマインダー", "繼續播放" as "播放"): the line's ink starts a cell or more
 // before the first glyph it read. That ink read alone, Latin barred, gives the glyphs back. So
-// it leaves the last glyphs of a Chinese line ("包裹动态" as "包"), the ink going on past them.
+// it leaves the last glyphs of a line ("包裹动态" as "包", "−3°、雪" as "−3°,"), the ink going on
+// past them.
 class HanUnreadLeads {
 public:
     // The ink of `glyphs` (the line's) before the first symbol of `words` (after the last one,
     // `atEnd`) where it spans a glyph's width at least and stands a glyph tall (`glyphHeight`,
-    // the line's), that glyph of the line being Han or kana; nothing otherwise.
+    // the line's), that glyph of the line being Han or kana (or, at the end, a comma); nothing
+    // otherwise.
     static std::optional<PixelRect> unreadLead(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                                int glyphHeight, bool atEnd = false);
 
