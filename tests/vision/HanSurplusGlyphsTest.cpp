@@ -197,6 +197,31 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
     expectRunsMended(cases, HanSurplusGlyphs::dropInRuns);
 }
 
+TEST(HanSurplusGlyphsTest, DropsTwoGlyphsTooManyAmidKatakana) {
+    // "レッスン 3/12" read as "レッスズスン 3/12": the run starts the line, a figure after it.
+    struct Case {
+        const char* name;
+        std::vector<std::string> alone;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"cellsAgree", {"レ", "ッ", "ス", "ン"}, "レッスン"},
+        {"cellMisread", {"レ", "ッ", "ス", "ソ"}, "レッスズスン"},
+    };
+    for (const auto& c : cases) {
+        auto words = readAs("レッスズスン", 4);
+        RecognizedWord figure;
+        figure.symbols.emplace_back("3", PixelRect{10 + 42 * 4, 8, 38, 44}, 0.98f);
+        figure.fitToSymbols();
+        words.push_back(figure);
+        int reads = 0;
+        HanSurplusGlyphs::dropInRuns(words, cellInk(5), cellsReadAs(c.alone, reads));
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[1].text, "3") << c.name;
+    }
+}
+
 TEST(HanSurplusGlyphsTest, TakesTheGlyphTheFigureBeforeTheRunWasBoxedOn) {
     // "4日チーム、" read "4日チナーム、": the engine boxed "4" over its own cell and the "日"
     // after it, the run a cell to the right of its ink. The ink of the run's symbols holds two

@@ -252,37 +252,50 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
             std::vector<bool> cellsAgree;
             // A long run's cells read alone lose a glyph now and then (a serif glyph out of its
             // context): one more in twelve may disagree.
-            if (inkSpansRun(ink, run[0]) && drop(run, ink, readCell, &cellsAgree, 1 + cellCount(ink) / 12)) {
-                std::size_t gone = i;
-                while (gone < j - 1 && symbolAt(gone).text == run[0].symbols[gone - i].text) ++gone;
-                // At the run's ends the bound rests on the engine's boxes, which stray: a glyph
-                // there that the cells leave out may be one whose ink fell to its neighbour.
-                if ((gone == i && i > 0) || (gone == j - 1 && j < line.size())) return false;
-                // A glyph that makes a word with those beside it is the line's own: the cells
-                // missed it (ink run into its neighbour's), they did not find it surplus.
-                // The dictionary takes any run of katakana for one word: among katakana the
-                // cells alone tell, every one of the katakana about the surplus (a Han glyph
-                // beyond them the dictionary tells).
+            if (inkSpansRun(ink, run[0]) && drop(run, ink, readCell, &cellsAgree, 1 + cellCount(ink) / 12, 2)) {
+                // The run's glyphs the cells left out, in order.
+                const auto& kept = run[0].symbols;
+                std::vector<std::size_t> gone;
+                for (std::size_t at = i, k = 0; at < j; ++at)
+                    if (k < kept.size() && symbolAt(at).text == kept[k].text) ++k;
+                    else gone.push_back(at);
+                if (gone.empty() || gone.size() + kept.size() != j - i) return false;
+                const auto isGone = [&](std::size_t at) { return std::find(gone.begin(), gone.end(), at) != gone.end(); };
+                // The cell of a glyph of the run that stays.
+                const auto cellOf = [&](std::size_t at) {
+                    return at - i - static_cast<std::size_t>(std::count_if(gone.begin(), gone.end(), [&](std::size_t g) { return g < at; }));
+                };
                 const auto katakanaAt = [&](std::size_t at) {
                     const auto cps = text::codePoints(symbolAt(at).text);
                     return cps.size() == 1 && (cps[0] == 0x30FC || ScriptText::scriptOf(cps[0]) == USCRIPT_KATAKANA);
                 };
-                const bool amidKatakana =
-                    gone > i && gone + 1 < j && katakanaAt(gone - 1) && katakanaAt(gone) && katakanaAt(gone + 1);
-                if (amidKatakana) {
-                    std::size_t first = gone, last = gone;
-                    while (first > i && katakanaAt(first - 1)) --first;
-                    while (last + 1 < j && katakanaAt(last + 1)) ++last;
-                    // The cells of the run's glyphs but the surplus, in order.
-                    for (std::size_t at = first; at <= last; ++at)
-                        if (at != gone && !cellsAgree[at < gone ? at - i : at - i - 1]) return false;
-                } else if (HanDictionaryGlyphs::glyphsInWords(run) < inWords) {
-                    return false;
+                for (const std::size_t g : gone) {
+                    // At the run's ends the bound rests on the engine's boxes, which stray: a glyph
+                    // there that the cells leave out may be one whose ink fell to its neighbour.
+                    if ((g == i && i > 0) || (g == j - 1 && j < line.size())) return false;
+                    // A glyph that makes a word with those beside it is the line's own: the cells
+                    // missed it (ink run into its neighbour's), they did not find it surplus.
+                    // The dictionary takes any run of katakana for one word: among katakana the
+                    // cells alone tell, every one of the katakana about the surplus (a Han glyph
+                    // beyond them the dictionary tells).
+                    const bool amidKatakana = g > i && g + 1 < j && katakanaAt(g - 1) && katakanaAt(g) && katakanaAt(g + 1);
+                    if (amidKatakana) {
+                        std::size_t first = g, last = g;
+                        while (first > i && katakanaAt(first - 1)) --first;
+                        while (last + 1 < j && katakanaAt(last + 1)) ++last;
+                        for (std::size_t at = first; at <= last; ++at)
+                            if (!isGone(at) && !cellsAgree[cellOf(at)]) return false;
+                    } else if (HanDictionaryGlyphs::glyphsInWords(run) < inWords) {
+                        return false;
+                    }
                 }
-                auto& word = words[line[gone].word];
-                word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[gone].symbol));
-                word.rejoinText();
-                if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(line[gone].word));
+                // The later first, so that the earlier keeps its place.
+                for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+                    auto& word = words[line[*g].word];
+                    word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[*g].symbol));
+                    word.rejoinText();
+                    if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(line[*g].word));
+                }
                 return true;
             }
         }

@@ -70,7 +70,7 @@ public:
 
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
-    // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.
+    // nearer its symbols than the symbols beside it. Two glyphs at most are dropped; whether any were.
     // A run may hold one cell that disagrees, and one more for each twelve cells.
     // The run's first glyph may be the ink the symbol before it was boxed on (the engine's boxes
     // drift by a whole glyph).
