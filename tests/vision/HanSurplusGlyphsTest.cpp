@@ -65,6 +65,9 @@ TEST(HanSurplusGlyphsTest, CountsTheCellsTheInkFills) {
         {"tight", cellInk(4, true), 4},
         // A narrow last glyph ("日") centred in its cell.
         {"narrowEnd", {{10, 10, 38, 40}, {52, 10, 38, 40}, {103, 10, 20, 40}}, 3},
+        // A narrow kana at the end ("ド") a pitch after the glyph before it: the width alone
+        // falls a cell short.
+        {"narrowLastKana", {{10, 10, 38, 40}, {52, 10, 38, 40}, {94, 10, 20, 40}}, 3},
         // A last glyph of strokes apart ("川"): its last column starts late in its cell, and the
         // count is left unknown.
         {"partedLastGlyph", {{10, 10, 38, 40}, {52, 10, 6, 40}, {66, 10, 6, 40}, {80, 10, 6, 40}}, 0},
@@ -82,10 +85,13 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         bool tight;
         std::vector<std::string> alone;  // each cell as read alone; "" for nothing
         std::string expected;
-        int reads;  // cells read alone
+        int reads;             // cells read alone
+        std::size_t most = 1;  // glyphs too many that may go
     };
     const Case cases[] = {
         {"between", "天和气", 2, false, {"天", "气"}, "天气", 2},
+        // A glyph read twice over its cell: either going leaves the same line.
+        {"readTwice", "アアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アラーム", 4},
         {"atTheEnd", "登机有牌", 3, false, {"登", "机", "牌"}, "登机牌", 3},
         {"tightInk", "天和气", 2, true, {"天", "气"}, "天气", 2},
         // One cell misread alone: the dictionary's word parts the glyphs left agreeing alike.
@@ -96,8 +102,11 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         {"fewCellsAgree", "恒温器日程", 4, false, {"人", "并", "下", "程"}, "恒温器日程", 4},
         // As many glyphs as cells: nothing to drop.
         {"asManyAsCells", "天气", 2, false, {"天", "气"}, "天气", 0},
-        // Two too many: the ink is not what the line read.
+        // Two too many: the ink is not what the line read, unless two may go.
         {"twoTooMany", "天和人气", 2, false, {"天", "气"}, "天和人气", 0},
+        {"twoMayGo", "アデアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アラーム", 4, 2},
+        {"twoMayGoCellsDisagree", "アデアラーム", 4, false, {"人", "并", "下", "ム"}, "アデアラーム", 4, 2},
+        {"threeTooMany", "アデアアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アデアアラーム", 0, 2},
         // A Latin letter among them: not a line of these scripts alone.
         {"latin", "F排8", 2, false, {"排", "座"}, "F排8", 0},
     };
@@ -105,7 +114,7 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         auto words = readAs(c.reading, c.cells);
         const auto ink = cellInk(c.cells, c.tight);
         int reads = 0;
-        HanSurplusGlyphs::drop(words, ink, cellsReadAs(c.alone, reads));
+        HanSurplusGlyphs::drop(words, ink, cellsReadAs(c.alone, reads), nullptr, 1, c.most);
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(reads, c.reads) << c.name;
@@ -186,6 +195,31 @@ TEST(HanSurplusGlyphsTest, DropsAGlyphInsideARunOfAMixedLine) {
         {"katakanaCellMisreadAfterHan", "日チナーム", 4, {"", "日", "レ", "ー", "ム"}, "日チナーム"},
     };
     expectRunsMended(cases, HanSurplusGlyphs::dropInRuns);
+}
+
+TEST(HanSurplusGlyphsTest, DropsTwoGlyphsTooManyAmidKatakana) {
+    // "レッスン 3/12" read as "レッスズスン 3/12": the run starts the line, a figure after it.
+    struct Case {
+        const char* name;
+        std::vector<std::string> alone;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"cellsAgree", {"レ", "ッ", "ス", "ン"}, "レッスン"},
+        {"cellMisread", {"レ", "ッ", "ス", "ソ"}, "レッスズスン"},
+    };
+    for (const auto& c : cases) {
+        auto words = readAs("レッスズスン", 4);
+        RecognizedWord figure;
+        figure.symbols.emplace_back("3", PixelRect{10 + 42 * 4, 8, 38, 44}, 0.98f);
+        figure.fitToSymbols();
+        words.push_back(figure);
+        int reads = 0;
+        HanSurplusGlyphs::dropInRuns(words, cellInk(5), cellsReadAs(c.alone, reads));
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[1].text, "3") << c.name;
+    }
 }
 
 TEST(HanSurplusGlyphsTest, TakesTheGlyphTheFigureBeforeTheRunWasBoxedOn) {

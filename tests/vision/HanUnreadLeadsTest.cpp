@@ -72,6 +72,32 @@ TEST(HanUnreadLeadsTest, FindsAndJoinsTheInkAfterTheLastGlyphRead) {
     EXPECT_EQ(HanUnreadLeads::unreadLead({leadWordOver("我3", 0)}, leadLineInk(4), 40, true), std::nullopt);
 }
 
+TEST(HanUnreadLeadsTest, AGlyphAfterALastCommaJoinsWithTheCommaInTheScriptsForm) {
+    // "−3°、雪" read as "−3°,": the ink goes on a cell past the comma.
+    struct Case {
+        const char* name;
+        std::string read;   // the line as the line model read it, over the first three cells
+        std::string pause;  // the script's form of the comma, empty where not given
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"latinComma", "温度,", "\u3001", "温度\u3001|雪"},
+        {"fullWidthComma", "温度\uFF0C", "\u3001", "温度\u3001|雪"},
+        {"chinese", "温度,", "\uFF0C", "温度\uFF0C|雪"},
+        {"formNotGiven", "温度,", "", "温度,|雪"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{leadWordOver(c.read, 0)};
+        const auto tail = HanUnreadLeads::unreadLead(words, leadLineInk(4), 40, true);
+        ASSERT_EQ(tail, leadCell(3)) << c.name;
+        HanUnreadLeads::join(words, *tail, 40, 0, {leadWordOver("雪", 3)}, true, c.pause);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+    // A stop ends the sentence: the ink after it is another label's.
+    for (const char* stop : {"温度.", "温度\u3002"})
+        EXPECT_EQ(HanUnreadLeads::unreadLead({leadWordOver(stop, 0)}, leadLineInk(4), 40, true), std::nullopt) << stop;
+}
+
 TEST(HanUnreadLeadsTest, JoinsTheLeadsGlyphsReadSurely) {
     struct Case {
         const char* name;

@@ -28,7 +28,13 @@ std::size_t HanSurplusGlyphs::cellCount(const std::vector<PixelRect>& glyphs) {
         // A narrow glyph at either end ("日", "川") moves one count by a part of a cell, seldom both
         // by the same whole cell.
         const long fromLefts = SquareCellWords::cellsFromLefts(columns, pitch);
-        const long fromWidth = std::lround(static_cast<double>(width) / pitch);
+        long fromWidth = std::lround(static_cast<double>(width) / pitch);
+        // A narrow kana at the end ("ド") that starts a pitch after the column before it fills a
+        // cell of its own all the same: a stroke standing free ("川") starts closer.
+        if (const std::size_t n = columns.size(); n >= 2 && fromLefts == fromWidth + 1) {
+            const int step = columns[n - 1].first - columns[n - 2].first;
+            if (4 * step >= 3 * pitch && 4 * step <= 5 * pitch) fromWidth = fromLefts;
+        }
         return fromLefts == fromWidth && fromLefts > 0 ? static_cast<std::size_t>(fromLefts) : 0;
     }
 }
@@ -74,12 +80,13 @@ std::optional<std::vector<HanSurplusGlyphs::Place>> HanSurplusGlyphs::hanPlaces(
 
 bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                             const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                            std::vector<bool>* cellsAgree, std::size_t disagreeing) {
+                            std::vector<bool>* cellsAgree, std::size_t disagreeing, std::size_t most) {
     const auto han = hanPlaces(words);
     if (!han) return false;
     const std::vector<Place>& places = *han;
     const std::size_t count = cellCount(glyphs);
-    if (count < 2 || places.size() != count + 1) return false;
+    if (count < 2 || places.size() <= count || places.size() > count + std::max<std::size_t>(most, 1)) return false;
+    const std::size_t surplus = places.size() - count;
     const std::vector<std::string> alone = readCellsAlone(cellInks(glyphs, count), readCell);
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves
     // the most of it in the dictionary's words (a cell may read alone as a look-alike).
@@ -95,33 +102,70 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
             if (a[0] == kana && b[0] == han) return true;
         return LoneHanGlyphs::fullSizeKana(a[0]) == LoneHanGlyphs::fullSizeKana(b[0]);
     };
-    // Whether cell `c` agrees with the glyph of the line left there once glyph `d` goes.
-    const auto agrees = [&](std::size_t c, std::size_t d) {
-        const Place& p = places[c < d ? c : c + 1];
+    // The line's places left once those in `gone` go; whether cell `c` agrees with the glyph
+    // left there.
+    const auto keptPlaces = [&](const std::vector<std::size_t>& gone) {
+        std::vector<std::size_t> kept;
+        for (std::size_t d = 0; d < places.size(); ++d)
+            if (std::find(gone.begin(), gone.end(), d) == gone.end()) kept.push_back(d);
+        return kept;
+    };
+    const auto agrees = [&](std::size_t c, const std::vector<std::size_t>& kept) {
+        const Place& p = places[kept[c]];
         return !alone[c].empty() && sameKana(words[p.word].symbols[p.symbol].text, alone[c]);
     };
-    std::size_t best = 0;
-    Score bestScore{0, 0}, runnerUp{0, 0};
+    // Every choice of the surplus glyphs, a glyph or two.
+    std::vector<std::vector<std::size_t>> choices;
     for (std::size_t d = 0; d < places.size(); ++d) {
-        auto without = words;
-        auto& word = without[places[d].word];
-        word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[d].symbol));
-        Score score{0, HanDictionaryGlyphs::glyphsInWords(without)};
-        for (std::size_t c = 0; c < count; ++c) score.first += agrees(c, d);
-        if (score > bestScore) runnerUp = bestScore, best = d, bestScore = score;
-        else runnerUp = std::max(runnerUp, score);
+        if (surplus == 1) choices.push_back({d});
+        else
+            for (std::size_t e = d + 1; e < places.size(); ++e) choices.push_back({d, e});
+    }
+    const auto without = [&](const std::vector<std::size_t>& gone) {
+        auto left = words;
+        // The later first, so that the earlier keeps its place.
+        for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+            auto& word = left[places[*g].word];
+            word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[*g].symbol));
+        }
+        return left;
+    };
+    const auto textOf = [](const std::vector<RecognizedWord>& line) {
+        std::string t;
+        for (const auto& w : line)
+            for (const auto& s : w.symbols) t += s.text;
+        return t;
+    };
+    std::size_t best = 0;
+    Score bestScore{0, 0};
+    std::vector<Score> scores;
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        const auto left = without(choices[k]);
+        const auto kept = keptPlaces(choices[k]);
+        Score score{0, HanDictionaryGlyphs::glyphsInWords(left)};
+        for (std::size_t c = 0; c < count; ++c) score.first += agrees(c, kept);
+        scores.push_back(score);
+        texts.push_back(textOf(left));
+        if (score > bestScore) best = k, bestScore = score;
     }
     // Cells read alone that mostly disagree with the line tell of cells laid wrong, not of a
-    // glyph too many.
-    if (bestScore.first + disagreeing < count || bestScore == runnerUp) return false;
+    // glyph too many. Two choices alike leave the line in doubt, unless both leave it the same
+    // (a glyph read twice over one cell).
+    if (bestScore.first + disagreeing < count) return false;
+    for (std::size_t k = 0; k < choices.size(); ++k)
+        if (k != best && scores[k] == bestScore && texts[k] != texts[best]) return false;
+    const auto kept = keptPlaces(choices[best]);
     if (cellsAgree) {
         cellsAgree->assign(count, false);
-        for (std::size_t c = 0; c < count; ++c) (*cellsAgree)[c] = agrees(c, best);
+        for (std::size_t c = 0; c < count; ++c) (*cellsAgree)[c] = agrees(c, kept);
     }
-    auto& word = words[places[best].word];
-    word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[best].symbol));
-    word.rejoinText();
-    if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(places[best].word));
+    for (auto g = choices[best].rbegin(); g != choices[best].rend(); ++g) {
+        auto& word = words[places[*g].word];
+        word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[*g].symbol));
+        word.rejoinText();
+        if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(places[*g].word));
+    }
     return true;
 }
 
@@ -208,37 +252,50 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
             std::vector<bool> cellsAgree;
             // A long run's cells read alone lose a glyph now and then (a serif glyph out of its
             // context): one more in twelve may disagree.
-            if (inkSpansRun(ink, run[0]) && drop(run, ink, readCell, &cellsAgree, 1 + cellCount(ink) / 12)) {
-                std::size_t gone = i;
-                while (gone < j - 1 && symbolAt(gone).text == run[0].symbols[gone - i].text) ++gone;
-                // At the run's ends the bound rests on the engine's boxes, which stray: a glyph
-                // there that the cells leave out may be one whose ink fell to its neighbour.
-                if ((gone == i && i > 0) || (gone == j - 1 && j < line.size())) return false;
-                // A glyph that makes a word with those beside it is the line's own: the cells
-                // missed it (ink run into its neighbour's), they did not find it surplus.
-                // The dictionary takes any run of katakana for one word: among katakana the
-                // cells alone tell, every one of the katakana about the surplus (a Han glyph
-                // beyond them the dictionary tells).
+            if (inkSpansRun(ink, run[0]) && drop(run, ink, readCell, &cellsAgree, 1 + cellCount(ink) / 12, 2)) {
+                // The run's glyphs the cells left out, in order.
+                const auto& kept = run[0].symbols;
+                std::vector<std::size_t> gone;
+                for (std::size_t at = i, k = 0; at < j; ++at)
+                    if (k < kept.size() && symbolAt(at).text == kept[k].text) ++k;
+                    else gone.push_back(at);
+                if (gone.empty() || gone.size() + kept.size() != j - i) return false;
+                const auto isGone = [&](std::size_t at) { return std::find(gone.begin(), gone.end(), at) != gone.end(); };
+                // The cell of a glyph of the run that stays.
+                const auto cellOf = [&](std::size_t at) {
+                    return at - i - static_cast<std::size_t>(std::count_if(gone.begin(), gone.end(), [&](std::size_t g) { return g < at; }));
+                };
                 const auto katakanaAt = [&](std::size_t at) {
                     const auto cps = text::codePoints(symbolAt(at).text);
                     return cps.size() == 1 && (cps[0] == 0x30FC || ScriptText::scriptOf(cps[0]) == USCRIPT_KATAKANA);
                 };
-                const bool amidKatakana =
-                    gone > i && gone + 1 < j && katakanaAt(gone - 1) && katakanaAt(gone) && katakanaAt(gone + 1);
-                if (amidKatakana) {
-                    std::size_t first = gone, last = gone;
-                    while (first > i && katakanaAt(first - 1)) --first;
-                    while (last + 1 < j && katakanaAt(last + 1)) ++last;
-                    // The cells of the run's glyphs but the surplus, in order.
-                    for (std::size_t at = first; at <= last; ++at)
-                        if (at != gone && !cellsAgree[at < gone ? at - i : at - i - 1]) return false;
-                } else if (HanDictionaryGlyphs::glyphsInWords(run) < inWords) {
-                    return false;
+                for (const std::size_t g : gone) {
+                    // At the run's ends the bound rests on the engine's boxes, which stray: a glyph
+                    // there that the cells leave out may be one whose ink fell to its neighbour.
+                    if ((g == i && i > 0) || (g == j - 1 && j < line.size())) return false;
+                    // A glyph that makes a word with those beside it is the line's own: the cells
+                    // missed it (ink run into its neighbour's), they did not find it surplus.
+                    // The dictionary takes any run of katakana for one word: among katakana the
+                    // cells alone tell, every one of the katakana about the surplus (a Han glyph
+                    // beyond them the dictionary tells).
+                    const bool amidKatakana = g > i && g + 1 < j && katakanaAt(g - 1) && katakanaAt(g) && katakanaAt(g + 1);
+                    if (amidKatakana) {
+                        std::size_t first = g, last = g;
+                        while (first > i && katakanaAt(first - 1)) --first;
+                        while (last + 1 < j && katakanaAt(last + 1)) ++last;
+                        for (std::size_t at = first; at <= last; ++at)
+                            if (!isGone(at) && !cellsAgree[cellOf(at)]) return false;
+                    } else if (HanDictionaryGlyphs::glyphsInWords(run) < inWords) {
+                        return false;
+                    }
                 }
-                auto& word = words[line[gone].word];
-                word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[gone].symbol));
-                word.rejoinText();
-                if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(line[gone].word));
+                // The later first, so that the earlier keeps its place.
+                for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+                    auto& word = words[line[*g].word];
+                    word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[*g].symbol));
+                    word.rejoinText();
+                    if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(line[*g].word));
+                }
                 return true;
             }
         }

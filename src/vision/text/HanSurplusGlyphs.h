@@ -39,14 +39,16 @@ public:
     static std::vector<std::string> readCellsAlone(const std::vector<PixelRect>& inks,
                                                    const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 
-    // On a line read wholly as Han and kana glyphs, one more of them than its cells: each cell is
-    // read alone (`readCell`, Latin barred), and the glyph whose going leaves the line agreeing
-    // with all cells' glyphs but `disagreeing` at most, and more than any other's going (the
-    // dictionary's words tell two alike apart), is dropped. Whether one was; `cellsAgree`, when
-    // given, takes for each cell whether the glyph of the line left there agrees with it.
+    // On a line read wholly as Han and kana glyphs, one more of them than its cells (or up to
+    // `most` more, the first glyphs of a large title read over again): each cell is read alone
+    // (`readCell`, Latin barred), and the glyphs whose going leaves the line agreeing with all
+    // cells' glyphs but `disagreeing` at most, and more than any other's going that leaves another
+    // line (the dictionary's words tell two alike apart), are dropped. Whether any were;
+    // `cellsAgree`, when given, takes for each cell whether the glyph of the line left there
+    // agrees with it.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                      const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell,
-                     std::vector<bool>* cellsAgree = nullptr, std::size_t disagreeing = 1);
+                     std::vector<bool>* cellsAgree = nullptr, std::size_t disagreeing = 1, std::size_t most = 1);
 
     // The places of all the line's symbols, in order.
     static std::vector<Place> linePlaces(const std::vector<RecognizedWord>& words);
@@ -68,7 +70,7 @@ public:
 
     // On a line of other symbols too (figures, Latin, signs), each run of three Han and kana
     // glyphs or more (across the engine's words) is such a line of its own: its ink the line's glyphs centred
-    // nearer its symbols than the symbols beside it. One glyph at most is dropped; whether one was.
+    // nearer its symbols than the symbols beside it. Two glyphs at most are dropped; whether any were.
     // A run may hold one cell that disagrees, and one more for each twelve cells.
     // The run's first glyph may be the ink the symbol before it was boxed on (the engine's boxes
     // drift by a whole glyph).

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "support/Text.h"
 #include "vision/text/LoneHanGlyphs.h"
@@ -21,7 +23,9 @@ std::optional<PixelRect> HanUnreadLeads::unreadLead(const std::vector<Recognized
     if (edgeWord.symbols.empty()) return std::nullopt;
     const RecognizedSymbol& edge = atEnd ? edgeWord.symbols.back() : edgeWord.symbols.front();
     const auto cps = text::codePoints(edge.text);
-    if (cps.size() != 1 || !LoneHanGlyphs::isHanOrKanaGlyph(cps.front())) return std::nullopt;
+    // The line model may stop at a comma before the line's last glyph ("−3°、雪" as "−3°,").
+    const bool pauseAtEnd = atEnd && cps.size() == 1 && std::u32string_view(U"、，,").find(cps.front()) != std::u32string_view::npos;
+    if (cps.size() != 1 || !(LoneHanGlyphs::isHanOrKanaGlyph(cps.front()) || pauseAtEnd)) return std::nullopt;
     // The engine's box of a glyph reaches a little past its ink: ink ending before the box's
     // middle is another glyph's.
     PixelRect lead;
@@ -34,7 +38,7 @@ std::optional<PixelRect> HanUnreadLeads::unreadLead(const std::vector<Recognized
 }
 
 bool HanUnreadLeads::join(std::vector<RecognizedWord>& words, const PixelRect& lead, int glyphHeight, std::size_t lineCells,
-                          const std::vector<RecognizedWord>& read, bool atEnd) {
+                          const std::vector<RecognizedWord>& read, bool atEnd, const std::string& pause) {
     if (words.empty() || glyphHeight <= 0) return false;
     std::vector<RecognizedWord> glyphs;
     std::size_t count = 0;
@@ -62,6 +66,14 @@ bool HanUnreadLeads::join(std::vector<RecognizedWord>& words, const PixelRect& l
             else besideWord.fitToSymbols();
         } else if (own + count != lineCells) {
             return false;
+        }
+    }
+    if (atEnd && !pause.empty() && !words.back().symbols.empty()) {
+        // The comma before them parts a clause of the script's own, in its own form.
+        RecognizedWord& last = words.back();
+        if (const std::string& mark = last.symbols.back().text; mark == "," || mark == "\uFF0C" || mark == "\u3001") {
+            last.symbols.back().text = pause;
+            last.rejoinText();
         }
     }
     for (auto& w : glyphs) w.line = words.front().line;

@@ -3495,7 +3495,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
-        if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred) && !languages.starts_with("kor"))
+        if (!HanSurplusGlyphs::drop(r.words, r.region.glyphs, readCellBarred, nullptr, 1, languages.starts_with("jpn") ? 2 : 1) &&
+            !languages.starts_with("kor"))
             HanMissingGlyphs::restore(r.words, r.region.glyphs, readCellBarred, [&](const PixelRect& ink) {
                 tesseract::TessBaseAPI* other = pass.variant && !pass.variants.empty() ? pass.variant(0) : nullptr;
                 if (!other) return std::vector<Word>{};
@@ -3510,13 +3511,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             HanMissingGlyphs::restoreInRuns(r.words, r.region.glyphs, readCellBarred);
         HanMissingGlyphs::restoreBeforeSmallKana(r.words, r.region.glyphs, readCellBarred);
     }
-    // The glyphs the line model left unread at a line's start (on Chinese lines at its end too).
+    // The glyphs the line model left unread at a line's start and at its end.
     if (profile.compoundGlyphs && (languages.starts_with("jpn") || languages.starts_with("chi")) && r.crop && !r.crop->singleGlyph)
         for (const bool atEnd : {false, true}) {
-            if (atEnd && !languages.starts_with("chi")) break;
             if (const auto lead = HanUnreadLeads::unreadLead(r.words, r.region.glyphs, r.region.glyphHeight, atEnd)) {
                 const std::size_t lineCells = HanSurplusGlyphs::hanPlaces(r.words) ? HanSurplusGlyphs::cellCount(r.region.glyphs) : 0;
-                HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead), atEnd);
+                HanUnreadLeads::join(r.words, *lead, r.region.glyphHeight, lineCells, readCellBarred(*lead), atEnd,
+                                     languages.starts_with("jpn") ? "\u3001" : "\uFF0C");
             }
         }
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
