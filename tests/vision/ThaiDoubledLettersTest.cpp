@@ -100,6 +100,9 @@ TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfIn
         {"either, doubted at one", pairRead(khoKhai, doDek, 0.9f, 0.4f), {cell0, cell1, cell3}, yoYak, {first, second}, asRead},
         {"either, the other choice at one", pairRead(khoKhai, doDek, 0.9f), {cell0, cell1, cell3}, yoYak, {first, second}, asRead},
         {"the dictionary takes the other", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {first}, asRead},
+        // Doubted at both, the words outweigh the piece read alone.
+        {"the dictionary takes the other, doubted at both", pairRead(khoKhai, doDek, 0.9f, 0.7f), {cell0, cell1, cell3}, khoKhai, {first}, first},
+        {"the dictionary takes the other, doubted at one", pairRead(khoKhai, doDek, 0.9f, 0.4f), {cell0, cell1, cell3}, khoKhai, {first}, asRead},
         {"the dictionary takes the reading", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {asRead, ko + khoKhai}, asRead},
         {"a letter read twice the same besides", pairRead(khoKhai, khoKhai), {cell0, cell1, cell3}, khoKhai, {second}, ko + yoYak + khoKhai + khoKhai},
     };

@@ -159,12 +159,15 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
         return changed;
     };
     auto kept = without(read[0] == pair[0] ? first + 1 : first);
-    const auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
-    const auto otherFit = MarkedScriptWords::dictionaryFit(without(read[0] == pair[0] ? first : first + 1), isWord).first;
+    auto other = without(read[0] == pair[0] ? first : first + 1);
+    auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
+    const auto otherFit = MarkedScriptWords::dictionaryFit(other, isWord).first;
+    const auto readFit = MarkedScriptWords::dictionaryFit(words, isWord).first;
     const bool tieTold = ink->letters[*piece].height >= kLookalikeAloneHeight && pairDoubtedBothWays(words, places, first);
-    if (fit > otherFit || (fit == otherFit && !tieTold && !inkTold) ||
-        fit > MarkedScriptWords::dictionaryFit(words, isWord).first)
-        return;
+    // Where the engine doubted between the two at both letters, the piece read alone yields to
+    // the words where they take the other letter better than both the letter read and the line.
+    if (tieTold && !inkTold && otherFit < fit && otherFit < readFit) kept = std::move(other), fit = otherFit;
+    if (fit > otherFit || (fit == otherFit && !tieTold && !inkTold) || fit > readFit) return;
     // A letter read twice the same may be the one too many instead (the other mend leaves one
     // the ink does not tell): the words must fit better with the pair's letter gone.
     const auto keptFit = MarkedScriptWords::dictionaryFit(kept, isWord);

@@ -34,7 +34,9 @@ public:
     // words take either as well). The other goes where the label then fits dictionary words
     // (`isWord`) better than with the letter read gone, or as well where the piece stands a good
     // size and the engine took each of the two for nearly as likely as the other, and no worse
-    // than read; and better than with one of a letter read twice the same gone, if one is.
+    // than read; and better than with one of a letter read twice the same gone, if one is. Where
+    // the engine so doubted, the letter read yields to the words where they take the other
+    // better than both the letter read and the reading.
     using LetterReader = std::function<std::string(const PixelRect& piece, const std::string& letters)>;
     static void readLookalikesAlone(std::vector<RecognizedWord>& words, Pix* gray, const LetterReader& readAs,
                                     const MarkedScriptWords::Dictionary& isWord);
