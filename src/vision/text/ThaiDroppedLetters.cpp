@@ -166,8 +166,11 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
             });
             if (under > spacingGlyphs(w) && !others) after = last;
             // The region finder may join the letter's glyph to the one before it, under one box
-            // with their marks: the line's own pieces of ink tell them apart.
-            if (!after && under == spacingGlyphs(w) && gray) {
+            // with their marks, wider than a letter: the line's own pieces of ink tell them apart.
+            const bool wideGlyph = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                return g.centerX() >= w.box.x && g.centerX() < w.box.right() && g.width > glyphHeight;
+            });
+            if (!after && under == spacingGlyphs(w) && wideGlyph && gray) {
                 if (!inkPieces) inkPieces = ThaiGlyphShapes::lineInk(label, gray).value_or(ThaiGlyphShapes::LineInk{});
                 const PixelRect* lastPiece = nullptr;
                 std::size_t pieces = 0;
