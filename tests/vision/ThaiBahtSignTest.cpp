@@ -32,6 +32,7 @@ TEST(ThaiBahtSignTest, ReadsTheSignWhereAStemCrossesTheEightAtBothEnds) {
         std::vector<std::pair<std::string, PixelRect>> read;
         std::vector<PixelRect> ink;
         std::string expected;
+        bool boxesReachUp = false;  // the engine's boxes of the glyphs reach off the word into the line above
     };
     const PixelRect sign{10, 36, 20, 40};
     const std::vector<Case> cases = {
@@ -51,10 +52,13 @@ TEST(ThaiBahtSignTest, ReadsTheSignWhereAStemCrossesTheEightAtBothEnds) {
         {"not opening the amount", {{"2", two}, {"8", {60, 36, 20, 40}}}, {two, {60, 42, 20, 29}, {68, 36, 3, 6}, {68, 71, 3, 5}},
          "28"},
         {"no figure after it", {{"8", sign}}, signInk(4, 5), "8"},
+        {"the boxes reaching into the line above", {{"8", sign}, {"2", two}, {"4", four}}, signInk(4, 5), baht + "24", true},
     };
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(120, 110, c.ink);
         std::vector<RecognizedWord> label{testing::engineWord(c.read, 0.9f)};
+        if (c.boxesReachUp)
+            for (auto& s : label[0].symbols) s.box = s.box.united({s.box.x, 0, s.box.width, 1});
         ThaiBahtSign::restore(label, gray.get());
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }

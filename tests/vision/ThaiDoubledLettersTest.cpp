@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +100,9 @@ TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfIn
         {"either, doubted at one", pairRead(khoKhai, doDek, 0.9f, 0.4f), {cell0, cell1, cell3}, yoYak, {first, second}, asRead},
         {"either, the other choice at one", pairRead(khoKhai, doDek, 0.9f), {cell0, cell1, cell3}, yoYak, {first, second}, asRead},
         {"the dictionary takes the other", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {first}, asRead},
+        // Doubted at both, the words outweigh the piece read alone.
+        {"the dictionary takes the other, doubted at both", pairRead(khoKhai, doDek, 0.9f, 0.7f), {cell0, cell1, cell3}, khoKhai, {first}, first},
+        {"the dictionary takes the other, doubted at one", pairRead(khoKhai, doDek, 0.9f, 0.4f), {cell0, cell1, cell3}, khoKhai, {first}, asRead},
         {"the dictionary takes the reading", pairRead(khoKhai, doDek), {cell0, cell1, cell3}, khoKhai, {asRead, ko + khoKhai}, asRead},
         {"a letter read twice the same besides", pairRead(khoKhai, khoKhai), {cell0, cell1, cell3}, khoKhai, {second}, ko + yoYak + khoKhai + khoKhai},
     };
@@ -115,6 +120,54 @@ TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairAloneOverOnePieceOfIn
             EXPECT_EQ(asked[0].second, yoYak + khoKhai) << c.name;
             EXPECT_EQ(asked[0].first.centerX(), cell1.centerX()) << c.name;
         }
+    }
+}
+
+// A sign beside the Thai letters (the baht sign before an amount) stands on the line as a piece
+// of ink that no letter counts: the line's ink then holds as many pieces as letters read, and
+// only the run of Thai letters holding the pair shows the one too many.
+TEST(ThaiDoubledLettersTest, ReadsTheLetterOfALookalikePairInItsRunOfThaiLetters) {
+    const std::string yoYak = "\u0E22", khoKhai = "\u0E02", baht = "\u0E3F";
+    // Five cells of Thai letters, then the sign (taller than the letters) and a figure.
+    const std::vector<PixelRect> cells{{12, 42, 16, 26}, {34, 42, 16, 26}, {56, 42, 16, 26}, {78, 42, 16, 26}, {100, 42, 16, 26}};
+    const PixelRect sign{144, 37, 16, 36}, figure{166, 42, 16, 26};
+    auto lineRead = [&](const std::vector<std::string>& letters) {
+        auto w = testing::cellWord(letters);
+        for (std::size_t i = 0; i + 1 < letters.size(); ++i)
+            if (letters[i] == yoYak && letters[i + 1] == khoKhai) w.symbols[i].alternative = khoKhai;
+        return std::vector<RecognizedWord>{w, testing::engineWord({{baht, {142, 36, 20, 38}}, {"2", {164, 40, 20, 30}}}, 0.9f)};
+    };
+    auto inkOf = [&](std::initializer_list<std::size_t> letters) {
+        std::vector<PixelRect> ink;
+        for (const std::size_t i : letters) ink.push_back(cells[i]);
+        ink.insert(ink.end(), {sign, figure});
+        return ink;
+    };
+    const std::string twice = oAng + oAng, read = twice + yoYak + khoKhai + doDek, mended = twice + khoKhai + doDek;
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::vector<PixelRect> ink;
+        std::set<std::string> known;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"one piece fewer in the run", lineRead({ko, yoYak, khoKhai, doDek}), inkOf({0, 1, 3}), {ko + khoKhai + doDek},
+         ko + khoKhai + doDek + " " + baht + "2"},
+        {"the run's ink shows both", lineRead({ko, yoYak, khoKhai, doDek}), inkOf({0, 1, 2, 3}), {ko + khoKhai + doDek},
+         ko + yoYak + khoKhai + doDek + " " + baht + "2"},
+        // A letter read twice the same in the run may be the one too many instead.
+        {"a letter twice, the words take the pair's gone", lineRead({oAng, oAng, yoYak, khoKhai, doDek}), inkOf({0, 1, 2, 4}),
+         {mended}, mended + " " + baht + "2"},
+        {"a letter twice, the words take either gone", lineRead({oAng, oAng, yoYak, khoKhai, doDek}), inkOf({0, 1, 2, 4}),
+         {mended, oAng + yoYak + khoKhai + doDek}, read + " " + baht + "2"},
+    };
+    for (const auto& c : cases) {
+        auto label = c.read;
+        const PixPtr gray = testing::inkBlocks(200, 120, c.ink);
+        ThaiDoubledLetters::readLookalikesAlone(label, gray.get(), [&](const PixelRect&, const std::string&) { return khoKhai; },
+                                                testing::knowing(c.known));
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
 #include "vision/text/ThaiDroppedLetters.h"
 
 namespace kelvora {
@@ -103,9 +104,11 @@ TEST(ThaiDroppedLettersTest, PutsAMarkTheInkShowsOverAFirstLetterReadAloneWithou
 }
 
 // Inside a label, where its Thai run turns to figures: the letter's ink beside the word or under
-// the engine's box of it, which took the ink in but not the letter.
+// the engine's box of it, which took the ink in but not the letter. The region finder may have
+// joined the letter's glyph to the one before it, where the line's ink shows the two apart.
 TEST(ThaiDroppedLettersTest, PutsBackTheLastLetterOfAThaiRunBeforeFigures) {
     const std::string agree = to + ko + lo + ngo;
+    enum class Joined { no, inGlyphs, inInkToo };  // the letter's glyph and the one before it
     struct Case {
         const char* name;
         std::string after;  // the word after the Thai one
@@ -113,6 +116,7 @@ TEST(ThaiDroppedLettersTest, PutsBackTheLastLetterOfAThaiRunBeforeFigures) {
         std::set<std::string> words;
         std::string expected;
         int nextFrom = 200;  // the next word's left edge
+        Joined joined = Joined::no;
     };
     const std::vector<Case> cases = {
         {"beside the word", "22", false, {agree}, agree},
@@ -122,19 +126,24 @@ TEST(ThaiDroppedLettersTest, PutsBackTheLastLetterOfAThaiRunBeforeFigures) {
         {"under the next word's box too", "22", true, {to + ko, lo, agree}, to + ko + lo, 120},
         // Between two Thai words the dictionary cuts the run where it likes.
         {"a Thai word after", ho, false, {agree, ho}, to + ko + lo},
+        {"joined to the glyph before", "22", true, {to + ko, lo, agree}, agree, 200, Joined::inGlyphs},
+        {"joined in the ink too", "22", true, {to + ko, lo, agree}, to + ko + lo, 200, Joined::inInkToo},
     };
-    const PixelRect glyph{126, 40, 20, 30};
+    const PixelRect glyph{126, 40, 20, 30}, both{104, 40, 42, 30};
     for (const auto& c : cases) {
         RecognizedWord thaiWord = testing::cellWord({to, ko, lo}, 60);
         if (c.underBox) thaiWord.box = thaiWord.box.united(glyph);
         RecognizedWord next = testing::cellWord({c.after}, 200);
         next.box = next.box.united({c.nextFrom, 40, 20, 30});
         std::vector<RecognizedWord> label{thaiWord, next};
-        const std::vector<PixelRect> glyphs = {{60, 40, 20, 30}, {82, 40, 20, 30}, {104, 40, 20, 30}, glyph, {200, 40, 20, 30}};
+        std::vector<PixelRect> glyphs = {{60, 40, 20, 30}, {82, 40, 20, 30}, {104, 40, 20, 30}, glyph, {200, 40, 20, 30}};
+        if (c.joined != Joined::no) glyphs = {{60, 40, 20, 30}, {82, 40, 20, 30}, both, {200, 40, 20, 30}};
+        const PixPtr gray = testing::inkBlocks(260, 120, c.joined == Joined::inInkToo ? glyphs : std::vector<PixelRect>{
+            {60, 40, 20, 30}, {82, 40, 20, 30}, {104, 40, 20, 30}, glyph, {200, 40, 20, 30}});
         ThaiDroppedLetters::restore(label, glyphs, 30, testing::knowing(c.words), [&](const PixelRect& g) {
             EXPECT_EQ(g, glyph) << c.name;
             return std::vector<RecognizedWord>{testing::cellWord({ngo}, g.x)};
-        });
+        }, gray.get());
         ASSERT_EQ(label.size(), 2u) << c.name;
         EXPECT_EQ(label[0].text, c.expected) << c.name;
         EXPECT_EQ(label[1].text, c.after) << c.name;

@@ -161,6 +161,7 @@ TEST(ThaiGlyphShapesTest, TellsTheBahtSignFromAnEightOrALatinBByItsStroke) {
         {"through both, a little", {{"8", {5, 39, 20, 33}}, {"2", two}}, true},
         {"a real 8", {{"8", {5, 40, 20, 30}}, {"2", two}}, false},
         {"reaching only below", {{"8", {5, 40, 20, 33}}, {"2", two}}, false},
+        {"small type, a pixel over the top", {{"8", {5, 39, 11, 17}}, {"0", {17, 40, 12, 16}}}, false},
         {"no digits after it", {{"8", {5, 36, 20, 34}}}, false},
     };
     for (const auto& c : eights) EXPECT_EQ(ThaiGlyphShapes::bahtStrokeShows(thaiWord(c.symbols).symbols, 0), c.expected) << c.name;

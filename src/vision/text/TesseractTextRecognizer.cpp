@@ -3347,7 +3347,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
             return readInkBetween(w.box.x, w.box.right(), true);
         });
-        ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred);
+        ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), readCellBarred, gray);
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {

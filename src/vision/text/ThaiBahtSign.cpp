@@ -54,11 +54,13 @@ void ThaiBahtSign::restore(std::vector<RecognizedWord>& label, Pix* gray) {
         while (s < symbols.size() && !thai::holdsCodeGlyph(symbols[s].text)) ++s;
         // The amount's first glyph, an "8" before a figure.
         if (s + 1 >= symbols.size() || symbols[s].text != "8" || !bahtsign::isFigure(symbols[s + 1].text)) continue;
+        // The engine's boxes of the figures may reach off the word into the line above: they are
+        // taken inside the word's box.
         int h = 0;
         for (std::size_t k = s; k < symbols.size(); ++k)
-            if (bahtsign::isFigure(symbols[k].text)) h = std::max(h, symbols[k].box.height);
+            if (bahtsign::isFigure(symbols[k].text)) h = std::max(h, symbols[k].box.intersected(w.box).height);
         if (h < 8) continue;
-        const PixelRect& eight = symbols[s].box;
+        const PixelRect eight = symbols[s].box.intersected(w.box);
         const PixelRect window{eight.x - h / 2, w.box.y - h / 2, w.box.right() - eight.x + h, w.box.height + h};
         const InkWindow ink(gray, window);
         if (ink.empty()) continue;

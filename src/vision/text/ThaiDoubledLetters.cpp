@@ -1,6 +1,7 @@
 #include "vision/text/ThaiDoubledLetters.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -64,6 +65,35 @@ bool pairDoubtedBothWays(const std::vector<RecognizedWord>& words, const std::ve
     return doubted(first, places[first + 1].c) && doubted(first + 1, places[first].c);
 }
 
+// The line's piece of ink (of `pieces`, its letters left to right) under the pair whose first
+// letter is `places[first]`, where the ink shows one letter fewer than read: on the whole line,
+// or else in the run of Thai letters holding the pair, between the figures, signs or Latin
+// letters read beside it (a sign such as the baht sign stands on the line as a letter does).
+std::optional<std::size_t> pieceOfPair(const std::vector<RecognizedWord>& words, const std::vector<ThaiStackedMarks::Place>& places,
+                                       std::size_t first, const std::vector<PixelRect>& pieces) {
+    const auto lettersOf = [&](std::size_t from, std::size_t to) {
+        int letters = 0;
+        for (std::size_t i = from; i < to; ++i)
+            letters += ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
+        return letters;
+    };
+    if (static_cast<int>(pieces.size()) + 1 == ThaiGlyphShapes::lettersOnTheLine(words))
+        return static_cast<std::size_t>(lettersOf(0, first));
+    std::size_t from = first, to = first + 2;
+    while (from > 0 && thai::isLetterOrMark(places[from - 1].c)) --from;
+    while (to < places.size() && thai::isLetterOrMark(places[to].c)) ++to;
+    if (from == 0 && to == places.size()) return std::nullopt;
+    const auto boxOf = [&](std::size_t i) { return words[places[i].word].symbols[places[i].symbol].box; };
+    const int left = from > 0 ? boxOf(from - 1).right() : INT_MIN, right = to < places.size() ? boxOf(to).x : INT_MAX;
+    std::size_t ahead = 0, inside = 0;
+    for (const auto& p : pieces) {
+        if (p.centerX() < left) ++ahead;
+        else if (p.centerX() < right) ++inside;
+    }
+    if (static_cast<int>(inside) + 1 != lettersOf(from, to)) return std::nullopt;
+    return ahead + static_cast<std::size_t>(lettersOf(from, first));
+}
+
 constexpr char32_t kPairKhoKhai = 0x0E02, kPairYoYak = 0x0E22, kPairChoChang = 0x0E0A, kPairNoNu = 0x0E19,
                  kPairBoBaimai = 0x0E1A;
 
@@ -100,26 +130,23 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
     if (!readAs || !isWord) return;
     const auto places = ThaiStackedMarks::placesLeftToRight(words);
     std::vector<std::size_t> pairs;  // the place of each pair's first letter
+    std::vector<std::size_t> sameTwice;  // the place of the second of a letter read twice the same
     for (std::size_t i = 0; i + 1 < places.size(); ++i) {
         const char32_t a = places[i].c, b = places[i + 1].c;
         if (!thai::isConsonant(a) || !thai::isConsonant(b)) continue;
-        // A letter read twice the same is the other mend's; after it, the ink's count tells nothing here.
-        if (a == b) return;
-        if (otherChoiceIs(words, places[i], b) || otherChoiceIs(words, places[i + 1], a)) pairs.push_back(i);
+        if (a == b) sameTwice.push_back(i + 1);
+        else if (otherChoiceIs(words, places[i], b) || otherChoiceIs(words, places[i + 1], a)) pairs.push_back(i);
     }
     if (pairs.size() != 1) return;
     const std::size_t first = pairs.front();
     const auto ink = ThaiGlyphShapes::lineInk(words, gray);
-    if (!ink || static_cast<int>(ink->letters.size()) + 1 != ThaiGlyphShapes::lettersOnTheLine(words)) return;
-    int before = 0;
-    for (std::size_t i = 0; i < first; ++i)
-        before += ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
-    const auto piece = static_cast<std::size_t>(before);
-    if (!pieceOneLetterWide(*ink, piece)) return;
+    if (!ink) return;
+    const auto piece = pieceOfPair(words, places, first, ink->letters);
+    if (!piece || !pieceOneLetterWide(*ink, *piece)) return;
     const std::u32string pair{places[first].c, places[first + 1].c};
-    const auto shown = letterTheInkShows(words, gray, ink->letters[piece], pair);
+    const auto shown = letterTheInkShows(words, gray, ink->letters[*piece], pair);
     const bool inkTold = shown.has_value();
-    const auto read = shown ? std::u32string(1, *shown) : text::codePoints(readAs(ink->letters[piece], text::fromCodePoints(pair)));
+    const auto read = shown ? std::u32string(1, *shown) : text::codePoints(readAs(ink->letters[*piece], text::fromCodePoints(pair)));
     if (read.size() != 1 || pair.find(read[0]) == std::u32string::npos) return;
     // Read alone between the two, a letter of some faces reads as the other (a looped kho khai as
     // yo yak, small type most of all): the dictionary must take the letter read, not the other;
@@ -132,12 +159,20 @@ void ThaiDoubledLetters::readLookalikesAlone(std::vector<RecognizedWord>& words,
         return changed;
     };
     auto kept = without(read[0] == pair[0] ? first + 1 : first);
-    const auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
-    const auto otherFit = MarkedScriptWords::dictionaryFit(without(read[0] == pair[0] ? first : first + 1), isWord).first;
-    const bool tieTold = ink->letters[piece].height >= kLookalikeAloneHeight && pairDoubtedBothWays(words, places, first);
-    if (fit > otherFit || (fit == otherFit && !tieTold && !inkTold) ||
-        fit > MarkedScriptWords::dictionaryFit(words, isWord).first)
-        return;
+    auto other = without(read[0] == pair[0] ? first : first + 1);
+    auto fit = MarkedScriptWords::dictionaryFit(kept, isWord).first;
+    const auto otherFit = MarkedScriptWords::dictionaryFit(other, isWord).first;
+    const auto readFit = MarkedScriptWords::dictionaryFit(words, isWord).first;
+    const bool tieTold = ink->letters[*piece].height >= kLookalikeAloneHeight && pairDoubtedBothWays(words, places, first);
+    // Where the engine doubted between the two at both letters, the piece read alone yields to
+    // the words where they take the other letter better than both the letter read and the line.
+    if (tieTold && !inkTold && otherFit < fit && otherFit < readFit) kept = std::move(other), fit = otherFit;
+    if (fit > otherFit || (fit == otherFit && !tieTold && !inkTold) || fit > readFit) return;
+    // A letter read twice the same may be the one too many instead (the other mend leaves one
+    // the ink does not tell): the words must fit better with the pair's letter gone.
+    const auto keptFit = MarkedScriptWords::dictionaryFit(kept, isWord);
+    for (const std::size_t again : sameTwice)
+        if (keptFit >= MarkedScriptWords::dictionaryFit(without(again), isWord)) return;
     words = std::move(kept);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
@@ -110,7 +111,7 @@ std::vector<RecognizedWord> withLetterAt(const std::vector<RecognizedWord>& labe
 } // namespace
 
 void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight,
-                                 const MarkedScriptWords::Dictionary& isWord, const Reader& readAlone) {
+                                 const MarkedScriptWords::Dictionary& isWord, const Reader& readAlone, Pix* gray) {
     if (label.empty() || glyphs.empty() || glyphHeight <= 0 || !isWord) return;
     const auto covered = [&](const PixelRect& g) {
         return std::any_of(label.begin(), label.end(),
@@ -133,6 +134,7 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
     for (const auto& g : glyphs)
         if (letterSized(g) && !covered(g)) loose.push_back(&g);
     std::vector<Gap> gaps;
+    std::optional<ThaiGlyphShapes::LineInk> inkPieces;  // the line's pieces of ink, once needed
     for (std::size_t k = 0; k < order.size(); ++k) {
         const RecognizedWord& w = label[order[k]];
         const RecognizedWord* prev = k > 0 ? &label[order[k - 1]] : nullptr;
@@ -163,6 +165,25 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
                 return &o != &w && last->centerX() >= o.box.x && last->centerX() < o.box.right();
             });
             if (under > spacingGlyphs(w) && !others) after = last;
+            // The region finder may join the letter's glyph to the one before it, under one box
+            // with their marks, wider than a letter: the line's own pieces of ink tell them apart.
+            const bool wideGlyph = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                return g.centerX() >= w.box.x && g.centerX() < w.box.right() && g.width > glyphHeight;
+            });
+            if (!after && under == spacingGlyphs(w) && wideGlyph && gray) {
+                if (!inkPieces) inkPieces = ThaiGlyphShapes::lineInk(label, gray).value_or(ThaiGlyphShapes::LineInk{});
+                const PixelRect* lastPiece = nullptr;
+                std::size_t pieces = 0;
+                for (const auto& p : inkPieces->letters) {
+                    if (p.centerX() < w.box.x || p.centerX() >= w.box.right()) continue;
+                    ++pieces;
+                    if (!lastPiece || p.x > lastPiece->x) lastPiece = &p;
+                }
+                const bool othersOver = lastPiece && std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
+                    return &o != &w && lastPiece->centerX() >= o.box.x && lastPiece->centerX() < o.box.right();
+                });
+                if (pieces > spacingGlyphs(w) && !othersOver && letterSized(*lastPiece)) after = lastPiece;
+            }
         }
         if (before) gaps.push_back({order[k], before, true});
         if (after) gaps.push_back({order[k], after, false});

@@ -7,6 +7,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // The line model now and then leaves the first or last letter of a Thai label out of its
@@ -23,9 +25,11 @@ public:
     // Reads one glyph of the line alone.
     using Reader = std::function<std::vector<RecognizedWord>(const PixelRect& glyph)>;
 
-    // `glyphs`: the line's ink, left to right; `glyphHeight`: its letters' height.
+    // `glyphs`: the line's ink, left to right; `glyphHeight`: its letters' height. `gray` (8 bits
+    // per pixel, the screenshot), where given, shows the letter under the engine's box of the
+    // word in a piece of its own where the region finder joined its glyph to the one before.
     static void restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight,
-                        const MarkedScriptWords::Dictionary& isWord, const Reader& readAlone);
+                        const MarkedScriptWords::Dictionary& isWord, const Reader& readAlone, Pix* gray = nullptr);
 };
 
 } // namespace kelvora

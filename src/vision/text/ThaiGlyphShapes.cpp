@@ -197,7 +197,8 @@ bool ThaiGlyphShapes::bahtStrokeShows(const std::vector<RecognizedSymbol>& symbo
     const auto reach = reachPastDigits(symbols, sign, height);
     if (!reach) return false;
     const auto [above, below] = *reach;
-    const int margin = std::max(1, height / 12);
+    // A pixel over the top alone is an edge's shading, in small type as much as a stroke's reach.
+    const int margin = std::max(2, height / 12);
     const bool overTheTop = above >= margin && below >= 0;
     const bool throughBoth = above >= 1 && below >= 1 && above + below >= std::max(3, margin);
     return overTheTop || throughBoth;
