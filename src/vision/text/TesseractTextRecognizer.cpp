@@ -4177,7 +4177,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Japanese writes its own dot.
             if (!key && ((han && !japanese) || greek || lineScript == ScriptPreference::Script::cyrillic))
                 MiddleDots::restoreBetweenWords(label, gray);
-            if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
+            if (!key && (lineScript == ScriptPreference::Script::latin || alphabet) && !read[i].crop->singleGlyph)
+                PairedMarks::joinLoneQuotes(label, gray, alphabet);
             if (!key && languages.starts_with("heb"))
                 HebrewFigureSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
