@@ -124,6 +124,11 @@ TEST(GreekCapitalInkTest, ACapitalOpeningTheLabelReadSmallIsToldByItsInkClearOfI
     const Shape smallTau = {{0, 10, 16, 4}, {6, 10, 4, 20}};
     const Shape overNext = {{0, 0, 30, 30}};  // the engine's box runs over the next letter's
     const Shape figure = {{0, 0, 16, 30}};
+    // Two arms meeting over a stem: an Upsilon's stem stands on the line, a gamma's tail hangs
+    // below it.
+    const Shape upsilon = {{0, 0, 4, 10}, {18, 0, 4, 10}, {4, 8, 14, 4}, {9, 10, 4, 20}};
+    const Shape gamma = {{0, 10, 4, 10}, {14, 10, 4, 10}, {7, 18, 4, 18}};
+    const Shape tallGamma = {{0, 0, 4, 10}, {18, 0, 4, 10}, {4, 8, 14, 4}, {9, 10, 4, 28}};
     struct Case {
         const char* name;
         std::vector<Glyph> glyphs;
@@ -139,6 +144,9 @@ TEST(GreekCapitalInkTest, ACapitalOpeningTheLabelReadSmallIsToldByItsInkClearOfI
          "Το 14"},
         {"short of the label's figures", {{"τ", &smallTau, 10, false, &overNext}, {"ο", &small, 36}, {"1", &figure, 70, true}, {"4", &figure, 90}},
          "το 14"},
+        {"an upsilon read as a gamma", {{"γ", &upsilon, 10}, {"γ", &gamma, 36}, {"ε", &small, 56}, {"ο", &small, 76}}, "Υγεο"},
+        {"a tall gamma whose tail hangs below the line", {{"γ", &tallGamma, 10}, {"γ", &gamma, 36}, {"ε", &small, 56}, {"ο", &small, 76}},
+         "γγεο"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -280,7 +280,7 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
 
 void GreekCapitalInk::raiseOpeningCapital(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace greekCapitalInk;
-    if (!gray || label.empty() || label[0].symbols.size() < 2 || !readAsOneOf(label[0].symbols[0].text, {"τ", "ι"})) return;
+    if (!gray || label.empty() || label[0].symbols.size() < 2 || !readAsOneOf(label[0].symbols[0].text, {"τ", "ι", "γ"})) return;
     // The label's rows, its boxes a little short of its tallest ink at most: no higher, where the
     // descenders of a line above may reach down.
     PixelRect line;
@@ -316,7 +316,11 @@ void GreekCapitalInk::raiseOpeningCapital(std::vector<RecognizedWord>& label, Pi
     }
     if (!capital) return;
     auto& s = label[0].symbols[0];
-    s.text = text::fromCodePoints(std::u32string(1, static_cast<char32_t>(u_toupper(static_cast<UChar32>(text::codePoints(s.text)[0])))));
+    // A gamma so tall, its foot on the line where a gamma's tail hangs below it, is the Upsilon
+    // its arms draw.
+    s.text = s.text == "γ" ? "Υ"
+                           : text::fromCodePoints(std::u32string(
+                                 1, static_cast<char32_t>(u_toupper(static_cast<UChar32>(text::codePoints(s.text)[0])))));
     label[0].rejoinText();
 }
 

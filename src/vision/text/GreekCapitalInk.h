@@ -30,7 +30,8 @@ public:
     // read small ("τρί, 14 Οκτ" for "Τρί"), where the engine's boxes overlap too much for its own
     // mark to be measured: its ink in the columns clear of its neighbour's box rises a quarter of
     // the x-height or more above the label's other small letters measured so, its foot on their
-    // line, or, with too few of them, stands as tall as the label's figures.
+    // line, or, with too few of them, stands as tall as the label's figures. An Upsilon read as
+    // a gamma ("γγεία" for "Υγεία") is told the same way: a gamma's tail hangs below the line.
     static void raiseOpeningCapital(std::vector<RecognizedWord>& label, Pix* gray);
 
     // A title opening with a Xi that the line model takes for another glyph is doubted whole and
