@@ -4066,6 +4066,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin)
                 AccentMarks::restoreSlantedAccents(label, read[i].region.glyphs, gray);
             if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
+            if (!key && greek) AccentMarks::dropSecondTonos(label, dictionaryOf(pass.api));
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             if (!key && greek) GreekWordSpaces::restoreUnreadIotas(label, gray, dictionaryOf(pass.api));
             if (!key && greek) GreekAscenders::mend(label, dictionaryOf(pass.api));
