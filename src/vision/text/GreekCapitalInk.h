@@ -20,6 +20,8 @@ namespace kelvora {
 //   it where the ink parts as wide as a space;
 // - a Delta and a Lambda, which serif faces draw alike but for the foot, by it: a Delta stands
 //   on a bar across its foot, a Lambda's legs leave the middle of its foot empty;
+// - an Epsilon read alone whose ink has a bar across its top and none across its foot is the
+//   Latin F, which Greek lacks ("Σειρά F" read "Σειρά Ε");
 // - a Tau, an Iota or an Iota with a tonos opening an ordinal ("1η" read "Τη") drawn as one
 //   stem with a flag at its top left only is a one.
 class GreekCapitalInk {
