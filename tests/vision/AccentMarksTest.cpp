@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "vision/text/AccentMarks.h"
 #include "vision/InkBlocks.h"
+#include "EngineWords.h"
 
 namespace kelvora {
 namespace {
@@ -353,6 +355,28 @@ TEST(AccentMarksTest, DropsATonosWhereNoMarkStandsAtTheCapitalsUpperLeft) {
         std::vector<RecognizedWord> label{w};
         AccentMarks::dropUnseenTonos(label, c.glyphs, gray.get());
         EXPECT_EQ(label[0].text, std::string(c.expected) + "\u03b1") << c.name;
+    }
+}
+
+TEST(AccentMarksTest, DropsTheTonosOfAnOpeningCapitalWhereALaterLetterHoldsOneAndTheWordIsKnownSo) {
+    // "Υγεία", known in small letters, and an enclitic's stress on "Όνομά", known as read.
+    const std::set<std::string> known = {"\u03c5\u03b3\u03b5\u03af\u03b1", "\u038c\u03bd\u03bf\u03bc\u03ac",
+                                         "\u039f\u03bd\u03bf\u03bc\u03ac"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    struct Case {
+        const char* name;
+        const char* read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a second tonos", "\u038e\u03b3\u03b5\u03af\u03b1", "\u03a5\u03b3\u03b5\u03af\u03b1"},
+        {"a word known with both", "\u038c\u03bd\u03bf\u03bc\u03ac", "\u038c\u03bd\u03bf\u03bc\u03ac"},
+        {"unknown either way", "\u038e\u03b3\u03b5\u03ad\u03b1", "\u038e\u03b3\u03b5\u03ad\u03b1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{testing::spelledWord(c.read, 10)};
+        AccentMarks::dropSecondTonos(label, isWord);
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
 }
 

@@ -151,6 +151,54 @@ TEST(AlphabetWordSpacesTest, AWordOfOneLetterIsCutOffTheWordItRunsInto) {
     }
 }
 
+TEST(AlphabetWordSpacesTest, AGreekOrCyrillicWordOfOneSmallLetterIsCutOffTheWordBeforeIt) {
+    // "Оставленоу" (ten letters): the last letter `apart` px off the rest of its word.
+    const char* ostavleno = "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u043E";
+    const std::set<std::string> known = {"\u043E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u043E", "\u0443",
+                                         "\u0423", "\u0432", "\u03BC\u03B5\u03C4\u03AC", "\u03B7", "mai", "e"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    struct Case {
+        const char* name;
+        std::string read;
+        ScriptPreference::Script script;
+        int apart;
+        const char* expected;
+    };
+    const std::string cyr = ostavleno;
+    const Case cases[] = {
+        {"a space apart", cyr + "\u0443", cyrillic, 8, "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u043E \u0443"},
+        {"greek", "\u03BC\u03B5\u03C4\u03AC\u03B7", greek, 8, "\u03BC\u03B5\u03C4\u03AC \u03B7"},
+        {"no farther apart than its letters", cyr + "\u0443", cyrillic, 3, "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u043E\u0443"},
+        {"a capital", cyr + "\u0423", cyrillic, 8, "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u043E\u0423"},
+        {"a letter that is no word", cyr + "\u044F", cyrillic, 8, "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u043E\u044F"},
+        {"a first part the dictionary does not know", "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u0430\u0432", cyrillic, 8,
+         "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u0430\u0432"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int letters = static_cast<int>(text::codePoints(c.read).size());
+        std::vector<RecognizedWord> label{word(c.read)};
+        AlphabetWordSpaces::mend(label, ink({{0, letters / 2}, {letters / 2, letters - 1}, {letters - 1, letters}}, {2, c.apart}),
+                                 c.script, isWord);
+        EXPECT_EQ(testing::labelText(label), c.expected);
+    }
+    // The engine boxes the letter on the last one of the word before, its ink left after the
+    // word's box: that ink shows the space, and the letter takes it.
+    std::vector<RecognizedWord> offInk{word(cyr + "\u0443"), wordAt("\u0434\u0432\u0435\u0440\u0438", 12)};
+    offInk[0].symbols.back().box = {206, 10, 2, 28};
+    offInk[0].fitToSymbols();
+    AlphabetWordSpaces::mend(offInk, {{100, 10, 50, 28}, {152, 10, 58, 28}, {218, 10, 12, 28}, {244, 10, 62, 28}}, cyrillic,
+                             isWord);
+    EXPECT_EQ(testing::labelText(offInk), "\u041E\u0441\u0442\u0430\u0432\u043B\u0435\u043D\u043E \u0443 \u0434\u0432\u0435\u0440\u0438");
+    ASSERT_EQ(offInk.size(), 3u);
+    EXPECT_EQ(offInk[1].box.x, 218);
+    // A Latin line leaves it, though the letter stands as far off as the line's own space.
+    std::vector<RecognizedWord> label{word("maie"), wordAt("corsi", 5)};
+    const std::vector<PixelRect> glyphs = {{100, 10, 30, 28}, {140, 10, 9, 28}, {162, 10, 50, 28}};
+    AlphabetWordSpaces::mend(label, glyphs, latin, isWord);
+    EXPECT_EQ(testing::labelText(label), "maie corsi");
+}
+
 TEST(AlphabetWordSpacesTest, AFigureRunIntoAWordIsCutWhereTheInkPartsLikeASpace) {
     // "su" and a run of letters and figures three letters along; the ink of "su" ends `space` px
     // before the run's box, the line's own word space.

@@ -167,6 +167,35 @@ TEST(CyrillicLetterInkTest, ABreveOverAnIMakesItAShortI) {
     }
 }
 
+TEST(CyrillicLetterInkTest, ATeWhoseStemStandsAtItsLeftIsAGhe) {
+    // "350 т" as read; the letter drawn 18 px wide, its bar on top, its stem 4 px wide at `stem`
+    // px from its left and a foot serif under the stem.
+    struct Case {
+        const char* name;
+        int stem;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a stem at the left", 2, "350 \u0433"},
+        {"a stem under the bar's middle", 7, "350 \u0442"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line({{{"3", T}, {"5", T}, {"0", T}}, {{"\u0442", S}}});
+        const PixelRect te = l.glyphs.back();
+        std::vector<PixelRect> marks(l.glyphs.begin(), l.glyphs.end() - 1);
+        marks.push_back({te.x, te.y, 18, 4});
+        marks.push_back({te.x + c.stem, te.y, 4, te.height});
+        marks.push_back({te.x + c.stem - 3, te.bottom() - 3, 10, 3});
+        l.glyphs.back() = {te.x, te.y, 18, te.height};
+        l.words.back().symbols.back().box = l.glyphs.back();
+        l.words.back().fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(200, 60, marks);
+        CyrillicLetterInk::mend(l.words, l.glyphs, gray.get());
+        EXPECT_EQ(textOf(l.words), c.expected);
+    }
+}
+
 TEST(CyrillicLetterInkTest, ALetterWithoutAMarkOfItsOwnIsLeftAsRead) {
     // "Нд" with the detector's marks of both letters joined: no ink tells the second alone.
     auto l = line({{{"\u041D", T}, {"\u0430", D}}});

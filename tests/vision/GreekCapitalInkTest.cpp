@@ -23,6 +23,8 @@ const Shape eight = {{3, 0, 14, 3},  {3, 0, 3, 12},  {14, 0, 3, 12}, {3, 9, 14, 
                      {1, 17, 18, 3}, {1, 17, 3, 13}, {16, 17, 3, 13}, {1, 27, 18, 3}};
 const Shape beta = {{0, 0, 4, 30}, {0, 0, 14, 3}, {12, 0, 3, 14}, {0, 12, 17, 3}, {14, 12, 3, 18}, {0, 27, 16, 3}};
 const Shape one = {{10, 0, 5, 30}, {6, 2, 5, 3}, {3, 5, 4, 3}};
+const Shape latinF = {{0, 0, 4, 30}, {0, 0, 22, 4}, {0, 13, 16, 4}};
+const Shape serifF = {{3, 0, 4, 30}, {0, 0, 22, 4}, {3, 13, 14, 4}, {0, 27, 10, 3}};
 const Shape tau = {{0, 0, 22, 4}, {9, 0, 4, 30}};
 const Shape iotaWithTonos = {{0, 0, 3, 7}, {6, 0, 4, 30}};
 const Shape small = {{0, 10, 16, 20}};  // a small letter at the x-height
@@ -89,6 +91,9 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
         {"with serifs on the bars", {{"Β", &xiWithSerifs, 10}, {"υ", &small, 42}}, "Ξυ"},
         {"read as an Omega", {{"Ω", &xi, 10}, {"υ", &small, 40}}, "Ξυ"},
         {"bars on a stem stay an Epsilon", {{"Ε", &epsilon, 10}, {"υ", &small, 38}}, "Ευ"},
+        {"an Epsilon alone with no bar across its foot is an F", {{"ο", &small, 10}, {"Ε", &latinF, 40, true}}, "ο F"},
+        {"with a serif at its foot", {{"ο", &small, 10}, {"Ε", &serifF, 40, true}}, "ο F"},
+        {"an Epsilon alone stays", {{"ο", &small, 10}, {"Ε", &epsilon, 40, true}}, "ο Ε"},
         {"a pinched left side is an eight, a space after it", {{"Β", &eight, 10}, {"λ", &small, 42}}, "8 λ"},
         {"an eight set tight to its letter", {{"Β", &eight, 10}, {"λ", &small, 31}}, "8λ"},
         {"a straight stem stays a Beta", {{"Β", &beta, 10}, {"λ", &small, 30}}, "Βλ"},
@@ -124,6 +129,11 @@ TEST(GreekCapitalInkTest, ACapitalOpeningTheLabelReadSmallIsToldByItsInkClearOfI
     const Shape smallTau = {{0, 10, 16, 4}, {6, 10, 4, 20}};
     const Shape overNext = {{0, 0, 30, 30}};  // the engine's box runs over the next letter's
     const Shape figure = {{0, 0, 16, 30}};
+    // Two arms meeting over a stem: an Upsilon's stem stands on the line, a gamma's tail hangs
+    // below it.
+    const Shape upsilon = {{0, 0, 4, 10}, {18, 0, 4, 10}, {4, 8, 14, 4}, {9, 10, 4, 20}};
+    const Shape gamma = {{0, 10, 4, 10}, {14, 10, 4, 10}, {7, 18, 4, 18}};
+    const Shape tallGamma = {{0, 0, 4, 10}, {18, 0, 4, 10}, {4, 8, 14, 4}, {9, 10, 4, 28}};
     struct Case {
         const char* name;
         std::vector<Glyph> glyphs;
@@ -139,6 +149,9 @@ TEST(GreekCapitalInkTest, ACapitalOpeningTheLabelReadSmallIsToldByItsInkClearOfI
          "Το 14"},
         {"short of the label's figures", {{"τ", &smallTau, 10, false, &overNext}, {"ο", &small, 36}, {"1", &figure, 70, true}, {"4", &figure, 90}},
          "το 14"},
+        {"an upsilon read as a gamma", {{"γ", &upsilon, 10}, {"γ", &gamma, 36}, {"ε", &small, 56}, {"ο", &small, 76}}, "Υγεο"},
+        {"a tall gamma whose tail hangs below the line", {{"γ", &tallGamma, 10}, {"γ", &gamma, 36}, {"ε", &small, 56}, {"ο", &small, 76}},
+         "γγεο"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

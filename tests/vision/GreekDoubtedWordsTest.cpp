@@ -12,13 +12,16 @@ namespace {
 namespace greekDoubtedWordsTest {
 
 TEST(GreekDoubtedWordsTest, PutsBackAKnownWordWithASmallLetterBesideTheKeptOnes) {
-    const auto isWord = testing::knowing({"σε", "με", "Δεκ", "μερίδες", "Οκτ", "Пн", "ΣΤ", "η", "ok", "σε4κ"});
+    const auto isWord = testing::knowing({"σε", "με", "Δεκ", "μερίδες", "Οκτ", "Пн", "ΣΤ", "η", "ok", "σε4κ", "περιμένετε", "να"});
     testing::expectKeptWords(
         {
             {"between kept words", {"Διαθέσιμο", "σε", "4K", "HDR"}, {0, 2, 3}, "Διαθέσιμο σε 4K HDR"},
             {"read with a micro sign", {"λεπτά", "\u00B5\u03B5", "1,50"}, {0, 2}, "λεπτά \u00B5\u03B5 1,50"},
             {"a closing mark after it", {"12–14", "Δεκ.", "με"}, {0, 2}, "12–14 Δεκ. με"},
             {"at the line's end", {"128", "GB", "σε"}, {0, 1}, "128 GB σε"},
+            // A long word opening the line is known in small letters, the dash after it run in.
+            {"a dash run into it", {"Περιμένετε--", "πριν"}, {1}, "Περιμένετε-- πριν"},
+            {"a short one opening the line", {"Να", "μην"}, {1}, "μην"},
             // A middle dot read into the word is left to the ink; a Greek question mark stays.
             {"a semicolon inside the line", {"4", "μερίδες;", "35"}, {0, 2}, "4 μερίδες 35"},
             {"a semicolon ending the line", {"14", "Οκτ;"}, {0}, "14 Οκτ;"},

@@ -49,10 +49,15 @@ TEST(GreekWordSpacesTest, WordsRunTogetherAreCutWhereAWordEnds) {
          "\u03C0\u03C1\u03B9\u03BD\u03C3\u03B5"},
         {"a known word opening a label with its capital", word("\u03A0\u03C1\u03B9\u03BD\u03C3\u03B5", {2, 2, 2, 9, 2}),
          "\u03A0\u03C1\u03B9\u03BD\u03C3\u03B5"},
+        // A final sigma inside a word that ends no word there.
+        {"a xi misread", word("\u03C4\u03B1\u03C2\u03AF"), "\u03C4\u03B1\u03BE\u03AF"},
+        {"the medial sigma misread", word("\u03B8\u03AD\u03C2\u03B7"), "\u03B8\u03AD\u03C3\u03B7"},
+        {"neither spelling a known word", word("\u03C4\u03B1\u03C2\u03CC"), "\u03C4\u03B1\u03C2\u03CC"},
     };
     const std::set<std::string> known = {"\u03AD\u03C9\u03C2", "\u03C4\u03B9\u03C2", "\u03C3\u03B5",
                                          "\u03C7\u03C1\u03AE\u03C3\u03B7", "\u03C0\u03C1\u03B9\u03BD",
-                                         "\u03C0\u03C1\u03B9\u03BD\u03C3\u03B5", "\u03A0\u03C1\u03B9\u03BD"};
+                                         "\u03C0\u03C1\u03B9\u03BD\u03C3\u03B5", "\u03A0\u03C1\u03B9\u03BD",
+                                         "\u03C4\u03B1\u03BE\u03AF", "\u03B8\u03AD\u03C3\u03B7"};
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -164,6 +164,7 @@ TEST(PairedMarksTest, AQuoteReadAsAWordOfItsOwnJoinsTheWordItHugs) {
         const char* name;
         std::vector<std::vector<testing::SymbolAt>> words;
         const char* expected;
+        bool guillemets = false;
     };
     const Case cases[] = {
         {"an opening quote close to its word",
@@ -177,6 +178,11 @@ TEST(PairedMarksTest, AQuoteReadAsAWordOfItsOwnJoinsTheWordItHugs) {
         {"a gap over half the other side's", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u201C", 46, 12}}, {{"c", 68, 14}}}, "ab|\u201C|c"},
         {"a quote opening the label a space off its word", {{{"\u201C", 0, 12}}, {{"c", 28, 14}, {"d", 44, 14}}}, "\u201C|cd"},
         {"a guillemet, set with a space in French", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u00AB", 46, 12}}, {{"c", 62, 14}}}, "ab|\u00AB|c"},
+        // Greek and Cyrillic set guillemets tight.
+        {"a guillemet where they are set tight", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u00AB", 46, 12}}, {{"c", 62, 14}}}, "ab|\u00ABc", true},
+        {"a closing guillemet there", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u00BB", 33, 12}}, {{"c", 61, 14}}}, "ab\u00BB|c", true},
+        {"a guillemet there a space off both words", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u00AB", 46, 12}}, {{"c", 74, 14}}}, "ab|\u00AB|c",
+         true},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words;
@@ -186,7 +192,7 @@ TEST(PairedMarksTest, AQuoteReadAsAWordOfItsOwnJoinsTheWordItHugs) {
             for (const auto& s : words.back().symbols) glyphs.push_back(s.box);
         }
         const PixPtr pix = testing::inkBlocks(200, 60, glyphs);
-        PairedMarks::joinLoneQuotes(words, pix.get());
+        PairedMarks::joinLoneQuotes(words, pix.get(), c.guillemets);
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
@@ -563,6 +564,19 @@ void AccentMarks::dropUnseenTonos(std::vector<RecognizedWord>& label, const std:
             changed = true;
         }
         if (changed) w.rejoinText();
+    }
+}
+
+void AccentMarks::dropSecondTonos(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
+    for (auto& w : label) {
+        if (w.symbols.size() < 2) continue;
+        const auto plain = plainCapital(w.symbols.front().text);
+        const std::string rest = symbolsText(w.symbols, 1, w.symbols.size());
+        if (!plain || accentedLetters(rest) == 0 || AlphabetWordSpaces::isKnown(w.text, isWord) ||
+            !AlphabetWordSpaces::isKnown(text::fromCodePoints(std::u32string(1, *plain)) + rest, isWord))
+            continue;
+        w.symbols.front().text = text::fromCodePoints(std::u32string(1, *plain));
+        w.rejoinText();
     }
 }
 

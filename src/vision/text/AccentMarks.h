@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     // a tonos loses it where the screenshot (`gray`, 8 bits per pixel) shows no small mark at
     // its upper left. `glyphs`: the line's marks, which may hold the tonos in its letter's box.
     static void dropUnseenTonos(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
+
+    // A Greek word takes one tonos, and an Upsilon's arms reach out at its top where a tonos run
+    // into it would ("Ύγεία" for "Υγεία"): a word read with a tonos on its opening capital and on
+    // a later letter too loses the capital's where the dictionary knows the word so and not as read.
+    using Dictionary = std::function<bool(const std::string&)>;
+    static void dropSecondTonos(std::vector<RecognizedWord>& label, const Dictionary& isWord);
 };
 
 } // namespace kelvora

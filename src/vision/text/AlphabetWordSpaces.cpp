@@ -157,16 +157,36 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
         const PixelRect& box = label[k].box;
         const auto columns = InkGaps::columns(inkUnder(glyphs, box));
         if (columns.size() < 2) continue;
-        const int base = compounds && gray ? baselineOf(symbols) : -1;
         std::vector<std::pair<int, int>> above;
         std::size_t cut = 0;
         double best = 0;
-        std::optional<std::size_t> aboveGap;
+        // The columns a cut was measured on where not the word's own ink, and its gap there.
+        const std::vector<std::pair<int, int>>* partedOn = nullptr;
+        std::size_t partedGap = 0;
         // A word of one letter opening the run ("Imiei" for "I miei") is cut off too: the gap it
         // must show keeps a letter set apart by chance whole.
         const bool oneLetterFirst = isLetterWord(symbols.front().text, isWord);
-        for (std::size_t at = oneLetterFirst ? 1 : shortestPart; at + shortestPart <= symbols.size(); ++at) {
-            if ((at >= shortestPart && !isWord(symbolsText(symbols, 0, at))) || !isWord(symbolsText(symbols, at, symbols.size())))
+        // Greek and Cyrillic set a preposition of one small letter after a word ("Оставленоу"
+        // for "Оставлено у"), where the word before may open the label with its capital.
+        const bool oneLetterLast = !compounds && isLetterWord(symbols.back().text, isWord) &&
+                                   !u_isupper(static_cast<UChar32>(text::codePoints(symbols.back().text)[0]));
+        const int base = compounds && gray ? baselineOf(symbols) : -1;
+        // The engine may box it on the last letter of the word before, its own ink left after
+        // the box.
+        std::vector<std::pair<int, int>> withLetterAfter;
+        if (oneLetterLast) {
+            PixelRect wider = box;
+            wider.width += box.height;
+            if (k + 1 < label.size() && label[k + 1].line == label[k].line)
+                wider.width = std::max(box.width, std::min(wider.width, label[k + 1].box.x - box.x));
+            withLetterAfter = InkGaps::columns(inkUnder(glyphs, wider));
+        }
+        for (std::size_t at = oneLetterFirst ? 1 : shortestPart;
+             at + shortestPart <= symbols.size() || (oneLetterLast && at + 1 == symbols.size()); ++at) {
+            const bool lastAlone = at + 1 == symbols.size();
+            const std::string first = symbolsText(symbols, 0, at);
+            if ((at >= shortestPart && !(lastAlone ? isKnown(first, isWord) : isWord(first))) ||
+                (!lastAlone && !isWord(symbolsText(symbols, at, symbols.size()))))
                 continue;
             const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
             // A space in the tightest face still parts a sixth of the line's height.
@@ -178,21 +198,30 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
                 const bool apart = ratio >= 2 && width >= std::max(3, box.height / 6) && (!compounds || 5 * width >= 3 * space);
                 return {apart ? ratio : 0, *gap};
             };
-            auto parts = partsAt(columns);
+            auto parts = partsAt(lastAlone ? withLetterAfter : columns);
             bool measuredAbove = false;
             if (parts.first == 0 && base >= 0 && descenderMeets(symbols, at, base, box.height)) {
                 if (above.empty()) above = columnsAbove(gray, box, base);
                 if (above.size() >= 2) parts = partsAt(above), measuredAbove = parts.first > 0;
             }
-            if (parts.first > best)
-                best = parts.first, cut = at, aboveGap = measuredAbove ? std::optional(parts.second) : std::nullopt;
+            if (parts.first > best) {
+                best = parts.first, cut = at, partedGap = parts.second;
+                partedOn = measuredAbove ? &above : lastAlone ? &withLetterAfter : nullptr;
+            }
         }
         if (!cut) continue;
         splitWordAt(label, k, cut);
-        // The boxes overlap under the baseline: the ink above it tells the space.
-        if (aboveGap) {
-            label[k].inkLeft = above.front().first, label[k].inkRight = above[*aboveGap].second;
-            label[k + 1].inkLeft = above[*aboveGap + 1].first, label[k + 1].inkRight = above.back().second;
+        // The boxes overlap under the baseline, or the letter's box lies off its ink: the ink
+        // measured tells the space.
+        if (partedOn) {
+            const auto& cols = *partedOn;
+            label[k].inkLeft = cols.front().first, label[k].inkRight = cols[partedGap].second;
+            label[k + 1].inkLeft = cols[partedGap + 1].first, label[k + 1].inkRight = cols.back().second;
+        }
+        if (partedOn == &withLetterAfter) {
+            PixelRect& letter = label[k + 1].symbols.front().box;
+            letter.x = label[k + 1].inkLeft, letter.width = label[k + 1].inkRight - label[k + 1].inkLeft;
+            label[k + 1].fitToSymbols();
         }
     }
     // Nor does the Latin model see a tight space between a word and a figure ("auf80", "à9h"):

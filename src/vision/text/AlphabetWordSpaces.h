@@ -18,7 +18,8 @@ namespace kelvora {
 // and their boxes overlap there, so they cannot tell the space. The line's ink can: a word the
 // dictionary does not know is cut where the ink parts plainly wider than between its other
 // letters and both parts are known words (or the first is a letter that is a word by itself,
-// "Imiei" for "I miei"), the boxes astray by up to a letter (on a Latin line,
+// "Imiei" for "I miei", or on a Greek or Cyrillic line the last is a small one, "Оставленоу"
+// for "Оставлено у"), the boxes astray by up to a letter (on a Latin line,
 // whose compounds set stems as far apart, only about as wide as the line's own word spaces);
 // neighbours whose boxes overlap take their ink from either side of such a gap, and a word's
 // last letters read a second time inside its box are dropped. On a Latin line a word that turns

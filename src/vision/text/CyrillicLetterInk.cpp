@@ -86,6 +86,31 @@ bool breveOver(Pix* gray, const PixelRect& i) {
            b.centerX() > letter.x + letter.width / 4.0 && b.centerX() < letter.right() - letter.width / 4.0;
 }
 
+// Whether the letter's stem (`letter`: its own ink) stands at its left under a bar reaching
+// right, as a "г"'s does where a "т" centres its own under its bar: in the rows under the bar
+// and over any foot serif only the stem has ink.
+bool stemAtLeft(Pix* gray, const PixelRect& letter) {
+    if (letter.width < 6 || letter.height < 8) return false;
+    const InkWindow ink(gray, {letter.x - 2, letter.y - 2, letter.width + 4, letter.height + 4});
+    if (ink.empty()) return false;
+    const int from = letter.y + letter.height * 2 / 5, to = letter.y + letter.height * 3 / 4;
+    int left = -1, right = -1;
+    for (int x = letter.x; x < letter.right(); ++x)
+        if (ink.columnInk(x, from, to) > 0) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    if (left < 0 || 2 * (right - left + 1) > letter.width) return false;
+    // Its bar reaches out to the right: left of the stem a serif at most.
+    int barLeft = -1, barRight = -1;
+    for (int x = letter.x; x < letter.right(); ++x)
+        if (ink.columnInk(x, letter.y, letter.y + std::max(2, letter.height / 5)) > 0) {
+            if (barLeft < 0) barLeft = x;
+            barRight = x;
+        }
+    return barLeft >= 0 && 2 * (left - barLeft) < barRight - right && left + right + 1 - 2 * letter.x < 0.76 * letter.width;
+}
+
 bool surelyLatin(const RecognizedWord& w) {
     for (const char32_t c : text::codePoints(w.text)) {
         if (c >= 0x80 || !u_isalpha(static_cast<UChar32>(c))) continue;
@@ -130,6 +155,15 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         }
     }
     for (auto& m : measured) {
+        // A unit standing alone after its figures ("350 г"), where a "т" set tight in a word may
+        // share its ink with the letter before.
+        if (m.c == U'\u0442' && m.own && gray) {
+            if (label[m.word].symbols.size() == 1 && stemAtLeft(gray, m.ink)) {
+                m.symbol->text = "\u0433";
+                label[m.word].rejoinText();
+            }
+            continue;
+        }
         if ((m.c == U'\u0435' || m.c == U'\u0438') && m.own && gray) {
             std::vector<int> xTops, bottoms;
             for (const auto& o : measured)

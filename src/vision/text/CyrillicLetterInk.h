@@ -15,7 +15,8 @@ namespace kelvora {
 // them apart: "д" read as "а", "ц" as "и" and "щ" as "ш" (a descender below the baseline),
 // "б" as "о" (an ascender up to the capitals); serif faces' "д" as "л" and "Д" as "П" (its feet
 // below the baseline), a "д" after a capital as "А", "ё" as "е" (the dots over it) and "й" as
-// "и" (the breve over it). The letter's own ink tells them, in every
+// "и" (the breve over it), and a serif "г" as "т" (its stem at its left, not under the middle of
+// its bar). The letter's own ink tells them, in every
 // face: a letter whose ink falls below the baseline of the label's other letters and digits, an
 // "о" whose ink rises to their capitals' height, or an "е" under two dots side by side, is the
 // letter with that stroke.

@@ -47,6 +47,22 @@ std::vector<Mark> marksUnder(Pix* gray, const PixelRect& box) {
     return {};
 }
 
+// One mark with a bar across its top and none across its foot, where only its stem and any
+// serif beside it stand: an F, which Greek lacks, where the model reads its nearest capital,
+// an Epsilon.
+bool footlessBars(const std::vector<Mark>& marks) {
+    if (marks.size() != 1 || marks[0].box.height < 10 || marks[0].box.width < 6) return false;
+    const PixelRect& b = marks[0].box;
+    std::vector<int> top, foot;
+    for (const auto& [x, y] : marks[0].points) {
+        if (y < b.y + b.height / 8) top.push_back(x);
+        else if (y >= b.bottom() - b.height / 8) foot.push_back(x);
+    }
+    if (top.empty() || foot.empty()) return false;
+    const auto span = [](const std::vector<int>& xs) { return *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end()) + 1; };
+    return 5 * span(top) >= 4 * b.width && 5 * span(foot) <= 3 * b.width;
+}
+
 bool isGreekLetter(const std::string& s) {
     const std::u32string c = text::codePoints(s);
     return c.size() == 1 && ((c[0] >= 0x0370 && c[0] <= 0x03FF) || (c[0] >= 0x1F00 && c[0] <= 0x1FFF));
@@ -251,6 +267,11 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 dash.text = "Ξ", dash.box = dash.box.united(tall), changed = true;
             }
         }
+        // A capital read alone, a code's letter ("Σειρά F").
+        if (readAsOneOf(w.symbols[0].text, {"Ε", "E"}) &&
+            std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& p) { return readAsOneOf(p.text, {",", ".", ":"}); }) &&
+            footlessBars(marksUnder(gray, w.symbols[0].box)))
+            w.symbols[0].text = "F", changed = true;
         for (auto& s : w.symbols)
             if (readAsOneOf(s.text, {"Λ", "Δ"}))
                 if (const auto bar = standsOnBar(marksUnder(gray, s.box)); bar && s.text != (*bar ? "Δ" : "Λ"))
@@ -280,7 +301,7 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
 
 void GreekCapitalInk::raiseOpeningCapital(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace greekCapitalInk;
-    if (!gray || label.empty() || label[0].symbols.size() < 2 || !readAsOneOf(label[0].symbols[0].text, {"τ", "ι"})) return;
+    if (!gray || label.empty() || label[0].symbols.size() < 2 || !readAsOneOf(label[0].symbols[0].text, {"τ", "ι", "γ"})) return;
     // The label's rows, its boxes a little short of its tallest ink at most: no higher, where the
     // descenders of a line above may reach down.
     PixelRect line;
@@ -316,7 +337,11 @@ void GreekCapitalInk::raiseOpeningCapital(std::vector<RecognizedWord>& label, Pi
     }
     if (!capital) return;
     auto& s = label[0].symbols[0];
-    s.text = text::fromCodePoints(std::u32string(1, static_cast<char32_t>(u_toupper(static_cast<UChar32>(text::codePoints(s.text)[0])))));
+    // A gamma so tall, its foot on the line where a gamma's tail hangs below it, is the Upsilon
+    // its arms draw.
+    s.text = s.text == "γ" ? "Υ"
+                           : text::fromCodePoints(std::u32string(
+                                 1, static_cast<char32_t>(u_toupper(static_cast<UChar32>(text::codePoints(s.text)[0])))));
     label[0].rejoinText();
 }
 

@@ -20,6 +20,8 @@ namespace kelvora {
 //   it where the ink parts as wide as a space;
 // - a Delta and a Lambda, which serif faces draw alike but for the foot, by it: a Delta stands
 //   on a bar across its foot, a Lambda's legs leave the middle of its foot empty;
+// - an Epsilon read alone whose ink has a bar across its top and none across its foot is the
+//   Latin F, which Greek lacks ("Σειρά F" read "Σειρά Ε");
 // - a Tau, an Iota or an Iota with a tonos opening an ordinal ("1η" read "Τη") drawn as one
 //   stem with a flag at its top left only is a one.
 class GreekCapitalInk {
@@ -30,7 +32,8 @@ public:
     // read small ("τρί, 14 Οκτ" for "Τρί"), where the engine's boxes overlap too much for its own
     // mark to be measured: its ink in the columns clear of its neighbour's box rises a quarter of
     // the x-height or more above the label's other small letters measured so, its foot on their
-    // line, or, with too few of them, stands as tall as the label's figures.
+    // line, or, with too few of them, stands as tall as the label's figures. An Upsilon read as
+    // a gamma ("γγεία" for "Υγεία") is told the same way: a gamma's tail hangs below the line.
     static void raiseOpeningCapital(std::vector<RecognizedWord>& label, Pix* gray);
 
     // A title opening with a Xi that the line model takes for another glyph is doubted whole and

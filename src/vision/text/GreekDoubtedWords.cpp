@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "support/Text.h"
+#include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/ScriptText.h"
 
@@ -11,7 +13,10 @@ namespace kelvora {
 namespace {
 namespace greekDoubtedWords {
 
-bool closingMark(const std::string& s) { return s == "." || s == "," || s == ":" || s == ";"; }
+// A stop closing the word, or a dash the line sets after it that the model ran into it ("--").
+bool closingMark(const std::string& s) {
+    return s == "." || s == "," || s == ":" || s == ";" || s == "-" || s == "\u2013" || s == "\u2014";
+}
 
 // The word's letters as the dictionary spells them, the marks closing it shed; empty when they
 // are not all Greek, or hold no small letter.
@@ -42,7 +47,10 @@ void GreekDoubtedWords::keepKnown(const std::vector<RecognizedWord>& all, std::v
         const bool besideKept = (i > 0 && sure[i - 1]) || (i + 1 < all.size() && sure[i + 1]);
         if (sure[i] || !besideKept) continue;
         const std::string spelled = knownSpelling(all[i]);
-        if (spelled.empty() || !isWord(spelled)) continue;
+        // Opening a line, a long word is known in small letters too; a short one may be an
+        // icon's edge read as letters.
+        const bool known = text::codePoints(spelled).size() >= 4 ? AlphabetWordSpaces::isKnown(spelled, isWord) : isWord(spelled);
+        if (spelled.empty() || !known) continue;
         // A colon or semicolon the model ran into the word inside the line is as doubted as the
         // word, and is often a middle dot it has no glyph for: that mark is left to be read from
         // the ink. At the line's end a semicolon is the question mark.

@@ -18,9 +18,10 @@ public:
 
     // `all`: the line as the engine read it; `kept`: its words left after junk was dropped.
     // Puts back, in its place, each word of `all` that no kept word covers, next to one that a
-    // kept word covers, whose letters, the marks closing it aside, are two Greek letters or more
-    // with a small one and spell a word `isWord` knows. A colon or semicolon it closes with
-    // inside the line is left out.
+    // kept word covers, whose letters, the marks closing it aside (a stop, or a dash the model ran
+    // into it, "Περιμένετε--"), are two Greek letters or more with a small one and spell a word
+    // `isWord` knows, of four letters or more in small letters too. A colon or semicolon it
+    // closes with inside the line is left out.
     static void keepKnown(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept, const Dictionary& isWord);
 };
 

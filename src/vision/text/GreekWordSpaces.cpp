@@ -123,8 +123,23 @@ void GreekWordSpaces::mend(std::vector<RecognizedWord>& label, const Dictionary&
                 symbols.size() - at >= 2 && isWord(symbolsText(symbols, 0, at)) && isWord(symbolsText(symbols, at, symbols.size())))
                 cut = at;
         }
-        if (!cut) continue;
-        splitWordAt(label, k, cut);
+        if (cut) {
+            splitWordAt(label, k, cut);
+            continue;
+        }
+        // Where it parts no known words, it is a misread letter: the medial sigma, or a xi,
+        // whose tail reaches below the line as its own does ("ταςί" for "ταξί").
+        RecognizedWord& w = label[k];
+        for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) {
+            if (w.symbols[i].text != "\u03C2") continue;
+            for (const char* letter : {"\u03C3", "\u03BE"}) {
+                std::string spelled = symbolsText(w.symbols, 0, i) + letter + symbolsText(w.symbols, i + 1, w.symbols.size());
+                if (!AlphabetWordSpaces::isKnown(spelled, isWord)) continue;
+                w.symbols[i].text = letter;
+                w.fitToSymbols();
+                break;
+            }
+        }
     }
 }
 

@@ -14,7 +14,8 @@ namespace kelvora {
 // tight ("σεχρήση" for "σε χρήση", "έωςτις" for "έως τις"). A word the dictionary does not know
 // is cut after a final sigma inside it, which only ends a word, where either part is a known
 // word; else where the gap between two letters stands plainly wider than its other letter gaps
-// and both parts are known words.
+// and both parts are known words. One that parts no known words is a misread medial sigma or xi
+// where the dictionary knows the word so ("ταςί" for "ταξί").
 class GreekWordSpaces {
 public:
     using Dictionary = std::function<bool(const std::string&)>;

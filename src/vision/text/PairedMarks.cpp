@@ -94,17 +94,18 @@ bool isApostropheLetter(const std::string& symbol) {
     return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps[0])) && !ScriptReading::isCompoundWord(symbol);
 }
 
-// Quote marks of either side; guillemets are left out, French sets a space inside them.
-bool isQuoteMarkWord(const RecognizedWord& w) {
+// Quote marks of either side; guillemets only with `guillemets`, French sets a space inside them.
+bool isQuoteMarkWord(const RecognizedWord& w, bool guillemets) {
     static const std::string kQuotes[] = {"\u201C", "\u201D", "\u201E", "\u2018", "\u2019", "\u201A", "\"", "'"};
-    return !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
-        return std::find(std::begin(kQuotes), std::end(kQuotes), s.text) != std::end(kQuotes);
+    return !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+        return std::find(std::begin(kQuotes), std::end(kQuotes), s.text) != std::end(kQuotes) ||
+               (guillemets && (s.text == "\u00AB" || s.text == "\u00BB"));
     });
 }
 
 }  // namespace
 
-void PairedMarks::joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray) {
+void PairedMarks::joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray, bool guillemets) {
     if (words.size() < 2 || !gray) return;
     PixelRect label;
     for (const auto& w : words) label = label.united(w.box);
@@ -128,7 +129,7 @@ void PairedMarks::joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray) 
         return widest;
     };
     for (std::size_t k = 0; k < words.size() && words.size() > 1; ++k) {
-        if (!isQuoteMarkWord(words[k])) continue;
+        if (!isQuoteMarkWord(words[k], guillemets)) continue;
         std::vector<int> gaps;
         for (std::size_t j = 0; j + 1 < words.size(); ++j) gaps.push_back(gapAfter(j));
         const int before = k > 0 ? gaps[k - 1] : -1, after = k + 1 < words.size() ? gaps[k] : -1;

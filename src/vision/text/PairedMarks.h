@@ -24,8 +24,9 @@ public:
     // A quote mark's glyph is narrow and its side bearing wide, so the line model reads it as a
     // word of its own ("“ Morning run”"). A word of quote marks alone whose ink stands closer to
     // the word on one side than half the label's narrowest word space (and than half its gap on
-    // the other side) joins that word. `gray`: the screenshot, 8 bits per pixel.
-    static void joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray);
+    // the other side) joins that word. `gray`: the screenshot, 8 bits per pixel. With
+    // `guillemets` (Greek and Cyrillic, which set them tight) "«" and "»" are such marks too.
+    static void joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray, bool guillemets = false);
 };
 
 }  // namespace kelvora

@@ -4074,6 +4074,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin)
                 AccentMarks::restoreSlantedAccents(label, read[i].region.glyphs, gray);
             if (!key && greek) AccentMarks::restoreTonos(label, read[i].region.glyphs, gray);
+            if (!key && greek) AccentMarks::dropSecondTonos(label, dictionaryOf(pass.api));
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             if (!key && greek) GreekWordSpaces::restoreUnreadIotas(label, gray, dictionaryOf(pass.api));
             if (!key && greek) GreekAscenders::mend(label, dictionaryOf(pass.api));
@@ -4185,7 +4186,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Japanese writes its own dot.
             if (!key && ((han && !japanese) || greek || lineScript == ScriptPreference::Script::cyrillic))
                 MiddleDots::restoreBetweenWords(label, gray);
-            if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
+            if (!key && (lineScript == ScriptPreference::Script::latin || alphabet) && !read[i].crop->singleGlyph)
+                PairedMarks::joinLoneQuotes(label, gray, alphabet);
             if (!key && languages.starts_with("heb"))
                 HebrewFigureSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
