@@ -3903,6 +3903,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));
+    // Hebrew screens set a short item close over a filled key or a line beside it, which chain to
+    // the key as marks over a letter or a glyph of the line.
+    if (options.hebrewLetters) regions = ScriptReading::withItemsOverKeysApart(gray, std::move(regions), options);
     // A short caption on a filled square key (a letter and its geresh, "+1", "−٢") holds too few
     // marks for the detector to take the key for a button: the key stays one mark, searched again.
     // Not in Greek and Cyrillic lines, whose short words on keys lose a narrow letter to the search
