@@ -172,6 +172,7 @@
 #include "vision/text/HebrewLettersInNumbers.h"
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
+#include "vision/text/HebrewReadingsAtSizes.h"
 #include "vision/text/HebrewUnreadLines.h"
 #include "vision/text/HebrewUnreadRuns.h"
 #include "vision/text/HebrewWordsAgain.h"
@@ -3173,13 +3174,22 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // and Arabic are tried at several sizes already.
     const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;
     const bool loneUnread = r.crop && r.crop->singleGlyph && r.words.empty();
+    std::vector<std::vector<Word>> hebrewAtSizes;  // a Hebrew line's readings at those sizes
+    const auto readFirstWhole = [&] {
+        return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                             : std::vector<Word>{};
+    };
     if (r.crop && r.words.empty() && !sized && ShortItems::worthReadingAgain(r.region.box, r.region.glyphHeight))
         r.words = ShortItems::readAtOtherSizes(
-            [&](double factor) { return readScaled(r.region, *r.crop, factor); },
-            r.crop->singleGlyph ? ShortItems::FirstReader{} : ShortItems::FirstReader{[&] {
-                return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
-                                                                                     : std::vector<Word>{};
-            }});
+            [&](double factor) {
+                auto words = readScaled(r.region, *r.crop, factor);
+                if (hebrew) hebrewAtSizes.push_back(words);
+                return words;
+            },
+            r.crop->singleGlyph ? ShortItems::FirstReader{} : ShortItems::FirstReader{readFirstWhole});
+    // A Hebrew caption doubted at every size stands where the sizes agree on its letters.
+    if (hebrew && r.crop && !r.crop->singleGlyph && r.words.empty())
+        if (auto agreed = HebrewReadingsAtSizes::agreed(hebrewAtSizes, readFirstWhole)) r.words = std::move(*agreed);
     // A lone Arabic mark its own size leaves unread: the short word it reads with Latin barred.
     if (arabic && loneUnread)
         if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
