@@ -159,6 +159,7 @@
 #include "vision/text/HebrewFigureLines.h"
 #include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
+#include "vision/text/HebrewFullStops.h"
 #include "vision/text/HebrewJoinedLetters.h"
 #include "vision/text/HebrewKafs.h"
 #include "vision/text/HebrewLetterFeet.h"
@@ -4009,6 +4010,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key) joinCommaGroups(label, read[i].region.glyphs);
             if (!key && languages.starts_with("heb")) HebrewDecimalStops::mend(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("heb"))
+                HebrewFullStops::dropUnseen(label, read[i].region.glyphs, read[i].region.glyphHeight);
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && alphabet) LeftOutDashes::restore(label, read[i].region.glyphs);
