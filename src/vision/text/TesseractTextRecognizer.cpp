@@ -2057,15 +2057,46 @@ std::optional<Word> readCapitalsWithMarks(Pass& pass, Pix* gray, const TextRegio
     return read;
 }
 
+// Latin words[`i`] and the Latin word just left of it, which the line model cut apart at a
+// Hebrew abbreviation's gershayim ("קוט״ש" as "vip" and "w"), read again as one abbreviation
+// where the ink between them shows the strokes. Whether they were joined; the abbreviation then
+// stands at the lower of their places.
+bool joinAbbreviationReadApart(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                               std::vector<Word>& words, std::size_t& i) {
+    const auto left = HebrewAbbreviations::latinHalfLeftOf(words, i, region.glyphHeight);
+    if (!left) return false;
+    Word both = words[*left];
+    both.symbols.insert(both.symbols.end(), words[i].symbols.begin(), words[i].symbols.end());
+    both.box = both.box.united(words[i].box);
+    const auto ink = HebrewAbbreviations::gershayimGlyphs(gray, both.box, region.glyphs, region.glyphHeight);
+    if (ink.empty()) return false;
+    std::vector<Word> joined;
+    for (std::size_t n = 0; n < words.size(); ++n)
+        if (n != i && n != *left) joined.push_back(words[n]);
+    joined.push_back(both);
+    const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
+    auto read = readPart(pass, gray, region, joined, joined.size() - 1, profile, 0.3f, true);
+    // The engine doubts the word for the quote it reads on the strokes while sure of each letter.
+    if (read && ScriptReading::leastSymbolConfidence(*read) >= 0.9f) read->confidence = std::max(read->confidence, 0.9f);
+    auto abbreviation = read ? HebrewAbbreviations::abbreviationOf(*read, ink, region.glyphHeight) : std::nullopt;
+    if (!abbreviation) return false;
+    const std::size_t keep = std::min(*left, i);
+    words[keep] = std::move(*abbreviation);
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(std::max(*left, i)));
+    i = keep;
+    return true;
+}
+
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn"),
 // or for capitals where its ink drops below the line ("אובך" as "JAIN"), is read again alone with
 // only Hebrew letters allowed; that reading stands where the dictionary knows it, or for such
 // capitals where its own dropping letters meet the drop, read with its geresh and hyphen allowed
 // where it holds them. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as
-// "תשא").
+// "תשא"). Two Latin words cut apart at a gershayim are first read again as one abbreviation.
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
+        if (joinAbbreviationReadApart(pass, gray, region, profile, words, i)) continue;
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         const auto readAbbreviation = [&] {
             const auto ink = HebrewAbbreviations::gershayimGlyphs(gray, words[i].box, region.glyphs, region.glyphHeight);
