@@ -3937,7 +3937,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
-    regions = MiddleDotRegions::join(gray, std::move(regions));
+    regions = MiddleDotRegions::join(gray, std::move(regions), options.hebrewLetters);
     if (options.latinLetters) regions = MiddleDotRegions::takeTrailingDots(gray, std::move(regions));
     if (alphabet) regions = ClauseMarkRegions::join(gray, std::move(regions));
     if (options.latinLetters) regions = SpacedPunctuationRegions::join(gray, std::move(regions));
