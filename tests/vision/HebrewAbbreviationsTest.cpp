@@ -53,6 +53,35 @@ RecognizedWord symbolsRightToLeft(const std::vector<std::string>& texts) {
     return lettersAt(symbols);
 }
 
+// "קוט״ש" cut at its gershayim into "vip" and, just left of it, "w": letters 40 px tall.
+TEST(HebrewAbbreviationsTest, FindsTheLatinHalfLeftOfALatinWord) {
+    // A word of Latin letters or figures, one symbol each, `width` px from `x`.
+    const auto at = [](const std::string& text, int x, int width, int line = 0) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        const int each = width / static_cast<int>(text.size());
+        for (std::size_t k = 0; k < text.size(); ++k)
+            symbols.push_back({text.substr(k, 1), {x + each * static_cast<int>(k), 20, each, 40}});
+        auto w = lettersAt(symbols);
+        w.line = line;
+        return w;
+    };
+    const RecognizedWord right = at("vip", 200, 60);
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;  // `right` first
+        std::optional<std::size_t> half;
+    };
+    const std::vector<Case> cases = {
+        {"a Latin letter just left", {right, at("3", 300, 20), at("w", 170, 24)}, 2},
+        {"a Latin letter further off than a letter's height", {right, at("w", 110, 24)}, std::nullopt},
+        {"a Hebrew letter just left", {right, lettersAt({{"\u05E9", {170, 20, 24, 40}}})}, std::nullopt},
+        {"the nearest word Hebrew", {right, at("w", 120, 24), lettersAt({{"\u05E9", {170, 20, 24, 40}}})}, std::nullopt},
+        {"on another line", {right, at("w", 170, 24, 1)}, std::nullopt},
+        {"figures", {at("32", 200, 60), at("w", 170, 24)}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewAbbreviations::latinHalfLeftOf(c.words, 0, 40), c.half) << c.name;
+}
+
 TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
     const std::string shinT = "\u05E9", hetT = "\u05D7", yod = "\u05D9";
     const std::vector<PixelRect> line{het, leftStroke, rightStroke, shin, {240, 20, 24, 40}};

@@ -18,14 +18,21 @@ TEST(MiddleDotRegionsTest, JoinsTwoItemsOfALineAcrossALoneDot) {
         const char* name;
         std::vector<PixelRect> between;
         std::size_t regions;
+        bool hebrew = false;
     };
-    // The left item ends at x = 76, the right one starts at x = 130.
+    // The left item ends at x = 76, the right one starts at x = 130. A Hebrew letter's geresh left
+    // out of the right one hangs from the line's top just left of it.
+    const PixelRect dot{100, 32, 6, 6}, geresh{118, 20, 5, 10};
     const std::vector<Case> cases = {
-        {"a dot halfway up", {{100, 32, 6, 6}}, 1},
+        {"a dot halfway up", {dot}, 1},
         {"nothing between", {}, 2},
         {"a stop on the baseline", {{100, 44, 6, 6}}, 2},
         {"a colon's two dots", {{100, 26, 6, 6}, {100, 40, 6, 6}}, 2},
         {"a dash", {{92, 33, 22, 4}}, 2},
+        {"a dot beside a geresh on a Hebrew line", {dot, geresh}, 1, true},
+        {"a dot beside a geresh off Hebrew lines", {dot, geresh}, 2},
+        {"a geresh alone", {geresh}, 2, true},
+        {"a dot beside a mark further off the item", {dot, {88, 20, 5, 10}}, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -33,7 +40,7 @@ TEST(MiddleDotRegionsTest, JoinsTwoItemsOfALineAcrossALoneDot) {
         std::vector<PixelRect> ink = c.between;
         for (const auto& r : regions) ink.insert(ink.end(), r.glyphs.begin(), r.glyphs.end());
         const PixPtr pix = testing::inkBlocks(220, 70, ink);
-        const auto joined = MiddleDotRegions::join(pix.get(), regions);
+        const auto joined = MiddleDotRegions::join(pix.get(), regions, c.hebrew);
         ASSERT_EQ(joined.size(), c.regions);
         if (c.regions == 1) {
             EXPECT_EQ(joined.front().box, (PixelRect{0, 20, 186, 30}));

@@ -498,6 +498,75 @@ TEST(ScriptReadingTest, FindsTheGlyphInsideAFilledSquareKey) {
     EXPECT_TRUE(ScriptReading::insideFrame(empty.get(), region, options, true).empty());
 }
 
+// A short item set just over a filled square key, or on its rows beside it, chained into one
+// region with the key: the item comes back at its own size and the key's glyph from inside it.
+// An item reaching into the key's rows over it, or an empty key, leaves the region as it is.
+TEST(ScriptReadingTest, SetsAnItemOverOrBesideAKeyApartFromIt) {
+    using testing::operator+;
+    const PixelRect key{40, 150, 200, 190};
+    // A hollow figure drawn as four bars, dark on the page.
+    auto ring = [](int x, int y) {
+        return std::vector<PixelRect>{{x, y, 24, 5}, {x, y + 31, 24, 5}, {x, y, 5, 36}, {x + 19, y, 5, 36}};
+    };
+    auto screen = [&](const std::vector<PixelRect>& item, bool glyphInKey) {
+        PixPtr gray = testing::inkBlocks(420, 380, std::vector<PixelRect>{key} + item);
+        // A letter of light strokes on the key.
+        const std::vector<PixelRect> strokes{{115, 215, 50, 6}, {159, 215, 6, 60}, {110, 269, 55, 6}};
+        if (glyphInKey)
+            for (const auto& st : strokes)
+                for (int y = st.y; y < st.bottom(); ++y)
+                    for (int x = st.x; x < st.right(); ++x) pixSetPixel(gray.get(), x, y, 235);
+        return gray;
+    };
+    auto outline = [](const std::vector<PixelRect>& bars) {
+        PixelRect b;
+        for (const auto& r : bars) b = b.united(r);
+        return b;
+    };
+    const auto over = ring(60, 98) + ring(92, 98);
+    const auto beside = ring(280, 230) + ring(312, 230);
+    const auto intoKeyRows = ring(60, 130) + ring(92, 130);
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> item;
+        bool glyphInKey;
+        bool apart;
+    };
+    const std::vector<Case> cases{
+        {"an item over the key", over, true, true},
+        {"an item beside the key", beside, true, true},
+        {"an item reaching into the key's rows", intoKeyRows, true, false},
+        {"an empty key", over, false, false},
+    };
+    TextRegionDetector::Options options;
+    options.hebrewLetters = true;
+    for (const auto& c : cases) {
+        PixPtr gray = screen(c.item, c.glyphInKey);
+        TextRegion region;
+        region.glyphs = {outline({c.item[0], c.item[1], c.item[2], c.item[3]}),
+                         outline({c.item[4], c.item[5], c.item[6], c.item[7]}), key};
+        for (const auto& g : region.glyphs) region.box = region.box.united(g);
+        region.glyphHeight = key.height;
+        const auto parts = ScriptReading::itemOverKeyApart(gray.get(), region, options);
+        if (!c.apart) {
+            EXPECT_TRUE(parts.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(parts.size(), 2u) << c.name;
+        const PixelRect item = outline(c.item);
+        EXPECT_NEAR(parts[0].box.x, item.x, 3) << c.name;
+        EXPECT_NEAR(parts[0].box.right(), item.right(), 3) << c.name;
+        EXPECT_NEAR(parts[0].box.bottom(), item.bottom(), 3) << c.name;
+        EXPECT_NEAR(parts[0].glyphHeight, item.height, 3) << c.name;
+        EXPECT_NEAR(parts[1].box.x, 110, 3) << c.name;
+        EXPECT_NEAR(parts[1].box.bottom(), 275, 3) << c.name;
+    }
+    // A region of the key alone is the key search's to part.
+    TextRegion alone;
+    alone.box = key, alone.glyphs = {key}, alone.glyphHeight = key.height;
+    EXPECT_TRUE(ScriptReading::itemOverKeyApart(screen(over, true).get(), alone, options).empty());
+}
+
 // "공유" has no mark spanning the line: its stacked parts make one glyph each, the word one
 // region; the two lines of the dialog above stay apart.
 TEST(ScriptReadingTest, StackedHangulPartsMakeOneGlyph) {

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -80,6 +81,23 @@ bool HebrewAbbreviations::mayBeReadAsLatin(const RecognizedWord& w) {
                           letterOrFigure(symbols[i + 1]));
     }
     return latin && quote;
+}
+
+std::optional<std::size_t> HebrewAbbreviations::latinHalfLeftOf(const std::vector<RecognizedWord>& words, std::size_t i,
+                                                                 double letterHeight) {
+    const auto latin = [](const RecognizedWord& w) {
+        return !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+            return s.text.size() == 1 && std::isalpha(static_cast<unsigned char>(s.text[0]));
+        });
+    };
+    if (i >= words.size() || !latin(words[i])) return std::nullopt;
+    std::optional<std::size_t> left;
+    for (std::size_t n = 0; n < words.size(); ++n)
+        if (n != i && words[n].line == words[i].line && words[n].box.right() <= words[i].box.x &&
+            (!left || words[n].box.right() > words[*left].box.right()))
+            left = n;
+    if (!left || !latin(words[*left]) || words[i].box.x - words[*left].box.right() > letterHeight) return std::nullopt;
+    return left;
 }
 
 std::optional<RecognizedWord> HebrewAbbreviations::abbreviationOf(const RecognizedWord& hebrew,

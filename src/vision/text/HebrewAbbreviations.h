@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
     // read as Latin and figures, its gershayim as a quote between them ("ק״מ" as "n\"7"): no
     // Hebrew letter, a Latin letter, and a double quote with a letter or figure on each side.
     static bool mayBeReadAsLatin(const RecognizedWord& w);
+
+    // The line model may cut an abbreviation at its gershayim into two words of Latin letters
+    // ("קוט״ש" as "vip" and "w"). Of `words` (a Hebrew line's, in any order), the Latin word just
+    // left of the Latin word `words[i]` on its line, no more than `letterHeight` from it: the
+    // place of the pair's other half, whose ink the caller looks at for the strokes; none where
+    // no such word stands there.
+    static std::optional<std::size_t> latinHalfLeftOf(const std::vector<RecognizedWord>& words, std::size_t i,
+                                                      double letterHeight);
 
     // `hebrew`, the word read again with Hebrew letters only, as an abbreviation on the ink of
     // `lineGlyphs` (its line's, left to right) under its box:

@@ -11,15 +11,34 @@ namespace kelvora {
 namespace {
 namespace middleDotRegions {
 
-// The lone dot between two regions of one line, or none.
-std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const TextRegion& right) {
+// The one mark between `left` and `right` in `band` but for a Hebrew letter's geresh the region
+// finder left out of `right`: a short mark hanging from the line's top just left of its first
+// letter. None where no other mark, or more, stands there.
+std::optional<PixelRect> loneMarkBesideGeresh(Pix* gray, const TextRegion& left, const TextRegion& right,
+                                              const LineRegionJoins::Band& band) {
+    const double cap = band.cap();
+    const int pad = static_cast<int>(std::max(3.0, cap / 3));
+    const InkWindow ink(gray, {left.box.right(), band.top - pad, right.box.x - left.box.right(), band.baseline - band.top + 2 * pad});
+    if (ink.empty()) return std::nullopt;
+    auto marks = ink.markBoxes();
+    std::erase_if(marks, [&](const PixelRect& m) {
+        return m.bottom() <= band.top + 0.6 * cap && m.height <= 0.5 * cap && m.right() >= right.box.x - 0.5 * cap;
+    });
+    if (marks.size() != 1) return std::nullopt;
+    return marks.front();
+}
+
+// The lone dot between two regions of one line, or none; on Hebrew lines (`hebrew`) beside a
+// geresh left out of the region after it.
+std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const TextRegion& right, bool hebrew) {
     const auto band = LineRegionJoins::sharedBand(left, right);
     if (!band) return std::nullopt;
     const int baseline = band->baseline;
     const double cap = band->cap();
     const int gap = right.box.x - left.box.right();
     if (cap < 8 || gap < 0.3 * cap || gap > 2.2 * cap) return std::nullopt;
-    const auto dot = LineRegionJoins::loneMarkBetween(gray, left, right, *band);
+    auto dot = LineRegionJoins::loneMarkBetween(gray, left, right, *band);
+    if (!dot && hebrew) dot = loneMarkBesideGeresh(gray, left, right, *band);
     if (!dot) return std::nullopt;
     // A word space or so on either side, no more.
     const bool spaced = dot->x - left.box.right() <= 1.2 * cap && right.box.x - dot->right() <= 1.2 * cap;
@@ -59,11 +78,11 @@ std::optional<PixelRect> dotEndingLine(Pix* gray, const TextRegion& r) {
 } // namespace middleDotRegions
 } // namespace
 
-std::vector<TextRegion> MiddleDotRegions::join(Pix* gray, std::vector<TextRegion> regions) {
+std::vector<TextRegion> MiddleDotRegions::join(Pix* gray, std::vector<TextRegion> regions, bool hebrew) {
     using namespace middleDotRegions;
     if (!gray) return regions;
     LineRegionJoins::joinAcrossMarks(regions, [&](const TextRegion& left, const TextRegion& right) {
-        return dotBetween(gray, left, right);
+        return dotBetween(gray, left, right, hebrew);
     });
     return regions;
 }

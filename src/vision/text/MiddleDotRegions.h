@@ -16,8 +16,9 @@ namespace kelvora {
 // one label again with the dot among its glyphs.
 class MiddleDotRegions {
 public:
-    // `gray`: the screenshot (8 bits per pixel) the regions were found on.
-    static std::vector<TextRegion> join(Pix* gray, std::vector<TextRegion> regions);
+    // `gray`: the screenshot (8 bits per pixel) the regions were found on. With `hebrew`, a
+    // letter's geresh the region finder left out of the region after the dot may stand beside it.
+    static std::vector<TextRegion> join(Pix* gray, std::vector<TextRegion> regions, bool hebrew = false);
 
     // A label wrapped after its separator ends its line with the dot ("seg., 8 de set. ·"), a
     // word space or so after the last glyph, which the region finder sheds too: the one round

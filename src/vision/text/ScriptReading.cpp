@@ -363,6 +363,25 @@ double ScriptReading::coverage(const std::vector<RecognizedWord>& words, const s
     return total > 0 ? covered / total : 0.0;
 }
 
+namespace {
+
+// The text regions the detector finds in `area` of `gray` alone, in screenshot pixels.
+std::vector<TextRegion> regionsWithin(Pix* gray, const PixelRect& area, const TextRegionDetector::Options& options) {
+    BOX* clip = boxCreate(area.x, area.y, area.width, area.height);
+    PixPtr part(pixClipRectangle(gray, clip, nullptr));
+    boxDestroy(&clip);
+    if (!part) return {};
+    auto found = TextRegionDetector(options).detect(part.get());
+    for (auto& r : found) {
+        auto shift = [&](PixelRect& g) { g.x += area.x, g.y += area.y; };
+        shift(r.box);
+        for (auto& g : r.glyphs) shift(g);
+    }
+    return found;
+}
+
+} // namespace
+
 std::vector<TextRegion> ScriptReading::insideFrame(Pix* gray, const TextRegion& region,
                                                   const TextRegionDetector::Options& options, bool squareKeys) {
     const PixelRect& b = region.box;
@@ -374,16 +393,7 @@ std::vector<TextRegion> ScriptReading::insideFrame(Pix* gray, const TextRegion& 
     const int insetY = std::max(6, b.height / 10), insetX = pill ? b.height / 2 : insetY;
     const PixelRect inner{b.x + insetX, b.y + insetY, b.width - 2 * insetX, b.height - 2 * insetY};
     if (inner.width < 10 || inner.height < 10) return {};
-    BOX* clip = boxCreate(inner.x, inner.y, inner.width, inner.height);
-    PixPtr part(pixClipRectangle(gray, clip, nullptr));
-    boxDestroy(&clip);
-    if (!part) return {};
-    auto found = TextRegionDetector(options).detect(part.get());
-    for (auto& r : found) {
-        auto shift = [&](PixelRect& g) { g.x += inner.x, g.y += inner.y; };
-        shift(r.box);
-        for (auto& g : r.glyphs) shift(g);
-    }
+    auto found = regionsWithin(gray, inner, options);
     // Only text much lower than the frame (a frame around a line of its own size is a glyph),
     // and nothing the clip cut through (an icon at the field's end).
     std::erase_if(found, [&](const TextRegion& r) {
@@ -403,6 +413,54 @@ std::vector<TextRegion> ScriptReading::withTextInsideFrames(Pix* gray, std::vect
         else std::move(inside.begin(), inside.end(), std::back_inserter(found));
     }
     return found;
+}
+
+std::vector<TextRegion> ScriptReading::withItemsOverKeysApart(Pix* gray, std::vector<TextRegion> regions,
+                                                              const TextRegionDetector::Options& options) {
+    std::vector<TextRegion> found;
+    for (auto& region : regions) {
+        auto parts = itemOverKeyApart(gray, region, options);
+        if (parts.empty()) found.push_back(std::move(region));
+        else std::move(parts.begin(), parts.end(), std::back_inserter(found));
+    }
+    return found;
+}
+
+std::vector<TextRegion> ScriptReading::itemOverKeyApart(Pix* gray, const TextRegion& region,
+                                                        const TextRegionDetector::Options& options) {
+    if (region.glyphs.size() < 2) return {};
+    const auto tallest = std::max_element(region.glyphs.begin(), region.glyphs.end(),
+                                          [](const PixelRect& a, const PixelRect& b) { return a.height < b.height; });
+    TextRegion key;
+    key.box = *tallest, key.glyphs = {*tallest}, key.glyphHeight = tallest->height;
+    const PixelRect& k = key.box;
+    // The item stands wholly over the key, or wholly to one side of it.
+    PixelRect item;
+    bool over = true, left = true, right = true;
+    for (auto g = region.glyphs.begin(); g != region.glyphs.end(); ++g) {
+        if (g == tallest) continue;
+        over = over && g->bottom() <= k.y;
+        left = left && g->right() <= k.x;
+        right = right && g->x >= k.right();
+        item = item.united(*g);
+    }
+    if (!over && !left && !right) return {};
+    auto inside = insideFrame(gray, key, options, true);
+    if (inside.empty()) return {};
+    // The item found again at its own size, in the rows over the key or the columns beside it.
+    const int pad = std::max(4, item.height / 3);
+    PixelRect area{item.x - pad, item.y - pad, item.width + 2 * pad, item.height + 2 * pad};
+    if (over) area.height = k.y - area.y;
+    else if (left) area.width = k.x - area.x;
+    else area.width = area.right() - k.right(), area.x = k.right();
+    area = area.intersected({0, 0, static_cast<int>(pixGetWidth(gray)), static_cast<int>(pixGetHeight(gray))});
+    if (area.empty()) return {};
+    auto parts = regionsWithin(gray, area, options);
+    const PixelRect within{item.x - 2, item.y - 2, item.width + 4, item.height + 4};
+    std::erase_if(parts, [&](const TextRegion& r) { return !within.contains(r.box); });
+    if (parts.empty()) return {};
+    std::move(inside.begin(), inside.end(), std::back_inserter(parts));
+    return parts;
 }
 
 void ScriptReading::fitScriptChanges(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {

@@ -63,6 +63,18 @@ public:
                                                         const TextRegionDetector::Options& options,
                                                         bool squareKeys);
 
+    // A short item set just over a filled square key ("−2" over a key holding "ב׳") chains to
+    // the key as a mark over its letter would, and a line beside a key as glyphs of one height
+    // do; the key reads as nothing with them. Where every other glyph of `region` lies over the
+    // top of its tallest, or wholly to one side of it, and that is a key with text inside: the
+    // item's regions found again over or beside the key, then the key's text regions; none
+    // otherwise.
+    static std::vector<TextRegion> itemOverKeyApart(Pix* gray, const TextRegion& region,
+                                                    const TextRegionDetector::Options& options);
+    // The regions with each such item and key set apart.
+    static std::vector<TextRegion> withItemsOverKeysApart(Pix* gray, std::vector<TextRegion> regions,
+                                                          const TextRegionDetector::Options& options);
+
     // Where a run of Han or kana meets a run of Latin letters or digits the engine's word boxes
     // stray by up to a glyph. The Latin word is found on the line's ink (`glyphs`) from its far
     // end, a column of ink per character, and the two words' facing edges and ink edges are put

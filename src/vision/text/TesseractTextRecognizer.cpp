@@ -159,6 +159,7 @@
 #include "vision/text/HebrewFigureLines.h"
 #include "vision/text/HebrewFigureSpaces.h"
 #include "vision/text/HebrewFinalForms.h"
+#include "vision/text/HebrewFullStops.h"
 #include "vision/text/HebrewJoinedLetters.h"
 #include "vision/text/HebrewKafs.h"
 #include "vision/text/HebrewLetterFeet.h"
@@ -172,6 +173,7 @@
 #include "vision/text/HebrewLettersInNumbers.h"
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
+#include "vision/text/HebrewReadingsAtSizes.h"
 #include "vision/text/HebrewUnreadLines.h"
 #include "vision/text/HebrewUnreadRuns.h"
 #include "vision/text/HebrewWordsAgain.h"
@@ -2055,15 +2057,46 @@ std::optional<Word> readCapitalsWithMarks(Pass& pass, Pix* gray, const TextRegio
     return read;
 }
 
+// Latin words[`i`] and the Latin word just left of it, which the line model cut apart at a
+// Hebrew abbreviation's gershayim ("קוט״ש" as "vip" and "w"), read again as one abbreviation
+// where the ink between them shows the strokes. Whether they were joined; the abbreviation then
+// stands at the lower of their places.
+bool joinAbbreviationReadApart(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                               std::vector<Word>& words, std::size_t& i) {
+    const auto left = HebrewAbbreviations::latinHalfLeftOf(words, i, region.glyphHeight);
+    if (!left) return false;
+    Word both = words[*left];
+    both.symbols.insert(both.symbols.end(), words[i].symbols.begin(), words[i].symbols.end());
+    both.box = both.box.united(words[i].box);
+    const auto ink = HebrewAbbreviations::gershayimGlyphs(gray, both.box, region.glyphs, region.glyphHeight);
+    if (ink.empty()) return false;
+    std::vector<Word> joined;
+    for (std::size_t n = 0; n < words.size(); ++n)
+        if (n != i && n != *left) joined.push_back(words[n]);
+    joined.push_back(both);
+    const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
+    auto read = readPart(pass, gray, region, joined, joined.size() - 1, profile, 0.3f, true);
+    // The engine doubts the word for the quote it reads on the strokes while sure of each letter.
+    if (read && ScriptReading::leastSymbolConfidence(*read) >= 0.9f) read->confidence = std::max(read->confidence, 0.9f);
+    auto abbreviation = read ? HebrewAbbreviations::abbreviationOf(*read, ink, region.glyphHeight) : std::nullopt;
+    if (!abbreviation) return false;
+    const std::size_t keep = std::min(*left, i);
+    words[keep] = std::move(*abbreviation);
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(std::max(*left, i)));
+    i = keep;
+    return true;
+}
+
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn"),
 // or for capitals where its ink drops below the line ("אובך" as "JAIN"), is read again alone with
 // only Hebrew letters allowed; that reading stands where the dictionary knows it, or for such
 // capitals where its own dropping letters meet the drop, read with its geresh and hyphen allowed
 // where it holds them. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as
-// "תשא").
+// "תשא"). Two Latin words cut apart at a gershayim are first read again as one abbreviation.
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
+        if (joinAbbreviationReadApart(pass, gray, region, profile, words, i)) continue;
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         const auto readAbbreviation = [&] {
             const auto ink = HebrewAbbreviations::gershayimGlyphs(gray, words[i].box, region.glyphs, region.glyphHeight);
@@ -3180,13 +3213,22 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // and Arabic are tried at several sizes already.
     const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;
     const bool loneUnread = r.crop && r.crop->singleGlyph && r.words.empty();
+    std::vector<std::vector<Word>> hebrewAtSizes;  // a Hebrew line's readings at those sizes
+    const auto readFirstWhole = [&] {
+        return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                             : std::vector<Word>{};
+    };
     if (r.crop && r.words.empty() && !sized && ShortItems::worthReadingAgain(r.region.box, r.region.glyphHeight))
         r.words = ShortItems::readAtOtherSizes(
-            [&](double factor) { return readScaled(r.region, *r.crop, factor); },
-            r.crop->singleGlyph ? ShortItems::FirstReader{} : ShortItems::FirstReader{[&] {
-                return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
-                                                                                     : std::vector<Word>{};
-            }});
+            [&](double factor) {
+                auto words = readScaled(r.region, *r.crop, factor);
+                if (hebrew) hebrewAtSizes.push_back(words);
+                return words;
+            },
+            r.crop->singleGlyph ? ShortItems::FirstReader{} : ShortItems::FirstReader{readFirstWhole});
+    // A Hebrew caption doubted at every size stands where the sizes agree on its letters.
+    if (hebrew && r.crop && !r.crop->singleGlyph && r.words.empty())
+        if (auto agreed = HebrewReadingsAtSizes::agreed(hebrewAtSizes, readFirstWhole)) r.words = std::move(*agreed);
     // A lone Arabic mark its own size leaves unread: the short word it reads with Latin barred.
     if (arabic && loneUnread)
         if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
@@ -3903,7 +3945,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
-    regions = MiddleDotRegions::join(gray, std::move(regions));
+    regions = MiddleDotRegions::join(gray, std::move(regions), options.hebrewLetters);
     if (options.latinLetters) regions = MiddleDotRegions::takeTrailingDots(gray, std::move(regions));
     if (alphabet) regions = ClauseMarkRegions::join(gray, std::move(regions));
     if (options.latinLetters) regions = SpacedPunctuationRegions::join(gray, std::move(regions));
@@ -3911,6 +3953,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));
+    // Hebrew screens set a short item close over a filled key or a line beside it, which chain to
+    // the key as marks over a letter or a glyph of the line.
+    if (options.hebrewLetters) regions = ScriptReading::withItemsOverKeysApart(gray, std::move(regions), options);
     // A short caption on a filled square key (a letter and its geresh, "+1", "−٢") holds too few
     // marks for the detector to take the key for a button: the key stays one mark, searched again.
     // Not in Greek and Cyrillic lines, whose short words on keys lose a narrow letter to the search
@@ -4004,6 +4049,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key) joinCommaGroups(label, read[i].region.glyphs);
             if (!key && languages.starts_with("heb")) HebrewDecimalStops::mend(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("heb"))
+                HebrewFullStops::dropUnseen(label, read[i].region.glyphs, read[i].region.glyphHeight);
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && alphabet) LeftOutDashes::restore(label, read[i].region.glyphs);
