@@ -15,6 +15,24 @@
 
 namespace kelvora {
 
+namespace {
+namespace hanSurplusGlyphs {
+
+// Erases the symbols at `places[g]` for each `g` of `gone` (in order), and each word they leave
+// empty: the later first, so that the earlier keeps its place.
+void eraseAtPlaces(std::vector<RecognizedWord>& words, const std::vector<HanSurplusGlyphs::Place>& places,
+                   const std::vector<std::size_t>& gone) {
+    for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
+        auto& word = words[places[*g].word];
+        word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[*g].symbol));
+        word.rejoinText();
+        if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(places[*g].word));
+    }
+}
+
+} // namespace hanSurplusGlyphs
+} // namespace
+
 std::size_t HanSurplusGlyphs::cellCount(const std::vector<PixelRect>& glyphs) {
     const auto columns = InkGaps::columns(glyphs);
     if (columns.empty()) return 0;
@@ -123,11 +141,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     }
     const auto without = [&](const std::vector<std::size_t>& gone) {
         auto left = words;
-        // The later first, so that the earlier keeps its place.
-        for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
-            auto& word = left[places[*g].word];
-            word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[*g].symbol));
-        }
+        hanSurplusGlyphs::eraseAtPlaces(left, places, gone);
         return left;
     };
     const auto textOf = [](const std::vector<RecognizedWord>& line) {
@@ -160,12 +174,7 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
         cellsAgree->assign(count, false);
         for (std::size_t c = 0; c < count; ++c) (*cellsAgree)[c] = agrees(c, kept);
     }
-    for (auto g = choices[best].rbegin(); g != choices[best].rend(); ++g) {
-        auto& word = words[places[*g].word];
-        word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(places[*g].symbol));
-        word.rejoinText();
-        if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(places[*g].word));
-    }
+    hanSurplusGlyphs::eraseAtPlaces(words, places, choices[best]);
     return true;
 }
 
@@ -289,13 +298,7 @@ bool HanSurplusGlyphs::dropInRuns(std::vector<RecognizedWord>& words, const std:
                         return false;
                     }
                 }
-                // The later first, so that the earlier keeps its place.
-                for (auto g = gone.rbegin(); g != gone.rend(); ++g) {
-                    auto& word = words[line[*g].word];
-                    word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(line[*g].symbol));
-                    word.rejoinText();
-                    if (word.symbols.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(line[*g].word));
-                }
+                hanSurplusGlyphs::eraseAtPlaces(words, line, gone);
                 return true;
             }
         }
