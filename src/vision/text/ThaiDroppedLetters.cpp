@@ -154,17 +154,23 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
         // The engine's box may take in the last letter it left out: more letters' ink under the
         // word than it has spacing letters, and none of it under another word's.
         if (closesRun && !after) {
-            std::size_t under = 0;
-            const PixelRect* last = nullptr;
-            for (const auto& g : glyphs) {
-                if (!letterSized(g) || g.centerX() < w.box.x || g.centerX() >= w.box.right()) continue;
-                ++under;
-                if (!last || g.x > last->x) last = &g;
-            }
-            const bool others = last && std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
-                return &o != &w && last->centerX() >= o.box.x && last->centerX() < o.box.right();
-            });
-            if (under > spacingGlyphs(w) && !others) after = last;
+            // Of `marks`, how many (of letter size, with `sized`) lie under the word, and the last.
+            const auto lastUnderWord = [&](const std::vector<PixelRect>& marks, bool sized) {
+                std::pair<std::size_t, const PixelRect*> found{0, nullptr};
+                for (const auto& g : marks) {
+                    if ((sized && !letterSized(g)) || g.centerX() < w.box.x || g.centerX() >= w.box.right()) continue;
+                    ++found.first;
+                    if (!found.second || g.x > found.second->x) found.second = &g;
+                }
+                return found;
+            };
+            const auto underAnother = [&](const PixelRect* g) {
+                return g && std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
+                    return &o != &w && g->centerX() >= o.box.x && g->centerX() < o.box.right();
+                });
+            };
+            const auto [under, last] = lastUnderWord(glyphs, true);
+            if (under > spacingGlyphs(w) && !underAnother(last)) after = last;
             // The region finder may join the letter's glyph to the one before it, under one box
             // with their marks, wider than a letter: the line's own pieces of ink tell them apart.
             const bool wideGlyph = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
@@ -172,17 +178,8 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
             });
             if (!after && under == spacingGlyphs(w) && wideGlyph && gray) {
                 if (!inkPieces) inkPieces = ThaiGlyphShapes::lineInk(label, gray).value_or(ThaiGlyphShapes::LineInk{});
-                const PixelRect* lastPiece = nullptr;
-                std::size_t pieces = 0;
-                for (const auto& p : inkPieces->letters) {
-                    if (p.centerX() < w.box.x || p.centerX() >= w.box.right()) continue;
-                    ++pieces;
-                    if (!lastPiece || p.x > lastPiece->x) lastPiece = &p;
-                }
-                const bool othersOver = lastPiece && std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
-                    return &o != &w && lastPiece->centerX() >= o.box.x && lastPiece->centerX() < o.box.right();
-                });
-                if (pieces > spacingGlyphs(w) && !othersOver && letterSized(*lastPiece)) after = lastPiece;
+                const auto [pieces, lastPiece] = lastUnderWord(inkPieces->letters, false);
+                if (pieces > spacingGlyphs(w) && !underAnother(lastPiece) && letterSized(*lastPiece)) after = lastPiece;
             }
         }
         if (before) gaps.push_back({order[k], before, true});
