@@ -107,6 +107,8 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         {"twoMayGo", "アデアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アラーム", 4, 2},
         {"twoMayGoCellsDisagree", "アデアラーム", 4, false, {"人", "并", "下", "ム"}, "アデアラーム", 4, 2},
         {"threeTooMany", "アデアアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アデアアラーム", 0, 2},
+        // Two go at most, however many may: a third too many would stay.
+        {"threeMayGo", "アデアアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アデアアラーム", 0, 3},
         // A Latin letter among them: not a line of these scripts alone.
         {"latin", "F排8", 2, false, {"排", "座"}, "F排8", 0},
     };

@@ -103,7 +103,8 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     if (!han) return false;
     const std::vector<Place>& places = *han;
     const std::size_t count = cellCount(glyphs);
-    if (count < 2 || places.size() <= count || places.size() > count + std::max<std::size_t>(most, 1)) return false;
+    // The choices weighed below are of one glyph or two: a third too many would stay.
+    if (count < 2 || places.size() <= count || places.size() > count + std::clamp<std::size_t>(most, 1, 2)) return false;
     const std::size_t surplus = places.size() - count;
     const std::vector<std::string> alone = readCellsAlone(cellInks(glyphs, count), readCell);
     // Of the glyphs whose going leaves the line agreeing with the most cells, the one that leaves

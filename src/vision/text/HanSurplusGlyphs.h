@@ -40,8 +40,8 @@ public:
                                                    const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell);
 
     // On a line read wholly as Han and kana glyphs, one more of them than its cells (or up to
-    // `most` more, the first glyphs of a large title read over again): each cell is read alone
-    // (`readCell`, Latin barred), and the glyphs whose going leaves the line agreeing with all
+    // `most` more, two at most, the first glyphs of a large title read over again): each cell is
+    // read alone (`readCell`, Latin barred), and the glyphs whose going leaves the line agreeing with all
     // cells' glyphs but `disagreeing` at most, and more than any other's going that leaves another
     // line (the dictionary's words tell two alike apart), are dropped. Whether any were;
     // `cellsAgree`, when given, takes for each cell whether the glyph of the line left there
