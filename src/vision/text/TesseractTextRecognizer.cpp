@@ -1272,9 +1272,10 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         while (tried < factors.size())
             if (auto words = readAt(factors[tried++], nullptr)) readings.push_back(std::move(*words));
         // Where none of those sizes reads a glyph that makes a word, a smaller one may ("訂閱" read
-        // as "前閱").
+        // as "前閱"), unless every one of them read the line alike.
         if (!HanDictionaryGlyphs::mend(best, readings)) {
-            if (auto words = readAt(0.7, nullptr)) readings.push_back(std::move(*words));
+            if (HanDictionaryGlyphs::worthOneMoreSize(best, readings))
+                if (auto words = readAt(0.7, nullptr)) readings.push_back(std::move(*words));
             unmended = !HanDictionaryGlyphs::mend(best, readings);
         }
     }
