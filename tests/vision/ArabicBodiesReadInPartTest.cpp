@@ -136,5 +136,49 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadForAnUnknownOne) {
     }
 }
 
+// A run of "محطات شحن قريبة" that the line's reading left out, "قريبة" (x 594 to 706, 43 px type),
+// read again at three sizes.
+TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadOverAnUnreadRun) {
+    const std::string nearWord = "\u0642\u0631\u064A\u0628\u0629";     // "قريبة"
+    const std::string misread = "\u0642\u0631\u064A\u064A\u0629";      // "قريية"
+    const std::string start = "\u0642\u0631\u064A";                       // "قري"
+    const std::string longer = "\u0642\u0631\u064A\u0628";               // "قريب"
+    const std::string parting = "\u0642\u0631\u064A\u0629";              // "قرية"
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> readings;  // own size first
+        std::vector<std::string> expected;               // none when empty
+    };
+    const std::vector<Case> cases{
+        // An unknown own reading two letters off at most, marks beside it at other sizes left out.
+        {"nearUnknown", {{misread}, {"|", nearWord, "."}, {misread, "/"}}, {nearWord}},
+        // A known own reading that another size carries further; of two that do, the longer.
+        {"ownReadsStart", {{start}, {misread, "/"}, {"|", nearWord}}, {nearWord}},
+        {"startsOfOne", {{start}, {longer}, {nearWord}}, {nearWord}},
+        // Two longer words that part, the own word read alone, one size, an unknown word too far
+        // from any known one: none.
+        {"parting", {{start}, {nearWord}, {parting}}, {}},
+        {"sameWord", {{start}, {start}, {start}}, {}},
+        {"oneSize", {{misread}}, {}},
+        {"tooFar", {{"\u0641\u0641\u0641\u0629"}, {nearWord}}, {}},
+    };
+    TextRegion run;
+    run.glyphs = {{594, 1079, 61, 39}, {622, 1120, 11, 11}, {637, 1088, 69, 43}, {684, 1076, 19, 11}};
+    for (const auto& g : run.glyphs) run.box = run.box.united(g);
+    run.glyphHeight = 43;
+    for (const auto& c : cases) {
+        const auto read = ArabicBodiesReadInPart::readUnreadRun(run, [&](const TextRegion& part) {
+            EXPECT_EQ(part.box, run.box) << c.name;
+            std::vector<std::vector<RecognizedWord>> readings;
+            for (const auto& reading : c.readings) {
+                readings.emplace_back();
+                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.5f));
+            }
+            return readings;
+        }, testing::knowing({nearWord, start, longer, parting}));
+        EXPECT_EQ(read ? testing::wordTexts(*read) : std::vector<std::string>{}, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora
