@@ -18,6 +18,17 @@ const PixelRect tbqaInk{980, 1071, 41, 21};
 const std::vector<PixelRect> tbqaDotsInk{{1010, 1064, 8, 4}, {1000, 1094, 4, 4}, {988, 1062, 8, 4}};
 const PixelRect minutesWordInk{900, 1069, 48, 21};
 
+// The texts of each reading as words across `box`.
+std::vector<std::vector<RecognizedWord>> readingsAcross(const std::vector<std::vector<std::string>>& texts, const PixelRect& box,
+                                                        float confidence) {
+    std::vector<std::vector<RecognizedWord>> readings;
+    for (const auto& reading : texts) {
+        readings.emplace_back();
+        for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, box, confidence));
+    }
+    return readings;
+}
+
 struct PartlyReadBodyCase {
     const char* name;
     std::vector<std::vector<std::string>> readings;  // the body read again, one per size
@@ -66,12 +77,7 @@ TEST(ArabicBodiesReadInPart, ReadsTheWholeBodyOfAWordReadInPart) {
             EXPECT_EQ(part.box.x, c.body.x) << c.name;
             EXPECT_EQ(part.box.right(), c.body.right()) << c.name;
             EXPECT_EQ(part.glyphs.size(), 1 + tbqaDotsInk.size()) << c.name;
-            std::vector<std::vector<RecognizedWord>> readings;
-            for (const auto& reading : c.readings) {
-                readings.emplace_back();
-                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.1f));
-            }
-            return readings;
+            return readingsAcross(c.readings, part.box, 0.1f);
         }, testing::knowing({tbqaWord, tbaRead, minutesWord, "\u062A\u0642\u0649"}));
         EXPECT_EQ(words.front().text, c.expected) << c.name;
         EXPECT_EQ(words.back().text, minutesWord) << c.name;
@@ -121,12 +127,7 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadForAnUnknownOne) {
         ArabicBodiesReadInPart::mendUnknown(region, words, [&](const TextRegion& part) {
             asked = true;
             EXPECT_EQ(part.box, minutesWordInk) << c.name;
-            std::vector<std::vector<RecognizedWord>> readings;
-            for (const auto& reading : c.readings) {
-                readings.emplace_back();
-                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.5f));
-            }
-            return readings;
+            return readingsAcross(c.readings, part.box, 0.5f);
         }, testing::knowing({tbqaWord, minutesWord, nearWord, farWord}));
         EXPECT_EQ(testing::wordTexts(words), (std::vector<std::string>{tbqaWord, c.expected})) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
@@ -169,12 +170,7 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadOverAnUnreadRun) {
     for (const auto& c : cases) {
         const auto read = ArabicBodiesReadInPart::readUnreadRun(run, [&](const TextRegion& part) {
             EXPECT_EQ(part.box, run.box) << c.name;
-            std::vector<std::vector<RecognizedWord>> readings;
-            for (const auto& reading : c.readings) {
-                readings.emplace_back();
-                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.5f));
-            }
-            return readings;
+            return readingsAcross(c.readings, part.box, 0.5f);
         }, testing::knowing({nearWord, start, longer, parting}));
         EXPECT_EQ(read ? testing::wordTexts(*read) : std::vector<std::string>{}, c.expected) << c.name;
     }
