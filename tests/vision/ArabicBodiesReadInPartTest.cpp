@@ -149,6 +149,7 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadOverAnUnreadRun) {
         const char* name;
         std::vector<std::vector<std::string>> readings;  // own size first
         std::vector<std::string> expected;               // none when empty
+        std::vector<std::string> alone{"d", "2", "3)5"};  // the run's first reading
     };
     const std::vector<Case> cases{
         // An unknown own reading two letters off at most, marks beside it at other sizes left out.
@@ -162,17 +163,25 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadOverAnUnreadRun) {
         {"sameWord", {{start}, {start}, {start}}, {}},
         {"oneSize", {{misread}}, {}},
         {"tooFar", {{"\u0641\u0641\u0641\u0629"}, {nearWord}}, {}},
+        // Read alone as nothing or a dash, the run is no word's: it is not read again.
+        {"readAsNothing", {{misread}, {nearWord}}, {}, {}},
+        {"readAsDash", {{misread}, {nearWord}}, {}, {"\u2014"}},
     };
     TextRegion run;
     run.glyphs = {{594, 1079, 61, 39}, {622, 1120, 11, 11}, {637, 1088, 69, 43}, {684, 1076, 19, 11}};
     for (const auto& g : run.glyphs) run.box = run.box.united(g);
     run.glyphHeight = 43;
     for (const auto& c : cases) {
-        const auto read = ArabicBodiesReadInPart::readUnreadRun(run, [&](const TextRegion& part) {
+        std::vector<RecognizedWord> alone;
+        for (const auto& t : c.alone) alone.push_back(testing::lettersAcross(t, run.box, 0.6f));
+        bool asked = false;
+        const auto read = ArabicBodiesReadInPart::readUnreadRun(run, alone, [&](const TextRegion& part) {
+            asked = true;
             EXPECT_EQ(part.box, run.box) << c.name;
             return readingsAcross(c.readings, part.box, 0.5f);
         }, testing::knowing({nearWord, start, longer, parting}));
         EXPECT_EQ(read ? testing::wordTexts(*read) : std::vector<std::string>{}, c.expected) << c.name;
+        EXPECT_EQ(asked, !c.alone.empty() && c.alone.front() != "\u2014") << c.name;
     }
 }
 

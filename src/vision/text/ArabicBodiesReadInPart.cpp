@@ -97,7 +97,10 @@ void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, c
     }
 }
 
-std::optional<std::vector<RecognizedWord>> readUnreadRun(const TextRegion& run, const Reader& read, const Dictionary& isWord) {
+std::optional<std::vector<RecognizedWord>> readUnreadRun(const TextRegion& run, const std::vector<RecognizedWord>& alone,
+                                                         const Reader& read, const Dictionary& isWord) {
+    if (std::none_of(alone.begin(), alone.end(), [](const RecognizedWord& w) { return text::hasLetterOrDigit(w.text); }))
+        return std::nullopt;
     const auto readings = read(run);
     if (readings.size() < 2) return std::nullopt;
     const std::vector<std::vector<RecognizedWord>> others(readings.begin() + 1, readings.end());

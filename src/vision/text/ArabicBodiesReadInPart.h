@@ -39,8 +39,10 @@ void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, c
 // does not know ("قري"), the one known word another size reads two letters' changes away at most
 // ("قريبة") is the run's; where the own size reads a known word ("قري"), the known word another
 // size reads that starts with it and holds more letters is, the own size having read only the
-// body's first letters. None where two sizes read two such words that part.
-std::optional<std::vector<RecognizedWord>> readUnreadRun(const TextRegion& run, const Reader& read, const Dictionary& isWord);
+// body's first letters. None where two sizes read two such words that part, and unread without
+// asking where the run's reading alone (`alone`) holds no letter or digit: a rule or an icon.
+std::optional<std::vector<RecognizedWord>> readUnreadRun(const TextRegion& run, const std::vector<RecognizedWord>& alone,
+                                                         const Reader& read, const Dictionary& isWord);
 
 } // namespace ArabicBodiesReadInPart
 } // namespace kelvora

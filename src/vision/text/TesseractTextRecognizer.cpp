@@ -3691,7 +3691,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
             if (!known)
-                if (auto atSizes = ArabicBodiesReadInPart::readUnreadRun(part, readArabicPartAtSizes, dictionaryOf(pass.api))) {
+                if (auto atSizes = ArabicBodiesReadInPart::readUnreadRun(part, letters, readArabicPartAtSizes, dictionaryOf(pass.api))) {
                     fitToInk(*atSizes, part.glyphs);
                     letters = std::move(*atSizes);
                     known = true;
