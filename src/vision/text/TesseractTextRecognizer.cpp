@@ -3739,8 +3739,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                         fitToInk(again, part.glyphs);
                         letters = std::move(again);
                     }
-            const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
+            bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
+            if (!known)
+                if (auto atSizes = ArabicBodiesReadInPart::readUnreadRun(part, letters, readArabicPartAtSizes, dictionaryOf(pass.api))) {
+                    fitToInk(*atSizes, part.glyphs);
+                    letters = std::move(*atSizes);
+                    known = true;
+                }
             if (known && !ArabicWords::readAgain(part, r.words, letters)) {
                 ArabicWords::dropFiguresOnWordEdges(letters, r.words);
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
