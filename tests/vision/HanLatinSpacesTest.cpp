@@ -58,6 +58,8 @@ TEST(HanLatinSpacesTest, SpacesTheWordWhereItsInkPartsPlainly) {
         {"oneSymbolAside", "4KHDR", {100, 7, 1, 2, 1}, "4KHDR"},
         // Three symbols are too few to part.
         {"short", "5GB", {100, 7, 1}, "5GB"},
+        // The comma that ends a clause is no part of the word's ink.
+        {"clauseEndingComma", "112GB\uFF0C", {100, 1, 1, 6, 1, 1}, "112 GB\uFF0C"},
         // A word with Han is Han's stages' to space.
         {"withHan", "4K支持", {100, 1, 7, 1}, "4K支持"},
     };
@@ -93,6 +95,15 @@ TEST(HanLatinSpacesTest, TrustsAColumnForEachSymbolOverStrayBoxes) {
     std::vector<RecognizedWord> label = {d.word};
     HanLatinSpaces::mend(label, d.glyphs);
     EXPECT_EQ(label[0].text, "4K HDR");
+}
+
+TEST(HanLatinSpacesTest, GivesABoxOverTheGapToTheSideWhereFiguresAndLettersPart) {
+    // "1" and "2" touch, and the engine boxed the "2" about the middle of the gap after it.
+    auto d = drawn("112GB", {100, 1, -2, 6, 2});
+    d.word.symbols[2].box = {133, 100, 16, 21};
+    std::vector<RecognizedWord> label = {d.word};
+    HanLatinSpaces::mend(label, d.glyphs);
+    EXPECT_EQ(label[0].text, "112 GB");
 }
 
 } // namespace kelvora
