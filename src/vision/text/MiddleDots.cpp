@@ -208,13 +208,18 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
         // A letter beside with marks of its own ("ї" before "· 35"), or whose box the engine set
         // off its ink or stretched over a dot read as a sign of its own ("parts - 35"), keeps
         // them where they lie in its box and are no dot; a figure's box may stray over a colon's
-        // dot, and so may a Hangul syllable's.
+        // dot, and so may a Hangul syllable's. A Han glyph beside is made of marks apart too
+        // ("份": the right stroke of its "八").
         const auto letter = [](const RecognizedSymbol* s) {
             if (!s) return false;
             const std::u32string cps = text::codePoints(s->text);
             return !cps.empty() && u_isalpha(static_cast<UChar32>(cps.front()));
         };
-        if (alphabet || loneSign)
+        const auto hanGlyph = [](const RecognizedSymbol* s) {
+            const std::u32string cps = s ? text::codePoints(s->text) : std::u32string{};
+            return cps.size() == 1 && ScriptText::isHanGlyph(cps[0]);
+        };
+        if (alphabet || loneSign || hanGlyph(left) || hanGlyph(right))
             marks.erase(std::remove_if(marks.begin(), marks.end(),
                                        [&](const Mark& m) {
                                            const bool inLeft = letter(left) && m.box.right() <= left->box.right();
