@@ -106,4 +106,33 @@ TEST(HanLatinSpacesTest, GivesABoxOverTheGapToTheSideWhereFiguresAndLettersPart)
     EXPECT_EQ(label[0].text, "112 GB");
 }
 
+TEST(HanLatinSpacesTest, JoinsAPercentSignSetTightToItsFigure) {
+    struct Case {
+        const char* name;
+        std::string before;
+        int gap;  // between the ink of the word's last glyph and the sign's
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"touching", "15", 0, "15%"},
+        {"a pixel apart", "15", 1, "15%"},
+        // A space's width off the figure, or after no figure: left as read.
+        {"a space apart", "15", 6, "15 %"},
+        {"after a Han glyph", "\u5347", 0, "\u5347 %"},
+    };
+    for (const auto& c : cases) {
+        auto d = drawn(c.before, std::vector<int>(text::codePoints(c.before).size(), 1));
+        const PixelRect percent{d.glyphs.back().right() + c.gap, 100, 13, 21};
+        d.glyphs.push_back(percent);
+        RecognizedWord sign;
+        sign.symbols.emplace_back("%", percent, 0.9f);
+        sign.fitToSymbols();
+        std::vector<RecognizedWord> label = {d.word, sign};
+        HanLatinSpaces::joinPercentSigns(label, d.glyphs);
+        std::string reading;
+        for (const auto& w : label) reading += (reading.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(reading, c.expected) << c.name;
+    }
+}
+
 } // namespace kelvora

@@ -94,4 +94,36 @@ void HanLatinSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<
     }
 }
 
+void HanLatinSpaces::joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        const RecognizedWord& figure = label[k - 1];
+        const RecognizedWord& sign = label[k];
+        if (sign.symbols.size() != 1 || sign.symbols[0].text != "%" || figure.symbols.empty() ||
+            !DigitRuns::isDigit(figure.symbols.back().text))
+            continue;
+        const PixelRect& digit = figure.symbols.back().box;
+        const PixelRect& mark = sign.symbols[0].box;
+        // The ink that reaches between the digit's middle and the sign's: the gap its columns leave.
+        std::vector<PixelRect> ink;
+        int height = 0;
+        for (const auto& g : glyphs) {
+            if (g.empty() || g.right() <= digit.centerX() || g.x >= mark.centerX()) continue;
+            ink.push_back(g);
+            height = std::max(height, g.height);
+        }
+        const auto columns = InkGaps::columns(ink);
+        if (columns.size() > 2 || height <= 0) continue;
+        const int gap = columns.size() == 2 ? columns[1].first - columns[0].second : 0;
+        if (10 * gap >= height) continue;
+        RecognizedWord& into = label[k - 1];
+        into.symbols.push_back(sign.symbols[0]);
+        into.confidence = std::min(into.confidence, sign.confidence);
+        if (into.inkRight > into.inkLeft && sign.inkRight > sign.inkLeft) into.inkRight = std::max(into.inkRight, sign.inkRight);
+        else into.inkLeft = into.inkRight = 0;
+        into.fitToSymbols();
+        label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
+        --k;
+    }
+}
+
 } // namespace kelvora

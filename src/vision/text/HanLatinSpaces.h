@@ -24,6 +24,12 @@ public:
     // goes to the side where figures and letters part.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 
+    // Chinese sets a percent sign tight against its figure, yet the line model reads it as a
+    // word of its own beside a face's wide bearings ("−15 %"). A word "%" after a word ending in
+    // a digit joins it where their ink (`glyphs`) stands closer than a tenth of the sign's
+    // height, far short of a space.
+    static void joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
     // Where such a space parts `w`: the index of the symbol after it and its free columns
     // [first, second); nothing where the word's ink shows none.
     struct Space {
