@@ -4265,6 +4265,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs, japanese);
             if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
