@@ -18,6 +18,17 @@ const PixelRect tbqaInk{980, 1071, 41, 21};
 const std::vector<PixelRect> tbqaDotsInk{{1010, 1064, 8, 4}, {1000, 1094, 4, 4}, {988, 1062, 8, 4}};
 const PixelRect minutesWordInk{900, 1069, 48, 21};
 
+// The texts of each reading as words across `box`.
+std::vector<std::vector<RecognizedWord>> readingsAcross(const std::vector<std::vector<std::string>>& texts, const PixelRect& box,
+                                                        float confidence) {
+    std::vector<std::vector<RecognizedWord>> readings;
+    for (const auto& reading : texts) {
+        readings.emplace_back();
+        for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, box, confidence));
+    }
+    return readings;
+}
+
 struct PartlyReadBodyCase {
     const char* name;
     std::vector<std::vector<std::string>> readings;  // the body read again, one per size
@@ -66,12 +77,7 @@ TEST(ArabicBodiesReadInPart, ReadsTheWholeBodyOfAWordReadInPart) {
             EXPECT_EQ(part.box.x, c.body.x) << c.name;
             EXPECT_EQ(part.box.right(), c.body.right()) << c.name;
             EXPECT_EQ(part.glyphs.size(), 1 + tbqaDotsInk.size()) << c.name;
-            std::vector<std::vector<RecognizedWord>> readings;
-            for (const auto& reading : c.readings) {
-                readings.emplace_back();
-                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.1f));
-            }
-            return readings;
+            return readingsAcross(c.readings, part.box, 0.1f);
         }, testing::knowing({tbqaWord, tbaRead, minutesWord, "\u062A\u0642\u0649"}));
         EXPECT_EQ(words.front().text, c.expected) << c.name;
         EXPECT_EQ(words.back().text, minutesWord) << c.name;
@@ -121,18 +127,61 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadForAnUnknownOne) {
         ArabicBodiesReadInPart::mendUnknown(region, words, [&](const TextRegion& part) {
             asked = true;
             EXPECT_EQ(part.box, minutesWordInk) << c.name;
-            std::vector<std::vector<RecognizedWord>> readings;
-            for (const auto& reading : c.readings) {
-                readings.emplace_back();
-                for (const auto& t : reading) readings.back().push_back(testing::lettersAcross(t, part.box, 0.5f));
-            }
-            return readings;
+            return readingsAcross(c.readings, part.box, 0.5f);
         }, testing::knowing({tbqaWord, minutesWord, nearWord, farWord}));
         EXPECT_EQ(testing::wordTexts(words), (std::vector<std::string>{tbqaWord, c.expected})) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
         // It keeps its place and its sureness.
         EXPECT_EQ(words.back().box, minutesWordInk) << c.name;
         EXPECT_FLOAT_EQ(words.back().confidence, 0.8f) << c.name;
+    }
+}
+
+// A run of "محطات شحن قريبة" that the line's reading left out, "قريبة" (x 594 to 706, 43 px type),
+// read again at three sizes.
+TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadOverAnUnreadRun) {
+    const std::string nearWord = "\u0642\u0631\u064A\u0628\u0629";     // "قريبة"
+    const std::string misread = "\u0642\u0631\u064A\u064A\u0629";      // "قريية"
+    const std::string start = "\u0642\u0631\u064A";                       // "قري"
+    const std::string longer = "\u0642\u0631\u064A\u0628";               // "قريب"
+    const std::string parting = "\u0642\u0631\u064A\u0629";              // "قرية"
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> readings;  // own size first
+        std::vector<std::string> expected;               // none when empty
+        std::vector<std::string> alone{"d", "2", "3)5"};  // the run's first reading
+    };
+    const std::vector<Case> cases{
+        // An unknown own reading two letters off at most, marks beside it at other sizes left out.
+        {"nearUnknown", {{misread}, {"|", nearWord, "."}, {misread, "/"}}, {nearWord}},
+        // A known own reading that another size carries further; of two that do, the longer.
+        {"ownReadsStart", {{start}, {misread, "/"}, {"|", nearWord}}, {nearWord}},
+        {"startsOfOne", {{start}, {longer}, {nearWord}}, {nearWord}},
+        // Two longer words that part, the own word read alone, one size, an unknown word too far
+        // from any known one: none.
+        {"parting", {{start}, {nearWord}, {parting}}, {}},
+        {"sameWord", {{start}, {start}, {start}}, {}},
+        {"oneSize", {{misread}}, {}},
+        {"tooFar", {{"\u0641\u0641\u0641\u0629"}, {nearWord}}, {}},
+        // Read alone as nothing or a dash, the run is no word's: it is not read again.
+        {"readAsNothing", {{misread}, {nearWord}}, {}, {}},
+        {"readAsDash", {{misread}, {nearWord}}, {}, {"\u2014"}},
+    };
+    TextRegion run;
+    run.glyphs = {{594, 1079, 61, 39}, {622, 1120, 11, 11}, {637, 1088, 69, 43}, {684, 1076, 19, 11}};
+    for (const auto& g : run.glyphs) run.box = run.box.united(g);
+    run.glyphHeight = 43;
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> alone;
+        for (const auto& t : c.alone) alone.push_back(testing::lettersAcross(t, run.box, 0.6f));
+        bool asked = false;
+        const auto read = ArabicBodiesReadInPart::readUnreadRun(run, alone, [&](const TextRegion& part) {
+            asked = true;
+            EXPECT_EQ(part.box, run.box) << c.name;
+            return readingsAcross(c.readings, part.box, 0.5f);
+        }, testing::knowing({nearWord, start, longer, parting}));
+        EXPECT_EQ(read ? testing::wordTexts(*read) : std::vector<std::string>{}, c.expected) << c.name;
+        EXPECT_EQ(asked, !c.alone.empty() && c.alone.front() != "\u2014") << c.name;
     }
 }
 

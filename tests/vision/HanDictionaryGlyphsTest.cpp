@@ -93,6 +93,27 @@ TEST(HanDictionaryGlyphsTest, OtherSizesAreWorthASureLoneGlyphOnlyOnALineOfTwo) 
     }
 }
 
+TEST(HanDictionaryGlyphsTest, OneMoreSizeIsWorthALineTheSizesReadApart) {
+    struct Case {
+        std::vector<const char*> readings;  // the line at each size tried
+        bool worth;
+    };
+    const Case cases[] = {
+        {{"开始亮饪", "开始亮饪", "开始亮饪", "开始亮饪"}, false},
+        {{"开始亮饪", "开始亮 饪", "开始 亮饪", "开始亮饪"}, false},  // words cut elsewhere, the same glyphs
+        {{"开始亮饪", "开始亮饪", "开始亮任", "开始亮饪"}, true},      // three alike
+        {{"开始亮饪", "开始亮任", "开始亮饪", "开始"}, true},          // two alike
+        {{"开始亮饪", "开始亮饪"}, true},                              // two sizes alone
+        {{"开始亮饪", "开始烹饪", "开始烹饪", "开始烹饪"}, true},  // the others read it otherwise
+    };
+    const auto line = hanLineOf("开始亮饪");
+    for (const auto& c : cases) {
+        std::vector<std::vector<RecognizedWord>> readings;
+        for (const char* r : c.readings) readings.push_back(hanLineOf(r));
+        EXPECT_EQ(HanDictionaryGlyphs::worthOneMoreSize(line, readings), c.worth) << c.readings.size() << " " << c.readings[1];
+    }
+}
+
 TEST(HanDictionaryGlyphsTest, AnotherModelIsWorthALoneGlyphReadBarelySurely) {
     struct Case {
         const char* reading;

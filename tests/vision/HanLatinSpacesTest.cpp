@@ -58,6 +58,8 @@ TEST(HanLatinSpacesTest, SpacesTheWordWhereItsInkPartsPlainly) {
         {"oneSymbolAside", "4KHDR", {100, 7, 1, 2, 1}, "4KHDR"},
         // Three symbols are too few to part.
         {"short", "5GB", {100, 7, 1}, "5GB"},
+        // The comma that ends a clause is no part of the word's ink.
+        {"clauseEndingComma", "112GB\uFF0C", {100, 1, 1, 6, 1, 1}, "112 GB\uFF0C"},
         // A word with Han is Han's stages' to space.
         {"withHan", "4K支持", {100, 1, 7, 1}, "4K支持"},
     };
@@ -93,6 +95,44 @@ TEST(HanLatinSpacesTest, TrustsAColumnForEachSymbolOverStrayBoxes) {
     std::vector<RecognizedWord> label = {d.word};
     HanLatinSpaces::mend(label, d.glyphs);
     EXPECT_EQ(label[0].text, "4K HDR");
+}
+
+TEST(HanLatinSpacesTest, GivesABoxOverTheGapToTheSideWhereFiguresAndLettersPart) {
+    // "1" and "2" touch, and the engine boxed the "2" about the middle of the gap after it.
+    auto d = drawn("112GB", {100, 1, -2, 6, 2});
+    d.word.symbols[2].box = {133, 100, 16, 21};
+    std::vector<RecognizedWord> label = {d.word};
+    HanLatinSpaces::mend(label, d.glyphs);
+    EXPECT_EQ(label[0].text, "112 GB");
+}
+
+TEST(HanLatinSpacesTest, JoinsAPercentSignSetTightToItsFigure) {
+    struct Case {
+        const char* name;
+        std::string before;
+        int gap;  // between the ink of the word's last glyph and the sign's
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"touching", "15", 0, "15%"},
+        {"a pixel apart", "15", 1, "15%"},
+        // A space's width off the figure, or after no figure: left as read.
+        {"a space apart", "15", 6, "15 %"},
+        {"after a Han glyph", "\u5347", 0, "\u5347 %"},
+    };
+    for (const auto& c : cases) {
+        auto d = drawn(c.before, std::vector<int>(text::codePoints(c.before).size(), 1));
+        const PixelRect percent{d.glyphs.back().right() + c.gap, 100, 13, 21};
+        d.glyphs.push_back(percent);
+        RecognizedWord sign;
+        sign.symbols.emplace_back("%", percent, 0.9f);
+        sign.fitToSymbols();
+        std::vector<RecognizedWord> label = {d.word, sign};
+        HanLatinSpaces::joinPercentSigns(label, d.glyphs);
+        std::string reading;
+        for (const auto& w : label) reading += (reading.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(reading, c.expected) << c.name;
+    }
 }
 
 } // namespace kelvora

@@ -225,6 +225,34 @@ TEST(MiddleDotsTest, TellsADotBesideALetterBoxedOffItsInk) {
     expectMended(cases, 140);
 }
 
+// A Han glyph before the dot is made of marks apart: the one right of its box's middle ("份",
+// the right stroke of its "八") is the glyph's, not a second mark beside the dot.
+TEST(MiddleDotsTest, TellsADotBesideAHanGlyphOfMarksApart) {
+    const PixelRect d1{0, 10, 18, 30}, han{22, 10, 24, 30}, over{54, 20, 8, 20}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
+    const std::vector<PixelRect> glyphs = {d1, {22, 10, 4, 30}, {34, 22, 10, 18}, {40, 10, 4, 8}, d3, d4};
+    const std::vector<RecognizedWord> read = {word("4", {d1}), word("\u4EFD\uFF0C35", {han, over, d3, d4})};
+    const std::vector<DotCase> cases = {
+        {"a comma read on the dot", read, glyphs + std::vector<PixelRect>{{56, 22, 6, 6}}, "4|\u4EFD|\u00B7|35"},
+        {"a comma on the baseline stays", read, glyphs + std::vector<PixelRect>{{56, 34, 6, 6}}, "4|\u4EFD\uFF0C35"},
+    };
+    expectMended(cases, 140);
+}
+
+// The traditional Chinese line model reads the dot as a hyphenation point, a sign of its own
+// only beside Han.
+TEST(MiddleDotsTest, TellsADotAHanLineReadAsAHyphenationPoint) {
+    const PixelRect d1{0, 10, 18, 30}, glyph{22, 10, 24, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30}, dot{56, 22, 6, 6};
+    const std::vector<PixelRect> ink = {d1, glyph, dot, d3, d4};
+    auto read = [&](const char* before) {
+        return std::vector<RecognizedWord>{word("4", {d1}), word(std::string(before) + "\u2027", {glyph, {55, 21, 8, 8}}), word("35", {d3, d4})};
+    };
+    const std::vector<DotCase> cases = {
+        {"after a Han glyph", read("\u4EFD"), ink, "4|\u4EFD|\u00B7|35"},
+        {"after a Latin letter", read("A"), ink, "4|A\u2027|35"},
+    };
+    expectMended(cases, 140);
+}
+
 TEST(MiddleDotsTest, LeavesALabelWithoutTheScreenshotOrDigitsAsItIs) {
     const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
     const std::vector<RecognizedWord> read = {word("14\u00B0", {d1, d2, {50, 23, 5, 5}}), word("83", {d3, d4})};

@@ -158,6 +158,45 @@ TEST(PairedMarksTest, InEmCellsATwinReadAsAnotherSignOrSetLowerIsPutBack) {
     }
 }
 
+TEST(PairedMarksTest, InEmCellsABoxSlippedACellPastItsInkStillPlacesTheTwin) {
+    struct Case {
+        const char* name;
+        std::vector<Drawn> word;
+        std::size_t slipped;  // the symbol whose box the engine put on the next cell, past its ink
+        const char* expected;
+    };
+    const Drawn xing{"\u884C", "\u884C"}, li{"\u674E", "\u674E"};
+    const Case cases[] = {
+        // The opening quote stands further before the first box than the label's own margin.
+        {"a closing quote", {{"\u201C", ""}, xing, li, {"\u201D", "\u201D"}, xing}, 3, "\u201C\u884C\u674E\u201D\u884C"},
+        {"a closing corner bracket", {{"\u300C", ""}, xing, li, {"\u300D", "\u300D"}, xing}, 3, "\u300C\u884C\u674E\u300D\u884C"},
+        // The last glyph boxed on the unread closing quote still comes before it.
+        {"the glyph before a closing quote", {{"\u201C", "\u201C"}, xing, li, {"\u201D", ""}}, 2, "\u201C\u884C\u674E\u201D"},
+        // No twin's ink before the glyphs: left as read.
+        {"no opening quote", {xing, li, {"\u201D", "\u201D"}, xing}, 2, "\u884C\u674E\u201D\u884C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks;
+        std::vector<RecognizedWord> words(1);
+        int x = 10;
+        for (std::size_t k = 0; k < c.word.size(); ++k) {
+            const Drawn& d = c.word[k];
+            const int width = pairedMarkWidth(d.glyph);
+            const auto m = pairedMarkGlyph(d.glyph, x);
+            marks.insert(marks.end(), m.begin(), m.end());
+            // A slipped box starts where the next glyph does and ends halfway across it.
+            const PixelRect box = k == c.slipped ? PixelRect{x + width + 3, 18, 10, 34} : PixelRect{x, 18, width, 34};
+            if (!d.read.empty()) words[0].symbols.push_back({d.read, box, 0.9f});
+            x += width + 3;
+        }
+        words[0].fitToSymbols();
+        const PixPtr pix = testing::inkBlocks(x + 10, 70, marks);
+        PairedMarks::restoreTwins(words, pix.get(), true);
+        EXPECT_EQ(words[0].text, c.expected);
+    }
+}
+
 TEST(PairedMarksTest, AQuoteReadAsAWordOfItsOwnJoinsTheWordItHugs) {
     // Symbols 30 px tall, their boxes their ink on the screenshot; words 16 px apart.
     struct Case {

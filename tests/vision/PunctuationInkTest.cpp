@@ -148,6 +148,17 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
          {han, {32, 0, 30, 30}, {64, 13, 4, 4}, {70, 13, 4, 4}, {76, 13, 4, 4}}, {}, "入口\u2026"},
         {"two stops stay", {word("ab.", {0, 0, 44, 30}, {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 10, 5}})},
          {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 4, 4}, {39, 25, 4, 4}}, {}, "ab."},
+        // Right to left: an Arabic word's ellipsis ends it at its left; the dots of a heavy "تتبع"
+        // in a row over its teeth, and of "بيتزا" under its first letters, have letters past them.
+        {"ellipsis read as a stop after Arabic letters",
+         {word("\u062A\u0643\u062A\u0628.", {20, 10, 80, 30}, {{84, 10, 16, 30}, {70, 10, 14, 30}, {56, 10, 14, 30}, {40, 10, 16, 30}, {20, 34, 16, 5}})},
+         {{40, 10, 60, 30}, {20, 34, 4, 4}, {26, 34, 4, 4}, {32, 34, 4, 4}}, {}, "\u062A\u0643\u062A\u0628\u2026"},
+        {"dots over Arabic teeth stay letters",
+         {word("\u062A\u062A\u0628\u0639", {0, 2, 60, 38}, {{36, 2, 24, 38}, {0, 2, 60, 38}, {20, 2, 16, 38}, {0, 2, 20, 38}})},
+         {{0, 14, 60, 26}, {38, 4, 4, 4}, {44, 4, 4, 4}, {50, 4, 4, 4}}, {}, "\u062A\u062A\u0628\u0639"},
+        {"dots under Arabic letters stay letters",
+         {word("\u0628\u064A\u062A\u0632\u0627", {0, 2, 60, 38}, {{48, 2, 12, 38}, {36, 2, 12, 38}, {0, 2, 48, 38}, {14, 2, 10, 38}, {0, 2, 8, 38}})},
+         {{0, 2, 60, 30}, {36, 34, 4, 4}, {42, 34, 4, 4}, {48, 34, 4, 4}}, {}, "\u0628\u064A\u062A\u0632\u0627"},
         {"ellipsis left out of the line", {word("ab", {2, 10, 30, 30}, {letterA, letterB})}, {letterA, letterB},
          {letterA, letterB, {36, 36, 4, 4}, {42, 36, 4, 4}, {48, 36, 4, 4}}, "ab\u2026"},
         {"ellipsis left out after a Thai letter's mark", {word("\u0E23\u0E48", {2, 10, 30, 30}, {letterB, {20, 2, 8, 6}})},

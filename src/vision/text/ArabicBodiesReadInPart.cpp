@@ -40,6 +40,19 @@ std::optional<RecognizedWord> readMostOften(const std::vector<std::vector<Recogn
     return *best;
 }
 
+// The one word of a reading, word marks left out, where it is a known word of two Arabic
+// letters or more alone.
+std::optional<RecognizedWord> knownLetteredWord(const std::vector<RecognizedWord>& reading, const Dictionary& isWord) {
+    std::optional<RecognizedWord> word;
+    for (const auto& w : reading) {
+        if (!text::hasLetterOrDigit(w.text)) continue;
+        if (word) return std::nullopt;
+        word = w;
+    }
+    if (!word || !ArabicWords::lettersOnly(text::codePoints(word->text), 2) || !isWord(word->text)) return std::nullopt;
+    return word;
+}
+
 } // namespace
 
 void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord) {
@@ -82,6 +95,30 @@ void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, c
         word.text = text;
         word.symbols = known->front().symbols;
     }
+}
+
+std::optional<std::vector<RecognizedWord>> readUnreadRun(const TextRegion& run, const std::vector<RecognizedWord>& alone,
+                                                         const Reader& read, const Dictionary& isWord) {
+    if (std::none_of(alone.begin(), alone.end(), [](const RecognizedWord& w) { return text::hasLetterOrDigit(w.text); }))
+        return std::nullopt;
+    const auto readings = read(run);
+    if (readings.size() < 2) return std::nullopt;
+    const std::vector<std::vector<RecognizedWord>> others(readings.begin() + 1, readings.end());
+    if (auto near = ArabicAgreedWords::nearlyAgreed(readings.front(), others, isWord)) return near;
+    const auto own = knownLetteredWord(readings.front(), isWord);
+    if (!own) return std::nullopt;
+    std::optional<RecognizedWord> longest;
+    for (const auto& reading : others) {
+        auto word = knownLetteredWord(reading, isWord);
+        if (!word || !word->text.starts_with(own->text) || word->text == own->text) continue;
+        if (longest && !word->text.starts_with(longest->text)) {
+            if (!longest->text.starts_with(word->text)) return std::nullopt;
+            continue;
+        }
+        longest = std::move(word);
+    }
+    if (!longest) return std::nullopt;
+    return std::vector<RecognizedWord>{std::move(*longest)};
 }
 
 } // namespace kelvora::ArabicBodiesReadInPart

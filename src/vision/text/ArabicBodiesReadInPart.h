@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Re
 // the one known word two letters' changes away at most that two sizes or more read takes its
 // text, where no size reads another.
 void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord);
+
+// A run of a line's ink that no word of the line covers and that reads alone as no known word
+// ("قريبة" left out after "محطات شحن", read alone as "d 2 3)5"): its glyphs are read again with
+// Latin barred, one reading per size, and where the run's own size reads a word the dictionary
+// does not know ("قري"), the one known word another size reads two letters' changes away at most
+// ("قريبة") is the run's; where the own size reads a known word ("قري"), the known word another
+// size reads that starts with it and holds more letters is, the own size having read only the
+// body's first letters. None where two sizes read two such words that part, and unread without
+// asking where the run's reading alone (`alone`) holds no letter or digit: a rule or an icon.
+std::optional<std::vector<RecognizedWord>> readUnreadRun(const TextRegion& run, const std::vector<RecognizedWord>& alone,
+                                                         const Reader& read, const Dictionary& isWord);
 
 } // namespace ArabicBodiesReadInPart
 } // namespace kelvora

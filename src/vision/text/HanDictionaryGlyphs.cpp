@@ -24,6 +24,10 @@ constexpr std::size_t kMostChangedShare = 3;
 // How much more surely a glyph that makes no word must be read to take the place of another.
 constexpr float kSurerAloneBy = 0.05f;
 
+// Sizes that read a line alike, enough to leave one more size between them nothing to offer
+// (three alike still leave a look-alike to a fifth, "就寢" read as "就密").
+constexpr std::ptrdiff_t kSizesReadAlike = 4;
+
 bool isHanOrKanaSymbol(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
     if (u.countChar32() != 1) return false;
@@ -216,6 +220,18 @@ bool HanDictionaryGlyphs::allInWords(const std::vector<RecognizedWord>& words) {
 
 bool HanDictionaryGlyphs::worthOtherSizes(const std::vector<RecognizedWord>& words) {
     return holdsLoneGlyph(words, symbolCount(words) > 2 ? kAllButSure : 2.0f);
+}
+
+bool HanDictionaryGlyphs::worthOneMoreSize(const std::vector<RecognizedWord>& words,
+                                           const std::vector<std::vector<RecognizedWord>>& readings) {
+    const auto glyphsOf = [](const std::vector<RecognizedWord>& line) {
+        std::string text;
+        for (const auto& w : line) text += w.text;
+        return text;
+    };
+    const std::string read = glyphsOf(words);
+    const auto alike = std::count_if(readings.begin(), readings.end(), [&](const auto& r) { return glyphsOf(r) == read; });
+    return alike < kSizesReadAlike;
 }
 
 bool HanDictionaryGlyphs::worthOtherModels(const std::vector<RecognizedWord>& words, bool sizesUnmended) {

@@ -31,6 +31,11 @@ public:
     // be read as surely ("关闭" as "天闭").
     static bool worthOtherSizes(const std::vector<RecognizedWord>& words);
 
+    // Whether the line's `readings` at the sizes tried leave one more size between them worth
+    // reading for a lone glyph of `words`: not where four read every glyph as `words` does, the
+    // line model then reading it alike across the sizes around that one.
+    static bool worthOneMoreSize(const std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& readings);
+
     // Whether the reading is worth reading with another model: where the other sizes left a lone
     // glyph read less than all but surely unmended (`sizesUnmended`); else where the reading, as
     // any mend of theirs left it, is not worth them and a lone glyph is read barely above that on

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/ScriptText.h"
@@ -19,10 +20,11 @@ bool latinLetterSymbol(const std::string& s) {
 } // namespace
 
 std::optional<HanLatinSpaces::Space> HanLatinSpaces::spaceIn(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
-    // The spaces Han's cells set at the word's ends aside.
+    // The spaces Han's cells set at the word's ends aside, and the punctuation the word ends a
+    // clause with ("112GB，").
     std::size_t first = 0, n = w.symbols.size();
     while (first < n && w.symbols[first].text == " ") ++first;
-    while (n > first && w.symbols[n - 1].text == " ") --n;
+    while (n > first && !text::hasLetterOrDigit(w.symbols[n - 1].text)) --n;
     constexpr std::size_t kShortest = 4;
     if (n - first < kShortest || !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(first),
                                               w.symbols.begin() + static_cast<std::ptrdiff_t>(n), [](const RecognizedSymbol& s) {
@@ -61,6 +63,15 @@ std::optional<HanLatinSpaces::Space> HanLatinSpaces::spaceIn(const RecognizedWor
     if (!columnEach) {
         k = first;
         while (k < n && w.symbols[k].box.x + w.symbols[k].box.width / 2.0 < middle) ++k;
+        // A box whose middle falls in the gap itself may stand on either side: the side where
+        // figures and letters part takes it.
+        auto inGap = [&](std::size_t i) {
+            const double c = w.symbols[i].box.x + w.symbols[i].box.width / 2.0;
+            return c >= space.first && c <= space.second;
+        };
+        auto letter = [&](std::size_t i) { return latinLetterSymbol(w.symbols[i].text); };
+        if (k > first && k + 1 < n && inGap(k) && letter(k - 1) == letter(k) && letter(k) != letter(k + 1)) ++k;
+        else if (k >= first + 2 && k < n && inGap(k - 1) && letter(k - 1) == letter(k) && letter(k - 2) != letter(k - 1)) --k;
     }
     if (k < first + 2 || k + 2 > n) return std::nullopt;
     if (!latinLetterSymbol(w.symbols[k - 1].text) && !latinLetterSymbol(w.symbols[k].text)) return std::nullopt;
@@ -80,6 +91,38 @@ void HanLatinSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<
                          RecognizedSymbol(" ", {space.first, w.box.y, std::max(1, space.second - space.first), w.box.height},
                                           w.confidence));
         w.rejoinText();
+    }
+}
+
+void HanLatinSpaces::joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        const RecognizedWord& figure = label[k - 1];
+        const RecognizedWord& sign = label[k];
+        if (sign.symbols.size() != 1 || sign.symbols[0].text != "%" || figure.symbols.empty() ||
+            !DigitRuns::isDigit(figure.symbols.back().text))
+            continue;
+        const PixelRect& digit = figure.symbols.back().box;
+        const PixelRect& mark = sign.symbols[0].box;
+        // The ink that reaches between the digit's middle and the sign's: the gap its columns leave.
+        std::vector<PixelRect> ink;
+        int height = 0;
+        for (const auto& g : glyphs) {
+            if (g.empty() || g.right() <= digit.centerX() || g.x >= mark.centerX()) continue;
+            ink.push_back(g);
+            height = std::max(height, g.height);
+        }
+        const auto columns = InkGaps::columns(ink);
+        if (columns.size() > 2 || height <= 0) continue;
+        const int gap = columns.size() == 2 ? columns[1].first - columns[0].second : 0;
+        if (10 * gap >= height) continue;
+        RecognizedWord& into = label[k - 1];
+        into.symbols.push_back(sign.symbols[0]);
+        into.confidence = std::min(into.confidence, sign.confidence);
+        if (into.inkRight > into.inkLeft && sign.inkRight > sign.inkLeft) into.inkRight = std::max(into.inkRight, sign.inkRight);
+        else into.inkLeft = into.inkRight = 0;
+        into.fitToSymbols();
+        label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
+        --k;
     }
 }
 

@@ -16,12 +16,19 @@ namespace kelvora {
 // else between them.
 class HanLatinSpaces {
 public:
-    // Each word of four Latin letters and figures or more whose ink (`glyphs`, the line's) parts
-    // once by a fifth of its height or more, half as wide again as anywhere else between its
-    // glyphs and wider by a tenth of its height, takes a space there, where two of its symbols at
-    // least stand on either side and a letter beside it (a figure "1" leaves wide margins beside
-    // another figure).
+    // Each word of four Latin letters and figures or more (a clause's comma after them aside)
+    // whose ink (`glyphs`, the line's) parts once by a fifth of its height or more, half as wide
+    // again as anywhere else between its glyphs and wider by a tenth of its height, takes a space
+    // there, where two of its symbols at least stand on either side and a letter beside it (a
+    // figure "1" leaves wide margins beside another figure). A box whose middle falls in the gap
+    // goes to the side where figures and letters part.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
+    // Chinese sets a percent sign tight against its figure, yet the line model reads it as a
+    // word of its own beside a face's wide bearings ("−15 %"). A word "%" after a word ending in
+    // a digit joins it where their ink (`glyphs`) stands closer than a tenth of the sign's
+    // height, far short of a space.
+    static void joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 
     // Where such a space parts `w`: the index of the symbol after it and its free columns
     // [first, second); nothing where the word's ink shows none.

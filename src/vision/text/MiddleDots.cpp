@@ -43,6 +43,19 @@ bool mayBeLoneDot(const std::string& s) { return s == "-" || s == "\u00BB" || s 
 // backtick, as the Greek one may: looked at only where the label holds letters of those scripts.
 bool mayBeDotInAlphabet(const std::string& s) { return s == "I" || s == "\u0406" || s == "`"; }
 
+// The traditional Chinese line model reads it as a hyphenation point ("‧") too: looked at only
+// where the label holds Han.
+bool mayBeDotBesideHan(const std::string& s) { return s == "\u2027"; }
+
+bool holdsHanGlyph(const std::vector<RecognizedWord>& words) {
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            const std::u32string cps = text::codePoints(s.text);
+            if (cps.size() == 1 && ScriptText::isHanGlyph(cps[0])) return true;
+        }
+    return false;
+}
+
 // The Arabic-Indic digits one to nine (U+0661 to U+0669): as tall as the line's Latin figures.
 // Their zero is a small mark halfway up, no measure of the band.
 bool isArabicFullDigit(const std::string& s) {
@@ -151,7 +164,7 @@ struct Place {
 };
 
 // One pass over the label; true where a run of symbols was mended (the places change with it).
-bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bool alphabet) {
+bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bool alphabet, bool han) {
     std::vector<Place> flat;
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) flat.push_back({k, i});
@@ -169,7 +182,8 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
     };
     auto dotLike = [&](std::size_t f) {
         const bool lone = words[flat[f].word].symbols.size() == 1 && flat[f].word > 0 && flat[f].word + 1 < words.size();
-        return mayBeDot(sym(f).text) || (alphabet && mayBeDotInAlphabet(sym(f).text)) || isLoneZero(f) ||
+        return mayBeDot(sym(f).text) || (alphabet && mayBeDotInAlphabet(sym(f).text)) || (han && mayBeDotBesideHan(sym(f).text)) ||
+               isLoneZero(f) ||
                (lone && mayBeLoneDot(sym(f).text));
     };
     const double cap = band.cap();
@@ -208,13 +222,18 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band, bo
         // A letter beside with marks of its own ("ї" before "· 35"), or whose box the engine set
         // off its ink or stretched over a dot read as a sign of its own ("parts - 35"), keeps
         // them where they lie in its box and are no dot; a figure's box may stray over a colon's
-        // dot, and so may a Hangul syllable's.
+        // dot, and so may a Hangul syllable's. A Han glyph beside is made of marks apart too
+        // ("份": the right stroke of its "八").
         const auto letter = [](const RecognizedSymbol* s) {
             if (!s) return false;
             const std::u32string cps = text::codePoints(s->text);
             return !cps.empty() && u_isalpha(static_cast<UChar32>(cps.front()));
         };
-        if (alphabet || loneSign)
+        const auto hanGlyph = [](const RecognizedSymbol* s) {
+            const std::u32string cps = s ? text::codePoints(s->text) : std::u32string{};
+            return cps.size() == 1 && ScriptText::isHanGlyph(cps[0]);
+        };
+        if (alphabet || loneSign || hanGlyph(left) || hanGlyph(right))
             marks.erase(std::remove_if(marks.begin(), marks.end(),
                                        [&](const Mark& m) {
                                            const bool inLeft = letter(left) && m.box.right() <= left->box.right();
@@ -382,8 +401,8 @@ void mend(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!band || band->cap() < 8) return;
     std::size_t symbols = 0;
     for (const auto& w : words) symbols += w.symbols.size();
-    const bool alphabet = holdsGreekOrCyrillicLetter(words);
-    for (std::size_t round = 0; round < symbols && mendOne(words, gray, *band, alphabet); ++round) {
+    const bool alphabet = holdsGreekOrCyrillicLetter(words), han = holdsHanGlyph(words);
+    for (std::size_t round = 0; round < symbols && mendOne(words, gray, *band, alphabet, han); ++round) {
     }
     restoreAtEnds(words, gray, *band);
 }

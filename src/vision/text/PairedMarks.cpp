@@ -201,10 +201,22 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray, bo
     const RecognizedSymbol& sign = symbol(k);
 
     const int pad = std::max(3, label.height / 3);
-    const InkWindow window(gray, {label.x - pad, label.y - pad, label.width + 2 * pad, label.height + 2 * pad});
-    if (window.empty()) return;
-    std::vector<PairMark> marks;
-    for (const auto& points : window.marks()) marks.push_back(pairMarkOf(points));
+    auto marksOut = [&](int reach) {
+        const int left = closes ? reach : pad, right = closes ? pad : reach;
+        const InkWindow window(gray, {label.x - left, label.y - pad, label.width + left + right, label.height + 2 * pad});
+        std::vector<PairMark> found;
+        for (const auto& points : window.marks()) found.push_back(pairMarkOf(points));
+        return found;
+    };
+    // In em cells the twin's ink keeps to the side of its cell that faces the text, and the
+    // engine's first box may start past it: the window reaches a whole em out on the twin's side,
+    // unless it takes in the edge of a row or a button (its ground then is no label's).
+    std::vector<PairMark> marks = marksOut(emCells ? std::max(pad, label.height) : pad);
+    if (emCells && std::any_of(marks.begin(), marks.end(), [&](const PairMark& m) {
+            return m.box.width > label.width && m.box.height > label.height;
+        }))
+        marks = marksOut(pad);
+    if (marks.empty()) return;
     // The sign's own ink: its box's outermost mark on the pair's open side. In em cells a rule
     // or a button's edge that runs under the box (wider than the label is tall, or off the
     // sign's rows) is none.
@@ -215,11 +227,35 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray, bo
             continue;
         if (!own || (closes ? m.box.right() > own->box.right() : m.box.x < own->box.x)) own = &m;
     }
+    // The symbols read over a mark: under a symbol's middle, or half under a sign's box (one of a
+    // double quote's two marks).
+    auto readersOf = [&](const PixelRect& b) {
+        std::vector<std::size_t> readers;
+        for (std::size_t a = 0; a < at.size(); ++a) {
+            const RecognizedSymbol& r = symbol(a);
+            const double cx = r.box.centerX();
+            const int across = std::min(r.box.right(), b.right()) - std::max(r.box.x, b.x);
+            if ((cx >= b.x && cx < b.right()) || (!text::hasLetterOrDigit(r.text) && 2 * across >= b.width)) readers.push_back(a);
+        }
+        return readers;
+    };
+    const int slack = std::max(2, label.height / 8);
+    if (!own && emCells) {
+        // The engine boxes a mark in em cells a cell past its ink at times: the sign's ink is then
+        // the nearest small unread mark within an em before its box (after it, for an opening one).
+        for (const auto& m : marks) {
+            const PixelRect& b = m.box;
+            const int off = closes ? sign.box.x - b.right() : b.x - sign.box.right();
+            if (off < -slack || off > label.height || b.height < 3 || 2 * b.height > label.height || 2 * b.width > label.height ||
+                b.centerY() < sign.box.y || b.centerY() >= sign.box.bottom() || !readersOf(b).empty())
+                continue;
+            if (!own || (closes ? b.right() > own->box.right() : b.x < own->box.x)) own = &m;
+        }
+    }
     if (!own || own->box.width > label.height) return;
     const PixelRect& o = own->box;
     // The twin: on the pair's other side, unread, as tall and wide, at the same height (or, for a
     // pair turned about the line, the opening one higher by up to two thirds of its height).
-    const int slack = std::max(2, label.height / 8);
     const PairMark* twin = nullptr;
     std::optional<std::size_t> misread;  // the symbol read over the twin's ink, where that is another sign
     for (const auto& m : marks) {
@@ -230,14 +266,7 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray, bo
                                 ? lower >= -slack && 3 * lower <= 2 * o.height + 3 * slack && std::abs(b.height - o.height) <= slack
                                 : std::abs(b.y - o.y) <= slack && std::abs(b.bottom() - o.bottom()) <= slack;
         if (!placed || std::abs(b.width - o.width) > std::max(2, o.width / 4)) continue;
-        // Read: under a symbol's middle, or half under a sign's box (one of a double quote's two marks).
-        std::vector<std::size_t> readers;
-        for (std::size_t a = 0; a < at.size(); ++a) {
-            const RecognizedSymbol& r = symbol(a);
-            const double cx = r.box.centerX();
-            const int across = std::min(r.box.right(), b.right()) - std::max(r.box.x, b.x);
-            if ((cx >= b.x && cx < b.right()) || (!text::hasLetterOrDigit(r.text) && 2 * across >= b.width)) readers.push_back(a);
-        }
+        const std::vector<std::size_t> readers = readersOf(b);
         // A full-width mark read alone as one sign or figure that is no letter.
         std::optional<std::size_t> as;
         if (readers.size() == 1 && emCells && pair->fullWidth) {
@@ -263,6 +292,18 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray, bo
     const double middle = t.centerX();
     std::size_t before = 0;  // the symbols left of the twin
     while (before < at.size() && symbol(before).box.centerX() < middle) ++before;
+    if (emCells) {
+        // A box that lies half over the twin's unread ink has slipped off its glyph, which stands
+        // on the side of the text.
+        auto onTwin = [&](std::size_t a) {
+            const PixelRect& b = symbol(a).box;
+            return 2 * (std::min(b.right(), t.right()) - std::max(b.x, t.x)) >= t.width;
+        };
+        if (closes)
+            while (before > 0 && onTwin(before - 1)) --before;
+        else
+            while (before < at.size() && onTwin(before)) ++before;
+    }
     if (closes ? before >= k : before <= k + 1) return;
     if (pair->atWordEdges) {
         // No letter or figure of the word between the twin and the word's edge.

@@ -18,7 +18,8 @@ public:
     // `words`: one label, left to right; `gray`: the screenshot, 8 bits per pixel. With `emCells`
     // (a Chinese line, each glyph and mark in a cell of an em) a twin read as another sign that
     // is no letter takes its own form, and a corner bracket's twin stands at the other end of
-    // the em ("「" high, "」" low).
+    // the em ("「" high, "」" low); the twin is looked for up to an em out, and a sign or glyph
+    // boxed a cell past its ink (the engine's boxes slip along such lines) still finds its own.
     static void restoreTwins(std::vector<RecognizedWord>& words, Pix* gray, bool emCells = false);
 
     // A quote mark's glyph is narrow and its side bearing wide, so the line model reads it as a

@@ -288,6 +288,14 @@ void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<
                 }
             }
             if (first == w.symbols.size() || w.symbols.back().box.centerX() > run.right() + 1) continue;
+            // The dots over or under an Arabic word's letters ("تتبع" in a heavy face, "بيتزا") stand
+            // in a row too, but with letters of the word read past them on their left, where the
+            // word's ellipsis would end it.
+            const bool lettersPast = std::any_of(w.symbols.begin() + first + 1, w.symbols.end(), [&](const RecognizedSymbol& s) {
+                const auto cps = text::codePoints(s.text);
+                return s.box.centerX() < run.x && std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+            });
+            if (lettersPast) continue;
             RecognizedSymbol ellipsis{"\u2026", run, w.symbols[first].confidence};
             // Where the cells before the dots outnumber the Han, kana or Hangul read there, the
             // glyph read over the dots is the last of them, its box set astray by the engine.

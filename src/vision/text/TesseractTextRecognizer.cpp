@@ -1272,9 +1272,10 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         while (tried < factors.size())
             if (auto words = readAt(factors[tried++], nullptr)) readings.push_back(std::move(*words));
         // Where none of those sizes reads a glyph that makes a word, a smaller one may ("訂閱" read
-        // as "前閱").
+        // as "前閱"), unless every one of them read the line alike.
         if (!HanDictionaryGlyphs::mend(best, readings)) {
-            if (auto words = readAt(0.7, nullptr)) readings.push_back(std::move(*words));
+            if (HanDictionaryGlyphs::worthOneMoreSize(best, readings))
+                if (auto words = readAt(0.7, nullptr)) readings.push_back(std::move(*words));
             unmended = !HanDictionaryGlyphs::mend(best, readings);
         }
     }
@@ -3738,8 +3739,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                         fitToInk(again, part.glyphs);
                         letters = std::move(again);
                     }
-            const bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
+            bool known = ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api));
             if (!known && ArabicWordEnds::mend(r.region, part, letters, r.words, readPart, dictionaryOf(pass.api))) continue;
+            if (!known)
+                if (auto atSizes = ArabicBodiesReadInPart::readUnreadRun(part, letters, readArabicPartAtSizes, dictionaryOf(pass.api))) {
+                    fitToInk(*atSizes, part.glyphs);
+                    letters = std::move(*atSizes);
+                    known = true;
+                }
             if (known && !ArabicWords::readAgain(part, r.words, letters)) {
                 ArabicWords::dropFiguresOnWordEdges(letters, r.words);
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
@@ -4258,6 +4265,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs, japanese);
             if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
+            if (!key && han && !japanese) HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
