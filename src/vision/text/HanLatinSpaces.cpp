@@ -20,8 +20,8 @@ bool latinLetterSymbol(const std::string& s) {
 } // namespace
 
 std::optional<HanLatinSpaces::Space> HanLatinSpaces::spaceIn(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
-    // The spaces Han's cells set at the word's ends aside, and the punctuation the word ends a
-    // clause with ("112GB，").
+    // The spaces Han's cells set at the word's ends aside, and every sign after its last letter
+    // or figure (the comma it ends a clause with, "112GB，").
     std::size_t first = 0, n = w.symbols.size();
     while (first < n && w.symbols[first].text == " ") ++first;
     while (n > first && !text::hasLetterOrDigit(w.symbols[n - 1].text)) --n;

@@ -16,10 +16,10 @@ namespace kelvora {
 // else between them.
 class HanLatinSpaces {
 public:
-    // Each word of four Latin letters and figures or more (a clause's comma after them aside)
-    // whose ink (`glyphs`, the line's) parts once by a fifth of its height or more, half as wide
-    // again as anywhere else between its glyphs and wider by a tenth of its height, takes a space
-    // there, where two of its symbols at least stand on either side and a letter beside it (a
+    // Each word of four Latin letters and figures or more (any signs after them aside, a clause's
+    // comma) whose ink (`glyphs`, the line's) parts once by a fifth of its height or more, half as
+    // wide again as anywhere else between its glyphs and wider by a tenth of its height, takes a
+    // space there, where two of its symbols at least stand on either side and a letter beside it (a
     // figure "1" leaves wide margins beside another figure). A box whose middle falls in the gap
     // goes to the side where figures and letters part.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
