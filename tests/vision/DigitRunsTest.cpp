@@ -693,6 +693,22 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
+TEST(DigitRunsTest, TakesTheAReadAsASyllableAfterFiguresWhereItIsOneMarkOnTwoFeet) {
+    // The legs of a syllable's jamo set apart from its head ("스" drawn so stands on two feet too).
+    const Marks jamoApart = {{30, top, 16, stroke}, {30, top, stroke, 12}, {42, top, stroke, 12}, {30, top + 8, 16, stroke},
+                             {30, top + 16, stroke, tall - 16}, {42, top + 16, stroke, tall - 16}};
+    const Marks tallA = {{30, top - 8, 16, stroke}, {30, top - 8, stroke, tall + 8}, {42, top - 8, stroke, tall + 8},
+                         {30, top + 16, 16, stroke}};
+    const std::vector<MendCase> cases = {
+        {"an A read as a syllable", drawn({six(10), letterA(30)}), {word({{"6", 18}, {"\uC2A4", 38}})}, {"6A"}},
+        {"a syllable whose jamo stand apart stays", drawn({six(10), jamoApart}), {word({{"6", 18}, {"\uC2A4", 38}})},
+         {"6\uC2A4"}},
+        {"a mark taller than the figures stays", drawn({six(10), tallA}), {word({{"6", 18}, {"\uC2A4", 38}})},
+         {"6\uC2A4"}},
+    };
+    expectMended(cases, 90, &LettersAfterDigits::mend);
+}
+
 TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
     // "14日" read "1A" with the A's box strayed onto the glyph after; the word's ink found again
     // on the line ends with the four's.

@@ -333,6 +333,17 @@ TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
          {word({{"1", 0, 20, .9f}, {"2", 24, 20, .9f}, {"4", 48, 44, .8f}}, .84f)},
          {{0, 4, 20, 40}, {24, 4, 20, 40}, {48, 0, 24, 48}, {70, 0, 22, 48}},
          2},
+        // Serif figures set tight touch ("1172편" with "11" one mark): each stands narrower than tall.
+        {"a syllable after figures that touch",
+         {word({{"1", 0, 18, .9f}, {"1", 20, 18, .9f}, {"7", 44, 20, .9f}, {"2", 68, 20, .9f}, {"4", 92, 22, .8f},
+                {"4", 114, 22, .8f}},
+               .86f)},
+         {{0, 0, 40, 40}, {44, 0, 20, 40}, {68, 0, 20, 40}, {92, -4, 44, 48}},
+         4, PixelRect{92, -4, 44, 48}},
+        // "48213" with "82" and "13" each one mark: the last two level with the figures before.
+        {"two figures level after figures that touch",
+         {word({{"4", 0, 20, .9f}, {"8", 24, 20, .9f}, {"2", 48, 20, .9f}, {"1", 72, 18, .9f}, {"3", 92, 20, .9f}}, .9f)},
+         {{0, 0, 20, 40}, {24, 0, 44, 40}, {72, 0, 40, 40}}, 0},
         {"a lone glyph", {word({{"7", 0, 40, .9f}}, .9f)}, {{0, 0, 40, 38}}, 0},
         {"letters", {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"C", 48, 40, .9f}}, .9f)}, digitsAndSyllable, 0},
         // "HDR로" as "HDR&".

@@ -12,6 +12,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
@@ -81,6 +82,12 @@ std::optional<std::string> letterOf(Pix* gray, const DigitRuns::Cell& last, cons
         return "g";
     // No digit stands on two feet: a four's stem or an eight's bowl meets the line once.
     if ((read == "4" || read == "8") && std::abs(last.box.bottom() - bottom) <= 0.1 * height && standsOnTwoFeet(gray, last.box))
+        return "A";
+    // The Korean model reads an "A" as a syllable ("22스"): a syllable draws its jamo apart, where
+    // the capital is one mark round one counter, on the digits' top and foot.
+    if (HangulSyllables::isSyllableSymbol(read) && last.pieces.size() == 1 && last.holes.size() == 1 &&
+        std::abs(last.box.y - top) <= 0.1 * height && std::abs(last.box.bottom() - bottom) <= 0.1 * height &&
+        standsOnTwoFeet(gray, last.box))
         return "A";
     return std::nullopt;
 }
@@ -180,7 +187,7 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         auto& w = label[k];
         auto& symbols = w.symbols;
         const std::string& read = symbols.empty() ? std::string() : symbols.back().text;
-        if (symbols.size() < 2 || (!isRoundDigit(read) && read != "8" && read != "4") ||
+        if (symbols.size() < 2 || (!isRoundDigit(read) && read != "8" && read != "4" && !HangulSyllables::isSyllableSymbol(read)) ||
             !std::all_of(symbols.begin(), symbols.end() - 1, [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         // The engine's box of a number reaches over the sign set tight after it now and then

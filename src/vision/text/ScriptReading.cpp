@@ -31,6 +31,28 @@ namespace {
 
 int overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); }
 
+// The columns of `word` before its last, each that holds the middles of two or more of its
+// symbols cut into as many equal columns: serif figures set tight touch ("11" one mark).
+std::vector<PixelRect> columnsPerFigure(const std::vector<PixelRect>& columns, const RecognizedWord& word) {
+    std::vector<PixelRect> cut;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const PixelRect& c = columns[k];
+        const auto held = k + 1 == columns.size()
+                              ? 1
+                              : std::count_if(word.symbols.begin(), word.symbols.end(), [&](const RecognizedSymbol& s) {
+                                    return s.box.centerX() >= c.x && s.box.centerX() < c.right();
+                                });
+        const int parts = static_cast<int>(std::max<std::ptrdiff_t>(held, 1));
+        for (int p = 0; p < parts; ++p) {
+            PixelRect part = c;
+            part.x = c.x + c.width * p / parts;
+            part.width = c.x + c.width * (p + 1) / parts - part.x;
+            cut.push_back(part);
+        }
+    }
+    return cut;
+}
+
 // Whether a wide cell closing a run of digits (`digits`, their ink) holds two more figures set
 // tight ("42" boxed as one cell, or touching): it stands on the digits' own top and foot, where a
 // Han glyph or syllable reaches past them, as upright marks side by side each the digits' height,
@@ -955,7 +977,11 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
             firstSign->box.x < last.right())
             last.width = last.right() - firstSign->box.x, last.x = firstSign->box.x;
         // The digits before it: each narrower than tall.
-        const auto [before, widest, narrow] = columnsBeforeLast(columns);
+        const auto figures = digits ? columnsPerFigure(columns, words[i]) : columns;
+        const auto [before, widest, narrow] = columnsBeforeLast(figures);
+        // Two more figures set tight stand level with those: after figures that touch, only a
+        // glyph reaching past their top or foot is taken.
+        if (figures.size() > columns.size() && 10 * last.height < 11 * before.height) continue;
         // Capitals stand as wide as a syllable ("MB를"): after them the sign read there tells it.
         if (!narrow && !latin) continue;
         if (20 * last.width < 17 * last.height || (!latin && 10 * last.width < 14 * widest) ||
