@@ -26,6 +26,7 @@ const Shape seven = Shape{{0, 0, 18, 4}} + steps(3, 30, 18);
 const Shape slash = steps(0, 30, 14);
 const Shape five = {{0, 0, 18, 4}, {0, 0, 4, 14}, {0, 12, 18, 4}, {14, 12, 4, 18}, {0, 26, 18, 4}};
 const Shape figure = {{0, 0, 16, 30}};
+const Shape dash = {{0, 14, 14, 3}};
 
 struct Glyph {
     const char* read;
@@ -33,8 +34,9 @@ struct Glyph {
 };
 
 // A word of `glyphs` set 4 px apart; with `twice` (a place, or -1), a slash read again after the
-// glyph there, on the same ink, its box over the right half of it.
-std::string mended(const std::vector<Glyph>& glyphs, int twice) {
+// glyph there, on the same ink, its box over the right half of it; with `beforeDashesOnly`, as
+// on a Latin line.
+std::string mended(const std::vector<Glyph>& glyphs, int twice, bool beforeDashesOnly = false) {
     std::vector<std::pair<std::string, const std::vector<PixelRect>*>> shaped;
     for (const auto& g : glyphs) shaped.emplace_back(g.read, g.shape);
     auto drawn = testing::shapedWord(shaped, 4);
@@ -47,7 +49,7 @@ std::string mended(const std::vector<Glyph>& glyphs, int twice) {
     }
     std::vector<RecognizedWord> label{drawn.word};
     auto gray = testing::inkBlocks(drawn.word.box.right() + 20, 60, drawn.blocks);
-    SevenStems::mend(label, gray.get());
+    SevenStems::mend(label, gray.get(), beforeDashesOnly);
     return testing::labelText(label);
 }
 
@@ -57,6 +59,7 @@ TEST(SevenStemsTest, ASlashOnASevensInkIsTheSeven) {
         std::vector<Glyph> glyphs;
         int twice;
         const char* expected;
+        bool beforeDashesOnly = false;
     };
     const Case cases[] = {
         {"the stem alone", {{"4", &figure}, {"/", &seven}, {"5", &five}}, -1, "475"},
@@ -67,10 +70,14 @@ TEST(SevenStemsTest, ASlashOnASevensInkIsTheSeven) {
         {"a slash after a seven", {{"7", &seven}, {"/", &slash}, {"8", &figure}}, -1, "7/8"},
         {"a slash read on a five", {{"4", &figure}, {"/", &five}, {"2", &figure}}, -1, "4/2"},
         {"between letters", {{"a", &figure}, {"/", &seven}, {"b", &figure}}, -1, "a/b"},
+        {"the stem before a range's dash", {{"/", &seven}, {"-", &dash}, {"8", &figure}}, -1, "7-8"},
+        {"a slash before a dash", {{"/", &slash}, {"-", &dash}, {"8", &figure}}, -1, "/-8"},
+        {"Latin, the stem before a range's dash", {{"/", &seven}, {"-", &dash}, {"8", &figure}}, -1, "7-8", true},
+        {"Latin, the stem between figures", {{"4", &figure}, {"/", &seven}, {"5", &five}}, -1, "4/5", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(mended(c.glyphs, c.twice), c.expected);
+        EXPECT_EQ(mended(c.glyphs, c.twice, c.beforeDashesOnly), c.expected);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -45,7 +46,7 @@ const Points* markUnder(const std::vector<Points>& marks, const PixelRect& box, 
 } // namespace sevenStems
 } // namespace
 
-void SevenStems::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+void SevenStems::mend(std::vector<RecognizedWord>& label, Pix* gray, bool beforeDashesOnly) {
     using namespace sevenStems;
     if (!gray) return;
     for (auto& w : label) {
@@ -54,7 +55,9 @@ void SevenStems::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (w.symbols[k].text != "/") continue;
             const bool digitBefore = k > 0 && DigitRuns::isDigit(w.symbols[k - 1].text);
             const bool digitAfter = k + 1 < w.symbols.size() && DigitRuns::isDigit(w.symbols[k + 1].text);
-            if (!digitBefore && !digitAfter) continue;
+            const bool rangeAfter = k + 2 < w.symbols.size() && ScriptText::isDash(w.symbols[k + 1].text) &&
+                                    DigitRuns::isDigit(w.symbols[k + 2].text);
+            if (beforeDashesOnly ? !rangeAfter : !digitBefore && !digitAfter && !rangeAfter) continue;
             PixelRect span;
             for (std::size_t i = k > 0 ? k - 1 : k; i < std::min(w.symbols.size(), k + 2); ++i) span = span.united(w.symbols[i].box);
             const int top = std::min(span.y, w.box.y), bottom = std::max(span.bottom(), w.box.bottom());

@@ -4037,6 +4037,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
             if (!key && alphabet) SevenStems::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) SevenStems::mend(label, gray, true);
             if (!key && languages.starts_with("kor")) FiguresReadTwice::dropSlivers(label);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key && alphabet) SpacedMinusSigns::mend(label, read[i].region.glyphs);
