@@ -38,6 +38,7 @@
 #include "vision/text/ArabicFigureSlivers.h"
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicFinalLam.h"
+#include "vision/text/ArabicLetterLoops.h"
 #include "vision/text/ArabicGuillemetCommas.h"
 #include "vision/text/ArabicHamzaDots.h"
 #include "vision/text/ArabicHeavyWords.h"
@@ -4197,6 +4198,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicHamzaDots::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicFinalLam::mend(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicLetterLoops::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicCodeLetters::readLoneCapitals(label, gray, [&](const PixelRect& ink) -> std::optional<std::string> {
                     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
