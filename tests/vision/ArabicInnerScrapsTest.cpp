@@ -35,6 +35,10 @@ TEST(ArabicInnerScrapsTest, DropsScrapsInsideAKnownWord) {
         {"zerosOnTheLamsLoop", "00", {811, 792, 20, 30}, 0.7f, tracking + " " + shipment},
         {"capitalOnTheAlif", "I", {866, 793, 3, 40}, 0.95f, tracking + " " + shipment},
         {"doubtedArabicScrap", "\u0646\u0645", {760, 800, 30, 20}, 0.39f, tracking + " " + shipment},
+        // Read again over the word's own ink, a doubted piece may reach a quarter of its width
+        // past the word's end; one sticking out further stands.
+        {"doubtedArabicPastTheEnd", "\u064A\u064A", {852, 800, 22, 15}, 0.76f, tracking + " " + shipment},
+        {"doubtedArabicHalfOutside", "\u064A\u064A", {840, 800, 40, 20}, 0.76f, tracking + " " + shipment + " \u064A\u064A"},
         // A letter's dots read as a sign; a sign as tall as the letters is none.
         {"dotsReadAsPercent", "%", {800, 800, 8, 4}, 0.89f, tracking + " " + shipment},
         {"signAsTallAsLetters", "%", {800, 800, 14, 20}, 0.89f, tracking + " " + shipment + " %"},

@@ -32,15 +32,19 @@ bool isDotJunkSign(char32_t c) {
 bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
     constexpr int slack = 2;
     const PixelRect &s = scrap.box, &a = around.box;
-    if (s.empty() || s.x < a.x - slack || s.right() > a.right() + slack || s.bottom() <= a.y || s.y >= a.bottom())
-        return false;
+    if (s.empty() || s.bottom() <= a.y || s.y >= a.bottom()) return false;
+    const int overhang = std::max(0, a.x - s.x) + std::max(0, s.right() - a.right());
     const auto cps = text::codePoints(scrap.text);
+    const bool arabic = std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) &&
+                        std::none_of(cps.begin(), cps.end(), ArabicIndicDigits::isDigit) && scrap.confidence < around.confidence;
+    // A piece of the word read again over its own ink ("ينتهي يي") has its box as loose as the
+    // word's: it may reach a quarter of its width past the word's end.
+    const bool within = s.x >= a.x - slack && s.right() <= a.right() + slack;
+    if (arabic && (within || 4 * overhang <= s.width)) return true;
+    if (!within) return false;
     if (std::any_of(cps.begin(), cps.end(), isInnerScrapLatin)) return true;
     // Signs no taller than a letter's dots are those dots.
-    if (!cps.empty() && 3 * s.height <= a.height && std::all_of(cps.begin(), cps.end(), isDotJunkSign)) return true;
-    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) &&
-           std::none_of(cps.begin(), cps.end(), ArabicIndicDigits::isDigit) &&
-           scrap.confidence < around.confidence;
+    return !cps.empty() && 3 * s.height <= a.height && std::all_of(cps.begin(), cps.end(), isDotJunkSign);
 }
 
 } // namespace

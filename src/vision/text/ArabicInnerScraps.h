@@ -19,7 +19,8 @@ public:
     // Drops each word standing within the columns of another word of the label that the
     // dictionary knows, an Arabic word of three letters or more, and across its rows: a word
     // of Latin letters or digits, signs no taller than a letter's dots ("%" for a teh's), or an
-    // Arabic word read less surely than the one around it.
+    // Arabic word read less surely than the one around it, which may reach a quarter of its own
+    // width past that word's end.
     // Arabic-Indic figures stay: they come from a reading of their own ink.
     static void drop(std::vector<RecognizedWord>& label, const Dictionary& isWord);
 };

@@ -44,6 +44,7 @@
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicInklessWords.h"
 #include "vision/text/ArabicInnerScraps.h"
+#include "vision/text/ArabicLetterLoops.h"
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLineEndDashes.h"
@@ -4197,6 +4198,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicHamzaDots::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicFinalLam::mend(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicLetterLoops::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicCodeLetters::readLoneCapitals(label, gray, [&](const PixelRect& ink) -> std::optional<std::string> {
                     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
