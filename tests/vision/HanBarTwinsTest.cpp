@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,37 +29,39 @@ const Strokes kFrameWithBar = kFrame + Strokes{{0, 13, 30, 4}};                 
 const Strokes kEarth = {{13, 0, 4, 30}, {5, 10, 20, 4}, {0, 26, 30, 4}};                   // 土
 const Strokes kTree = {{13, 0, 4, 30}, {0, 8, 30, 4}, {10, 14, 3, 4}, {6, 18, 4, 4}, {2, 22, 4, 4},
                        {17, 14, 3, 4}, {20, 18, 4, 4}, {24, 22, 4, 4}};                     // 木
-const Strokes kStroke = {{13, 0, 4, 30}};                                                  // a narrow letter
 
 TEST(HanBarTwinsTest, TellsGlyphsThatDifferByABarFromTheirInk) {
     struct Case {
         const char* name;
         const char* read;
-        int symbolX;          // where the engine boxed the symbol
-        Strokes ink;          // the line's ink, cells at x 20 and 52
-        std::vector<PixelRect> glyphs;
+        int symbolX;  // where the engine boxed the symbol
+        Strokes ink;  // the line's ink, in cells at x 20, 52 and 84
         const char* expected;
         int glyphHeight = 30;
         bool screenshot = true;
     };
-    const std::vector<PixelRect> one = {{20, 10, 30, 30}}, two = {{20, 10, 30, 30}, {52, 10, 30, 30}};
     const std::vector<Case> cases = {
-        {"a box read with a bar across it", "\u65E5", 20, at(20, kFrame), one, "\u53E3"},            // 日 to 口
-        {"a box with its bar", "\u65E5", 20, at(20, kFrameWithBar), one, "\u65E5"},
-        {"a box read without its bar", "\u53E3", 20, at(20, kFrameWithBar), one, "\u65E5"},           // 口 to 日
-        {"two bars read as four", "\u572D", 20, at(20, kEarth), one, "\u571F"},                         // 圭 to 土
-        {"strokes fanning out of a stem are no bar", "\u672C", 20, at(20, kTree), one, "\u6728"},       // 本 to 木
-        {"the engine's box a cell past the glyph's ink", "\u65E5", 52, at(20, kFrame) + at(52, kStroke),
-         {{20, 10, 30, 30}, {65, 10, 4, 30}}, "\u53E3"},
-        {"the glyph read beside the twin", "\u65E5", 20, at(20, kFrame) + at(52, kFrameWithBar), two, "\u65E5"},
-        {"two glyphs of the twin's shape", "\u65E5", 36, at(20, kFrame) + at(52, kFrame), two, "\u65E5"},
-        {"small type", "\u65E5", 20, at(20, kFrame), one, "\u65E5", 12},
-        {"a label without the screenshot", "\u65E5", 20, at(20, kFrame), one, "\u65E5", 30, false},
+        {"a box read with a bar across it", "\u65E5", 20, at(20, kFrame), "\u53E3"},            // 日 to 口
+        {"a box with its bar", "\u65E5", 20, at(20, kFrameWithBar), "\u65E5"},
+        {"a box read without its bar", "\u53E3", 20, at(20, kFrameWithBar), "\u65E5"},           // 口 to 日
+        {"two bars read as four", "\u572D", 20, at(20, kEarth), "\u571F"},                         // 圭 to 土
+        {"strokes fanning out of a stem are no bar", "\u672C", 20, at(20, kTree), "\u6728"},       // 本 to 木
+        {"the nearest glyph of the twin's shape", "\u65E5", 20, at(20, kFrame) + at(52, kFrame), "\u53E3"},
+        {"the engine's box a cell past the glyph's ink", "\u65E5", 52, at(20, kFrame) + at(52, kEarth), "\u53E3"},
+        {"the glyph read nearest", "\u65E5", 52, at(20, kFrame) + at(52, kFrameWithBar), "\u65E5"},
+        {"two of the twin's shape about a box off its ink", "\u65E5", 52, at(20, kFrame) + at(52, kEarth) + at(84, kFrame),
+         "\u65E5"},
+        {"small type", "\u65E5", 20, at(20, kFrame), "\u65E5", 12},
+        {"a label without the screenshot", "\u65E5", 20, at(20, kFrame), "\u65E5", 30, false},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::engineWord({{c.read, PixelRect{c.symbolX, 10, 30, 30}}})};
-        const PixPtr gray = testing::inkBlocks(100, 50, c.ink);
-        HanBarTwins::mend(words, c.glyphs, c.glyphHeight, c.screenshot ? gray.get() : nullptr);
+        std::vector<PixelRect> glyphs;
+        for (const int x : {20, 52, 84})
+            if (std::any_of(c.ink.begin(), c.ink.end(), [&](const PixelRect& r) { return r.x >= x && r.x < x + 30; }))
+                glyphs.push_back({x, 10, 30, 30});
+        const PixPtr gray = testing::inkBlocks(130, 50, c.ink);
+        HanBarTwins::mend(words, glyphs, c.glyphHeight, c.screenshot ? gray.get() : nullptr);
         EXPECT_EQ(words[0].text, c.expected) << c.name;
     }
 }

@@ -169,17 +169,26 @@ void HanBarTwins::mend(std::vector<RecognizedWord>& words, const std::vector<Pix
         for (auto& s : w.symbols) {
             const auto pair = pairOf(s.text);
             if (!pair) continue;
-            int read = 0, twin = 0;
+            // The glyphs of a cell's size within a cell of the symbol's box, nearest first.
+            std::vector<std::pair<double, Shape>> near;
             for (const auto& g : glyphs) {
                 const int mid = g.x + g.width / 2;
                 if (mid < s.box.x - glyphHeight || mid >= s.box.right() + glyphHeight || g.height < 0.75 * glyphHeight ||
                     g.height < kLeastHeight || g.width < 0.5 * glyphHeight)
                     continue;
-                const Shape shape = shapeOf(gray, g);
-                read += shape == pair->first.shape ? 1 : 0;
-                twin += shape == pair->second.shape ? 1 : 0;
+                near.emplace_back(std::abs(g.centerX() - s.box.centerX()), shapeOf(gray, g));
             }
-            if (read != 0 || twin != 1) continue;
+            if (near.empty()) continue;
+            std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            const auto count = [&](const Shape& shape) {
+                return std::count_if(near.begin(), near.end(), [&](const auto& n) { return n.second == shape; });
+            };
+            // The nearest glyph tells where its shape is either's; else the symbol's box strayed
+            // off its ink, and the one glyph of the twin's shape about it, none of the glyph read.
+            const Shape& nearest = near.front().second;
+            const bool twin = nearest == pair->second.shape ||
+                              (nearest != pair->first.shape && count(pair->first.shape) == 0 && count(pair->second.shape) == 1);
+            if (!twin) continue;
             s.text = std::string(pair->second.glyph);
             changed = true;
         }
