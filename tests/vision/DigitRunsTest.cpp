@@ -760,6 +760,8 @@ TEST(DigitRunsTest, TakesTheFourOpeningANumberReadAsAnEightOnItsWordsInk) {
         {"four opening a number", drawn({four(10), bar(30)}), {found(false)}, {"41"}},
         {"after the space before the word", drawn({four(10), bar(30)}), {found(true)}, {" 41"}},
         {"an eight stays", drawn({eight(10), bar(30)}), {found(false)}, {"81"}},
+        // The word's ink found a glyph off: its first glyph the zero of "80%", the sign next.
+        {"ink a glyph off the symbols stays", drawn({four(10), percentApart(30)}), {found(false)}, {"81"}},
         {"no ink found", drawn({four(10), bar(30)}), {unfound}, {"81"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mendFoursOnWordInk);

@@ -251,6 +251,13 @@ void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, 
         const DigitRuns::Cell &four = atEnd ? cells.back() : cells.front(), &figure = atEnd ? cells[cells.size() - 2] : cells[1];
         // A serif four's hairline may fade apart from the rest: two pieces as wide as a figure.
         const bool whole = four.pieces.size() == 1 || (four.pieces.size() == 2 && four.box.width >= 0.5 * four.box.height);
+        // Opening the number, the ink found may start a glyph off the symbols: the figure after it
+        // is one piece, and the four's counter closes above its crossbar, where a zero's runs down
+        // to its foot.
+        if (!atEnd && (figure.pieces.size() != 1 || std::any_of(four.holes.begin(), four.holes.end(), [&](const PixelRect& hole) {
+                           return hole.bottom() > four.box.y + 0.8 * four.box.height;
+                       })))
+            return false;
         return whole && four.holes.size() < 2 && four.box.height >= 0.85 * figure.box.height &&
                four.box.height <= 1.15 * figure.box.height && four.box.height >= 8 && standsOnItsStem(gray, four.box, true);
     };
