@@ -49,6 +49,7 @@ TEST(HanBarTwinsTest, TellsGlyphsThatDifferByABarFromTheirInk) {
         {"the nearest glyph of the twin's shape", "\u65E5", 20, at(20, kFrame) + at(52, kFrame), "\u53E3"},
         {"the engine's box a cell past the glyph's ink", "\u65E5", 52, at(20, kFrame) + at(52, kEarth), "\u53E3"},
         {"the glyph read nearest", "\u65E5", 52, at(20, kFrame) + at(52, kFrameWithBar), "\u65E5"},
+        {"the twin's shape nearest, the glyph read beside it", "\u65E5", 20, at(20, kFrame) + at(52, kFrameWithBar), "\u65E5"},
         {"two of the twin's shape about a box off its ink", "\u65E5", 52, at(20, kFrame) + at(52, kEarth) + at(84, kFrame),
          "\u65E5"},
         {"small type", "\u65E5", 20, at(20, kFrame), "\u65E5", 12},

@@ -183,12 +183,10 @@ void HanBarTwins::mend(std::vector<RecognizedWord>& words, const std::vector<Pix
             const auto count = [&](const Shape& shape) {
                 return std::count_if(near.begin(), near.end(), [&](const auto& n) { return n.second == shape; });
             };
-            // The nearest glyph tells where its shape is either's; else the symbol's box strayed
-            // off its ink, and the one glyph of the twin's shape about it, none of the glyph read.
+            // None about it has the shape of the glyph read: the nearest has the twin's, or, where
+            // the symbol's box strayed off its ink onto a glyph of neither, just one other has.
             const Shape& nearest = near.front().second;
-            const bool twin = nearest == pair->second.shape ||
-                              (nearest != pair->first.shape && count(pair->first.shape) == 0 && count(pair->second.shape) == 1);
-            if (!twin) continue;
+            if (count(pair->first.shape) != 0 || (nearest != pair->second.shape && count(pair->second.shape) != 1)) continue;
             s.text = std::string(pair->second.glyph);
             changed = true;
         }

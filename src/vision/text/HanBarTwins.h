@@ -25,9 +25,9 @@ public:
     static Shape shapeOf(Pix* gray, const PixelRect& box);
 
     // Each symbol read as one glyph of such a pair takes its twin where, of the line's glyphs
-    // (`glyphs`) of a cell's size within a cell of its box, the nearest has the twin's shape; or,
-    // the nearest having neither (the engine's boxes stray by a glyph), none has the shape of the
-    // glyph read and just one the twin's.
+    // (`glyphs`) of a cell's size within a cell of its box, none has the shape of the glyph read
+    // and the nearest has the twin's; or, the nearest having neither (the engine's boxes stray by
+    // a glyph), just one other has.
     static void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int glyphHeight, Pix* gray);
 };
 
