@@ -746,6 +746,27 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
     expectMended(cases, 90, &LettersAfterDigits::mendFoursOnWordInk);
 }
 
+TEST(DigitRunsTest, TakesTheFourOpeningANumberReadAsAnEightOnItsWordsInk) {
+    // "48213" read "88213" in small type, the word's ink found again on the line.
+    const auto found = [](bool spaceBefore) {
+        RecognizedWord w = word({{"8", 18}, {"1", 32}});
+        if (spaceBefore) w.symbols.insert(w.symbols.begin(), {" ", {0, top, 6, tall}, 0.9f}), w.rejoinText();
+        w.inkLeft = 8, w.inkRight = 36;
+        return w;
+    };
+    RecognizedWord unfound = found(false);
+    unfound.inkLeft = unfound.inkRight = 0;
+    const std::vector<MendCase> cases = {
+        {"four opening a number", drawn({four(10), bar(30)}), {found(false)}, {"41"}},
+        {"after the space before the word", drawn({four(10), bar(30)}), {found(true)}, {" 41"}},
+        {"an eight stays", drawn({eight(10), bar(30)}), {found(false)}, {"81"}},
+        // The word's ink found a glyph off: its first glyph the zero of "80%", the sign next.
+        {"ink a glyph off the symbols stays", drawn({four(10), percentApart(30)}), {found(false)}, {"81"}},
+        {"no ink found", drawn({four(10), bar(30)}), {unfound}, {"81"}},
+    };
+    expectMended(cases, 90, &LettersAfterDigits::mendFoursOnWordInk);
+}
+
 TEST(DigitRunsTest, KeepsARoundDigitWhoseThinStrokeFadesUnderTheHalfwayMark) {
     // The zero's top stroke is drawn grey: ink at the lighter threshold only.
     const auto read = [](int grey) {

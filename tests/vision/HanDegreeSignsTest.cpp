@@ -21,6 +21,7 @@ TEST(HanDegreeSignsTest, TellsADegreeSignReadAsAQuoteByItsRing) {
     const PixelRect digit{20, 10, 18, 30};
     const std::vector<PixelRect> ring = {{42, 10, 8, 2}, {42, 16, 8, 2}, {42, 10, 2, 8}, {48, 10, 2, 8}};
     const std::vector<PixelRect> comma = {{56, 34, 4, 6}};
+    const std::vector<PixelRect> questionMark = {{56, 10, 8, 3}, {62, 10, 2, 14}, {58, 36, 3, 3}};
     struct Case {
         const char* name;
         std::vector<testing::SymbolAt> read;
@@ -33,6 +34,10 @@ TEST(HanDegreeSignsTest, TellsADegreeSignReadAsAQuoteByItsRing) {
         {"ring read twice before a comma", {{"3", 20, 18}, {"\u00B0", 42, 8}, {"\u201D", 50, 4}, {"\uFF0C", 54, 8}},
          ring + comma, "3\u00B0\uFF0C"},
         {"an asterisk read after the ring", {{"3", 20, 18}, {"\u00B0", 42, 8}, {"*", 50, 6}}, ring, "3\u00B0"},
+        {"a question mark read after the ring", {{"3", 20, 18}, {"\u00B0", 42, 8}, {"?", 43, 12}, {"\u3001", 56, 4}},
+         ring + comma, "3\u00B0\u3001"},
+        {"a question mark of its own stays", {{"3", 20, 18}, {"\u00B0", 42, 8}, {"?", 56, 8}}, ring + questionMark,
+         "3\u00B0?"},
         {"boxes a glyph off their ink", {{"3", 42, 8}, {"\"", 56, 4}, {"\uFF0C", 62, 8}}, ring + comma, "3\u00B0\uFF0C"},
         {"a quote's two ticks", {{"3", 20, 18}, {"\"", 42, 8}}, {{42, 10, 2, 6}, {47, 10, 2, 6}}, "3\""},
         {"a degree sign alone stays", {{"3", 20, 18}, {"\u00B0", 42, 8}}, ring, "3\u00B0"},

@@ -13,9 +13,11 @@ namespace {
 
 const std::string kDegree = "\u00B0";
 
-// What the line model reads over a ring or beside it.
+// What the line model reads over a ring or beside it; a question mark of its own has ink in the
+// upper half after the ring, which no ring leaves.
 bool isQuote(const std::string& s) {
-    return s == "\"" || s == "*" || s == "'" || s == "\u201C" || s == "\u201D" || s == "\u2018" || s == "\u2019" || s == "\u2033";
+    return s == "\"" || s == "*" || s == "'" || s == "?" || s == "\u201C" || s == "\u201D" || s == "\u2018" || s == "\u2019" ||
+           s == "\u2033";
 }
 
 // The one degree ring in `window` of the screenshot, hanging from the cell before it, and nothing

@@ -241,18 +241,27 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
 
 void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
-    // Whether the last glyph of the ink [left, right) under `box` stands on one stem as tall as
-    // the figure before it, and encloses no two counters.
-    const auto endsInFour = [&](int left, int right, const PixelRect& box) {
+    // Whether the last glyph of the ink [left, right) under `box` (the first, `atEnd` false)
+    // stands on one stem as tall as the figure beside it, and encloses no two counters, its ink
+    // taken `inkShare` of the way from the ground.
+    const auto fourAt = [&](int left, int right, const PixelRect& box, bool atEnd, double inkShare = 0.5) {
         // The ground beside the ink, short of the glyphs on either side.
-        const auto cells = DigitRuns::cells(gray, {left - 2, box.y - 2, right - left + 4, box.height + 4});
+        const auto cells = DigitRuns::cells(gray, {left - 2, box.y - 2, right - left + 4, box.height + 4}, inkShare);
         if (cells.size() < 2) return false;
-        const DigitRuns::Cell &last = cells.back(), &figure = cells[cells.size() - 2];
+        const DigitRuns::Cell &four = atEnd ? cells.back() : cells.front(), &figure = atEnd ? cells[cells.size() - 2] : cells[1];
         // A serif four's hairline may fade apart from the rest: two pieces as wide as a figure.
-        const bool whole = last.pieces.size() == 1 || (last.pieces.size() == 2 && last.box.width >= 0.5 * last.box.height);
-        return whole && last.holes.size() < 2 && last.box.height >= 0.85 * figure.box.height &&
-               last.box.height <= 1.15 * figure.box.height && last.box.height >= 8 && standsOnItsStem(gray, last.box, true);
+        const bool whole = four.pieces.size() == 1 || (four.pieces.size() == 2 && four.box.width >= 0.5 * four.box.height);
+        // Opening the number, the ink found may start a glyph off the symbols: the figure after it
+        // is one piece, and the four's counter closes above its crossbar, where a zero's runs down
+        // to its foot.
+        if (!atEnd && (figure.pieces.size() != 1 || std::any_of(four.holes.begin(), four.holes.end(), [&](const PixelRect& hole) {
+                           return hole.bottom() > four.box.y + 0.8 * four.box.height;
+                       })))
+            return false;
+        return whole && four.holes.size() < 2 && four.box.height >= 0.85 * figure.box.height &&
+               four.box.height <= 1.15 * figure.box.height && four.box.height >= 8 && standsOnItsStem(gray, four.box, true);
     };
+    const auto endsInFour = [&](int left, int right, const PixelRect& box) { return fourAt(left, right, box, true); };
     // The "A" read as a word of its own, its ink set tight after the figures'.
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &w = label[k - 1], &a = label[k];
@@ -268,13 +277,20 @@ void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, 
         w.confidence = std::min(w.confidence, a.confidence);
         label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    // A serif four's closed counter reads as an "8" as well.
+    // A serif four's closed counter reads as an "8" as well, and a small one's opening a number
+    // ("48213" as "88213").
     for (auto& w : label) {
         const std::size_t n = w.symbols.size();
-        if (w.inkRight <= w.inkLeft || n < 2 || (w.symbols.back().text != "A" && w.symbols.back().text != "8") ||
-            !DigitRuns::isDigit(w.symbols[n - 2].text) || !endsInFour(w.inkLeft, w.inkRight, w.box))
-            continue;
-        w.symbols.back().text = "4";
+        if (w.inkRight <= w.inkLeft || n < 2) continue;
+        if ((w.symbols.back().text == "A" || w.symbols.back().text == "8") && DigitRuns::isDigit(w.symbols[n - 2].text) &&
+            endsInFour(w.inkLeft, w.inkRight, w.box))
+            w.symbols.back().text = "4";
+        // The word may open on the space before it. A small eight's faint counter may break open
+        // at the halfway mark, never at the lighter one.
+        else if (const std::size_t f = w.symbols.front().text == " " ? 1 : 0;
+                 f + 1 < n && w.symbols[f].text == "8" && DigitRuns::isDigit(w.symbols[f + 1].text) &&
+                 fourAt(w.inkLeft, w.inkRight, w.box, false) && fourAt(w.inkLeft, w.inkRight, w.box, false, DigitRuns::kInkShares[1]))
+            w.symbols[f].text = "4";
         w.rejoinText();
     }
 }

@@ -106,6 +106,7 @@
 #include "vision/text/GreekDoubtedWords.h"
 #include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
+#include "vision/text/HanBarTwins.h"
 #include "vision/text/HanColons.h"
 #include "vision/text/HanCommaQuotes.h"
 #include "vision/text/HanDegreeSigns.h"
@@ -4275,6 +4276,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanDegreeSigns::restoreBeforeUnits(label, gray);
             if (!key && han) HanLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && japanese) KanaSoundMarks::mend(label, gray);
+            if (!key && han) HanBarTwins::mend(label, read[i].region.glyphs, read[i].region.glyphHeight, gray);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::restoreUnreadColons(label, gray);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
