@@ -3453,7 +3453,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // A letter and its geresh taken into a number beside them come out before the numbers are
     // read again, which would spell the letter as a figure.
     if (hebrew && r.crop && !r.crop->singleGlyph)
-        if (const auto found = HebrewLettersInNumbers::find(r.region, r.words))
+        if (const auto found = HebrewLettersInNumbers::find(r.region, r.words, [&] {
+                return HebrewMarks::inkPieces(gray, withMargin(r.region), r.region.glyphHeight);
+            }))
             if (const auto letter = readGlyph(pass, gray, found->letter, r.region.glyphHeight, profile, numeralLetters);
                 letter && letter->symbols.size() == 1 && HebrewMarks::isLetter(letter->text) && letter->confidence >= 0.6f)
                 HebrewLettersInNumbers::split(r.words, *found, letter->text, letter->confidence);
