@@ -167,6 +167,7 @@
 #include "vision/text/HebrewLoneLetters.h"
 #include "vision/text/HebrewWordEnds.h"
 #include "vision/text/HebrewLettersReadTwice.h"
+#include "vision/text/HebrewNumberQuotes.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewLatinUnits.h"
@@ -4092,6 +4093,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray, lineScript == ScriptPreference::Script::latin);
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray, han && !japanese);
             if (!key && profile.compoundGlyphs && !read[i].crop->singleGlyph) HangulQuotes::restore(label, gray);
+            if (!key && !read[i].crop->singleGlyph && languages.starts_with("heb"))
+                HebrewNumberQuotes::mend(label, read[i].region.glyphs, read[i].region.glyphHeight, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreClosingQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
