@@ -56,5 +56,42 @@ TEST(HebrewLettersInNumbersTest, TakesTheLetterAndItsGereshOutOfTheNumber) {
     }
 }
 
+// The region's glyphs may lose a geresh set apart from its letter; the line's own ink pieces
+// still hold it, and are looked at only where the letter stands alone after the comma.
+TEST(HebrewLettersInNumbersTest, LooksForAGereshTheGlyphsLostInTheLinesInk) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> pieces;  // beyond the comma, in the line's ink
+        bool found;
+    };
+    const Case cases[] = {
+        {"the geresh in the ink", {geresh, gimel}, true},
+        {"no geresh in the ink either", {gimel}, false},
+    };
+    const std::vector<testing::BoxedSymbol> read = {{"1", {830, 394, 16, 38}}, {"4", {856, 394, 29, 38}}, {",", {901, 422, 9, 16}}, {"9", {922, 400, 19, 32}}};
+    for (const auto& c : cases) {
+        const TextRegion region = numeralLine(lowComma, {gimel});
+        std::vector<RecognizedWord> words{testing::boxedWord(read)};
+        int looked = 0;
+        const auto found = HebrewLettersInNumbers::find(region, words, [&] {
+            ++looked;
+            return numeralLine(lowComma, c.pieces).glyphs;
+        });
+        EXPECT_EQ(found.has_value(), c.found) << c.name;
+        EXPECT_EQ(looked, 1) << c.name;
+        if (!found) continue;
+        HebrewLettersInNumbers::split(words, *found, "\u05D2", 0.9f);
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[0].text + " " + words[1].text, "\u05D2\u05F3, 14") << c.name;
+    }
+    // A letter with its geresh in the glyphs reads no ink.
+    const TextRegion whole = numeralLine(lowComma, {geresh, gimel});
+    const std::vector<RecognizedWord> words{testing::boxedWord(read)};
+    EXPECT_TRUE(HebrewLettersInNumbers::find(whole, words, [] {
+                    ADD_FAILURE() << "ink read";
+                    return std::vector<PixelRect>{};
+                }).has_value());
+}
+
 } // namespace
 } // namespace kelvora::hebrew_letters_in_numbers_test

@@ -37,6 +37,15 @@ RecognizedWord stretched(int right) {
     return w;
 }
 
+// "ק״מ" read with its gershayim run on to x = `right`, over the figures' glyphs left unread.
+RecognizedWord markStretched(int right) {
+    RecognizedWord w;
+    w.symbols = {{"\u05E7", {120, 20, 38, 40}, 0.9f}, {"\u05F4", {104, 20, right - 104, 14}, 0.9f}, {"\u05DE", {60, 20, 40, 40}, 0.9f}};
+    w.fitToSymbols();
+    w.confidence = 0.93f;
+    return w;
+}
+
 TEST(LatinNumbersInRtlTest, TakesTheNumbersInkWithItsUnreadGlyphs) {
     const auto word = wordOf("\u05E7\u05F4\u05DE", {60, 20, 98, 40});
     struct Case {
@@ -58,6 +67,9 @@ TEST(LatinNumbersInRtlTest, TakesTheNumbersInkWithItsUnreadGlyphs) {
         // that stops short of the number still holds the glyph under it.
         {"stretchedLetter", {wordOf("4", {230, 20, 26, 40}), stretched(256)}, {{190, 20, 24, 40}, {218, 54, 8, 6}, {230, 20, 26, 40}}},
         {"letterOverTheGlyph", {wordOf("4", {230, 20, 26, 40}), stretched(216)}, {{218, 54, 8, 6}, {230, 20, 26, 40}}},
+        // A mark's symbol stretched so holds no figure's ink, but still the point under it.
+        {"markOverAFigure", {wordOf("4", {230, 20, 26, 40}), markStretched(216)}, {{190, 20, 24, 40}, {218, 54, 8, 6}, {230, 20, 26, 40}}},
+        {"markOverThePoint", {wordOf("4", {230, 20, 26, 40}), markStretched(228)}, {}},
     };
     for (const auto& c : cases) {
         const auto numbers = LatinNumbersInRtl::numbers(hebrewLine(), c.words);

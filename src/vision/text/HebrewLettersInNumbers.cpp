@@ -1,6 +1,7 @@
 #include "vision/text/HebrewLettersInNumbers.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "vision/text/DigitRuns.h"
 
@@ -18,24 +19,35 @@ std::optional<PixelRect> commaInkOf(const std::vector<PixelRect>& glyphs, const 
 } // namespace
 
 std::optional<HebrewLettersInNumbers::Found> HebrewLettersInNumbers::find(const TextRegion& region,
-                                                                          const std::vector<RecognizedWord>& words) {
+                                                                          const std::vector<RecognizedWord>& words,
+                                                                          const InkPieces& inkPieces) {
     const int h = region.glyphHeight;
     if (h <= 0) return std::nullopt;
     const int top = region.box.y;
+    std::optional<std::vector<PixelRect>> pieces;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto& w = words[i];
         const auto comma = std::find_if(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return s.text == ","; });
         if (comma == w.symbols.end()) continue;
-        std::vector<PixelRect> under;
-        for (const auto& g : region.glyphs)
-            if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) under.push_back(g);
-        std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-        const auto ink = commaInkOf(under, *comma, top, h);
-        if (!ink) continue;
+        std::optional<PixelRect> ink;
         std::vector<PixelRect> beyond;
-        for (const auto& g : under)
-            if (g.centerX() > ink->right()) beyond.push_back(g);
-        if (beyond.size() != 2) continue;
+        const auto lookAt = [&](const std::vector<PixelRect>& glyphs) {
+            std::vector<PixelRect> under;
+            for (const auto& g : glyphs)
+                if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) under.push_back(g);
+            std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+            ink = commaInkOf(under, *comma, top, h);
+            beyond.clear();
+            if (ink)
+                for (const auto& g : under)
+                    if (g.centerX() > ink->right()) beyond.push_back(g);
+        };
+        lookAt(region.glyphs);
+        if (ink && beyond.size() == 1 && inkPieces) {
+            if (!pieces) pieces = inkPieces();
+            lookAt(*pieces);
+        }
+        if (!ink || beyond.size() != 2) continue;
         const PixelRect &mark = beyond[0], &letter = beyond[1];
         // The geresh hangs from the letter's top, well short of the line's middle.
         const bool geresh = mark.height <= 0.6 * h && mark.width <= 0.5 * h && mark.y <= letter.y + 0.25 * h &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,16 @@ public:
         PixelRect letter, geresh, comma;
     };
 
+    // The line's connected pieces of ink, read from the screenshot.
+    using InkPieces = std::function<std::vector<PixelRect>()>;
+
     // In `words` (one line, right to left, over `region`): a word of Latin figures with a comma,
     // right of whose low ink the word's box holds nothing but a short stroke at the letters' top
-    // and, right of it, one glyph of a letter's height. None when no word holds such ink.
-    static std::optional<Found> find(const TextRegion& region, const std::vector<RecognizedWord>& words);
+    // and, right of it, one glyph of a letter's height. Where the region's glyphs hold the letter
+    // alone there, having lost a geresh, `inkPieces` (when given) are looked at instead. None when
+    // no word holds such ink.
+    static std::optional<Found> find(const TextRegion& region, const std::vector<RecognizedWord>& words,
+                                     const InkPieces& inkPieces = {});
 
     // Splits words[`found.word`]: the figures left of the comma stay, and the letter read as
     // `letter` (sure as `confidence`), its geresh and the comma become the word before them.

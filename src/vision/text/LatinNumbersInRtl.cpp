@@ -34,12 +34,15 @@ std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegi
                                                                   const std::vector<RecognizedWord>& words) {
     std::vector<Number> out;
     // Ink under another word's symbols is that word's; a symbol stretched into the number's own
-    // box ("גרם" its gimel run on over "350") holds none of it.
+    // box ("גרם" its gimel run on over "350") holds none of it, nor does a quote's or a stop's
+    // stretched over a glyph of a letter's height ("2024” ואת" its quote run on over the "2").
     auto covered = [&](const PixelRect& g, const RecognizedWord& number) {
+        const bool letterSized = 2 * g.height >= region.glyphHeight;
         return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
             PixelRect span = w.symbols.empty() || &w == &number ? w.box : PixelRect{};
             for (const auto& s : w.symbols)
-                if (&w != &number && s.box.columnsShared(number.box) <= 0) span = span.united(s.box);
+                if (&w != &number && s.box.columnsShared(number.box) <= 0 && !(letterSized && !text::hasLetterOrDigit(s.text)))
+                    span = span.united(s.box);
             return g.centerX() >= span.x && g.centerX() < span.right();
         });
     };

@@ -169,6 +169,7 @@
 #include "vision/text/HebrewLoneLetters.h"
 #include "vision/text/HebrewWordEnds.h"
 #include "vision/text/HebrewLettersReadTwice.h"
+#include "vision/text/HebrewNumberQuotes.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewLatinUnits.h"
@@ -176,6 +177,7 @@
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewQuotedWords.h"
 #include "vision/text/HebrewReadingsAtSizes.h"
+#include "vision/text/HebrewShortCapitals.h"
 #include "vision/text/HebrewUnreadLines.h"
 #include "vision/text/HebrewUnreadRuns.h"
 #include "vision/text/HebrewWordsAgain.h"
@@ -2115,11 +2117,15 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             continue;
         }
         const bool capitals = HebrewDroppingCapitals::dropsBelowLine(words[i], region.glyphs, region.glyphHeight);
-        if (!(capitals || HebrewMarks::mayBeReadAsLatin(words[i].text)) || LatinUnits::isUnitBesideNumber(words, i)) continue;
+        const bool shortCapitals = HebrewShortCapitals::standAsHebrewLetters(words, i, region.glyphs, region.glyphHeight);
+        if (!(capitals || shortCapitals || HebrewMarks::mayBeReadAsLatin(words[i].text)) || LatinUnits::isUnitBesideNumber(words, i))
+            continue;
         std::optional<Word> hebrew;
         {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
-            hebrew = readPart(pass, gray, region, words, i, profile, 0.5f, true);
+            // The model sure of the look-alikes gives the Hebrew letters next to nothing: the
+            // ink's height and the dictionary tell the word then.
+            hebrew = readPart(pass, gray, region, words, i, profile, shortCapitals ? 0.0f : 0.5f, true);
             // Ink the line left unread beside the word ("HDR-ב" before a serif "זמין" read as
             // "pnt") reads into it as letters: the word's own ink alone then tells it.
             if (!(hebrew && pass.api.IsValidWord(hebrew->text.c_str())))
@@ -2134,9 +2140,15 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
         // A serif gimel read as a nun ("יגיע" as "יניע") is the feet stage's to tell from the ink.
         if (hebrew && text::graphemeCount(hebrew->text) >= 2 &&
             (pass.api.IsValidWord(hebrew->text.c_str()) || HebrewLetterFeet::knownWithGimel(*hebrew, dictionaryOf(pass.api)) ||
-             (capitals && HebrewDroppingCapitals::readsTheDrop(*hebrew, region.glyphs, region.glyphHeight))))
+             (capitals && HebrewDroppingCapitals::readsTheDrop(*hebrew, region.glyphs, region.glyphHeight)))) {
+            auto marks = shortCapitals ? HebrewShortCapitals::closingMarks(words[i]) : std::nullopt;
             words[i] = std::move(*hebrew);
-        else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
+            // Capitals read left to right close on their right, where the Hebrew word opens.
+            if (marks && marks->box.x >= words[i].box.centerX()) {
+                words[i].box.width = std::min(words[i].box.right(), marks->box.x) - words[i].box.x;
+                words.insert(words.begin() + static_cast<std::ptrdiff_t>(++i), std::move(*marks));
+            }
+        } else if (auto quoted = readWithoutOpeningQuote(pass, gray, region, words[i], profile))
             words[i] = std::move(*quoted);
         // A word with a geresh or a hyphen ("צ׳ק-אין" as "PRPS") loses them to the letters alone;
         // read so in vain, it may still be an abbreviation.
@@ -3444,7 +3456,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // A letter and its geresh taken into a number beside them come out before the numbers are
     // read again, which would spell the letter as a figure.
     if (hebrew && r.crop && !r.crop->singleGlyph)
-        if (const auto found = HebrewLettersInNumbers::find(r.region, r.words))
+        if (const auto found = HebrewLettersInNumbers::find(r.region, r.words, [&] {
+                return HebrewMarks::inkPieces(gray, withMargin(r.region), r.region.glyphHeight);
+            }))
             if (const auto letter = readGlyph(pass, gray, found->letter, r.region.glyphHeight, profile, numeralLetters);
                 letter && letter->symbols.size() == 1 && HebrewMarks::isLetter(letter->text) && letter->confidence >= 0.6f)
                 HebrewLettersInNumbers::split(r.words, *found, letter->text, letter->confidence);
@@ -4081,6 +4095,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray, lineScript == ScriptPreference::Script::latin);
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray, han && !japanese);
             if (!key && profile.compoundGlyphs && !read[i].crop->singleGlyph) HangulQuotes::restore(label, gray);
+            if (!key && !read[i].crop->singleGlyph && languages.starts_with("heb"))
+                HebrewNumberQuotes::mend(label, read[i].region.glyphs, read[i].region.glyphHeight, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreClosingQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
