@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+
 #include "vision/text/RecognizedWord.h"
 
 namespace kelvora {
@@ -45,6 +48,32 @@ TEST(RecognizedWordTest, KeepsWideButPlausibleBoxes) {
         w.cutStretchedSymbol();
         EXPECT_EQ(w.box, before.box);
         for (std::size_t i = 0; i < w.symbols.size(); ++i) EXPECT_EQ(w.symbols[i].box, before.symbols[i].box);
+    }
+}
+
+TEST(RecognizedWordTest, SetsACodePointInTheSymbolThatHoldsIt) {
+    // "قم" as two symbols, the second of two code points; a text its symbols no longer hold
+    // changes alone, since a symbol found by index would be the wrong one.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t at;
+        char32_t to;
+        std::string expectedText, symbol0, symbol1;
+    };
+    const auto held = wordOf({{"\u0642", {20, 0, 10, 20}, 0.9f}, {"\u0645\u064E", {0, 0, 20, 20}, 0.9f}});
+    for (const auto& c : {Case{"first", held.text, 0, U'\u062A', "\u062A\u0645\u064E", "\u062A", "\u0645\u064E"},
+                          Case{"inSecondSymbol", held.text, 2, U'\u064F', "\u0642\u0645\u064F", "\u0642", "\u0645\u064F"},
+                          Case{"pastTheEnd", held.text, 3, U'\u062A', held.text, "\u0642", "\u0645\u064E"},
+                          Case{"symbolsDoNotHoldText", "\u0627" + held.text, 1, U'\u062A', "\u0627\u062A\u0645\u064E", "\u0642",
+                               "\u0645\u064E"}}) {
+        SCOPED_TRACE(c.name);
+        auto w = held;
+        w.text = c.text;
+        w.setCodePoint(c.at, c.to);
+        EXPECT_EQ(w.text, c.expectedText);
+        EXPECT_EQ(w.symbols[0].text, c.symbol0);
+        EXPECT_EQ(w.symbols[1].text, c.symbol1);
     }
 }
 

@@ -30,24 +30,6 @@ int loopsOf(const std::u32string& cps) {
     return static_cast<int>(std::count_if(cps.begin(), cps.end(), looped));
 }
 
-// Puts `letter` for the code point `at` of the word's text, in the symbol that holds it.
-void retype(RecognizedWord& w, std::size_t at, char32_t letter) {
-    std::size_t from = 0;
-    for (auto& s : w.symbols) {
-        auto cps = text::codePoints(s.text);
-        if (at < from + cps.size()) {
-            cps[at - from] = letter;
-            s.text = text::fromCodePoints(cps);
-            w.rejoinText();
-            return;
-        }
-        from += cps.size();
-    }
-    auto cps = text::codePoints(w.text);
-    cps[at] = letter;
-    w.text = text::fromCodePoints(cps);
-}
-
 // The ink of a word's box, padded, at half the contrast from its rim's background.
 struct WordInk {
     PixelRect rect;
@@ -139,7 +121,7 @@ void ArabicLetterLoops::mend(std::vector<RecognizedWord>& label, Pix* gray, cons
             // Thin strokes blur a small head's counter shut: its want is no sign there.
             if (counters < 0) counters = strokeDepth(gray, w.box) >= minStrokeDepth ? countersIn(gray, w.box) : -2;
             if (counters < 0 || counters >= loopsOf(cps) || counters < loopsOf(trial)) break;
-            retype(w, i, trial[i]);
+            w.setCodePoint(i, trial[i]);
             break;
         }
     }

@@ -58,26 +58,6 @@ std::optional<std::u32string> knownWithAlifMarks(const std::u32string& right, co
     return std::nullopt;
 }
 
-// Sets code point `at` of the word's text to `c`, in the symbol that holds it too.
-void setCodePointOf(RecognizedWord& word, std::size_t at, char32_t c) {
-    auto cps = text::codePoints(word.text);
-    if (at >= cps.size() || cps[at] == c) return;
-    cps[at] = c;
-    const bool symbolsHoldText = !word.symbols.empty() && symbolsText(word.symbols, 0, word.symbols.size()) == word.text;
-    word.text = text::fromCodePoints(cps);
-    if (!symbolsHoldText) return;
-    std::size_t from = 0;
-    for (auto& s : word.symbols) {
-        auto sc = text::codePoints(s.text);
-        if (at < from + sc.size()) {
-            sc[at - from] = c;
-            s.text = text::fromCodePoints(sc);
-            return;
-        }
-        from += sc.size();
-    }
-}
-
 } // namespace arabicSplitWords
 
 void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, double glyphHeight,
@@ -110,8 +90,8 @@ void ArabicSplitWords::join(std::vector<RecognizedWord>& label, const std::vecto
         if (!marked && (!gray || glyphs.empty() || *inkGap > 0 || isWord(lettersA + lettersB))) continue;
         RecognizedWord a = label[first];
         if (marked) {
-            setCodePointOf(a, ra->first, marked->front());
-            setCodePointOf(a, ra->second - 1, marked->back());
+            a.setCodePoint(ra->first, marked->front());
+            a.setCodePoint(ra->second - 1, marked->back());
         }
         RecognizedWord joined = a;
         joined.symbols.insert(joined.symbols.end(), b.symbols.begin(), b.symbols.end());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/Text.h"
+
 namespace kelvora {
 
 void RecognizedWord::cutStretchedSymbol() {
@@ -18,6 +20,25 @@ void RecognizedWord::cutStretchedSymbol() {
         s.box.x = after ? rest.right() : rest.x - width;
         s.box.width = width;
         box = rest.united(s.box);
+    }
+}
+
+void RecognizedWord::setCodePoint(std::size_t at, char32_t c) {
+    auto cps = text::codePoints(text);
+    if (at >= cps.size() || cps[at] == c) return;
+    cps[at] = c;
+    const bool symbolsHoldText = !symbols.empty() && symbolsText(symbols, 0, symbols.size()) == text;
+    text = text::fromCodePoints(cps);
+    if (!symbolsHoldText) return;
+    std::size_t from = 0;
+    for (auto& s : symbols) {
+        auto sc = text::codePoints(s.text);
+        if (at < from + sc.size()) {
+            sc[at - from] = c;
+            s.text = text::fromCodePoints(sc);
+            return;
+        }
+        from += sc.size();
     }
 }
 

@@ -40,6 +40,9 @@ struct RecognizedWord {
         text.clear();
         for (const auto& s : symbols) text += s.text;
     }
+    // Code point `at` of the text becomes `c`, in the symbol that holds it where the symbols
+    // hold the text; a symbol's index alone would miss where they do not.
+    void setCodePoint(std::size_t at, char32_t c);
     void fitToSymbols() {
         rejoinText();
         box = {};
