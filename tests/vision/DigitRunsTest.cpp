@@ -756,6 +756,9 @@ TEST(DigitRunsTest, TakesTheFourOpeningANumberReadAsAnEightOnItsWordsInk) {
     };
     RecognizedWord unfound = found(false);
     unfound.inkLeft = unfound.inkRight = 0;
+    // A stage before may have set a text its symbols do not hold.
+    RecognizedWord textPastSymbols = found(false);
+    textPastSymbols.text += "%";
     const std::vector<MendCase> cases = {
         {"four opening a number", drawn({four(10), bar(30)}), {found(false)}, {"41"}},
         {"after the space before the word", drawn({four(10), bar(30)}), {found(true)}, {" 41"}},
@@ -763,6 +766,7 @@ TEST(DigitRunsTest, TakesTheFourOpeningANumberReadAsAnEightOnItsWordsInk) {
         // The word's ink found a glyph off: its first glyph the zero of "80%", the sign next.
         {"ink a glyph off the symbols stays", drawn({four(10), percentApart(30)}), {found(false)}, {"81"}},
         {"no ink found", drawn({four(10), bar(30)}), {unfound}, {"81"}},
+        {"a word left as read keeps its text", drawn({eight(10), bar(30)}), {textPastSymbols}, {"81%"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mendFoursOnWordInk);
 }

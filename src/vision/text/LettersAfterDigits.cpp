@@ -291,6 +291,8 @@ void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, 
                  f + 1 < n && w.symbols[f].text == "8" && DigitRuns::isDigit(w.symbols[f + 1].text) &&
                  fourAt(w.inkLeft, w.inkRight, w.box, false) && fourAt(w.inkLeft, w.inkRight, w.box, false, DigitRuns::kInkShares[1]))
             w.symbols[f].text = "4";
+        else
+            continue;
         w.rejoinText();
     }
 }
