@@ -30,11 +30,11 @@ TEST(ArabicFinalLamTest, TakesALamForAFinalAlifWithABowlUnderTheLine) {
                           Case{lamWord, alifReading, "noto-naskh-arabic", 400, {lamWord, alifReading}, alifReading},
                           Case{qaba, qaba, "noto-naskh-arabic", 400, {qabl}, qaba}, Case{qaba, qaba, "noto-sans-arabic", 700, {qabl}, qaba}}) {
         SCOPED_TRACE(text::fromCodePoints(c.drawn) + " in " + c.face + " " + std::to_string(c.weight));
-        const auto d = testing::drawnArabicLabel("final-lam", text::fromCodePoints(c.drawn), c.face, 44, c.weight);
-        ASSERT_TRUE(d.gray);
-        std::vector<RecognizedWord> label{testing::evenlyBoxedReading(d, c.read)};
-        ArabicFinalLam::mend(label, d.gray.get(), [&](const std::string& w) { return c.known.count(text::codePoints(w)) > 0; });
-        EXPECT_EQ(label[0].text, text::fromCodePoints(c.expected));
+        EXPECT_EQ(testing::mendedArabicReading("final-lam", c.drawn, c.read, c.face, 44, c.weight, c.known,
+                                               [](auto& label, const auto& d, const auto& isWord) {
+                                                   ArabicFinalLam::mend(label, d.gray.get(), isWord);
+                                               }),
+                  text::fromCodePoints(c.expected));
     }
 }
 

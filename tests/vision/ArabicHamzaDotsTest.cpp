@@ -17,11 +17,10 @@ const std::u32string zainWord = U"\u0627\u0644\u0645\u0632\u064A\u062F", hamzaWo
 // The drawn word read "المؤيد", the letters' boxes sharing the word's width evenly from the
 // right, then mended with a dictionary that knows `known`.
 std::string mendedReading(const std::u32string& drawn, const char* face, int size, int weight, const std::set<std::u32string>& known) {
-    const auto d = testing::drawnArabicLabel("hamza-dots", text::fromCodePoints(drawn), face, size, weight);
-    if (!d.gray) return "not drawn";
-    std::vector<RecognizedWord> label{testing::evenlyBoxedReading(d, hamzaWord)};
-    ArabicHamzaDots::mend(label, d.gray.get(), [&](const std::string& w) { return known.count(text::codePoints(w)) > 0; });
-    return label[0].text;
+    return testing::mendedArabicReading("hamza-dots", drawn, hamzaWord, face, size, weight, known,
+                                        [](auto& label, const auto& d, const auto& isWord) {
+                                            ArabicHamzaDots::mend(label, d.gray.get(), isWord);
+                                        });
 }
 
 // "المزيد" in heavy or large type read "المؤيد": the zain's dot is solid and round, and the

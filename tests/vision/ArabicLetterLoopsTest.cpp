@@ -36,11 +36,11 @@ TEST(ArabicLetterLoopsTest, TakesAToothLetterForALoopedOneWhoseCounterIsNotInThe
                           Case{tabat, qabat, "noto-kufi-arabic", 700, {tabat, qabat}, tabat},
                           Case{qabat, qabat, "noto-sans-arabic", 700, {tabat, qabat}, qabat}}) {
         SCOPED_TRACE(text::fromCodePoints(c.drawn) + " in " + c.face + " " + std::to_string(c.weight));
-        const auto d = testing::drawnArabicLabel("letter-loops", text::fromCodePoints(c.drawn), c.face, 44, c.weight);
-        ASSERT_TRUE(d.gray);
-        std::vector<RecognizedWord> label{testing::evenlyBoxedReading(d, c.read)};
-        ArabicLetterLoops::mend(label, d.gray.get(), [&](const std::string& w) { return c.known.count(text::codePoints(w)) > 0; });
-        EXPECT_EQ(label[0].text, text::fromCodePoints(c.expected));
+        EXPECT_EQ(testing::mendedArabicReading("letter-loops", c.drawn, c.read, c.face, 44, c.weight, c.known,
+                                               [](auto& label, const auto& d, const auto& isWord) {
+                                                   ArabicLetterLoops::mend(label, d.gray.get(), isWord);
+                                               }),
+                  text::fromCodePoints(c.expected));
     }
 }
 

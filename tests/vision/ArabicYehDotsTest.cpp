@@ -36,12 +36,11 @@ TEST(ArabicYehDotsTest, TakesBackAYehRunIntoTheLetterBefore) {
                           Case{saatin, saat, "noto-naskh-arabic", 60, 400, known, saat},
                           Case{jarin, jar, "noto-naskh-arabic", 60, 400, known, jar}}) {
         SCOPED_TRACE(text::fromCodePoints(c.drawn) + " in " + c.face + " " + std::to_string(c.size));
-        const auto d = testing::drawnArabicLabel("final-yeh", text::fromCodePoints(c.drawn), c.face, c.size, c.weight);
-        ASSERT_TRUE(d.gray);
-        std::vector<RecognizedWord> label{testing::evenlyBoxedReading(d, c.read)};
-        ArabicYehDots::restoreFinal(label, 0.6 * d.box.height, d.gray.get(),
-                                [&](const std::string& w) { return c.known.count(text::codePoints(w)) > 0; });
-        EXPECT_EQ(label[0].text, text::fromCodePoints(c.expected));
+        EXPECT_EQ(testing::mendedArabicReading("final-yeh", c.drawn, c.read, c.face, c.size, c.weight, c.known,
+                                               [](auto& label, const auto& d, const auto& isWord) {
+                                                   ArabicYehDots::restoreFinal(label, 0.6 * d.box.height, d.gray.get(), isWord);
+                                               }),
+                  text::fromCodePoints(c.expected));
     }
 }
 
@@ -59,12 +58,11 @@ TEST(ArabicYehDotsTest, TakesBackAnInitialYehLeftOut) {
     for (const auto& c : {Case{yunyu, 20, {yunyu}, yunyu}, Case{yunyu, 28, {yunyu}, yunyu}, Case{wunyu, 20, {yunyu}, wunyu},
                           Case{yunyu, 20, {yunyu, wunyu}, wunyu}}) {
         SCOPED_TRACE(text::fromCodePoints(c.drawn) + " at " + std::to_string(c.size));
-        const auto d = testing::drawnArabicLabel("initial-yeh", text::fromCodePoints(c.drawn), "noto-kufi-arabic", c.size, 400);
-        ASSERT_TRUE(d.gray);
-        std::vector<RecognizedWord> label{testing::evenlyBoxedReading(d, wunyu)};
-        ArabicYehDots::restoreInitial(label, 0.6 * d.box.height, d.gray.get(),
-                                      [&](const std::string& w) { return c.known.count(text::codePoints(w)) > 0; });
-        EXPECT_EQ(label[0].text, text::fromCodePoints(c.expected));
+        EXPECT_EQ(testing::mendedArabicReading("initial-yeh", c.drawn, wunyu, "noto-kufi-arabic", c.size, 400, c.known,
+                                               [](auto& label, const auto& d, const auto& isWord) {
+                                                   ArabicYehDots::restoreInitial(label, 0.6 * d.box.height, d.gray.get(), isWord);
+                                               }),
+                  text::fromCodePoints(c.expected));
     }
 }
 

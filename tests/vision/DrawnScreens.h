@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,19 @@ inline RecognizedWord evenlyBoxedReading(const DrawnLabel& d, const std::u32stri
         symbols.push_back({text::fromCodePoints(read.substr(static_cast<std::size_t>(i), 1)), {left, d.box.y, right - left, d.box.height}});
     }
     return engineWord(symbols);
+}
+
+// `drawn` drawn as one Arabic label, read as `read` (boxed as above) and mended by
+// `mend(label, drawnLabel, isWord)` with a dictionary that knows `known` alone: the word's text
+// then, or "not drawn".
+template <typename Mend>
+std::string mendedArabicReading(const std::string& name, const std::u32string& drawn, const std::u32string& read, const char* face,
+                                int size, int weight, const std::set<std::u32string>& known, Mend mend) {
+    const auto d = drawnArabicLabel(name, text::fromCodePoints(drawn), face, size, weight);
+    if (!d.gray) return "not drawn";
+    std::vector<RecognizedWord> label{evenlyBoxedReading(d, read)};
+    mend(label, d, [&](const std::string& w) { return known.count(text::codePoints(w)) > 0; });
+    return label[0].text;
 }
 
 // The connected pieces of a drawn label's ink, and of ink within half its height of it, left to
