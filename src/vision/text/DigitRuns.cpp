@@ -759,15 +759,17 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
     // The bar may stand partly out of the box.
     box.x -= box.height / 2, box.width += box.height / 2;
     // An equals sign read on one bar ("=3 °C"): an equals sign draws two, and a bold face's
-    // minus is a thick bar. A digit read on it ("24,75 €") has no ink so flat of its own.
+    // minus is a thick bar, up to near a third of the figures' height in heavy type. A digit
+    // read on it ("24,75 €") has no ink so flat of its own.
     if (w.symbols.size() >= 2 && (w.symbols[0].text == "=" || isDigit(w.symbols[0].text)) && isDigit(w.symbols[1].text)) {
+        const double thickness = w.symbols[0].text == "=" ? 0.3 : 0.25;
         const auto ink = cells(gray, box);
         const double middle = w.symbols[0].box.centerX();
         for (std::size_t c = 0; c + 1 < ink.size(); ++c) {
             if (middle < ink[c].box.x || middle >= ink[c].box.right()) continue;
             // A digit's box stretched from the bar over the digit after it is that digit's.
             if (w.symbols[0].text != "=" && w.symbols[0].box.right() >= ink[c + 1].box.centerX()) break;
-            if (const std::string sign = minusSignOf(ink[c], ink[c + 1].box, 0.25); !sign.empty()) {
+            if (const std::string sign = minusSignOf(ink[c], ink[c + 1].box, thickness); !sign.empty()) {
                 w.symbols[0].text = sign;
                 w.rejoinText();
             }

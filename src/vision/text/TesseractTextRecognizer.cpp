@@ -3290,6 +3290,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             else if (auto rest = readGlyphsFrom(pass, gray, r.region, 1, profile)) figure = std::move(*rest);
             if (LoneSignedFigures::join(figure, sign, r.region.glyphs.front())) r.words = std::move(figure);
         }
+    if (r.crop && !r.words.empty()) DegreeFigures::closeWithRing(r.words, r.region, gray);
     if (r.crop && r.words.empty())
         r.words = DegreeFigures::read(r.region, gray, [&](const TextRegion& part, bool figuresOnly) {
             std::optional<EngineSetting> digits;
