@@ -190,6 +190,7 @@
 #include "vision/text/LatinUnits.h"
 #include "vision/text/LetteredAmounts.h"
 #include "vision/text/LettersAfterDigits.h"
+#include "vision/text/LineBandInk.h"
 #include "vision/text/LetterBowls.h"
 #include "vision/text/LeftOutDashes.h"
 #include "vision/text/LetterCase.h"
@@ -659,29 +660,34 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     if (profile.wholeBand) {
         inkAreas = {PixelRect{region.box.x, region.box.y - above, region.box.width, region.box.height + above + below}};
     }
-    for (const auto& g : inkAreas) {
-        const PixelRect grown = PixelRect{g.x - 2, g.y - 2, g.width + 4, g.height + 4}.intersected(rect);
-        for (int y = grown.y; y < grown.bottom(); ++y)
-            for (int x = grown.x; x < grown.right(); ++x)
-                inside[static_cast<std::size_t>((y - rect.y) * rect.width + (x - rect.x))] = 1;
-    }
+    const auto mark = [&](const std::vector<PixelRect>& areas, std::uint8_t bit) {
+        for (const auto& g : areas) {
+            const PixelRect grown = PixelRect{g.x - 2, g.y - 2, g.width + 4, g.height + 4}.intersected(rect);
+            for (int y = grown.y; y < grown.bottom(); ++y)
+                for (int x = grown.x; x < grown.right(); ++x)
+                    inside[static_cast<std::size_t>((y - rect.y) * rect.width + (x - rect.x))] |= bit;
+        }
+    };
+    mark(inkAreas, 1);
+    if (profile.wholeBand) mark(region.glyphs, 2);
     std::vector<std::uint8_t> px(static_cast<std::size_t>(rect.area()));
     const l_uint32* data = pixGetData(gray);
     const int wpl = pixGetWpl(gray);
-    std::array<long, 256> outHist{}, inHist{};
+    std::array<long, 256> outHist{}, inHist{}, glyphHist{};
     for (int y = 0; y < rect.height; ++y) {
         const l_uint32* line = data + static_cast<std::ptrdiff_t>(rect.y + y) * wpl;
         for (int x = 0; x < rect.width; ++x) {
             const auto v = static_cast<std::uint8_t>(GET_DATA_BYTE(line, rect.x + x));
             const std::size_t k = static_cast<std::size_t>(y * rect.width + x);
             px[k] = v;
-            ++(inside[k] ? inHist : outHist)[v];
+            ++(inside[k] & 1 ? inHist : outHist)[v];
+            if (inside[k] & 2) ++glyphHist[v];
         }
     }
     int bg = histogramPercentile(outHist, 0.5);
     if (bg < 0) bg = histogramPercentile(inHist, 0.5);
-    const bool darkText = darkInkOn(inHist, bg);
-    const int fg = histogramPercentile(inHist, darkText ? 0.02 : 0.98);
+    const LineBandInk::Ink ink = LineBandInk::of(inHist, glyphHist, bg);
+    const int fg = ink.grey;
     if (fg < 0 || std::abs(bg - fg) < 16) return std::nullopt;
 
     // Stretch between ink (black) and background (white); outside the glyphs plain white.
@@ -695,7 +701,7 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
         for (int x = 0; x < rect.width; ++x) {
             const std::size_t k = static_cast<std::size_t>(y * rect.width + x);
             int v = 255;
-            if (inside[k]) v = static_cast<int>(std::lround(255.0 * (px[k] - fg) / span));
+            if (inside[k] & 1) v = static_cast<int>(std::lround(255.0 * (px[k] - fg) / span));
             SET_DATA_BYTE(line, x, std::clamp(v, 0, 255));
         }
     }
