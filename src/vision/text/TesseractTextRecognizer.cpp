@@ -266,6 +266,7 @@
 #include "vision/text/ThaiToneInk.h"
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
+#include "vision/text/ThaiUnreadMarks.h"
 #include "vision/text/UnitStops.h"
 #include "vision/text/WonSignInk.h"
 #include "vision/text/WordsReadJoined.h"
@@ -1682,7 +1683,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
             std::any_of(words.begin(), words.end(), [](const Word& w) { return DigitRuns::hasDigit(w.text); }))
             return false;
         return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
-               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8;
+               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8 ||
+               (profile.thaiWords && ThaiUnreadMarks::inkShowsMore(words, gray));
     };
     std::vector<Word> words = read(crop);
     if (profile.spacedMarkedWords && ArabicWords::mayBeMisreadArabic(words))
@@ -1704,8 +1706,11 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     const bool unread = !nothing && profile.spacedMarkedWords && ArabicUnreadInk::mostlyUnread(words, region.glyphs);
     const std::array<std::pair<double, bool>, 4> heights = {
         {{height > 34 ? 28.0 : 44.0, true}, {20.0, nothing || unread}, {17.0, nothing}, {56.0, smallThai}}};
+    // A Thai line whose ink still shows marks its reading leaves out reads them as small type
+    // (bold display type does at 20 px where it does not at 28).
+    const auto marksUnread = [&] { return profile.thaiWords && ThaiUnreadMarks::inkShowsMore(words, gray); };
     for (const auto& [glyphHeight, wanted] : heights) {
-        if (!wanted) continue;
+        if (!wanted && !(glyphHeight == 20.0 && marksUnread())) continue;
         const bool forUnreadInk = unread && glyphHeight == 20.0;
         const auto again = prepareAtHeight(gray, region, profile, glyphHeight);
         if (!again) continue;
