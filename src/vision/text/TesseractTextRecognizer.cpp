@@ -2847,9 +2847,7 @@ void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, cons
 // Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
 // barred; such a word takes the Thai words read over it where they are surer, or sure enough
 // where the ink cannot be those Latin letters.
-void rereadLatinAsThai(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, const ScriptProfile& profile,
-                       std::vector<Word>& words) {
-    const int glyphHeight = region.glyphHeight;
+void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vector<Word>& words) {
     // A Thai abbreviation's letters before its dot ("อ." as "a."): lower-case Latin, however sure.
     auto abbreviation = [](const Word& w) {
         return w.text.size() >= 2 && w.text.back() == '.' &&
@@ -2890,12 +2888,6 @@ void rereadLatinAsThai(Pass& pass, Pix* gray, const TextRegion& region, const Cr
         const EngineSetting setting(pass.api, "tessedit_char_blacklist", figures ? latinLettersAndDigits : latinLetters);
         if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
             barred = dropJunk(MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement)), 0.5f);
-        // Bold display type that reads without the marks its ink shows reads them as small type.
-        if (!barred.empty() && ThaiUnreadMarks::inkShowsMore(barred, gray))
-            if (const auto small = prepareAtHeight(gray, region, profile, 20.0); small && pass.recognize(small->pix.get(), tesseract::PSM_SINGLE_LINE)) {
-                auto again = dropJunk(MarkedScriptWords::withMarksAttached(readWords(pass.api, small->placement)), 0.5f);
-                if (MarkedScriptWords::anyMarkedLetter(again) && !ThaiUnreadMarks::inkShowsMore(again, gray)) barred = std::move(again);
-            }
     }
     auto thaiOnly = [](const Word& w) {
         return std::none_of(w.text.begin(), w.text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
@@ -3370,7 +3362,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                        ? MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement))
                        : std::vector<Word>{};
         });
-    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, gray, r.region, *r.crop, profile, r.words);
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiLatinWords::readInto(r.words, [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
