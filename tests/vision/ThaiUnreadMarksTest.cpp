@@ -47,10 +47,31 @@ TEST(ThaiUnreadMarksTest, TellsALineWhoseInkHoldsMarksItsReadingLeavesOut) {
     }
 }
 
+// A reading at another size is kept only where the ink bears it out: a letter for each piece on
+// the line, and every mark over and under them.
+TEST(ThaiUnreadMarksTest, TellsAReadingTheInkBearsOut) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"every mark read", {wo + saraI, tho, yo + saraU}, true},
+        {"a mark left out", {wo, tho, yo + saraU}, false},
+        {"a letter left out", {wo + saraI, yo + saraU}, false},
+    };
+    const std::vector<PixelRect> letters{first, second, third}, marks{first, second, third, overFirst, underThird};
+    for (const auto& c : cases)
+        EXPECT_EQ(ThaiUnreadMarks::readsAllInk({testing::cellWord(c.read)}, marks, letters), c.expected) << c.name;
+    // The marks over Thai letters read as Latin ones are not read.
+    EXPECT_FALSE(ThaiUnreadMarks::readsAllInk({testing::cellWord({"a", "a"}), testing::cellWord({yo + saraU}, 54)}, marks, letters));
+}
+
 TEST(ThaiUnreadMarksTest, FindsTheMarksInTheScreenshot) {
     const PixPtr gray = testing::inkBlocks(120, 110, {first, second, third, overFirst, underThird});
     EXPECT_TRUE(ThaiUnreadMarks::inkShowsMore({testing::cellWord({wo, tho, yo})}, gray.get()));
     EXPECT_FALSE(ThaiUnreadMarks::inkShowsMore({testing::cellWord({wo + saraI, tho, yo + saraU})}, gray.get()));
+    EXPECT_TRUE(ThaiUnreadMarks::readsAllInk({testing::cellWord({wo + saraI, tho, yo + saraU})}, gray.get()));
     // Marks over a Latin word are its own (an i's dot).
     EXPECT_FALSE(ThaiUnreadMarks::inkShowsMore({testing::cellWord({"n", "n", "n"})}, gray.get()));
 }

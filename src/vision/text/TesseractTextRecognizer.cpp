@@ -1676,7 +1676,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     };
     // The engine now and then drops a whole word of a line it reads surely otherwise.
     auto covered = [&](const std::vector<Word>& words) { return ScriptReading::coverage(words, region.glyphs); };
-    auto doubtful = [&](const std::vector<Word>& words) {
+    auto doubtful = [&](const std::vector<Word>& words, bool byInk = true) {
         if (words.empty()) return true;
         // Amounts are left as read: their figures come from the digit reading.
         if (!MarkedScriptWords::anyMarkedLetter(words) ||
@@ -1684,7 +1684,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
             return false;
         return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
                (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8 ||
-               (profile.thaiWords && ThaiUnreadMarks::inkShowsMore(words, gray));
+               (byInk && profile.thaiWords && ThaiUnreadMarks::inkShowsMore(words, gray));
     };
     std::vector<Word> words = read(crop);
     if (profile.spacedMarkedWords && ArabicWords::mayBeMisreadArabic(words))
@@ -1695,6 +1695,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         ArabicHeavyWords::readThinned(words, crop.pix.get(), glyphHeightIn(region, crop), isWord,
                                       covered, [&](PixPtr thin) { return read(Crop{std::move(thin), crop.placement, false}); });
     if (!doubtful(words)) return words;
+    // A line doubted only for marks its ink shows takes only a reading the ink bears out.
+    const bool marksDoubted = !doubtful(words, false);
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
     const double height = glyphHeightIn(region, crop);
@@ -1712,6 +1714,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     for (const auto& [glyphHeight, wanted] : heights) {
         if (!wanted && !(glyphHeight == 20.0 && marksUnread())) continue;
         const bool forUnreadInk = unread && glyphHeight == 20.0;
+        const bool forUnreadMarks = !wanted || marksDoubted;
         const auto again = prepareAtHeight(gray, region, profile, glyphHeight);
         if (!again) continue;
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
@@ -1721,7 +1724,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         // A Thai screen's line of Latin letters and figures alone ("4G LTE") that read unsure as
         // nothing, read the same and surely at another height.
         const bool latinConfirmed = nothing && profile.thaiWords && MarkedScriptWords::confirms(reading, unsure);
-        if (((score > best && !forUnreadInk) || inkRead) && (MarkedScriptWords::anyMarkedLetter(reading) || latinConfirmed)) {
+        if (((score > best && !forUnreadInk) || inkRead) && (MarkedScriptWords::anyMarkedLetter(reading) || latinConfirmed) &&
+            (!forUnreadMarks || ThaiUnreadMarks::readsAllInk(reading, gray))) {
             if (profile.spacedMarkedWords && covered(reading) + 0.25 < covered(words))
                 ArabicDroppedWords::keep(dropped, words, reading);
             words = std::move(reading), best = std::max(best, score);
