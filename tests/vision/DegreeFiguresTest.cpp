@@ -105,6 +105,68 @@ TEST(DegreeFiguresTest, ReadsTheFiguresAloneAndTheRingAfterThem) {
     }
 }
 
+// `caption` drawn light on a dark key from (4, 4) to (116, 66), or dark on the light ground.
+PixPtr drawn(const Marks& caption, bool onKey) {
+    const PixelRect key{4, 4, 112, 62};
+    PixPtr pix = testing::inkBlocks(120, 70, onKey ? Marks{key} : caption);
+    if (onKey)
+        for (const auto& m : caption)
+            for (int y = m.y; y < m.bottom(); ++y)
+                for (int x = m.x; x < m.right(); ++x) pixSetPixel(pix.get(), x, y, 235);
+    return pix;
+}
+
+TEST(DegreeFiguresTest, ClosesFiguresReadWithoutTheRingTheInkShows) {
+    struct Case {
+        const char* name;
+        Marks caption;
+        bool onKey;
+        std::string read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a figure on a key", joined({eight(30), ring(50, top)}), true, "8", "8\u00B0"},
+        {"two figures on a key", joined({eight(30), eight(50), ring(70, top)}), true, "88", "88\u00B0"},
+        {"a figure on the plain ground", joined({eight(30), ring(50, top)}), false, "8", "8\u00B0"},
+        {"fewer figures read than drawn", joined({eight(30), eight(50), ring(70, top)}), true, "8", "8"},
+        {"no ring on the key", eight(30), true, "8", "8"},
+        {"a ring on the baseline", joined({eight(30), ring(50, top + 18)}), true, "8", "8"},
+        {"a letter read", joined({eight(30), ring(50, top)}), true, "B", "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = drawn(c.caption, c.onKey);
+        TextRegion region;
+        for (const auto& m : c.caption) region.box = region.box.united(m);
+        // The detector takes a key left whole for one glyph.
+        if (c.onKey) region.box = {4, 4, 112, 62};
+        region.glyphs = {region.box};
+        region.glyphHeight = c.onKey ? 62 : tall;
+        std::vector<RecognizedWord> words = {readAs(c.read, 0.9f, region.box)};
+        EXPECT_EQ(DegreeFigures::closeWithRing(words, region, pix.get()), c.expected != c.read);
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_EQ(words[0].text, c.expected);
+    }
+}
+
+TEST(DegreeFiguresTest, ReadsTheFiguresOfAKeysCaptionAlone) {
+    const PixPtr pix = drawn(joined({eight(30), ring(50, top)}), true);
+    TextRegion region;
+    region.box = {4, 4, 112, 62};
+    region.glyphs = {region.box};
+    region.glyphHeight = 62;
+    std::vector<PixelRect> asked;
+    const auto words = DegreeFigures::read(region, pix.get(), [&](const TextRegion& part, bool) {
+        asked.push_back(part.box);
+        return std::vector<RecognizedWord>{readAs("8", 0.9f, part.box)};
+    });
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, "8\u00B0");
+    // The figure inside the key, not the key.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (PixelRect{30, top, wide, tall}));
+}
+
 TEST(DegreeFiguresTest, AsksNothingWithoutAScreenshot) {
     TextRegion region;
     region.box = {10, top, 32, tall};

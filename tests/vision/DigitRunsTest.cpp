@@ -60,6 +60,15 @@ Marks percentApart(int x) {
     return m;
 }
 
+// The same in a light serif face whose upper ring stands apart from the slash, which holds the
+// lower ring.
+Marks percentRingApart(int x) {
+    Marks m = ring(x, top, 10, 10);
+    add(m, ring(x + 12, top + 20, 10, 10));
+    m.push_back({x + 9, top + 12, 5, tall - 12});
+    return m;
+}
+
 // The sign with rings too thin to close at small size: a blob high on the left and one low on
 // the right of a slash stepping up to the right.
 Marks percentThin(int x) {
@@ -218,6 +227,15 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"counters in one piece of ink stay digits", drawn({bar(10), percent(30)}),
          {word({{"1", 12}, {"9", 36}, {"6", 46}})}, {"196"}},
         {"a zero stays", drawn({bar(10), zero(30)}), {word({{"1", 12}, {"0", 38}})}, {"10"}},
+        // Greek and Cyrillic lines take the counters for their round letters, a ring and the slash for a 3 or a 7.
+        {"read as a digit and a Greek rho", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"0", 34}, {"\u03C1", 46}})}, {"1%"}},
+        {"read as a 3 and a 6", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"3", 34}, {"6", 46}})}, {"1%"}},
+        {"read as a 7 and a zero", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"7", 36}, {"0", 46}})}, {"1%"}},
+        {"a 7 of its own ink stays", drawn({bar(10), zero(30), bar(55)}), {word({{"1", 12}, {"0", 38}, {"7", 57}})}, {"107"}},
+        {"the upper ring apart from the slash", drawn({eight(10), zero(30), percentRingApart(55)}),
+         {word({{"8", 18}, {"0", 38}, {"9", 60}, {"0", 72}})}, {"80%"}},
+        {"a ring high before a zero is no sign", drawn({bar(10), ring(30, top, 10, 10), zero(40)}),
+         {word({{"1", 12}, {"0", 35}, {"0", 48}})}, {"100"}},
         {"an eight is no sign", drawn({bar(10), eight(30)}), {word({{"1", 12}, {"6", 38}})}, {"16"}},
         {"no digit before the counters", drawn({percentApart(30)}), {word({{"9", 36}, {"6", 46}})}, {"96"}},
         // The sign read, and its upper counter read again as a digit before it.
@@ -354,6 +372,10 @@ TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeAnAmount) {
          {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"\u221200"}},
         {"a bold face's thick bar read as an equals sign", drawn({{{22, top + 12, 20, 7}}, zero(45), zero(65)}),
          {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"\u221200"}},
+        {"a heavy face's bar near a third of the figures' height", drawn({{{18, top + 11, 24, 8}}, zero(45), zero(65)}),
+         {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"\u221200"}},
+        {"a block a third of their height stays", drawn({{{18, top + 10, 26, 10}}, zero(47), zero(67)}),
+         {word({{"=", 32}, {"0", 55}, {"0", 75}})}, {"=00"}},
         {"an equals sign's two bars stay", drawn({{{22, top + 9, 20, 4}, {22, top + 17, 20, 4}}, zero(45), zero(65)}),
          {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"=00"}},
         {"an equals sign before a letter stays", drawn({{{22, top + 13, 20, 4}}, bar(50)}), {word({{"=", 32}, {"l", 52}})}, {"=l"}},

@@ -155,6 +155,47 @@ TEST(TextRegionDetectorTest, SolidStemOfTheLinesHeightIsAGlyphAndASolidSquareIsN
     }
 }
 
+// A heavy "х" of text size fills its middle where its strokes cross. Opening a word after a dash
+// or another word ("— хватит") it is tight against the next letter only: a glyph on Greek and
+// Cyrillic lines. Opening the line, or a word space off the letters, it is an icon.
+TEST(TextRegionDetectorTest, AHeavyLetterOpeningAWordWithinTheLineIsAGlyphOnGreekAndCyrillicLines) {
+    const PixelRect solid{64, 40, 26, 28};
+    const std::vector<PixelRect> dash{{20, 52, 30, 5}};
+    const std::vector<PixelRect> word = letterAt(26, 40, 28, 12);
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> before;  // the line's ink before the mark
+        int lettersAt;                  // where the letters after it start
+        bool alphabet;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"after a dash", dash, 94, true, true},
+        {"after a word", word, 94, true, true},
+        {"after a dash, not a Greek or Cyrillic line", dash, 94, false, false},
+        {"opening the line", {}, 94, true, false},
+        {"a word space off the letters", dash, 108, true, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink = c.before;
+        ink.push_back(solid);
+        for (int x : {c.lettersAt, c.lettersAt + 26}) {
+            const auto letter = letterAt(x, 40, 28, 12);
+            ink.insert(ink.end(), letter.begin(), letter.end());
+        }
+        const auto gray = testing::inkBlocks(200, 110, ink);
+        TextRegionDetector::Options options;
+        options.openingCrossedLetters = c.alphabet;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        bool held = false;
+        for (const auto& r : regions)
+            held = held || std::any_of(r.glyphs.begin(), r.glyphs.end(), [&](const PixelRect& g) {
+                       return g.x <= solid.x + 1 && g.right() >= solid.right() - 1 && g.height >= solid.height - 2;
+                   });
+        EXPECT_EQ(held, c.kept) << c.name;
+    }
+}
+
 // A final nun of heavy type ("כן") is a solid bar ending its word on the left, its top level with
 // the kaf's and its foot under the line: a glyph on Hebrew lines. A bar that stands before the
 // letter or hangs from lower down is no such stem, nor is such a bar on another script's line.

@@ -22,11 +22,17 @@ public:
     // With `temperatures`, a whole temperature is read so too ("−3 °C", which the Greek and
     // Cyrillic models read as nothing): a minus bar before the figures and the letter C after
     // the ring, which stands a word space off the figures or not as the ink sets it; its
-    // figures are read with digits alone allowed (`figuresOnly`).
+    // figures are read with digits alone allowed (`figuresOnly`). On a filled key the caption's
+    // ink inside it is measured.
     // `gray`: the screenshot, 8 bits per pixel.
     using Reader = std::function<std::vector<RecognizedWord>(const TextRegion&, bool figuresOnly)>;
     static std::vector<RecognizedWord> read(const TextRegion& region, Pix* gray, const Reader& readAlone,
                                             bool temperatures = false);
+
+    // A short region read as figures alone (`words`) whose ink shows such a ring after them, one
+    // glyph a figure: the ring closes them. The line model drops the ring of a light caption on
+    // a filled key, whose ink is measured inside the key. Whether it closed them.
+    static bool closeWithRing(std::vector<RecognizedWord>& words, const TextRegion& region, Pix* gray);
 };
 
 } // namespace kelvora

@@ -486,8 +486,11 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
     using namespace digitRunInk;
     if (!label.empty() && gray) restoreLeftOutPercentSign(label, label.size() - 1, gray);
     // What the line model reads for a percent sign's counters.
+    // Greek and Cyrillic lines read them as their own round letters ("−150ρ"), a slash as a 7 or
+    // a ring with it as a 3.
     auto counterLike = [](const std::string& t) {
-        return t == "0" || t == "9" || t == "6" || t == "5" || t == "o" || t == "O" || t == "\u00B0";
+        return t == "0" || t == "9" || t == "6" || t == "5" || t == "3" || t == "7" || t == "o" || t == "O" || t == "\u00B0" ||
+               t == "\u03BF" || t == "\u039F" || t == "\u03C1" || t == "\u03B8" || t == "\u043E" || t == "\u041E";
     };
     // The sign read, with a counter read again before it ("250%" for "25%").
     auto signPart = [&](const std::string& t) { return counterLike(t) || t == "%"; };
@@ -526,6 +529,27 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
                 if (ink[c].box.height >= 0.8 * digitHeight && ink[c].box.width >= 0.4 * digitHeight)
                     digitWidth = digitWidth == 0 ? ink[c].box.width : std::min(digitWidth, static_cast<double>(ink[c].box.width));
             if (found = looksLikePercentSign(ink[at], digitHeight, digitWidth); found) break;
+            // A light serif face leaves the upper ring apart from the slash: a short cell high on
+            // the figures' line, touching the sign's columns, whose counters all lie low (a
+            // figure's stand mid-height).
+            if (at > before + 1) {
+                const Cell& ring = ink[at - 1];
+                const Cell& rest = ink[at];
+                const bool low = !rest.holes.empty() && std::all_of(rest.holes.begin(), rest.holes.end(), [&](const PixelRect& h) {
+                    return h.centerY() > rest.box.y + 0.6 * rest.box.height;
+                });
+                if (low && ring.box.height <= 0.7 * digitHeight && !ring.holes.empty() && ring.box.y <= rest.box.y + 0.1 * digitHeight &&
+                    ring.box.right() >= rest.box.x - 1 && ring.box.x < rest.box.x) {
+                    Cell joined{ring.box.united(rest.box), ring.pieces, ring.holes};
+                    joined.pieces.insert(joined.pieces.end(), rest.pieces.begin(), rest.pieces.end());
+                    joined.holes.insert(joined.holes.end(), rest.holes.begin(), rest.holes.end());
+                    if (found = looksLikePercentSign(joined, digitHeight, digitWidth); found) {
+                        ink.erase(ink.begin() + static_cast<std::ptrdiff_t>(at));
+                        ink[at - 1] = std::move(joined);
+                        break;
+                    }
+                }
+            }
         }
         if (!found) continue;
         const std::size_t at = ink.size() - 1 - after;
@@ -735,15 +759,17 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
     // The bar may stand partly out of the box.
     box.x -= box.height / 2, box.width += box.height / 2;
     // An equals sign read on one bar ("=3 °C"): an equals sign draws two, and a bold face's
-    // minus is a thick bar. A digit read on it ("24,75 €") has no ink so flat of its own.
+    // minus is a thick bar, up to near a third of the figures' height in heavy type. A digit
+    // read on it ("24,75 €") has no ink so flat of its own.
     if (w.symbols.size() >= 2 && (w.symbols[0].text == "=" || isDigit(w.symbols[0].text)) && isDigit(w.symbols[1].text)) {
+        const double thickness = w.symbols[0].text == "=" ? 0.3 : 0.25;
         const auto ink = cells(gray, box);
         const double middle = w.symbols[0].box.centerX();
         for (std::size_t c = 0; c + 1 < ink.size(); ++c) {
             if (middle < ink[c].box.x || middle >= ink[c].box.right()) continue;
             // A digit's box stretched from the bar over the digit after it is that digit's.
             if (w.symbols[0].text != "=" && w.symbols[0].box.right() >= ink[c + 1].box.centerX()) break;
-            if (const std::string sign = minusSignOf(ink[c], ink[c + 1].box, 0.25); !sign.empty()) {
+            if (const std::string sign = minusSignOf(ink[c], ink[c + 1].box, thickness); !sign.empty()) {
                 w.symbols[0].text = sign;
                 w.rejoinText();
             }

@@ -194,6 +194,7 @@
 #include "vision/text/LatinUnits.h"
 #include "vision/text/LetteredAmounts.h"
 #include "vision/text/LettersAfterDigits.h"
+#include "vision/text/LineBandInk.h"
 #include "vision/text/LetterBowls.h"
 #include "vision/text/LeftOutDashes.h"
 #include "vision/text/LetterCase.h"
@@ -269,6 +270,7 @@
 #include "vision/text/ThaiToneInk.h"
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
+#include "vision/text/ThaiUnreadMarks.h"
 #include "vision/text/UnitStops.h"
 #include "vision/text/WonSignInk.h"
 #include "vision/text/WordsReadJoined.h"
@@ -663,29 +665,34 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     if (profile.wholeBand) {
         inkAreas = {PixelRect{region.box.x, region.box.y - above, region.box.width, region.box.height + above + below}};
     }
-    for (const auto& g : inkAreas) {
-        const PixelRect grown = PixelRect{g.x - 2, g.y - 2, g.width + 4, g.height + 4}.intersected(rect);
-        for (int y = grown.y; y < grown.bottom(); ++y)
-            for (int x = grown.x; x < grown.right(); ++x)
-                inside[static_cast<std::size_t>((y - rect.y) * rect.width + (x - rect.x))] = 1;
-    }
+    const auto mark = [&](const std::vector<PixelRect>& areas, std::uint8_t bit) {
+        for (const auto& g : areas) {
+            const PixelRect grown = PixelRect{g.x - 2, g.y - 2, g.width + 4, g.height + 4}.intersected(rect);
+            for (int y = grown.y; y < grown.bottom(); ++y)
+                for (int x = grown.x; x < grown.right(); ++x)
+                    inside[static_cast<std::size_t>((y - rect.y) * rect.width + (x - rect.x))] |= bit;
+        }
+    };
+    mark(inkAreas, 1);
+    if (profile.wholeBand) mark(region.glyphs, 2);
     std::vector<std::uint8_t> px(static_cast<std::size_t>(rect.area()));
     const l_uint32* data = pixGetData(gray);
     const int wpl = pixGetWpl(gray);
-    std::array<long, 256> outHist{}, inHist{};
+    std::array<long, 256> outHist{}, inHist{}, glyphHist{};
     for (int y = 0; y < rect.height; ++y) {
         const l_uint32* line = data + static_cast<std::ptrdiff_t>(rect.y + y) * wpl;
         for (int x = 0; x < rect.width; ++x) {
             const auto v = static_cast<std::uint8_t>(GET_DATA_BYTE(line, rect.x + x));
             const std::size_t k = static_cast<std::size_t>(y * rect.width + x);
             px[k] = v;
-            ++(inside[k] ? inHist : outHist)[v];
+            ++(inside[k] & 1 ? inHist : outHist)[v];
+            if (inside[k] & 2) ++glyphHist[v];
         }
     }
     int bg = histogramPercentile(outHist, 0.5);
     if (bg < 0) bg = histogramPercentile(inHist, 0.5);
-    const bool darkText = darkInkOn(inHist, bg);
-    const int fg = histogramPercentile(inHist, darkText ? 0.02 : 0.98);
+    const LineBandInk::Ink ink = LineBandInk::of(inHist, glyphHist, bg);
+    const int fg = ink.grey;
     if (fg < 0 || std::abs(bg - fg) < 16) return std::nullopt;
 
     // Stretch between ink (black) and background (white); outside the glyphs plain white.
@@ -699,7 +706,7 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
         for (int x = 0; x < rect.width; ++x) {
             const std::size_t k = static_cast<std::size_t>(y * rect.width + x);
             int v = 255;
-            if (inside[k]) v = static_cast<int>(std::lround(255.0 * (px[k] - fg) / span));
+            if (inside[k] & 1) v = static_cast<int>(std::lround(255.0 * (px[k] - fg) / span));
             SET_DATA_BYTE(line, x, std::clamp(v, 0, 255));
         }
     }
@@ -1673,14 +1680,15 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     };
     // The engine now and then drops a whole word of a line it reads surely otherwise.
     auto covered = [&](const std::vector<Word>& words) { return ScriptReading::coverage(words, region.glyphs); };
-    auto doubtful = [&](const std::vector<Word>& words) {
+    auto doubtful = [&](const std::vector<Word>& words, bool byInk = true) {
         if (words.empty()) return true;
         // Amounts are left as read: their figures come from the digit reading.
         if (!MarkedScriptWords::anyMarkedLetter(words) ||
             std::any_of(words.begin(), words.end(), [](const Word& w) { return DigitRuns::hasDigit(w.text); }))
             return false;
         return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
-               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8;
+               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8 ||
+               (byInk && profile.thaiWords && ThaiUnreadMarks::inkShowsMore(words, gray));
     };
     std::vector<Word> words = read(crop);
     if (profile.spacedMarkedWords && ArabicWords::mayBeMisreadArabic(words))
@@ -1691,6 +1699,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         ArabicHeavyWords::readThinned(words, crop.pix.get(), glyphHeightIn(region, crop), isWord,
                                       covered, [&](PixPtr thin) { return read(Crop{std::move(thin), crop.placement, false}); });
     if (!doubtful(words)) return words;
+    // A line doubted only for marks its ink shows takes only a reading the ink bears out.
+    const bool marksDoubted = !doubtful(words, false);
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
     const double height = glyphHeightIn(region, crop);
@@ -1702,9 +1712,13 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     const bool unread = !nothing && profile.spacedMarkedWords && ArabicUnreadInk::mostlyUnread(words, region.glyphs);
     const std::array<std::pair<double, bool>, 4> heights = {
         {{height > 34 ? 28.0 : 44.0, true}, {20.0, nothing || unread}, {17.0, nothing}, {56.0, smallThai}}};
+    // A Thai line whose ink still shows marks its reading leaves out reads them as small type
+    // (bold display type does at 20 px where it does not at 28).
+    const auto marksUnread = [&] { return profile.thaiWords && ThaiUnreadMarks::inkShowsMore(words, gray); };
     for (const auto& [glyphHeight, wanted] : heights) {
-        if (!wanted) continue;
+        if (!wanted && !(glyphHeight == 20.0 && marksUnread())) continue;
         const bool forUnreadInk = unread && glyphHeight == 20.0;
+        const bool forUnreadMarks = !wanted || marksDoubted;
         const auto again = prepareAtHeight(gray, region, profile, glyphHeight);
         if (!again) continue;
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
@@ -1714,7 +1728,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         // A Thai screen's line of Latin letters and figures alone ("4G LTE") that read unsure as
         // nothing, read the same and surely at another height.
         const bool latinConfirmed = nothing && profile.thaiWords && MarkedScriptWords::confirms(reading, unsure);
-        if (((score > best && !forUnreadInk) || inkRead) && (MarkedScriptWords::anyMarkedLetter(reading) || latinConfirmed)) {
+        if (((score > best && !forUnreadInk) || inkRead) && (MarkedScriptWords::anyMarkedLetter(reading) || latinConfirmed) &&
+            (!forUnreadMarks || ThaiUnreadMarks::readsAllInk(reading, gray))) {
             if (profile.spacedMarkedWords && covered(reading) + 0.25 < covered(words))
                 ArabicDroppedWords::keep(dropped, words, reading);
             words = std::move(reading), best = std::max(best, score);
@@ -3290,6 +3305,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             else if (auto rest = readGlyphsFrom(pass, gray, r.region, 1, profile)) figure = std::move(*rest);
             if (LoneSignedFigures::join(figure, sign, r.region.glyphs.front())) r.words = std::move(figure);
         }
+    if (r.crop && !r.words.empty()) DegreeFigures::closeWithRing(r.words, r.region, gray);
     if (r.crop && r.words.empty())
         r.words = DegreeFigures::read(r.region, gray, [&](const TextRegion& part, bool figuresOnly) {
             std::optional<EngineSetting> digits;
@@ -3951,6 +3967,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.lowLetters = profile.thaiWords;
     options.latinLetters = lineScript == ScriptPreference::Script::latin;
     options.hebrewLetters = languages.starts_with("heb");
+    options.openingCrossedLetters = alphabet;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)

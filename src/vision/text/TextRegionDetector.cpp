@@ -894,7 +894,7 @@ bool isPlusBefore(Pix* gray, const PixelRect& d, const PixelRect& g, int thresho
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
 void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes, bool latin,
-                     bool hebrewLetters) {
+                     bool hebrewLetters, bool openingCrossed) {
     std::vector<bool> solid(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
     auto isDot = [&](std::size_t i) {
@@ -954,6 +954,22 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
             unsure[i] = unsureWide[i] = false;
         }
     }
+    // Opening a word ("хватит", "жовтня"), such a letter is tight against the next letter only, a
+    // word space after a mark of its line on the left (a dash, the last letter of a word): an
+    // icon opens its label.
+    auto opensWordInLine = [&](std::size_t i) {
+        constexpr int minHeight = 12;
+        const PixelRect& d = marks[i].box;
+        if (!openingCrossed || !wide(i) || !tightInWord(marks, i, &unsureWide, 1, minHeight)) return false;
+        return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            const PixelRect& g = m.box;
+            const int gap = d.x - g.right();
+            return &m != &marks[i] && gap >= 0 && gap <= 0.8 * d.height && g.centerY() > d.y && g.centerY() < d.bottom() &&
+                   g.height <= 1.6 * d.height;
+        });
+    };
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (solid[i] && !letter[i] && opensWordInLine(i)) letter[i] = true;
     std::vector<bool> bar(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) bar[i] = solid[i] || isSolidShape(gray, marks[i].box, threshold, true);
     auto isPlus = [&](std::size_t i) {
@@ -1328,7 +1344,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
     std::vector<PixelRect> frames;
     marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
     dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes,
-                    options_.latinLetters, options_.hebrewLetters);
+                    options_.latinLetters, options_.hebrewLetters, options_.openingCrossedLetters);
     if (options_.compoundGlyphs) marks = joinStackedParts(std::move(marks));
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 

@@ -62,6 +62,9 @@ public:
         // Hebrew: heavy type fills a final nun, a bare stem hanging from its word's top below the
         // line, and a vav and the geresh hanging from a letter's top on its left, solid.
         bool hebrewLetters = false;
+        // Greek and Cyrillic: a heavy letter opening a word after a dash or another word ("— хватит")
+        // fills its middle where its strokes cross.
+        bool openingCrossedLetters = false;
     };
 
     TextRegionDetector() = default;

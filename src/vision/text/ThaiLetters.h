@@ -19,6 +19,9 @@ inline bool isVowelAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <
 inline bool isMarkBelow(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 // The Thai digits, zero to nine.
 inline bool isDigit(char32_t c) { return c >= 0x0E50 && c <= 0x0E59; }
+// Letters whose own ink reaches under the line, in some faces as a piece apart: yo ying's and
+// tho than's tails, do chada's and to patak's feet, ru's and lu's.
+inline bool hangsBelowItself(char32_t c) { return (c >= 0x0E0D && c <= 0x0E10) || c == 0x0E24 || c == 0x0E26; }
 // A letter or its mark: the block's letters, vowels and marks, not the baht sign.
 inline bool isLetterOrMark(char32_t c) { return c >= 0x0E01 && c <= 0x0E4E && c != 0x0E3F; }
 // Whether a text holds a Thai consonant.

@@ -22,10 +22,6 @@ constexpr char32_t kLowerSaraU = 0x0E38, kLowerSaraUu = 0x0E39;
 // Sara u's hook is narrower than it is tall in every face; sara uu's tail makes it wider.
 constexpr double kWidestSaraU = 1.05;
 
-// Letters whose own ink reaches under the line, in some faces as a piece apart: yo ying's and
-// tho than's tails, do chada's and to patak's feet, ru's and lu's.
-bool hangsBelowItself(char32_t c) { return (c >= 0x0E0D && c <= 0x0E10) || c == 0x0E24 || c == 0x0E26; }
-
 // `label` with `vowel` put after the consonant at `p` (before any mark over it), boxed on its
 // ink. A symbol of one code point stays so: the vowel is a symbol of its own, as the engine gives it.
 std::vector<RecognizedWord> withLowerVowel(std::vector<RecognizedWord> label, const ThaiStackedMarks::Place& p, char32_t vowel,
@@ -95,7 +91,7 @@ void ThaiLowerVowels::tellApart(std::vector<RecognizedWord>& label, const std::v
         if (standing == 0) continue;
         const std::size_t at = letter;
         letter += static_cast<std::size_t>(standing);
-        if (!thai::isConsonant(places[i].c) || hangsBelowItself(places[i].c)) continue;
+        if (!thai::isConsonant(places[i].c) || thai::hangsBelowItself(places[i].c)) continue;
         std::optional<std::size_t> below;
         for (std::size_t j = i + 1; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
             if (places[j].c == kLowerSaraU || places[j].c == kLowerSaraUu) below = j;
@@ -144,7 +140,7 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
         if (standing == 0) continue;
         const std::size_t at = letter;
         letter += static_cast<std::size_t>(standing);
-        if (!thai::isConsonant(c) || hangsBelowItself(c) || !vowelUnder(letters[at])) continue;
+        if (!thai::isConsonant(c) || thai::hangsBelowItself(c) || !vowelUnder(letters[at])) continue;
         bool markBelowRead = false;
         std::vector<ThaiStackedMarks::Place> above;
         for (std::size_t j = i + 1; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j) {
