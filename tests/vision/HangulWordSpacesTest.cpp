@@ -133,7 +133,7 @@ TEST(HangulWordSpacesTest, GivesAFullStemToTheLeadBeforeIt) {
     };
     for (const auto& c : cases) {
         const auto gray = inkBlocks(160, 50, c.ink);
-        EXPECT_EQ(HangulWordSpaces::syllableInk(gray.get(), {20, 10, 102, 30}), c.expected) << c.name;
+        EXPECT_EQ(HangulWordSpaces::syllableInk(gray.get(), {20, 10, 102, 30}, true), c.expected) << c.name;
     }
     // The engine's box of "능" reaching over that stem no longer hides the space before "가".
     std::vector<RecognizedWord> words{

@@ -15,7 +15,7 @@
 
 namespace kelvora {
 
-std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect& box) {
+std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect& box, bool stemsToLeads) {
     std::vector<PixelRect> ink;
     // Kept to the line's height: the window's margin may hold a neighbour's ink, and a syllable
     // given such a piece would stretch its word's box.
@@ -53,7 +53,7 @@ std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect&
         // alone, low and narrow ("ㄱ" of "가"), it is that lead's vowel, however near the next
         // syllable a bold face sets its tick.
         const bool fullStem = 10 * piece.height >= 9 * full && 20 * piece.width <= 9 * full;
-        if (fullStem && leadAlone && before >= 0 && 4 * before <= full && fits) {
+        if (stemsToLeads && fullStem && leadAlone && before >= 0 && 4 * before <= full && fits) {
             syllables.back() = syllables.back().united(piece);
             leadAlone = false, stemTaken = true;
             continue;
@@ -119,7 +119,8 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!hangul) return;
     std::vector<PixelRect> ink = syllableInk(gray, box);
     if (ink.size() < 3) return;
-    ScriptReading::joinHangulWords(label, ink, true);
+    // The pitch wants each syllable whole; the words' edges below keep to the pieces as drawn.
+    ScriptReading::joinHangulWords(label, syllableInk(gray, box, true), true);
     // A figure or a code's letter and the syllable after it read as one word ("B2구역") are two
     // where the ink after the figure's keeps off by three tenths of the line's height: a
     // particle or a unit after a figure hugs it ("1일", "F열").
