@@ -70,6 +70,12 @@ TEST(HangulWordSpacesTest, TellsWordSpacesFromTheSyllablesOwnInk) {
          {engineWord({{"B", 20, 18}, {"2", 40, 16}, {"\uAD6C", 68, 28}, {"\uC5ED", 100, 28}})},
          {{20, 18}, {40, 16}, {68, 28}, {100, 28}},
          {"B2", "\uAD6C\uC5ED"}},
+        // "배터리" with each box after the first a syllable on: the ink of "터", left between
+        // "배" and the box of "터", stands at the pitch.
+        {"syllableLeftBetweenBoxes",
+         {engineWord({{"\uBC30", 20, 28}, {"\uD130", 84, 28}, {"\uB9AC", 116, 28}})},
+         {{20, 28}, {52, 28}, {84, 28}},
+         {"\uBC30\uD130\uB9AC"}},
         // "14일": a unit hugs its figure.
         {"unitAfterItsFigure",
          {engineWord({{"1", 20, 10}, {"4", 34, 16}, {"\uC77C", 54, 28}})},
@@ -106,6 +112,35 @@ TEST(HangulWordSpacesTest, KeepsEachWordsBoxToItsOwnInk) {
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[0].box.right(), 79);
     EXPECT_EQ(words[1].box.x, 92);
+}
+
+// A bold face's "ㅏ" stands as near the next syllable as its own lead ("가" of "사용 가능"):
+// a stem the line's height after a low, narrow lead is that lead's vowel.
+TEST(HangulWordSpacesTest, GivesAFullStemToTheLeadBeforeIt) {
+    using testing::inkBlocks;
+    const PixelRect full{20, 10, 28, 30}, lead{62, 14, 14, 18}, stem{78, 10, 12, 30}, next{94, 10, 28, 30};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::vector<PixelRect> expected;
+    };
+    const Case cases[] = {
+        {"stemAfterItsLead", {full, lead, stem, next}, {full, {62, 10, 28, 30}, next}},
+        // A figure as tall as the line is no lead ("1l").
+        {"stemAfterAFigure", {full, {64, 12, 12, 28}, stem, next}, {full, {64, 12, 12, 28}, stem, next}},
+        // A lead a syllable wide already holds its vowel.
+        {"stemAfterAWholeSyllable", {full, {52, 14, 22, 18}, stem, next}, {full, {52, 14, 22, 18}, stem, next}},
+    };
+    for (const auto& c : cases) {
+        const auto gray = inkBlocks(160, 50, c.ink);
+        EXPECT_EQ(HangulWordSpaces::syllableInk(gray.get(), {20, 10, 102, 30}, true), c.expected) << c.name;
+    }
+    // The engine's box of "능" reaching over that stem no longer hides the space before "가".
+    std::vector<RecognizedWord> words{
+        engineWord({{"\uC0AC", 20, 28}, {"\uC6A9", 52, 28}, {"\uAC00", 92, 14}, {"\uB2A5", 107, 41}})};
+    const auto gray = inkBlocks(200, 50, {{20, 10, 28, 30}, {52, 10, 28, 30}, {92, 14, 14, 18}, {108, 10, 12, 30}, {124, 10, 28, 30}});
+    HangulWordSpaces::mend(words, gray.get());
+    EXPECT_EQ(wordTexts(words), (std::vector<std::string>{"\uC0AC\uC6A9", "\uAC00\uB2A5"}));
 }
 
 // Without Hangul, or without ink to go by, the words stay as read.

@@ -15,7 +15,7 @@
 
 namespace kelvora {
 
-std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect& box) {
+std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect& box, bool stemsToLeads) {
     std::vector<PixelRect> ink;
     // Kept to the line's height: the window's margin may hold a neighbour's ink, and a syllable
     // given such a piece would stretch its word's box.
@@ -30,18 +30,36 @@ std::vector<PixelRect> HangulWordSpaces::syllableInk(Pix* gray, const PixelRect&
     std::vector<int> heights;
     for (const auto& piece : ink) heights.push_back(piece.height);
     const int height = upperMedian(heights);
+    // Digits and low leads outnumber full syllables on some lines: a stem is measured against
+    // the tallest quarter of the pieces.
+    std::sort(heights.begin(), heights.end());
+    const int full = heights[heights.size() * 3 / 4];
     std::vector<PixelRect> syllables;
+    bool leadAlone = false, stemTaken = false;
     for (std::size_t k = 0; k < ink.size(); ++k) {
         const PixelRect& piece = ink[k];
         const bool stroke = 3 * piece.width < height && 3 * piece.height >= 2 * height;
-        if (stroke && !syllables.empty() && syllables.back().width >= height / 2) {
-            const int before = piece.x - syllables.back().right();
+        const int before = syllables.empty() ? -1 : piece.x - syllables.back().right();
+        const bool fits = piece.right() - (syllables.empty() ? piece.x : syllables.back().x) <= 21 * full / 20;
+        if (stroke && !syllables.empty() && syllables.back().width >= height / 2 && (!stemTaken || fits)) {
             const int after = k + 1 < ink.size() ? ink[k + 1].x - piece.right() : height;
             if (before >= 0 && 2 * before <= after) {
                 syllables.back() = syllables.back().united(piece);
+                leadAlone = false;
                 continue;
             }
         }
+        // A stem as tall as the line never opens a syllable: after a lead consonant standing
+        // alone, low and narrow ("ㄱ" of "가"), it is that lead's vowel, however near the next
+        // syllable a bold face sets its tick.
+        const bool fullStem = 10 * piece.height >= 9 * full && 20 * piece.width <= 9 * full;
+        if (stemsToLeads && fullStem && leadAlone && before >= 0 && 4 * before <= full && fits) {
+            syllables.back() = syllables.back().united(piece);
+            leadAlone = false, stemTaken = true;
+            continue;
+        }
+        leadAlone = 20 * piece.width <= 13 * full && 4 * piece.height <= 3 * full && 3 * piece.height >= full;
+        stemTaken = false;
         syllables.push_back(piece);
     }
     return syllables;
@@ -101,7 +119,8 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!hangul) return;
     std::vector<PixelRect> ink = syllableInk(gray, box);
     if (ink.size() < 3) return;
-    ScriptReading::joinHangulWords(label, ink, true);
+    // The pitch wants each syllable whole; the words' edges below keep to the pieces as drawn.
+    ScriptReading::joinHangulWords(label, syllableInk(gray, box, true), true);
     // A figure or a code's letter and the syllable after it read as one word ("B2구역") are two
     // where the ink after the figure's keeps off by three tenths of the line's height: a
     // particle or a unit after a figure hugs it ("1일", "F열").

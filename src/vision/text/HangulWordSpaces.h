@@ -21,8 +21,10 @@ public:
 
     // The ink of each syllable in `box` (a Hangul line's) of `gray`, left to right, kept to the
     // box's rows: the pieces the screen draws, a vowel's upright stroke that stands apart joined
-    // to the piece before it.
-    static std::vector<PixelRect> syllableInk(Pix* gray, const PixelRect& box);
+    // to the piece before it. With `stemsToLeads`, also a stem the line's height after a low,
+    // narrow lead alone, wherever it stands: right for the pitch, while the words' edges and
+    // the mends that read a syllable's strokes keep to the pieces as drawn.
+    static std::vector<PixelRect> syllableInk(Pix* gray, const PixelRect& box, bool stemsToLeads = false);
 
     // For each word of `label` (one line), the ink of each of its symbols from `syllableInk`,
     // where the word's box holds as many syllables as it has symbols and each lies under its

@@ -667,10 +667,27 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
                    !held(mark);
         });
     };
+    // A whole syllable's ink left between them puts the boxes a syllable off: the space, if any,
+    // is before that ink.
+    auto syllableBetween = [&](const Place& a, const Place& b) -> const PixelRect* {
+        const auto found = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& mark) {
+            return mark.centerX() > a.ink.right() && mark.centerX() < b.ink.x && 3 * mark.height >= 2 * height &&
+                   mark.width >= 0.6 * pitch && !held(mark);
+        });
+        return found == glyphs.end() ? nullptr : &*found;
+    };
     auto spaced = [&](const Place& a, const Place& b) {
         const double step = centre(b) - centre(a);
         if (pitchAlone && !a.ink.empty() && !b.ink.empty()) {
             if (strokeBetween(a, b)) return false;
+            if (const PixelRect* unread = syllableBetween(a, b))
+                return unread->centerX() - centre(a) >= 1.12 * pitch && unread->x - a.ink.right() >= 0.25 * pitch;
+            // Nor where this syllable was given two syllables' whole ink (its own and the next's):
+            // its middle is off its own.
+            if (std::count_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& mark) {
+                    return a.ink.contains(mark) && mark.width >= 0.6 * pitch && 3 * mark.height >= 2 * height;
+                }) >= 2)
+                return false;
             // A step somewhat over the pitch from wide syllables ("인분" in small type) is no space
             // while their inks all but touch: a space shows in the gap.
             if (step < 1.3 * pitch && b.ink.x - a.ink.right() < 0.2 * pitch) return false;
