@@ -1238,11 +1238,12 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         return dropJunk(std::move(words), 0.5f);
     };
     // Where the line's own size read Han glyphs alone but left a glyph's cell unread, a size that
-    // reads Latin letters alone is read again with them barred: the Chinese line model takes the
-    // glyphs of some faces for Latin letters at one size and not at the next ("就寝提醒" as "aie"),
-    // and the sizes then offer nothing for the cell left out. The barred reading only tells a
-    // doubted word read alike (HanDoubtedWords); the line stays one of the sizes' own readings.
-    const bool chinese = pass.model == "chi_sim" || pass.model == "chi_tra";
+    // reads Latin letters alone is read again with them barred: the Chinese and Japanese line
+    // models take the glyphs of some faces for Latin letters at one size and not at the next
+    // ("就寝提醒" as "aie"), and the sizes then offer nothing for the cell left out. The barred
+    // reading only tells a doubted word read alike (HanDoubtedWords); the line stays one of the
+    // sizes' own readings.
+    const bool hanModel = pass.model == "chi_sim" || pass.model == "chi_tra" || pass.model == "jpn";
     bool hanLine = false;
     auto readAt = [&](double factor, std::vector<Word>* unsure) {
         std::vector<Word> read;
@@ -1260,7 +1261,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         std::vector<Word> unsure;
         auto words = readAt(factors[tried++], &unsure);
         if (tried == 1)
-            hanLine = chinese && words && ScriptReading::compoundWithoutLatin(*words) && !DigitRuns::hasDigit(joinedText(*words)) &&
+            hanLine = hanModel && words && ScriptReading::compoundWithoutLatin(*words) && !DigitRuns::hasDigit(joinedText(*words)) &&
                       !ScriptReading::readsEveryCell(*words, region.glyphs);
         if (!words) continue;
         doubted.push_back(std::move(unsure));
