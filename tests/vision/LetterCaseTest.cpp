@@ -485,6 +485,34 @@ TEST(LetterCaseTest, ANeighboursStemUnderAStretchedBoxLendsNoCapitalsHeight) {
     }
 }
 
+// "Turn off all" read "Turn Off all": the engine's box of the "O" reaches above its ink and over
+// the "f" after it, so that neither the box nor the mark tells its height; its ink does.
+TEST(LetterCaseTest, AWordsFirstCapitalWhoseBoxRunsOverTheNextLetterIsMeasuredByItsInk) {
+    struct Case {
+        const char* name;
+        const char* read;
+        Height height;  // of its ink
+        std::optional<ScriptPreference::Script> script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"at the x-height", "O", S, ScriptPreference::Script::latin, "Turn off all"},
+        {"as tall as the capitals", "O", T, ScriptPreference::Script::latin, "Turn Off all"},
+        {"on a line of no known script", "O", S, std::nullopt, "Turn Off all"},
+        // a "W"'s middle may dip below its height: the box still measures it
+        {"a capital whose ink does not run across its top", "W", S, ScriptPreference::Script::latin, "Turn Wff all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = words({{{"T", T}, {"u", S}, {"r", S}, {"n", S}}, {{c.read, c.height}, {"f", T}, {"f", T}}, {{"a", S}, {"l", T}, {"l", T}}});
+        RecognizedSymbol& o = l.words[1].symbols[0];
+        const PixPtr gray = testing::inkBlocks(400, 80, l.glyphs);
+        o.box = {o.box.x, baseline - 32, 26, 36};
+        LetterCase::mend(l.words, l.glyphs, c.script, gray.get());
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
+    }
+}
+
 TEST(LetterCaseTest, CapitalsShortOfTheDigitsBesideThemAreAUnitsSmallLetters) {
     struct Case {
         const char* name;

@@ -1065,6 +1065,36 @@ TEST(ScriptReadingTest, FitsTheEdgesWhereHanMeetsLatinToTheInk) {
     EXPECT_EQ(fitted[2].inkLeft, 916);
 }
 
+TEST(ScriptReadingTest, TellsAReadingOfLatinLettersAloneFromOneOfHanAlone) {
+    auto line = [](std::vector<const char*> texts) {
+        std::vector<RecognizedWord> words;
+        for (const char* t : texts) {
+            RecognizedWord w;
+            w.text = t;
+            words.push_back(w);
+        }
+        return words;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> words;
+        bool latinAlone, hanAlone;
+    };
+    const Case cases[] = {
+        {"letters", {"aie"}, true, false},  // "就寝提醒" at another size
+        {"letters and figures", {"Wea", "12"}, true, false},
+        {"glyphs", {"就究提醒"}, false, true},
+        {"glyphs and figures", {"第", "3", "课"}, false, true},
+        {"both", {"3号厅", "F排"}, false, false},
+        {"figures", {"19:40"}, false, false},
+        {"nothing", {}, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScriptReading::latinWithoutHan(line(c.words)), c.latinAlone) << c.name;
+        EXPECT_EQ(ScriptReading::compoundWithoutLatin(line(c.words)), c.hanAlone) << c.name;
+    }
+}
+
 TEST(ScriptReadingTest, TellsAHebrewLineReadWithoutItsLetters) {
     auto line = [](std::vector<const char*> texts) {
         std::vector<RecognizedWord> words;

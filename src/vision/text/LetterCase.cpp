@@ -405,6 +405,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         bool laterWord;    // opening a word after one that ends in a letter
         bool afterNumber;  // of a word after one ending in a digit: a unit, whose case the digits tell
         bool stem = false;  // a dotted letter's stem measured without its dot
+        bool stretched = false;  // its box runs over its neighbour's: the ink alone measures it
     };
     // A box the engine stretched over its neighbour's ink ("Tu" in one mark) measures neither.
     auto overlapsNeighbour = [](const RecognizedWord& w, std::size_t k) {
@@ -439,7 +440,18 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             RecognizedSymbol measured = w.symbols[k];
             if (thinI) measured.box = {measured.box.x - 1, measured.box.y, 6, measured.box.height};
             const auto dottedInk = [&] { return c == dottedStem || latinI ? stemUnderDot(measured, gray) : std::nullopt; };
-            if (c && (thinI ? dottedInk().has_value() : !overlapsNeighbour(w, k))) {
+            // A Latin capital of a small letter's shape opening a word amid a sentence, whose box
+            // the engine stretched over the next letter ("Turn Off all"), is measured by the ink
+            // down its box's middle: the neighbour's would only make it stand taller. Only where
+            // the capital's ink runs across its top does its middle reach its height ("W" dips).
+            const bool stretched = c && !thinI && k == 0 && afterLetter && lineScript == ScriptPreference::Script::latin &&
+                                   u_isupper(static_cast<UChar32>(*c)) &&
+                                   in(toppedLetters, static_cast<char32_t>(u_tolower(static_cast<UChar32>(*c)))) &&
+                                   overlapsNeighbour(w, k);
+            if (stretched) {
+                if (const auto ink = inkDownTheMiddle(w.symbols[k], gray))
+                    letters.push_back({&w.symbols[k], *c, *ink, true, true, afterNumber, false, true});
+            } else if (c && (thinI ? dottedInk().has_value() : !overlapsNeighbour(w, k))) {
                 // A mark may hold a dot with its stem: the screenshot tells the stem alone.
                 auto ink = dottedInk();
                 const bool stem = ink.has_value();
@@ -519,7 +531,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         const double step = xTop - tallTop;
         const double rise = std::min(xTop - m.ink.y, xTop - m.symbol->box.y);
         // A dotted letter's box holds its dot: the stem alone stands at the x-height.
-        const double fall = m.stem ? xTop - m.ink.y : std::max(xTop - m.ink.y, xTop - m.symbol->box.y);
+        const double fall = m.stem || m.stretched ? xTop - m.ink.y : std::max(xTop - m.ink.y, xTop - m.symbol->box.y);
         if (step < 0.15 * xHeight) continue;
         // A capital opens a word; inside one it is a small letter drawn at the x-height. Where
         // the capital's ink runs across its top, the middle of its columns must reach too.

@@ -884,6 +884,16 @@ bool ScriptReading::holdsCompoundGlyphs(const std::vector<RecognizedWord>& words
     return std::any_of(cps.begin(), cps.end(), isCompound);
 }
 
+bool ScriptReading::latinWithoutHan(const std::vector<RecognizedWord>& words) {
+    const auto cps = codePoints(unspaced(words));
+    return std::any_of(cps.begin(), cps.end(), ScriptText::isLatinLetter) && std::none_of(cps.begin(), cps.end(), isCompound);
+}
+
+bool ScriptReading::compoundWithoutLatin(const std::vector<RecognizedWord>& words) {
+    const auto cps = codePoints(unspaced(words));
+    return std::any_of(cps.begin(), cps.end(), isCompound) && std::none_of(cps.begin(), cps.end(), ScriptText::isLatinLetter);
+}
+
 bool ScriptReading::mayBeMisreadHan(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     const auto cps = codePoints(unspaced(words));
     if (cps.empty() || cps.size() > 2 || std::any_of(cps.begin(), cps.end(), isCompound)) return false;

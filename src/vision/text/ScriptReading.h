@@ -127,6 +127,11 @@ public:
     // is read as such a mark, not run into the glyph beside it. False for a line of other scripts.
     static bool readsEveryCell(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+    // Whether the reading holds a Latin letter and no Han, kana or Hangul glyph; and the other way
+    // round.
+    static bool latinWithoutHan(const std::vector<RecognizedWord>& words);
+    static bool compoundWithoutLatin(const std::vector<RecognizedWord>& words);
+
     // Whether the words hold a Han, kana or Hangul character.
     static bool holdsCompoundGlyphs(const std::vector<RecognizedWord>& words);
 

@@ -1190,6 +1190,12 @@ std::vector<Word> readAlikeAtTwoSizes(const std::vector<std::vector<Word>>& read
 // confidence in the glyph it read ("寝" at 0.88 for "究" at 0.90).
 constexpr float kSureOtherGlyph = 0.85f;
 
+// Whether the caller barred Latin letters already: a bar set again would be lifted after.
+bool latinAlreadyBarred(tesseract::TessBaseAPI& api) {
+    const char* barred = api.GetStringVariable("tessedit_char_blacklist");
+    return barred && *barred;
+}
+
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
@@ -1242,12 +1248,32 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (unsure) *unsure = words;
         return dropJunk(std::move(words), 0.5f);
     };
-    auto readAt = [&](double factor, std::vector<Word>* unsure) { return readWith(pass, factor, unsure); };
+    // Where the line's own size read Han glyphs alone but left a glyph's cell unread, a size that
+    // reads Latin letters alone is read again with them barred: the Chinese and Japanese line
+    // models take the glyphs of some faces for Latin letters at one size and not at the next
+    // ("就寝提醒" as "aie"), and the sizes then offer nothing for the cell left out. The barred
+    // reading only tells a doubted word read alike (HanDoubtedWords); the line stays one of the
+    // sizes' own readings.
+    const bool hanModel = pass.model == "chi_sim" || pass.model == "chi_tra" || pass.model == "jpn";
+    bool hanLine = false;
+    auto readAt = [&](double factor, std::vector<Word>* unsure) {
+        std::vector<Word> read;
+        auto words = readWith(pass, factor, &read);
+        if (unsure && hanLine && words && ScriptReading::latinWithoutHan(read) && !latinAlreadyBarred(pass.api)) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            readWith(pass, factor, &read);
+        }
+        if (unsure) *unsure = std::move(read);
+        return words;
+    };
     std::vector<std::vector<Word>> readings, doubted;
     std::size_t tried = 0;
     while (tried < factors.size()) {
         std::vector<Word> unsure;
         auto words = readAt(factors[tried++], &unsure);
+        if (tried == 1)
+            hanLine = hanModel && words && ScriptReading::compoundWithoutLatin(*words) && !DigitRuns::hasDigit(joinedText(*words)) &&
+                      !ScriptReading::readsEveryCell(*words, region.glyphs);
         if (!words) continue;
         doubted.push_back(std::move(unsure));
         readings.push_back(std::move(*words));
