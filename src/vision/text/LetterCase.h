@@ -36,8 +36,9 @@ public:
     // label's digits ("2,4 КМ") is a unit in small letters; of `lineScript` where it was read in
     // look-alikes of another ("KM" on a Cyrillic line). On a Latin line, such a capital opening a
     // later word whose box the engine stretched over the next letter is measured by its ink down
-    // the box's middle alone, where its ink runs across its top ("Turn Off all"). A small letter inside a unit after a number
-    // whose ink stands as tall as the digits is a capital ("kwh" for "kWh"). A digit drawn like a
+    // the box's middle alone, where its ink runs across its top ("Turn Off all"). A small letter
+    // inside a unit after a number whose ink stands as tall as the digits is a capital ("kwh" for
+    // "kWh"). A digit drawn like a
     // small letter and standing at the x-height, beside no other figure, is that letter of
     // `lineScript` ("3" for "з", "0" for "о", "4" for "ч"), and so is one run into figures that
     // stand taller, a word's space off them ("3з12" for "3 з 12"); a Cyrillic "З" alone amid a
