@@ -38,6 +38,17 @@ RecognizedWord word(std::vector<Sym> symbols, float confidence, int line = 0) {
     return w;
 }
 
+// Words of text alone, for the checks that read no boxes.
+std::vector<RecognizedWord> textWords(const std::vector<const char*>& texts) {
+    std::vector<RecognizedWord> words;
+    for (const char* t : texts) {
+        RecognizedWord w;
+        w.text = t;
+        words.push_back(w);
+    }
+    return words;
+}
+
 TEST(ScriptReadingTest, DropsPhantomMarksLyingOverTheNextWords) {
     // “Velloro Sync”? | が | ローカル: the "?" spans the kana after it.
     std::vector<RecognizedWord> words{
@@ -1066,15 +1077,6 @@ TEST(ScriptReadingTest, FitsTheEdgesWhereHanMeetsLatinToTheInk) {
 }
 
 TEST(ScriptReadingTest, TellsAReadingOfLatinLettersAloneFromOneOfHanAlone) {
-    auto line = [](std::vector<const char*> texts) {
-        std::vector<RecognizedWord> words;
-        for (const char* t : texts) {
-            RecognizedWord w;
-            w.text = t;
-            words.push_back(w);
-        }
-        return words;
-    };
     struct Case {
         const char* name;
         std::vector<const char*> words;
@@ -1090,21 +1092,12 @@ TEST(ScriptReadingTest, TellsAReadingOfLatinLettersAloneFromOneOfHanAlone) {
         {"nothing", {}, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScriptReading::latinWithoutHan(line(c.words)), c.latinAlone) << c.name;
-        EXPECT_EQ(ScriptReading::compoundWithoutLatin(line(c.words)), c.hanAlone) << c.name;
+        EXPECT_EQ(ScriptReading::latinWithoutHan(textWords(c.words)), c.latinAlone) << c.name;
+        EXPECT_EQ(ScriptReading::compoundWithoutLatin(textWords(c.words)), c.hanAlone) << c.name;
     }
 }
 
 TEST(ScriptReadingTest, TellsAHebrewLineReadWithoutItsLetters) {
-    auto line = [](std::vector<const char*> texts) {
-        std::vector<RecognizedWord> words;
-        for (const char* t : texts) {
-            RecognizedWord w;
-            w.text = t;
-            words.push_back(w);
-        }
-        return words;
-    };
     struct Case {
         const char* name;
         std::vector<const char*> words;
@@ -1120,10 +1113,10 @@ TEST(ScriptReadingTest, TellsAHebrewLineReadWithoutItsLetters) {
         {"long", {"1X2Y3"}, false},
         {"nothing", {}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScriptReading::mayBeMisreadHebrew(line(c.words)), c.misread) << c.name;
-    EXPECT_TRUE(ScriptReading::holdsCompoundGlyphs(line({"\uBC84\uC804"})));
-    EXPECT_TRUE(ScriptReading::holdsCompoundGlyphs(line({"awa", "\u5171"})));
-    EXPECT_FALSE(ScriptReading::holdsCompoundGlyphs(line({"awa", "12"})));
+    for (const auto& c : cases) EXPECT_EQ(ScriptReading::mayBeMisreadHebrew(textWords(c.words)), c.misread) << c.name;
+    EXPECT_TRUE(ScriptReading::holdsCompoundGlyphs(textWords({"\uBC84\uC804"})));
+    EXPECT_TRUE(ScriptReading::holdsCompoundGlyphs(textWords({"awa", "\u5171"})));
+    EXPECT_FALSE(ScriptReading::holdsCompoundGlyphs(textWords({"awa", "12"})));
 }
 
 } // namespace
