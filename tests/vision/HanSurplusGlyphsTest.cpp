@@ -111,6 +111,10 @@ TEST(HanSurplusGlyphsTest, DropsTheGlyphTheCellsReadAloneLeaveOut) {
         {"threeMayGo", "アデアアラーム", 4, false, {"ア", "ラ", "ー", "ム"}, "アデアアラーム", 0, 3},
         // A Latin letter among them: not a line of these scripts alone.
         {"latin", "F排8", 2, false, {"排", "座"}, "F排8", 0},
+        // A light serif face whose cells half misread alone: the cells on both sides of the glyph
+        // read over again tell it, where no other going leaves its neighbours agreeing.
+        {"framedByAgreeingCells", "エリアの和駐車", 6, false, {"", "リ", "デ", "の", "駐", "ョ"}, "エリアの駐車", 6},
+        {"framedButFewCellsAgree", "日の和駐車時間", 6, false, {"目", "の", "駐", "ョ", "寺", "門"}, "日の和駐車時間", 6},
     };
     for (const auto& c : cases) {
         auto words = readAs(c.reading, c.cells);

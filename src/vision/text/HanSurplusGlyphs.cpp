@@ -167,7 +167,25 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
     // Cells read alone that mostly disagree with the line tell of cells laid wrong, not of a
     // glyph too many. Two choices alike leave the line in doubt, unless both leave it the same
     // (a glyph read twice over one cell).
-    if (bestScore.first + disagreeing < count) return false;
+    // A face the cells misread alone out of their context (a light serif) still tells a glyph
+    // read over again where the cells on both sides of it agree once it goes: the one going that
+    // leaves both agreeing, with half the cells and the dictionary's words, is taken.
+    if (bestScore.first + disagreeing < count) {
+        if (surplus != 1) return false;
+        std::optional<std::size_t> framed;
+        for (std::size_t k = 0; k < choices.size(); ++k) {
+            const std::size_t d = choices[k][0];
+            if (d == 0 || d + 1 >= places.size()) continue;
+            const auto kept = keptPlaces(choices[k]);
+            if (!agrees(d - 1, kept) || !agrees(d, kept)) continue;
+            if (framed && texts[k] != texts[*framed]) return false;
+            if (!framed) framed = k;
+        }
+        if (!framed || 2 * scores[*framed].first < count || scores[*framed].second < HanDictionaryGlyphs::glyphsInWords(words))
+            return false;
+        best = *framed;
+        bestScore = scores[best];
+    }
     for (std::size_t k = 0; k < choices.size(); ++k)
         if (k != best && scores[k] == bestScore && texts[k] != texts[best]) return false;
     const auto kept = keptPlaces(choices[best]);
