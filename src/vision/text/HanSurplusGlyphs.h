@@ -43,7 +43,9 @@ public:
     // `most` more, two at most, the first glyphs of a large title read over again): each cell is
     // read alone (`readCell`, Latin barred), and the glyphs whose going leaves the line agreeing with all
     // cells' glyphs but `disagreeing` at most, and more than any other's going that leaves another
-    // line (the dictionary's words tell two alike apart), are dropped. Whether any were;
+    // line (the dictionary's words tell two alike apart), are dropped. Where more cells disagree,
+    // one glyph too many still goes where its going alone leaves the cells on both sides of it
+    // agreeing, with half the cells and no fewer glyphs in the dictionary's words. Whether any were;
     // `cellsAgree`, when given, takes for each cell whether the glyph of the line left there
     // agrees with it.
     static bool drop(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
