@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,37 @@ TEST(HanDegreeSignsTest, PutsBackARingLeftOutBeforeATemperaturesUnit) {
         std::vector<RecognizedWord> words{testing::engineWord({{"5", 20, 30}}), testing::engineWord(c.unit)};
         const PixPtr gray = testing::inkBlocks(100, 50, std::vector<PixelRect>{digit} + c.ink);
         HanDegreeSigns::restoreBeforeUnits(words, gray.get());
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
+// "−3°C" read as "−3で": the ring and the letter after it read as one kana with a sound mark,
+// the letter told by what is read on its ink alone.
+TEST(HanDegreeSignsTest, TellsARingAndUnitReadAsAMarkedKana) {
+    const PixelRect digit{20, 10, 18, 30};
+    const std::vector<PixelRect> ring = {{42, 10, 8, 2}, {42, 16, 8, 2}, {42, 10, 2, 8}, {48, 10, 2, 8}};
+    const std::vector<PixelRect> letter = {{54, 10, 4, 30}, {54, 10, 14, 4}, {54, 36, 14, 4}};
+    struct Case {
+        const char* name;
+        const char* kana;
+        std::vector<PixelRect> ink;
+        std::optional<std::string> letterRead;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"voiced mark", "で", ring + letter, "C", {"5°C"}},
+        {"katakana", "ダ", ring + letter, "F", {"5°F"}},
+        {"another letter read", "で", ring + letter, "K", {"5", "で"}},
+        {"no letter read", "で", ring + letter, std::nullopt, {"5", "で"}},
+        {"no ring", "で", letter, "C", {"5", "で"}},
+        {"kana without a mark", "て", ring + letter, "C", {"5", "て"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{testing::engineWord({{"5", 20, 30}}), testing::engineWord({{c.kana, 42, 26}})};
+        const PixPtr gray = testing::inkBlocks(100, 50, std::vector<PixelRect>{digit} + c.ink);
+        HanDegreeSigns::restoreBeforeUnits(words, gray.get(), [&](const PixelRect&) { return c.letterRead; });
         std::vector<std::string> texts;
         for (const auto& w : words) texts.push_back(w.text);
         EXPECT_EQ(texts, c.expected) << c.name;

@@ -5,8 +5,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include <unicode/normalizer2.h>
+#include <unicode/uscript.h>
+
+#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -44,9 +50,9 @@ std::optional<PixelRect> ringIn(Pix* gray, const PixelRect& window) {
 bool isUnitLetter(const std::string& s) { return s == "C" || s == "F"; }
 
 // The ring between a figure's last digit and the unit letter after it in `cells` (the ink from
-// the digit on): the cell after the digit's, with the letter's cell alone after it, each set
-// closer than a third of the digit's height to the one before.
-std::optional<PixelRect> ringBeforeUnit(const std::vector<DigitRuns::Cell>& cells) {
+// the digit on), and the letter's ink: the cell after the digit's, with the letter's cell alone
+// after it, each set closer than a third of the digit's height to the one before.
+std::optional<std::pair<PixelRect, PixelRect>> ringBeforeUnit(const std::vector<DigitRuns::Cell>& cells) {
     std::optional<std::size_t> ring;
     for (std::size_t k = 1; k < cells.size(); ++k)
         if (DigitRuns::isDegreeRing(cells[k], cells[k - 1].box, false)) {
@@ -57,18 +63,33 @@ std::optional<PixelRect> ringBeforeUnit(const std::vector<DigitRuns::Cell>& cell
     const PixelRect &digit = cells[*ring - 1].box, &sign = cells[*ring].box, &unit = cells[*ring + 1].box;
     const double tight = digit.height / 3.0;
     if (sign.x - digit.right() > tight || unit.x - sign.right() > tight || unit.height < 0.6 * digit.height) return std::nullopt;
-    return sign;
+    return std::pair{sign, unit};
+}
+
+// A kana with a sound mark at its upper right: the line model reads a ring and the letter after
+// it as one ("°C" as "で").
+bool isMarkedKana(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    if (cps.size() != 1) return false;
+    const UScriptCode script = ScriptText::scriptOf(cps[0]);
+    if (script != USCRIPT_HIRAGANA && script != USCRIPT_KATAKANA) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString parts;
+    if (U_FAILURE(status) || !nfd->getDecomposition(static_cast<UChar32>(cps[0]), parts) || parts.length() != 2) return false;
+    return parts.charAt(1) == 0x3099 || parts.charAt(1) == 0x309A;
 }
 
 } // namespace
 
-void HanDegreeSigns::restoreBeforeUnits(std::vector<RecognizedWord>& words, Pix* gray) {
+void HanDegreeSigns::restoreBeforeUnits(std::vector<RecognizedWord>& words, Pix* gray, const UnitLetterReader& readLetter) {
     if (!gray) return;
     for (std::size_t k = 1; k < words.size(); ++k) {
         RecognizedWord &figure = words[k - 1], &unit = words[k];
-        if (figure.symbols.empty() || unit.symbols.empty() || !DigitRuns::isDigit(figure.symbols.back().text) ||
-            !isUnitLetter(unit.symbols.back().text) || unit.symbols.size() > 3)
+        if (figure.symbols.empty() || unit.symbols.empty() || !DigitRuns::isDigit(figure.symbols.back().text) || unit.symbols.size() > 3)
             continue;
+        const bool readAsKana = readLetter && unit.symbols.size() == 1 && isMarkedKana(unit.symbols[0].text);
+        if (!isUnitLetter(unit.symbols.back().text) && !readAsKana) continue;
         // What was read over the ring: signs, no letter or figure.
         const bool signsBefore = std::all_of(unit.symbols.begin(), unit.symbols.end() - 1, [](const RecognizedSymbol& s) {
             return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0]));
@@ -79,12 +100,19 @@ void HanDegreeSigns::restoreBeforeUnits(std::vector<RecognizedWord>& words, Pix*
         const int h = figure.box.height;
         // The figure's box may stand over the ring: the window reaches back to the digit before.
         const PixelRect window{digit.x - h / 2, figure.box.y, letter.right() + h / 4 - (digit.x - h / 2), h};
-        std::optional<PixelRect> ring;
+        std::optional<std::pair<PixelRect, PixelRect>> inks;
         for (const double share : DigitRuns::kInkShares)
-            if ((ring = ringBeforeUnit(DigitRuns::cells(gray, window, share)))) break;
-        if (!ring) continue;
-        figure.symbols.emplace_back(kDegree, *ring, unit.symbols.back().confidence);
-        figure.symbols.push_back(unit.symbols.back());
+            if ((inks = ringBeforeUnit(DigitRuns::cells(gray, window, share)))) break;
+        if (!inks) continue;
+        RecognizedSymbol letterRead = unit.symbols.back();
+        if (readAsKana) {
+            const auto read = readLetter(inks->second);
+            if (!read || !isUnitLetter(*read)) continue;
+            letterRead.text = *read;
+            letterRead.box = inks->second;
+        }
+        figure.symbols.emplace_back(kDegree, inks->first, unit.symbols.back().confidence);
+        figure.symbols.push_back(std::move(letterRead));
         figure.fitToSymbols();
         figure.inkLeft = figure.inkRight = 0;
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
 struct Pix;
@@ -22,8 +26,11 @@ public:
     // the figure strays over the ring and no mend of the figures finds it there: a word of the
     // unit letter alone (after a sign or two read over the ring, or none) that follows a word
     // ending in a digit, the ink between them one ring hanging from that digit's top and set
-    // tight on both sides, joins the figure with the sign before it.
-    static void restoreBeforeUnits(std::vector<RecognizedWord>& words, Pix* gray);
+    // tight on both sides, joins the figure with the sign before it. With `readLetter` the unit
+    // word may be a kana with a sound mark that the line model read over the ring and the letter
+    // ("−3°C" as "−3で"): the letter is what `readLetter` reads on its ink, a C or an F.
+    using UnitLetterReader = std::function<std::optional<std::string>(const PixelRect&)>;
+    static void restoreBeforeUnits(std::vector<RecognizedWord>& words, Pix* gray, const UnitLetterReader& readLetter = nullptr);
 };
 
 } // namespace kelvora

@@ -4332,7 +4332,13 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
-            if (!key && han) HanDegreeSigns::restoreBeforeUnits(label, gray);
+            // The Japanese line model reads "°C" as a kana with a sound mark.
+            const HanDegreeSigns::UnitLetterReader readUnitLetter = [&](const PixelRect& ink) -> std::optional<std::string> {
+                const auto read = readGlyph(pass, gray, ink, ink.height, ScriptProfile{}, "CF");
+                if (!read || read->confidence < 0.6f) return std::nullopt;
+                return read->text;
+            };
+            if (!key && han) HanDegreeSigns::restoreBeforeUnits(label, gray, japanese ? readUnitLetter : nullptr);
             if (!key && han) HanLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && japanese) KanaSoundMarks::mend(label, gray);
             if (!key && han) HanBarTwins::mend(label, read[i].region.glyphs, read[i].region.glyphHeight, gray);
