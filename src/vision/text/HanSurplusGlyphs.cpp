@@ -165,11 +165,9 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
         if (score > bestScore) best = k, bestScore = score;
     }
     // Cells read alone that mostly disagree with the line tell of cells laid wrong, not of a
-    // glyph too many. Two choices alike leave the line in doubt, unless both leave it the same
-    // (a glyph read twice over one cell).
-    // A face the cells misread alone out of their context (a light serif) still tells a glyph
-    // read over again where the cells on both sides of it agree once it goes: the one going that
-    // leaves both agreeing, with half the cells and the dictionary's words, is taken.
+    // glyph too many; but a face the cells misread alone out of their context (a light serif)
+    // still tells a glyph read over again where the cells on both sides of it agree once it goes:
+    // the one going that leaves both agreeing, with half the cells and the dictionary's words.
     if (bestScore.first + disagreeing < count) {
         if (surplus != 1) return false;
         std::optional<std::size_t> framed;
@@ -186,6 +184,8 @@ bool HanSurplusGlyphs::drop(std::vector<RecognizedWord>& words, const std::vecto
         best = *framed;
         bestScore = scores[best];
     }
+    // Two choices alike leave the line in doubt, unless both leave it the same (a glyph read
+    // twice over one cell).
     for (std::size_t k = 0; k < choices.size(); ++k)
         if (k != best && scores[k] == bestScore && texts[k] != texts[best]) return false;
     const auto kept = keptPlaces(choices[best]);
