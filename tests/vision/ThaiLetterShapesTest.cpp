@@ -196,6 +196,17 @@ const Art smallToTao = {
     "..##.###..", ".##.##.##.", "##......#.", "##..##..#.", "##.#.##.#.", "##.#.##.#.", "##..##..#.", ".#.##...#.", ".###....#.", ".##.....#.",
 };
 
+// A loopless face's lo ling ends its arc's left end in a short hook and hangs its bowl off the
+// stem lower down; a looped face curls the bowl's foot into a loop. Both 14 rows tall.
+const Art plainLoLing = {
+    "...######...", ".##########.", "###......###", "##.......###", "..........##", "..........##", "..........##",
+    "....########", "..###.....##", ".##.......##", "##........##", "##........##", "###.......##", ".###......##",
+};
+const Art loopedLoLing = {
+    "...######...", ".##########.", "###......###", "##........##", "##........##", "##........##", "##........##",
+    "##........##", "##........##", "##.###....##", "####.##...##", "###..##...##", "####.##...##", ".####.....##",
+};
+
 // No nu runs its right stem down past the bowl to a foot of its own (a tail in the looped and
 // serif faces); bo baimai's bowl rounds into the stem. Drawn at a caption's size and at a
 // title's in the three faces.
@@ -405,6 +416,18 @@ TEST(ThaiLetterShapesTest, TellsDoDekFromToTaoByTheNotchInItsTop) {
     expectShapesTold(ThaiLetterShapes::drawnAsDoDek, cases, 3, 4);
 }
 
+TEST(ThaiLetterShapesTest, TellsDoDekFromLoLingByItsLeftStrokeInALooplessFace) {
+    const std::vector<ShapeCase> cases = {
+        {"loopless do dek", plainDoDek, true},
+        {"loopless lo ling, its bowl hung off the stem", plainLoLing, false},
+        // A loop closed: the face's lo ling runs its left stroke down unbroken too.
+        {"looped lo ling", loopedLoLing, false},
+        {"looped do dek", loopedDoDek, false},
+        {"too small to tell", {"####", "#..#", "#..#"}, false},
+    };
+    expectShapesTold(ThaiLetterShapes::drawnAsDoDekInLooplessFace, cases, 3, 4);
+}
+
 TEST(ThaiLetterShapesTest, TellsNoNuFromBoBaimaiByTheFootUnderItsRightStem) {
     const std::vector<ShapeCase> cases = {
         {"no nu, loopless", plainNoNu, true},
@@ -478,7 +501,8 @@ PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
                       khai = "\u0E02", bo = "\u0E1A", no = "\u0E19", kho = "\u0E04",
-                      ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22", ro = "\u0E23", wo = "\u0E27";
+                      ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22", ro = "\u0E23", wo = "\u0E27",
+                      lo = "\u0E25", doDek = "\u0E14";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -524,6 +548,10 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"kho khwai stays", {&plainOAng, &loopedKhoKhwai}, {oAng, kho}, 0, oAng + kho},
         {"wo waen read as ro ruea", {&plainOAng, &captionWoWaen}, {oAng, ro}, 0, oAng + wo},
         {"ro ruea stays", {&plainOAng, &captionRoRuea}, {oAng, ro}, 0, oAng + ro},
+        {"do dek read as lo ling, loopless", {&plainOAng, &plainDoDek, &plainOAng}, {oAng, lo, oAng}, 0, oAng + doDek + oAng},
+        {"lo ling stays, loopless", {&plainOAng, &plainLoLing, &plainOAng}, {oAng, lo, oAng}, 0, oAng + lo + oAng},
+        {"lo ling stays beside looped letters", {&loopedOAng, &plainDoDek, &plainOAng}, {oAng, lo, oAng}, 0, oAng + lo + oAng},
+        {"lo ling stays, one letter beside", {&plainOAng, &plainDoDek}, {oAng, lo}, 0, oAng + lo},
         {"kho khai read as yo yak", {&captionKhoKhai, &captionYoYak}, {yo, yo}, 0, khai + yo},
         // Beside a kho khai the yo yak is that letter read twice, matched to the piece before its own.
         {"yo yak beside a kho khai stays", {&captionKhoKhai, &captionKhoKhai}, {yo, khai}, 0, yo + khai},

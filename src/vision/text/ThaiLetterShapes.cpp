@@ -23,7 +23,7 @@ namespace {
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
                  kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19,
                  kKhoKhwai = 0x0E04, kKoKai = 0x0E01, kHoNokhuk = 0x0E2E, kYoYak = 0x0E22, kRoRuea = 0x0E23,
-                 kWoWaen = 0x0E27;
+                 kWoWaen = 0x0E27, kLoLing = 0x0E25;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -358,6 +358,16 @@ bool ThaiLetterShapes::drawnAsChoChanInLooplessFace(const Points& piece, const P
     return !openAtTop(piece, box) && drawnAsChoChan(piece, box) && holeMiddles(piece, box).empty();
 }
 
+bool ThaiLetterShapes::drawnAsDoDekInLooplessFace(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height || !holeMiddles(piece, box).empty()) return false;
+    const auto rows = rowSpans(piece, box);
+    if (!arcOverRightStem(rows, piece, box)) return false;
+    const int h = box.height;
+    for (int y = h / 4; y <= h / 2; ++y)
+        if (rows[static_cast<std::size_t>(y)].first > box.x + box.width / 4) return false;
+    return true;
+}
+
 bool ThaiLetterShapes::drawnAsOAng(const Points& piece, const PixelRect& box) {
     const auto left = loopAndFootLeft(piece, box);
     // A round foot may start a pixel inside the loop's widest row.
@@ -405,14 +415,14 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     std::stable_sort(leftToRight.begin(), leftToRight.end(),
                      [](const RecognizedWord* a, const RecognizedWord* b) { return a->box.x < b->box.x; });
     // Whether the face closes its letters' heads in loops: of the other Thai consonants on the
-    // line (told only for a line with kho khai), those whose ink closes one.
+    // line (told only for a line with kho khai or lo ling), those whose ink closes one.
     std::size_t consonants = 0, looped = 0;
-    const auto khoKhai = [](const RecognizedSymbol& s) {
+    const auto shapedByFace = [](const RecognizedSymbol& s) {
         const auto cps = text::codePoints(s.text);
-        return !cps.empty() && cps[0] == kKhoKhai;
+        return !cps.empty() && (cps[0] == kKhoKhai || cps[0] == kLoLing);
     };
     if (!thaiAlone && std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return std::any_of(w.symbols.begin(), w.symbols.end(), khoKhai);
+            return std::any_of(w.symbols.begin(), w.symbols.end(), shapedByFace);
         })) {
         std::size_t passed = 0;
         for (const auto* w : leftToRight) {
@@ -420,7 +430,9 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 const std::size_t first = passed;
                 passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(s.text));
                 const auto cps = text::codePoints(s.text);
-                if (cps.empty() || passed == first || !thai::isConsonant(cps[0]) || cps[0] == kKhoKhai || cps[0] == kChoChan) continue;
+                if (cps.empty() || passed == first || !thai::isConsonant(cps[0]) || cps[0] == kKhoKhai || cps[0] == kChoChan ||
+                    cps[0] == kLoLing)
+                    continue;
                 ++consonants;
                 if (!holeMiddles(pieces[letters[first]], boxes[letters[first]]).empty()) ++looped;
             }
@@ -474,6 +486,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kKoKai;
             } else if (cps[0] == kRoRuea && drawnAsWoWaen(pieces[k], boxes[k])) {
                 cps[0] = kWoWaen;
+            } else if (cps[0] == kLoLing && looped == 0 && consonants >= 2 && drawnAsDoDekInLooplessFace(pieces[k], boxes[k])) {
+                cps[0] = kDoDek;
             } else if (cps[0] == kMaiMuan && showsMaiMalaiTip(pieces[k], boxes[k])) {
                 cps[0] = kMaiMalai;
                 sure.emplace_back(w, static_cast<std::size_t>(&s - w->symbols.data()), text::fromCodePoints(cps));
