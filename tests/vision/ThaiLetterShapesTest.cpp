@@ -532,6 +532,7 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"cho chang stays", {&choChang, &loopedOAng}, {chang, oAng}, 0, chang + oAng},
         {"cho chang read as kho khai", {&loopedOAng, &plainChoChang}, {oAng, khai}, 0, oAng + chang},
         {"kho khai stays", {&loopedOAng, &plainKhoKhai}, {oAng, khai}, 0, oAng + khai},
+        {"so so read as kho khai", {&loopedOAng, &soSo}, {oAng, khai}, 0, oAng + so},
         // Kho khai's head joined to its stem's top in a face that loops its heads (or a small
         // one that fills the loop) draws cho chan's shape too: the letters beside it tell the face.
         {"cho chan read as kho khai, loopless", {&plainChoChan, &plainOAng, &plainOAng}, {khai, oAng, oAng}, 0, choChan + oAng + oAng},

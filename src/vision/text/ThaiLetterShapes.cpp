@@ -479,7 +479,7 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                        drawnAsKhoKhai(pieces[k], boxes[k])) {
                 cps[0] = kKhoKhai;
             } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {
-                cps[0] = kChoChang;
+                cps[0] = drawnAsSoSo(pieces[k], boxes[k]) ? kSoSo : kChoChang;
             } else if (cps[0] == kBoBaimai && drawnAsNoNu(pieces[k], boxes[k])) {
                 cps[0] = kNoNu;
             } else if (cps[0] == kKhoKhwai && drawnAsKoKai(pieces[k], boxes[k])) {

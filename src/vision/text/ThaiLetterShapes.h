@@ -101,7 +101,7 @@ public:
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
     // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
     // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
-    // cho chang, or as cho chan where no other Thai letter on the line closes a loop (two at
+    // cho chang read so, or so so, or as cho chan where no other Thai letter on the line closes a loop (two at
     // least), each lo ling drawn as do dek where none does either, each bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and each yo yak drawn as kho
     // khai that no kho khai stands beside. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
