@@ -249,6 +249,10 @@ const Art largeLoopedBoBaimai = {
 // under its head.
 const Art plainKoKai = {"..######..", ".########.", "###....###", "##......##", "##......##", ".###....##", ".###....##",
                         "###.....##", "##......##", "##......##", "##......##", "##......##", "##......##", "##......##"};
+// A loopless face's tho thahan heads its left stem apart from the arch, so that its top dips
+// in a notch between the two.
+const Art plainThoThahan = {"##...#####.", "###.#######", "#######..##", "##.......##", "##.......##", "##.......##", "##.......##",
+                            "##.......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##"};
 const Art plainKhoKhwai = {"...#####...", ".#########.", "###....###.", "##......###", "##.......##", "##.......##", "##..##...##",
                            "######...##", "###......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##"};
 const Art smallKoKai = {"..####.", "##...##", "##....#", ".##...#", ".#....#", "##....#", "##....#", "##....#", "##....#"};
@@ -461,6 +465,17 @@ TEST(ThaiLetterShapesTest, TellsKoKaiFromKhoKhwaiByWhatHangsOffItsLeftStem) {
     expectShapesTold(ThaiLetterShapes::drawnAsKoKai, cases, 3, 4);
 }
 
+TEST(ThaiLetterShapesTest, TellsThoThahanFromKoKaiByTheNotchInItsTop) {
+    const std::vector<ShapeCase> cases = {
+        {"tho thahan, loopless", plainThoThahan, true},
+        {"ko kai, loopless", plainKoKai, false},
+        {"ko kai, loopless and large", largePlainKoKai, false},
+        {"do dek, one arch over two stems", plainDoDek, false},
+        {"too small to tell", {"#..##", "#.###", "#...#", "#...#"}, false},
+    };
+    expectShapesTold(ThaiLetterShapes::drawnAsThoThahan, cases, 3, 4);
+}
+
 TEST(ThaiLetterShapesTest, TellsKhoKhaiFromYoYakByTheKinkUnderItsLoop) {
     const std::vector<ShapeCase> cases = {
         {"kho khai, looped caption", captionKhoKhai, true},
@@ -502,7 +517,7 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
                       khai = "\u0E02", bo = "\u0E1A", no = "\u0E19", kho = "\u0E04",
                       ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22", ro = "\u0E23", wo = "\u0E27",
-                      lo = "\u0E25", doDek = "\u0E14";
+                      lo = "\u0E25", doDek = "\u0E14", tho = "\u0E17";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -553,6 +568,9 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"lo ling stays, loopless", {&plainOAng, &plainLoLing, &plainOAng}, {oAng, lo, oAng}, 0, oAng + lo + oAng},
         {"lo ling stays beside looped letters", {&loopedOAng, &plainDoDek, &plainOAng}, {oAng, lo, oAng}, 0, oAng + lo + oAng},
         {"lo ling stays, one letter beside", {&plainOAng, &plainDoDek}, {oAng, lo}, 0, oAng + lo},
+        {"tho thahan read as ko kai, loopless", {&plainOAng, &plainThoThahan, &plainOAng}, {oAng, ko, oAng}, 0, oAng + tho + oAng},
+        {"ko kai stays, loopless", {&plainOAng, &plainKoKai, &plainOAng}, {oAng, ko, oAng}, 0, oAng + ko + oAng},
+        {"ko kai stays beside looped letters", {&loopedOAng, &plainThoThahan, &plainOAng}, {oAng, ko, oAng}, 0, oAng + ko + oAng},
         {"kho khai read as yo yak", {&captionKhoKhai, &captionYoYak}, {yo, yo}, 0, khai + yo},
         // Beside a kho khai the yo yak is that letter read twice, matched to the piece before its own.
         {"yo yak beside a kho khai stays", {&captionKhoKhai, &captionKhoKhai}, {yo, khai}, 0, yo + khai},
@@ -571,6 +589,16 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
     std::vector<RecognizedWord> words{wordOf({oAng}, {17}, 0)};
     ThaiLetterShapes::readFromInk(words, nullptr);
     EXPECT_EQ(words[0].text, oAng);
+    // Tho thahan read as its ink shows: the engine's other choice is let go, so that the
+    // dictionary does not take it.
+    for (const auto& [ink, kept] : std::vector<std::pair<const Art*, bool>>{{&plainThoThahan, false}, {&plainKoKai, true}}) {
+        const PixPtr gray = thaiArtLine({&plainOAng, ink, &plainOAng});
+        std::vector<RecognizedWord> read{wordOf({oAng, tho, oAng}, {16, static_cast<int>((*ink)[0].size()), 16}, 0)};
+        read[0].symbols[1].alternative = ko, read[0].symbols[1].alternativeShare = 0.6f;
+        ThaiLetterShapes::readFromInk(read, gray.get());
+        EXPECT_EQ(read[0].text, oAng + tho + oAng);
+        EXPECT_EQ(read[0].symbols[1].alternative.empty(), !kept) << (kept ? "ko kai's ink" : "tho thahan's ink");
+    }
     // Cho chan read over o ang's ink goes back where the label then reads words.
     struct Known {
         const char* name;

@@ -81,6 +81,11 @@ public:
     // between two bumps where do dek's runs over in one arch.
     static bool drawnAsDoDek(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as ko kai, is drawn as tho thahan: both
+    // stand an arch on two stems, and tho thahan's top dips in a notch between its left stem's
+    // head and the arch, where ko kai's runs over in one.
+    static bool drawnAsThoThahan(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`), read as bo baimai, is drawn as no nu: both
     // hang a bowl between two stems, and no nu's right stem runs on down past the bowl to its
     // own foot (a tail in a looped face), so that a bottom row shows the foot apart at the right
@@ -102,7 +107,7 @@ public:
     // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
     // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
     // cho chang read so, or so so, or as cho chan where no other Thai letter on the line closes a loop (two at
-    // least), each lo ling drawn as do dek where none does either, each bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and each yo yak drawn as kho
+    // least), each lo ling drawn as do dek or ko kai as tho thahan where none does either, each bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and each yo yak drawn as kho
     // khai that no kho khai stands beside. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it
