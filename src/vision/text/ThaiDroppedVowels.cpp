@@ -20,7 +20,8 @@ constexpr char32_t kSaraEStroke = 0x0E40, kSaraAeStrokes = 0x0E41, kMaiMuanStrok
 // Whether `c` stands on the line as one thin stroke (sara ae as two), in the Thai and Latin
 // letters and figures a Thai line sets.
 bool thinOnTheLine(char32_t c) {
-    if (c == kSaraEStroke || c == kSaraAeStrokes || c == kMaiMuanStroke || c == kMaiMalaiStroke || c == 0x0E32 || c == 0x0E33 || c == 0x0E45) return true;
+    if (c == kSaraEStroke || c == kSaraAeStrokes || c == kMaiMuanStroke || c == kMaiMalaiStroke) return true;
+    if (c == 0x0E32 || c == 0x0E33 || c == 0x0E45) return true;  // sara aa, sara am's, lakkhangyao
     return c < 0x80 && std::string("1lIij!|()[]").find(static_cast<char>(c)) != std::string::npos;
 }
 
@@ -61,7 +62,7 @@ void ThaiDroppedVowels::restore(std::vector<RecognizedWord>& label, Pix* gray, c
             for (const char32_t c : text::codePoints(w->symbols[s].text))
                 for (int n = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, c))); n > 0; --n)
                     read.push_back({w, s, thinOnTheLine(c)});
-    // A stroke under two fifths of the letters' height wide; its pattern with the reading's.
+    // A piece under two fifths of the letters' height wide is a thin stroke.
     const auto thinPiece = [&](const PixelRect& b) { return 5 * b.width <= 2 * h; };
     // The places where one thin piece more makes the reading's pattern the ink's.
     std::vector<std::size_t> places;
@@ -83,7 +84,8 @@ void ThaiDroppedVowels::restore(std::vector<RecognizedWord>& label, Pix* gray, c
         const PixelRect& stroke = pieces[p];
         // Sara ai's stroke rises well over the letters' tops; sara e's stands with them.
         const bool rises = stroke.y < above.topLine - 0.25 * h;
-        const std::vector<char32_t> vowels = rises ? std::vector<char32_t>{kMaiMalaiStroke, kMaiMuanStroke} : std::vector<char32_t>{kSaraEStroke};
+        const std::vector<char32_t> vowels =
+            rises ? std::vector<char32_t>{kMaiMalaiStroke, kMaiMuanStroke} : std::vector<char32_t>{kSaraEStroke};
         const std::size_t word = static_cast<std::size_t>(read[p].word - label.data());
         for (const char32_t vowel : vowels) {
             auto changed = label;
