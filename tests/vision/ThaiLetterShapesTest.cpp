@@ -196,6 +196,17 @@ const Art smallToTao = {
     "..##.###..", ".##.##.##.", "##......#.", "##..##..#.", "##.#.##.#.", "##.#.##.#.", "##..##..#.", ".#.##...#.", ".###....#.", ".##.....#.",
 };
 
+// A loopless face's lo ling ends its arc's left end in a short hook and hangs its bowl off the
+// stem lower down; a looped face curls the bowl's foot into a loop. Both 14 rows tall.
+const Art plainLoLing = {
+    "...######...", ".##########.", "###......###", "##.......###", "..........##", "..........##", "..........##",
+    "....########", "..###.....##", ".##.......##", "##........##", "##........##", "###.......##", ".###......##",
+};
+const Art loopedLoLing = {
+    "...######...", ".##########.", "###......###", "##........##", "##........##", "##........##", "##........##",
+    "##........##", "##........##", "##.###....##", "####.##...##", "###..##...##", "####.##...##", ".####.....##",
+};
+
 // No nu runs its right stem down past the bowl to a foot of its own (a tail in the looped and
 // serif faces); bo baimai's bowl rounds into the stem. Drawn at a caption's size and at a
 // title's in the three faces.
@@ -238,6 +249,10 @@ const Art largeLoopedBoBaimai = {
 // under its head.
 const Art plainKoKai = {"..######..", ".########.", "###....###", "##......##", "##......##", ".###....##", ".###....##",
                         "###.....##", "##......##", "##......##", "##......##", "##......##", "##......##", "##......##"};
+// A loopless face's tho thahan heads its left stem apart from the arch, so that its top dips
+// in a notch between the two.
+const Art plainThoThahan = {"##...#####.", "###.#######", "#######..##", "##.......##", "##.......##", "##.......##", "##.......##",
+                            "##.......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##"};
 const Art plainKhoKhwai = {"...#####...", ".#########.", "###....###.", "##......###", "##.......##", "##.......##", "##..##...##",
                            "######...##", "###......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##"};
 const Art smallKoKai = {"..####.", "##...##", "##....#", ".##...#", ".#....#", "##....#", "##....#", "##....#", "##....#"};
@@ -405,6 +420,18 @@ TEST(ThaiLetterShapesTest, TellsDoDekFromToTaoByTheNotchInItsTop) {
     expectShapesTold(ThaiLetterShapes::drawnAsDoDek, cases, 3, 4);
 }
 
+TEST(ThaiLetterShapesTest, TellsDoDekFromLoLingByItsLeftStrokeInALooplessFace) {
+    const std::vector<ShapeCase> cases = {
+        {"loopless do dek", plainDoDek, true},
+        {"loopless lo ling, its bowl hung off the stem", plainLoLing, false},
+        // A loop closed: the face's lo ling runs its left stroke down unbroken too.
+        {"looped lo ling", loopedLoLing, false},
+        {"looped do dek", loopedDoDek, false},
+        {"too small to tell", {"####", "#..#", "#..#"}, false},
+    };
+    expectShapesTold(ThaiLetterShapes::drawnAsDoDekInLooplessFace, cases, 3, 4);
+}
+
 TEST(ThaiLetterShapesTest, TellsNoNuFromBoBaimaiByTheFootUnderItsRightStem) {
     const std::vector<ShapeCase> cases = {
         {"no nu, loopless", plainNoNu, true},
@@ -436,6 +463,17 @@ TEST(ThaiLetterShapesTest, TellsKoKaiFromKhoKhwaiByWhatHangsOffItsLeftStem) {
         {"too small to tell", {"####", "#..#", "#..#", "#..#"}, false},
     };
     expectShapesTold(ThaiLetterShapes::drawnAsKoKai, cases, 3, 4);
+}
+
+TEST(ThaiLetterShapesTest, TellsThoThahanFromKoKaiByTheNotchInItsTop) {
+    const std::vector<ShapeCase> cases = {
+        {"tho thahan, loopless", plainThoThahan, true},
+        {"ko kai, loopless", plainKoKai, false},
+        {"ko kai, loopless and large", largePlainKoKai, false},
+        {"do dek, one arch over two stems", plainDoDek, false},
+        {"too small to tell", {"#..##", "#.###", "#...#", "#...#"}, false},
+    };
+    expectShapesTold(ThaiLetterShapes::drawnAsThoThahan, cases, 3, 4);
 }
 
 TEST(ThaiLetterShapesTest, TellsKhoKhaiFromYoYakByTheKinkUnderItsLoop) {
@@ -478,7 +516,8 @@ PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
                       khai = "\u0E02", bo = "\u0E1A", no = "\u0E19", kho = "\u0E04",
-                      ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22", ro = "\u0E23", wo = "\u0E27";
+                      ko = "\u0E01", hoNokhuk = "\u0E2E", yo = "\u0E22", ro = "\u0E23", wo = "\u0E27",
+                      lo = "\u0E25", doDek = "\u0E14", tho = "\u0E17";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -508,6 +547,7 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"cho chang stays", {&choChang, &loopedOAng}, {chang, oAng}, 0, chang + oAng},
         {"cho chang read as kho khai", {&loopedOAng, &plainChoChang}, {oAng, khai}, 0, oAng + chang},
         {"kho khai stays", {&loopedOAng, &plainKhoKhai}, {oAng, khai}, 0, oAng + khai},
+        {"so so read as kho khai", {&loopedOAng, &soSo}, {oAng, khai}, 0, oAng + so},
         // Kho khai's head joined to its stem's top in a face that loops its heads (or a small
         // one that fills the loop) draws cho chan's shape too: the letters beside it tell the face.
         {"cho chan read as kho khai, loopless", {&plainChoChan, &plainOAng, &plainOAng}, {khai, oAng, oAng}, 0, choChan + oAng + oAng},
@@ -524,6 +564,13 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"kho khwai stays", {&plainOAng, &loopedKhoKhwai}, {oAng, kho}, 0, oAng + kho},
         {"wo waen read as ro ruea", {&plainOAng, &captionWoWaen}, {oAng, ro}, 0, oAng + wo},
         {"ro ruea stays", {&plainOAng, &captionRoRuea}, {oAng, ro}, 0, oAng + ro},
+        {"do dek read as lo ling, loopless", {&plainOAng, &plainDoDek, &plainOAng}, {oAng, lo, oAng}, 0, oAng + doDek + oAng},
+        {"lo ling stays, loopless", {&plainOAng, &plainLoLing, &plainOAng}, {oAng, lo, oAng}, 0, oAng + lo + oAng},
+        {"lo ling stays beside looped letters", {&loopedOAng, &plainDoDek, &plainOAng}, {oAng, lo, oAng}, 0, oAng + lo + oAng},
+        {"lo ling stays, one letter beside", {&plainOAng, &plainDoDek}, {oAng, lo}, 0, oAng + lo},
+        {"tho thahan read as ko kai, loopless", {&plainOAng, &plainThoThahan, &plainOAng}, {oAng, ko, oAng}, 0, oAng + tho + oAng},
+        {"ko kai stays, loopless", {&plainOAng, &plainKoKai, &plainOAng}, {oAng, ko, oAng}, 0, oAng + ko + oAng},
+        {"ko kai stays beside looped letters", {&loopedOAng, &plainThoThahan, &plainOAng}, {oAng, ko, oAng}, 0, oAng + ko + oAng},
         {"kho khai read as yo yak", {&captionKhoKhai, &captionYoYak}, {yo, yo}, 0, khai + yo},
         // Beside a kho khai the yo yak is that letter read twice, matched to the piece before its own.
         {"yo yak beside a kho khai stays", {&captionKhoKhai, &captionKhoKhai}, {yo, khai}, 0, yo + khai},
@@ -542,6 +589,16 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
     std::vector<RecognizedWord> words{wordOf({oAng}, {17}, 0)};
     ThaiLetterShapes::readFromInk(words, nullptr);
     EXPECT_EQ(words[0].text, oAng);
+    // Tho thahan read as its ink shows: the engine's other choice is let go, so that the
+    // dictionary does not take it.
+    for (const auto& [ink, kept] : std::vector<std::pair<const Art*, bool>>{{&plainThoThahan, false}, {&plainKoKai, true}}) {
+        const PixPtr gray = thaiArtLine({&plainOAng, ink, &plainOAng});
+        std::vector<RecognizedWord> read{wordOf({oAng, tho, oAng}, {16, static_cast<int>((*ink)[0].size()), 16}, 0)};
+        read[0].symbols[1].alternative = ko, read[0].symbols[1].alternativeShare = 0.6f;
+        ThaiLetterShapes::readFromInk(read, gray.get());
+        EXPECT_EQ(read[0].text, oAng + tho + oAng);
+        EXPECT_EQ(read[0].symbols[1].alternative.empty(), !kept) << (kept ? "ko kai's ink" : "tho thahan's ink");
+    }
     // Cho chan read over o ang's ink goes back where the label then reads words.
     struct Known {
         const char* name;

@@ -243,6 +243,7 @@
 #include "vision/text/ThaiDoubledLetters.h"
 #include "vision/text/ThaiDoubtedTones.h"
 #include "vision/text/ThaiDroppedLetters.h"
+#include "vision/text/ThaiDroppedVowels.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLatinRuns.h"
 #include "vision/text/ThaiLatinWords.h"
@@ -4219,6 +4220,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLatinWords::restoreDescenders(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiDroppedVowels::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStopMarks::mend(label, gray);
             if (!key && profile.thaiWords) ThaiLetterStops::restore(label, read[i].region.glyphs);

@@ -23,7 +23,7 @@ namespace {
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
                  kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19,
                  kKhoKhwai = 0x0E04, kKoKai = 0x0E01, kHoNokhuk = 0x0E2E, kYoYak = 0x0E22, kRoRuea = 0x0E23,
-                 kWoWaen = 0x0E27;
+                 kWoWaen = 0x0E27, kLoLing = 0x0E25, kThoThahan = 0x0E17;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -223,23 +223,53 @@ bool ThaiLetterShapes::openAtTop(const Points& piece, const PixelRect& box) {
            std::any_of(spans.begin(), spans.end(), stem);
 }
 
-bool ThaiLetterShapes::drawnAsDoDek(const Points& piece, const PixelRect& box) {
-    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return false;
-    // The top of the ink in each column; to tao's notch is a column lower than ink on either side.
+namespace {
+
+// The top of the ink of `piece` in each column of `box`, from the box's top (INT_MAX for none).
+std::vector<int> columnTops(const ThaiLetterShapes::Points& piece, const PixelRect& box) {
     std::vector<int> top(static_cast<std::size_t>(box.width), INT_MAX);
     for (const auto& [x, y] : piece) {
         int& t = top[static_cast<std::size_t>(x - box.x)];
         t = std::min(t, y - box.y);
     }
-    const int band = box.height / 3;
-    for (int x = box.width / 5; x < box.width - box.width / 5; ++x) {
+    return top;
+}
+
+// Whether the top of a letter (its `top` per column, `height` tall) dips in a notch: a column
+// lower than ink on either side, both within the top third.
+bool dipsInANotch(const std::vector<int>& top, int height) {
+    const int width = static_cast<int>(top.size()), band = height / 3;
+    for (int x = width / 5; x < width - width / 5; ++x) {
         int left = INT_MAX, right = INT_MAX;
         for (int l = 0; l < x; ++l) left = std::min(left, top[static_cast<std::size_t>(l)]);
-        for (int r = x + 1; r < box.width; ++r) right = std::min(right, top[static_cast<std::size_t>(r)]);
-        if (std::max(left, right) <= band && top[static_cast<std::size_t>(x)] > std::max(left, right)) return false;
+        for (int r = x + 1; r < width; ++r) right = std::min(right, top[static_cast<std::size_t>(r)]);
+        if (std::max(left, right) <= band && top[static_cast<std::size_t>(x)] > std::max(left, right)) return true;
     }
-    // An arch over the top, across the letter's width.
-    return top[static_cast<std::size_t>(box.width / 2)] <= band;
+    return false;
+}
+
+} // namespace
+
+bool ThaiLetterShapes::drawnAsDoDek(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return false;
+    const auto top = columnTops(piece, box);
+    // An arch over the top, across the letter's width, with no notch in it.
+    return !dipsInANotch(top, box.height) && top[static_cast<std::size_t>(box.width / 2)] <= box.height / 3;
+}
+
+bool ThaiLetterShapes::drawnAsThoThahan(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height || !dipsInANotch(columnTops(piece, box), box.height))
+        return false;
+    const int w = box.width, h = box.height;
+    const std::vector<std::uint8_t> ink = pieceRaster(piece, box);
+    // Two stems standing apart under the top down to the line.
+    for (int y = h / 3; y < h - std::max(2, h / 5); ++y) {
+        int runs = 0;
+        for (int x = 0; x < w; ++x)
+            if (ink[static_cast<std::size_t>(y * w + x)] && (x == 0 || !ink[static_cast<std::size_t>(y * w + x - 1)])) ++runs;
+        if (runs != 2) return false;
+    }
+    return true;
 }
 
 bool ThaiLetterShapes::drawnAsNoNu(const Points& piece, const PixelRect& box) {
@@ -358,6 +388,16 @@ bool ThaiLetterShapes::drawnAsChoChanInLooplessFace(const Points& piece, const P
     return !openAtTop(piece, box) && drawnAsChoChan(piece, box) && holeMiddles(piece, box).empty();
 }
 
+bool ThaiLetterShapes::drawnAsDoDekInLooplessFace(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height || !holeMiddles(piece, box).empty()) return false;
+    const auto rows = rowSpans(piece, box);
+    if (!arcOverRightStem(rows, piece, box)) return false;
+    const int h = box.height;
+    for (int y = h / 4; y <= h / 2; ++y)
+        if (rows[static_cast<std::size_t>(y)].first > box.x + box.width / 4) return false;
+    return true;
+}
+
 bool ThaiLetterShapes::drawnAsOAng(const Points& piece, const PixelRect& box) {
     const auto left = loopAndFootLeft(piece, box);
     // A round foot may start a pixel inside the loop's widest row.
@@ -405,14 +445,14 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     std::stable_sort(leftToRight.begin(), leftToRight.end(),
                      [](const RecognizedWord* a, const RecognizedWord* b) { return a->box.x < b->box.x; });
     // Whether the face closes its letters' heads in loops: of the other Thai consonants on the
-    // line (told only for a line with kho khai), those whose ink closes one.
+    // line (told only for a line with kho khai or lo ling), those whose ink closes one.
     std::size_t consonants = 0, looped = 0;
-    const auto khoKhai = [](const RecognizedSymbol& s) {
+    const auto shapedByFace = [](const RecognizedSymbol& s) {
         const auto cps = text::codePoints(s.text);
-        return !cps.empty() && cps[0] == kKhoKhai;
+        return !cps.empty() && (cps[0] == kKhoKhai || cps[0] == kLoLing || cps[0] == kKoKai || cps[0] == kThoThahan);
     };
     if (!thaiAlone && std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return std::any_of(w.symbols.begin(), w.symbols.end(), khoKhai);
+            return std::any_of(w.symbols.begin(), w.symbols.end(), shapedByFace);
         })) {
         std::size_t passed = 0;
         for (const auto* w : leftToRight) {
@@ -420,7 +460,9 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 const std::size_t first = passed;
                 passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(s.text));
                 const auto cps = text::codePoints(s.text);
-                if (cps.empty() || passed == first || !thai::isConsonant(cps[0]) || cps[0] == kKhoKhai || cps[0] == kChoChan) continue;
+                if (cps.empty() || passed == first || !thai::isConsonant(cps[0]) || cps[0] == kKhoKhai || cps[0] == kChoChan ||
+                    cps[0] == kLoLing || cps[0] == kKoKai || cps[0] == kThoThahan)
+                    continue;
                 ++consonants;
                 if (!holeMiddles(pieces[letters[first]], boxes[letters[first]]).empty()) ++looped;
             }
@@ -467,13 +509,19 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                        drawnAsKhoKhai(pieces[k], boxes[k])) {
                 cps[0] = kKhoKhai;
             } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {
-                cps[0] = kChoChang;
+                cps[0] = drawnAsSoSo(pieces[k], boxes[k]) ? kSoSo : kChoChang;
             } else if (cps[0] == kBoBaimai && drawnAsNoNu(pieces[k], boxes[k])) {
                 cps[0] = kNoNu;
             } else if (cps[0] == kKhoKhwai && drawnAsKoKai(pieces[k], boxes[k])) {
                 cps[0] = kKoKai;
             } else if (cps[0] == kRoRuea && drawnAsWoWaen(pieces[k], boxes[k])) {
                 cps[0] = kWoWaen;
+            } else if (cps[0] == kLoLing && looped == 0 && consonants >= 2 && drawnAsDoDekInLooplessFace(pieces[k], boxes[k])) {
+                cps[0] = kDoDek;
+            } else if ((cps[0] == kKoKai || cps[0] == kThoThahan) && looped == 0 && consonants >= 2 &&
+                       holeMiddles(pieces[k], boxes[k]).empty() && drawnAsThoThahan(pieces[k], boxes[k])) {
+                // Read so, the ink bears it out: the engine's other choice is not the dictionary's to take.
+                cps[0] = kThoThahan;
             } else if (cps[0] == kMaiMuan && showsMaiMalaiTip(pieces[k], boxes[k])) {
                 cps[0] = kMaiMalai;
                 sure.emplace_back(w, static_cast<std::size_t>(&s - w->symbols.data()), text::fromCodePoints(cps));

@@ -33,6 +33,12 @@ public:
     // loop, so that the same holds there; the letters beside it tell the face.)
     static bool drawnAsChoChanInLooplessFace(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as lo ling, is drawn as do dek in a face
+    // that closes no loops: both arc over the top into a stem down the right, and lo ling ends
+    // its arc's left end in a short hook and hangs its bowl off the stem lower down, so that rows
+    // between hold the stem alone, where do dek's left stroke runs down unbroken to its foot.
+    static bool drawnAsDoDekInLooplessFace(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`) is drawn as o ang rather than cho chan: its
     // left stem runs down from the loop or head at the letter's left edge, none of it hanging
     // out past the stroke under it.
@@ -75,6 +81,11 @@ public:
     // between two bumps where do dek's runs over in one arch.
     static bool drawnAsDoDek(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as ko kai, is drawn as tho thahan: both
+    // stand an arch on two stems, and tho thahan's top dips in a notch between its left stem's
+    // head and the arch, where ko kai's runs over in one.
+    static bool drawnAsThoThahan(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`), read as bo baimai, is drawn as no nu: both
     // hang a bowl between two stems, and no nu's right stem runs on down past the bowl to its
     // own foot (a tail in a looped face), so that a bottom row shows the foot apart at the right
@@ -95,8 +106,8 @@ public:
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
     // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
     // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
-    // cho chang, or as cho chan where no other Thai letter on the line closes a loop (two at
-    // least), each bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and each yo yak drawn as kho
+    // cho chang read so, or so so, or as cho chan where no other Thai letter on the line closes a loop (two at
+    // least), each lo ling drawn as do dek or ko kai as tho thahan where none does either, each bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and each yo yak drawn as kho
     // khai that no kho khai stands beside. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it
