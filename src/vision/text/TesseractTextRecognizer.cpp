@@ -4005,6 +4005,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.latinLetters = lineScript == ScriptPreference::Script::latin;
     options.hebrewLetters = languages.starts_with("heb");
     options.openingCrossedLetters = alphabet;
+    options.loneStemWords = alphabet;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)
