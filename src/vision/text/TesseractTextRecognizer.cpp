@@ -22,6 +22,7 @@
 #include "vision/text/AccentMarks.h"
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
+#include "vision/text/AlphabetWordsBeforeCodes.h"
 #include "vision/text/AmountEndSigns.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicAgreedWords.h"
@@ -3480,6 +3481,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return crop && (singleGlyphs || !crop->singleGlyph) ? std::move(crop) : std::optional<Crop>{};
         });
     };
+    if (alphabet && r.crop && !r.crop->singleGlyph && pass.latin)
+        AlphabetWordsBeforeCodes::readInto(r.words, r.region.glyphs, dictionaryOf(pass.api), [&](const std::vector<PixelRect>& ink) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return readInkAlone(ink);
+        }, [&](const std::vector<PixelRect>& ink) {
+            TextRegion part;
+            part.glyphs = ink, part.glyphHeight = r.region.glyphHeight;
+            for (const auto& g : ink) part.box = part.box.united(g);
+            return dropJunk(readInkWithLatinModel(part, true), 0.5f);
+        });
     // After the rereads with Latin barred, which take a code's capital back for a figure.
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph && pass.latin)
         ThaiLatinRuns::readInto(r.region, gray, r.words, [&](const TextRegion& ink) { return readInkWithLatinModel(ink, true); });
@@ -3995,6 +4006,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.latinLetters = lineScript == ScriptPreference::Script::latin;
     options.hebrewLetters = languages.starts_with("heb");
     options.openingCrossedLetters = alphabet;
+    options.loneStemWords = alphabet;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)
