@@ -4147,12 +4147,13 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("kor")) HangulLatinRuns::restoreCodeCapitals(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restoreGroupSpaces(label, gray);
-            if (!key) DigitRuns::restorePercentSigns(label, gray);
+            // Latin lines only: a sign under a neighbour's stretched box was measured in their faces.
+            if (!key) DigitRuns::restorePercentSigns(label, gray, lineScript == ScriptPreference::Script::latin);
             if (!key && lineScript == ScriptPreference::Script::latin) DigitRuns::restorePercentSignsTakenForCurrency(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::dropLettersReadOnPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::restorePlusReadAsLetter(label, gray);
-            if (!key) DigitRuns::restoreLeadingMinus(label, gray);
+            if (!key) DigitRuns::restoreLeadingMinus(label, gray, lineScript == ScriptPreference::Script::latin);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
