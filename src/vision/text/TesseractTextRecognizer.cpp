@@ -228,6 +228,7 @@
 #include "vision/text/SignJoints.h"
 #include "vision/text/SmallLetterK.h"
 #include "vision/text/SpacedAmountSigns.h"
+#include "vision/text/SpacedClosingMarks.h"
 #include "vision/text/SpacedMinusSigns.h"
 #include "vision/text/StemSideLetters.h"
 #include "vision/text/SquareCellWords.h"
@@ -4164,6 +4165,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("ukr")) CyrillicSmallLetterDigits::restoreDottedLetters(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray, greek);
+            if (!key && languages.starts_with("fra")) SpacedClosingMarks::split(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
