@@ -4130,7 +4130,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             const auto unpunctuated = profile.spacedMarkedWords ? label : std::vector<Word>{};
             const auto undotted = lineScript == ScriptPreference::Script::cyrillic ? label : std::vector<Word>{};
             const auto unbracketed = languages.starts_with("kor") ? label : std::vector<Word>{};
-            if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
+            if (!key && !read[i].crop->singleGlyph)
+                PunctuationInk::mend(label, read[i].region.glyphs, gray, lineScript == ScriptPreference::Script::latin);
             if (!key && (lineScript == ScriptPreference::Script::latin || languages.starts_with("kor") || languages.starts_with("heb")))
                 PunctuationInk::restoreFigureRangeDashes(label, gray);
             if (!key && !unbracketed.empty()) HangulLatinRuns::keepCodeLetters(unbracketed, label);
