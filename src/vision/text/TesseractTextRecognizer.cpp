@@ -1097,8 +1097,9 @@ std::string joinedText(const std::vector<Word>& words) {
 // whose sign touches its currency ("-€12.99" in a wide face) and misreads some figures with
 // confidence ("71%" as "11%"). The raw line's reading wins over a doubted one; over a sure one
 // only when a reading at one and a half times the size agrees with it. An icon the model
-// doubts stays out: the raw line must read a figure too.
-void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, std::vector<Word>& words) {
+// doubts stays out: the raw line must read a figure too. With `units` (a Latin line) a figure
+// with a unit after it ("7.4 kWh", "7.4kWh") is doubted whole as such an amount is.
+void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, std::vector<Word>& words, bool units) {
     const bool doubted = std::any_of(all.begin(), all.end(), [](const Word& w) {
         return w.confidence < 0.5f && DigitRuns::hasDigit(w.text);
     });
@@ -1119,8 +1120,16 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
         };
         const std::string line = joinedText(all);
         const auto digits = DigitRuns::digitCount(line);
-        if (unsigned_(line) == unsigned_(joinedText(rawAll)) && digits >= 2 && readsAsFigure(line) &&
-            text::graphemeCount(line) <= 16)
+        if (digits < 2 || text::graphemeCount(line) > 16) return;
+        if (unsigned_(line) == unsigned_(joinedText(rawAll)) && readsAsFigure(line)) {
+            words = all;
+            return;
+        }
+        // The raw line misreads a unit's figure more often ("7AkWh"): one at one and a half times
+        // the size must read the line alike.
+        if (!units || !LatinUnits::isFigureWithUnit(all)) return;
+        PixPtr larger(pixScale(crop.pix.get(), 1.5f, 1.5f));
+        if (larger && pass.recognize(larger.get(), tesseract::PSM_SINGLE_LINE) && joinedText(readWords(pass.api, crop.placement)) == line)
             words = all;
         return;
     }
@@ -1575,7 +1584,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
             if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
                 words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         } else {
-            rereadNumber(pass, crop, all, words);
+            rereadNumber(pass, crop, all, words, profile.latinLetters);
         }
     }
     return words;
