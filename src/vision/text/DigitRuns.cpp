@@ -584,7 +584,8 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
         }
         // The last figure boxed on over the sign left out after it ("15" for "15 %"): the box
         // takes in the figure's whole glyph, which the figure before it does not reach.
-        if (underFigureBox && end - first == 1 && first >= 1 && at > before && isDigit(symbols[first].text) && isDigit(symbols[first - 1].text)) {
+        if (underFigureBox && end - first == 1 && first >= 1 && at > before && isDigit(symbols[first].text) &&
+            isDigit(symbols[first - 1].text)) {
             const Cell& figure = ink[at - 1];
             RecognizedSymbol& boxed = symbols[first];
             if (boxed.box.x <= figure.box.x + 1 && symbols[first - 1].box.right() <= figure.box.centerX() &&
@@ -812,8 +813,9 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
     const std::size_t signLength = beforeCurrencySigns ? leadingCurrencySignLength(w.symbols) : 0;
     if (signLength > 0) {
         const auto& s = w.symbols;
-        const bool figuresAfter = signLength < s.size() ? isDigit(s[signLength].text)
-                                                        : label.size() >= 2 && !label[1].symbols.empty() && isDigit(label[1].symbols.front().text);
+        const bool figuresAfter = signLength < s.size()
+                                      ? isDigit(s[signLength].text)
+                                      : label.size() >= 2 && !label[1].symbols.empty() && isDigit(label[1].symbols.front().text);
         if (!figuresAfter) return;
     } else if (!isDigit(w.symbols.front().text)) {
         return;
