@@ -281,6 +281,27 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
     expectMended(cases, 160, &DigitRuns::restorePercentSigns);
 }
 
+TEST(DigitRunsTest, RestoresAPercentSignLeftOutUnderTheLastFiguresBox) {
+    // The last figure's box runs from its own glyph on over the sign's.
+    RecognizedWord boxedOver = word({{"1", 12}, {"0", 38}});
+    boxedOver.symbols.back().box = {30, top, 44, tall};
+    boxedOver.fitToSymbols();
+    RecognizedWord fromWithin = boxedOver;
+    fromWithin.symbols.back().box = {40, top, 34, tall};
+    fromWithin.fitToSymbols();
+    const Marks ten = drawn({bar(10), zero(30), percentApart(52)});
+    auto underFigureBox = [](std::vector<RecognizedWord>& label, Pix* gray) { DigitRuns::restorePercentSigns(label, gray, true); };
+    const std::vector<MendCase> cases = {
+        {"the figure kept, the sign put in after it", ten, {boxedOver}, {"10%"}},
+        {"a box from within the figure's glyph is the sign's", ten, {fromWithin}, {"1%"}},
+        {"a figure of its own before the sign stays", drawn({bar(10), zero(30), percentApart(55)}),
+         {word({{"1", 12}, {"0", 38}, {"%", 66}})}, {"10%"}},
+    };
+    expectMended(cases, 160, underFigureBox);
+    // Elsewhere such a box is the sign's, as before.
+    expectMended({{"left as the sign's", ten, {boxedOver}, {"1%"}}}, 160, &DigitRuns::restorePercentSigns);
+}
+
 TEST(DigitRunsTest, ACurrencySignPutInOnAPercentSignsInkIsThatSign) {
     const std::vector<MendCase> cases = {
         {"a space off", drawn({bar(10), zero(30), percentApart(60)}), {word({{"1", 12}, {"0", 38}}), word({{"\u20AC", 71}})},
@@ -384,6 +405,29 @@ TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeAnAmount) {
         {"a digit of its own ink stays", drawn({zero(25), zero(45), zero(65)}), {word({{"2", 32}, {"0", 53}, {"0", 73}})}, {"200"}},
     };
     expectMended(cases, 160, &DigitRuns::restoreLeadingMinus);
+}
+
+TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeACurrencySign) {
+    // A sign's box stretched from the bar's ink over its own; a dollar sign runs above and below
+    // the figures.
+    auto stretched = [](RecognizedWord w) {
+        w.symbols.front().box = {12, top, 40, tall};
+        w.fitToSymbols();
+        return w;
+    };
+    const Marks bar20{{12, top + 13, 20, 4}};
+    const RecognizedWord dollars = stretched(word({{"$", 48}, {"0", 68}, {"0", 88}}));
+    auto beforeSigns = [](std::vector<RecognizedWord>& label, Pix* gray) { DigitRuns::restoreLeadingMinus(label, gray, true); };
+    const std::vector<MendCase> cases = {
+        {"a dollar sign, the bar measured by the figures", drawn({bar20, bracket(45), zero(60), zero(80)}), {dollars}, {"\u2212$00"}},
+        {"a real sign, the figures a word apart", drawn({bar20, bar(45), bracket(60), zero(90), zero(110)}),
+         {stretched(word({{"R", 48}, {"$", 62}})), word({{"0", 98}, {"0", 118}})}, {"\u2212R$", "00"}},
+        {"a sign before letters stays", drawn({bar20, bracket(45), letterG(60)}), {stretched(word({{"$", 48}, {"G", 68}}))}, {"$G"}},
+        {"a bar on the baseline stays", drawn({{{12, top + 26, 20, 4}}, bracket(45), zero(60), zero(80)}), {dollars}, {"$00"}},
+    };
+    expectMended(cases, 160, beforeSigns);
+    expectMended({{"elsewhere as read", drawn({bar20, bracket(45), zero(60), zero(80)}), {dollars}, {"$00"}}}, 160,
+                 &DigitRuns::restoreLeadingMinus);
 }
 
 TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {

@@ -59,5 +59,23 @@ TEST(LatinUnitsTest, TellsAUnitBesideALatinNumber) {
     for (const auto& c : cases) EXPECT_EQ(LatinUnits::isUnitBesideNumber(lineOfWords(c.line), c.word), c.unit) << c.name;
 }
 
+TEST(LatinUnitsTest, TellsALineOfAFigureAndItsUnit) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> line;
+        bool figureWithUnit;
+    };
+    const std::vector<Case> cases = {
+        {"a word apart", {"7.4", "kWh"}, true},
+        {"run together", {"7.4kWh"}, true},
+        {"a unit in another case", {"7.4", "kwh"}, false},
+        {"a word after the figure", {"12", "Jinn"}, false},
+        {"a figure alone", {"7.4"}, false},
+        {"a unit alone", {"kWh"}, false},
+        {"more words", {"7.4", "kWh", "used"}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LatinUnits::isFigureWithUnit(lineOfWords(c.line)), c.figureWithUnit) << c.name;
+}
+
 } // namespace
 } // namespace kelvora

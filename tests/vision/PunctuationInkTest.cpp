@@ -294,6 +294,30 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
 // A middle dot told on the screenshot, where the detector's marks mislead: it joins a dot set
 // close to a letter to it, sheds a dot it finds too small, and joins a colon's lower dot to the
 // digit after it. Capitals and digits 30 px tall, 18 wide.
+TEST(PunctuationInkTest, TakesAGuillemetOpeningAWordOnALatinLineForALowQuoteByItsInk) {
+    // Letters 30 px tall from y = 10; a low quote's two marks stand on their baseline.
+    const PixelRect k{40, 10, 14, 30}, n{56, 10, 14, 30};
+    const RecognizedWord read = word("\u00BBKn\"", {20, 10, 70, 30}, {{20, 32, 14, 9}, k, n, {76, 10, 14, 9}});
+    const std::vector<PixelRect> closing = six(76, 10) + six(84, 10) + std::vector{k, n};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        bool latinLine;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"two marks on the baseline, the quote closed by a high 6", nine(20, 32) + nine(28, 32) + closing, true, "\u201EKn\u201C"},
+        {"a guillemet's marks halfway up stay", std::vector<PixelRect>{{20, 20, 6, 10}, {28, 20, 6, 10}} + closing, true, "\u00BBKn\u201C"},
+        {"a line of another script keeps it", nine(20, 32) + nine(28, 32) + closing, false, "\u00BBKn\u201C"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words = {read};
+        const PixPtr gray = testing::inkBlocks(200, 60, c.ink);
+        PunctuationInk::mend(words, {}, gray.get(), c.latinLine);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
 TEST(PunctuationInkTest, TellsAMiddleDotOnTheScreenshot) {
     const PixelRect four{0, 10, 18, 30}, three{50, 10, 18, 30}, five{70, 10, 18, 30};
     const PixelRect a{0, 10, 18, 30}, b{20, 10, 18, 30}, c{48, 10, 18, 30}, gimel{0, 16, 18, 24};

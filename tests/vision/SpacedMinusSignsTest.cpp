@@ -18,6 +18,7 @@ TEST(SpacedMinusSignsTest, ALoneDashSetTightToAFigureIsItsMinus) {
         int space;  // from the word before to the dash's ink
         int after;  // from the dash's ink to the figure's
         const char* expected;
+        bool boxedShort = false;  // the engine boxes the dash on one row of its ink, short of its ends
     };
     const Case cases[] = {
         {"an em dash tight to its figure", {"\u044F", "\u043A"}, "\u2014", 12, 2, "\u044F\u043A \u22123\u00B0,"},
@@ -25,6 +26,8 @@ TEST(SpacedMinusSignsTest, ALoneDashSetTightToAFigureIsItsMinus) {
         {"a dash spaced from both", {"\u044F", "\u043A"}, "\u2014", 12, 12, "\u044F\u043A \u2014 3\u00B0,"},
         {"a dash tight to both", {"\u044F", "\u043A"}, "\u2014", 2, 2, "\u044F\u043A \u2014 3\u00B0,"},
         {"a range after a figure", {"1"}, "\u2013", 12, 2, "1 \u2013 3\u00B0,"},
+        {"a hyphen boxed short of its ink, tight to its figure", {"\u044F", "\u043A"}, "-", 12, 2, "\u044F\u043A \u22123\u00B0,", true},
+        {"a dash boxed short of its ink, spaced from both", {"\u044F", "\u043A"}, "\u2014", 12, 12, "\u044F\u043A \u2014 3\u00B0,", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,6 +40,7 @@ TEST(SpacedMinusSignsTest, ALoneDashSetTightToAFigureIsItsMinus) {
         std::vector<PixelRect> glyphs;
         for (const auto& w : label)
             for (const auto& s : w.symbols) glyphs.push_back(s.text == c.dash ? PixelRect{s.box.x, 24, s.box.width, 3} : s.box);
+        if (c.boxedShort) label[1].symbols[0].box = {dashX + 2, 24, 6, 1};
         SpacedMinusSigns::mend(label, glyphs);
         EXPECT_EQ(testing::labelText(label), c.expected);
     }

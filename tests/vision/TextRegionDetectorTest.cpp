@@ -196,6 +196,39 @@ TEST(TextRegionDetectorTest, AHeavyLetterOpeningAWordWithinTheLineIsAGlyphOnGree
     }
 }
 
+// A "1" is a lone stem with a flag: a word space before the figures after it ("1 049"), wider
+// than a label's letter gaps, it opens their label on Greek and Cyrillic lines as on Latin ones.
+// Further off, or on no such line, it stands apart.
+TEST(TextRegionDetectorTest, ALoneStemAWordSpaceBeforeFiguresOpensTheirLabelOnGreekAndCyrillicLines) {
+    struct Case {
+        const char* name;
+        int figuresAt;  // where the figures after the stem's right edge at x 31 start
+        bool loneStems;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"a word space off", 66, true, true},
+        {"a word space off, not a Greek or Cyrillic line", 66, false, false},
+        {"further than a word space", 75, true, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink{{26, 40, 5, 36}, {20, 40, 6, 5}};
+        for (int x : {c.figuresAt, c.figuresAt + 26, c.figuresAt + 52}) {
+            const auto figure = letterAt(x);
+            ink.insert(ink.end(), figure.begin(), figure.end());
+        }
+        const auto gray = testing::inkBlocks(240, 110, ink);
+        TextRegionDetector::Options options;
+        options.wordGap = 1.0;
+        options.loneStemWords = c.loneStems;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        const bool joined = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+            return r.box.x <= 21 && r.box.right() >= c.figuresAt + 70;
+        });
+        EXPECT_EQ(joined, c.joined) << c.name;
+    }
+}
+
 // A final nun of heavy type ("כן") is a solid bar ending its word on the left, its top level with
 // the kaf's and its foot under the line: a glyph on Hebrew lines. A bar that stands before the
 // letter or hangs from lower down is no such stem, nor is such a bar on another script's line.

@@ -482,7 +482,9 @@ void restoreLeftOutPercentSign(std::vector<RecognizedWord>& label, std::size_t i
 } // namespace digitRunInk
 } // namespace
 
-void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray) {
+void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray) { restorePercentSigns(label, gray, false); }
+
+void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray, bool underFigureBox) {
     using namespace digitRunInk;
     if (!label.empty() && gray) restoreLeftOutPercentSign(label, label.size() - 1, gray);
     // What the line model reads for a percent sign's counters.
@@ -579,6 +581,21 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
             const auto figureInk = std::count_if(ink.begin() + static_cast<std::ptrdiff_t>(before), ink.begin() + static_cast<std::ptrdiff_t>(at),
                                                  [&](const Cell& c) { return c.box.right() > from && c.box.height >= 0.8 * figureHeight; });
             if (static_cast<std::size_t>(figureInk) > first - number) ++first;
+        }
+        // The last figure boxed on over the sign left out after it ("15" for "15 %"): the box
+        // takes in the figure's whole glyph, which the figure before it does not reach.
+        if (underFigureBox && end - first == 1 && first >= 1 && at > before && isDigit(symbols[first].text) &&
+            isDigit(symbols[first - 1].text)) {
+            const Cell& figure = ink[at - 1];
+            RecognizedSymbol& boxed = symbols[first];
+            if (boxed.box.x <= figure.box.x + 1 && symbols[first - 1].box.right() <= figure.box.centerX() &&
+                figure.box.height >= 0.8 * last.box.height && figure.holes.size() <= 2) {
+                RecognizedSymbol sign{"%", last.box, boxed.confidence};
+                boxed.box.width = figure.box.right() - boxed.box.x;
+                symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(end), std::move(sign));
+                w.fitToSymbols();
+                continue;
+            }
         }
         if (first == 0 || first == end || end - first > 3 || !isDigit(symbols[first - 1].text)) continue;
         if (!std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(end),
@@ -751,7 +768,21 @@ std::string DigitRuns::minusSignOf(const Cell& bar, const PixelRect& digit, doub
     return bar.box.width >= 0.6 * digit.height ? "\u2212" : "-";
 }
 
-void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray) {
+namespace {
+
+// The symbols of a currency sign opening a word, 0 where none does.
+std::size_t leadingCurrencySignLength(const std::vector<RecognizedSymbol>& symbols) {
+    if (symbols.empty()) return 0;
+    const std::string& first = symbols.front().text;
+    if (first == "$" || first == "\u20AC" || first == "\u00A3") return 1;
+    return first == "R" && symbols.size() >= 2 && symbols[1].text == "$" ? 2 : 0;
+}
+
+} // namespace
+
+void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray) { restoreLeadingMinus(label, gray, false); }
+
+void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray, bool beforeCurrencySigns) {
     using namespace digitRunInk;
     if (label.empty() || label.front().symbols.empty()) return;
     RecognizedWord& w = label.front();
@@ -777,7 +808,18 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
         }
         if (w.symbols[0].text == "=" || !isDigit(w.symbols[0].text)) return;
     }
-    if (!isDigit(w.symbols.front().text)) return;
+    // A currency sign set before the figures ("−$4.75", "−R$ 64,99") takes the bar under its box
+    // as a first digit does.
+    const std::size_t signLength = beforeCurrencySigns ? leadingCurrencySignLength(w.symbols) : 0;
+    if (signLength > 0) {
+        const auto& s = w.symbols;
+        const bool figuresAfter = signLength < s.size()
+                                      ? isDigit(s[signLength].text)
+                                      : label.size() >= 2 && !label[1].symbols.empty() && isDigit(label[1].symbols.front().text);
+        if (!figuresAfter) return;
+    } else if (!isDigit(w.symbols.front().text)) {
+        return;
+    }
     const auto ink = cells(gray, box);
     if (ink.size() < 2) return;
     const Cell &bar = ink[0], &digit = ink[1];
@@ -787,7 +829,17 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
     if (first.box.x > bar.box.centerX() || first.box.right() < digit.box.centerX() ||
         (w.symbols.size() > 1 && w.symbols[1].box.centerX() < digit.box.x))
         return;
-    const std::string sign = minusSignOf(bar, digit.box);
+    // A dollar sign's stroke runs above and below the figures: the bar is measured by a figure's
+    // height.
+    PixelRect figure = digit.box;
+    if (signLength > 0) {
+        const RecognizedSymbol& firstFigure = signLength < w.symbols.size() ? w.symbols[signLength] : label[1].symbols.front();
+        const auto around = cells(gray, box.united(firstFigure.box));
+        const auto own = cellAt(around, firstFigure.box.centerX());
+        if (own == around.end()) return;
+        figure.y = own->box.y, figure.height = own->box.height;
+    }
+    const std::string sign = minusSignOf(bar, figure);
     if (sign.empty()) return;
     if (first.box.x < digit.box.x) first.box.width = first.box.right() - digit.box.x, first.box.x = digit.box.x;
     w.symbols.insert(w.symbols.begin(), RecognizedSymbol{sign, bar.box, first.confidence});

@@ -74,6 +74,9 @@ public:
     // the last figure ("809%" for "80%"): a second symbol over that figure's glyph that reaches
     // into the sign's is part of the sign.
     static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray);
+    // As above, and where `underFigureBox` a sign left out under the box of the last figure,
+    // stretched on from that figure's glyph over the sign's ("15" for "15 %").
+    static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray, bool underFigureBox);
     // A percent sign the line model left out after an amount that closes the label is ink no
     // symbol reads, where the locale's currency sign is put in ("+12,4 %" as "+12,4 €"): a lone
     // currency sign closing the label just after a figure or a word ending in one, whose ink
@@ -105,6 +108,9 @@ public:
     // an en dash, else a hyphen. Read as an equals sign before the first digit ("=3 °C"), the
     // sign is a minus where its ink is that one bar.
     static void restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray);
+    // As above, and where `beforeCurrencySigns` a bar left out under the box of a currency sign
+    // opening the amount ("$4.75" for "−$4.75", "R$ 64,99" for "−R$ 64,99").
+    static void restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray, bool beforeCurrencySigns);
 
     // The line models of several scripts have no degree sign: after digits it comes back as a
     // look-alike ("18?", "18*", "18\"", "185") or is left out. A ring beside the last digit (on

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "support/GraphemeText.h"
+#include "vision/text/ReadingRefinement.h"
 
 namespace kelvora::LatinUnits {
 namespace {
@@ -35,6 +36,14 @@ bool isUnit(const std::string& word, bool anyCase) {
 bool isUnitBesideNumber(const std::vector<RecognizedWord>& words, std::size_t i) {
     if (i >= words.size() || !isUnit(words[i].text, true)) return false;
     return (i > 0 && isLatinNumberBesideUnit(words[i - 1].text)) || (i + 1 < words.size() && isLatinNumberBesideUnit(words[i + 1].text));
+}
+
+bool isFigureWithUnit(const std::vector<RecognizedWord>& words) {
+    if (words.empty() || words.size() > 2) return false;
+    if (words.size() == 2) return readsAsFigure(words[0].text) && isUnit(words[1].text);
+    const std::string& t = words[0].text;
+    const auto unit = t.find_first_not_of("0123456789.,");
+    return unit != std::string::npos && unit > 0 && readsAsFigure(t.substr(0, unit)) && isUnit(t.substr(unit));
 }
 
 } // namespace kelvora::LatinUnits

@@ -18,6 +18,10 @@ bool isUnit(const std::string& word, bool anyCase = false);
 // Either neighbour counts, as a right-to-left line may list a Latin run either way.
 bool isUnitBesideNumber(const std::vector<RecognizedWord>& words, std::size_t i);
 
+// Whether `words` are a figure and the unit after it, a word apart or run together ("7.4 kWh",
+// "7.4kWh"), and nothing else.
+bool isFigureWithUnit(const std::vector<RecognizedWord>& words);
+
 // Whether `w` ends in a Latin digit, the number a unit after it counts.
 inline bool endsWithFigure(const RecognizedWord& w) { return !w.text.empty() && w.text.back() >= '0' && w.text.back() <= '9'; }
 

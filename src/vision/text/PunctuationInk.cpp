@@ -485,7 +485,7 @@ PixelRect letterBand(const std::vector<RecognizedWord>& words) {
     return line;
 }
 
-void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
+void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight, bool latinLine) {
     if (!gray || lineHeight < 8) return;
     const PixelRect line = letterBand(words);
     if (line.empty()) return;
@@ -509,12 +509,16 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
             }
         }
         for (auto& s : w.symbols) {
-            if (!isQuoteLike(s.text)) continue;
+            // A low double quote opening a word may be read as a guillemet ("»Morgenlauf" for
+            // "„Morgenlauf"): its two marks stand on the baseline, where a guillemet's stand higher.
+            const bool guillemet = latinLine && s.text == "\u00BB" && &s == &w.symbols.front() && w.symbols.size() >= 2 &&
+                                   isLetterOrDigit(w.symbols[1].text);
+            if (!isQuoteLike(s.text) && !guillemet) continue;
             // A comma inside a word or after one is a comma.
             if (s.text == "," && &s != &w.symbols.front()) continue;
             const auto quote = quoteOf(gray, s.box, line, lineHeight, s.text == "," ? std::vector<PixelRect>{} : quotes);
             // A gershayim is two straight strokes; a "9" after a Hebrew letter is one as well.
-            if (!quote || (s.text == "\u05F4" && *quote != "\u201C") || (s.text == "," && *quote != "\u201E")) continue;
+            if (!quote || (s.text == "\u05F4" && *quote != "\u201C") || ((s.text == "," || guillemet) && *quote != "\u201E")) continue;
             changed = changed || s.text != *quote;
             s.text = *quote;
         }
@@ -1067,13 +1071,15 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
     }
 }
 
-void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
+void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) { mend(words, glyphs, gray, false); }
+
+void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray, bool latinLine) {
     const int lineHeight = lineHeightOf(words);
     mendRangeDashes(words, glyphs, gray);
     const int dotScale = thaiLineHeightOf(words).value_or(lineHeight);
     mendEllipsisOfGlyphs(words, glyphs, dotScale);
     mendEllipsisAfterLine(words, gray, dotScale);
-    mendQuotes(words, gray, lineHeight);
+    mendQuotes(words, gray, lineHeight, latinLine);
     closeLowQuotes(words);
     pairHighQuotes(words);
     mendExclamations(words, gray, lineHeight);

@@ -22,6 +22,9 @@ namespace kelvora::PunctuationInk {
 // `glyphs` are the detector's ink boxes of the label's marks; `gray` the screenshot (8 bits per
 // pixel), null when unknown.
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray);
+// As above; on a Latin line (`latinLine`) a guillemet opening a word may be the low quote read so
+// ("»Morgenlauf" for "„Morgenlauf"), its two marks on the baseline.
+void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray, bool latinLine);
 
 // Between two figures ("2–4 PM", "12.–14.") a range's dash reads as a hyphen or an em dash, and
 // the detector often joins it to the figure after it: its length is taken from the screenshot

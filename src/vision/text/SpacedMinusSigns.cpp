@@ -8,6 +8,21 @@
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
+namespace {
+namespace spacedMinusSigns {
+
+// The engine may box a thin bar on a row or two of its ink, short of its ends: then the mark
+// its box's middle lies in is its ink.
+PixelRect barInk(const RecognizedSymbol& dash, const std::vector<PixelRect>& glyphs) {
+    const PixelRect under = inkUnder(dash, glyphs);
+    if (!(under == dash.box)) return under;
+    for (const auto& g : glyphs)
+        if (g.containsPoint(dash.box.centerX(), dash.box.centerY())) return g;
+    return under;
+}
+
+} // namespace spacedMinusSigns
+} // namespace
 
 void SpacedMinusSigns::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
     for (std::size_t i = 1; i + 1 < label.size(); ++i) {
@@ -17,7 +32,7 @@ void SpacedMinusSigns::mend(std::vector<RecognizedWord>& label, const std::vecto
         if (dash.size() != 1 || !ScriptText::isDash(dash.front().text) || before.empty() || figure.empty() ||
             !DigitRuns::isDigit(figure.front().text) || DigitRuns::isDigit(before.back().text))
             continue;
-        const PixelRect bar = inkUnder(dash.front(), glyphs), digit = inkUnder(figure.front(), glyphs);
+        const PixelRect bar = spacedMinusSigns::barInk(dash.front(), glyphs), digit = inkUnder(figure.front(), glyphs);
         const PixelRect word = inkUnder(before.back(), glyphs);
         const int after = digit.x - bar.right(), space = bar.x - word.right();
         if (4 * after >= digit.height || space < 2 * std::max(after, 1)) continue;

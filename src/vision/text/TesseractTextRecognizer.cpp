@@ -22,6 +22,7 @@
 #include "vision/text/AccentMarks.h"
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
+#include "vision/text/AlphabetWordsBeforeCodes.h"
 #include "vision/text/AmountEndSigns.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicAgreedWords.h"
@@ -228,6 +229,7 @@
 #include "vision/text/SignJoints.h"
 #include "vision/text/SmallLetterK.h"
 #include "vision/text/SpacedAmountSigns.h"
+#include "vision/text/SpacedClosingMarks.h"
 #include "vision/text/SpacedMinusSigns.h"
 #include "vision/text/StemSideLetters.h"
 #include "vision/text/SquareCellWords.h"
@@ -1097,8 +1099,9 @@ std::string joinedText(const std::vector<Word>& words) {
 // whose sign touches its currency ("-€12.99" in a wide face) and misreads some figures with
 // confidence ("71%" as "11%"). The raw line's reading wins over a doubted one; over a sure one
 // only when a reading at one and a half times the size agrees with it. An icon the model
-// doubts stays out: the raw line must read a figure too.
-void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, std::vector<Word>& words) {
+// doubts stays out: the raw line must read a figure too. With `units` (a Latin line) a figure
+// with a unit after it ("7.4 kWh", "7.4kWh") is doubted whole as such an amount is.
+void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, std::vector<Word>& words, bool units) {
     const bool doubted = std::any_of(all.begin(), all.end(), [](const Word& w) {
         return w.confidence < 0.5f && DigitRuns::hasDigit(w.text);
     });
@@ -1119,8 +1122,16 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
         };
         const std::string line = joinedText(all);
         const auto digits = DigitRuns::digitCount(line);
-        if (unsigned_(line) == unsigned_(joinedText(rawAll)) && digits >= 2 && readsAsFigure(line) &&
-            text::graphemeCount(line) <= 16)
+        if (digits < 2 || text::graphemeCount(line) > 16) return;
+        if (unsigned_(line) == unsigned_(joinedText(rawAll)) && readsAsFigure(line)) {
+            words = all;
+            return;
+        }
+        // The raw line misreads a unit's figure more often ("7AkWh"): one at one and a half times
+        // the size must read the line alike.
+        if (!units || !LatinUnits::isFigureWithUnit(all)) return;
+        PixPtr larger(pixScale(crop.pix.get(), 1.5f, 1.5f));
+        if (larger && pass.recognize(larger.get(), tesseract::PSM_SINGLE_LINE) && joinedText(readWords(pass.api, crop.placement)) == line)
             words = all;
         return;
     }
@@ -1575,7 +1586,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
             if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
                 words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         } else {
-            rereadNumber(pass, crop, all, words);
+            rereadNumber(pass, crop, all, words, profile.latinLetters);
         }
     }
     return words;
@@ -3480,6 +3491,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return crop && (singleGlyphs || !crop->singleGlyph) ? std::move(crop) : std::optional<Crop>{};
         });
     };
+    if (alphabet && r.crop && !r.crop->singleGlyph && pass.latin)
+        AlphabetWordsBeforeCodes::readInto(r.words, r.region.glyphs, dictionaryOf(pass.api), [&](const std::vector<PixelRect>& ink) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return readInkAlone(ink);
+        }, [&](const std::vector<PixelRect>& ink) {
+            TextRegion part;
+            part.glyphs = ink, part.glyphHeight = r.region.glyphHeight;
+            for (const auto& g : ink) part.box = part.box.united(g);
+            return dropJunk(readInkWithLatinModel(part, true), 0.5f);
+        });
     // After the rereads with Latin barred, which take a code's capital back for a figure.
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph && pass.latin)
         ThaiLatinRuns::readInto(r.region, gray, r.words, [&](const TextRegion& ink) { return readInkWithLatinModel(ink, true); });
@@ -3995,6 +4016,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.latinLetters = lineScript == ScriptPreference::Script::latin;
     options.hebrewLetters = languages.starts_with("heb");
     options.openingCrossedLetters = alphabet;
+    options.loneStemWords = alphabet;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)
@@ -4130,7 +4152,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             const auto unpunctuated = profile.spacedMarkedWords ? label : std::vector<Word>{};
             const auto undotted = lineScript == ScriptPreference::Script::cyrillic ? label : std::vector<Word>{};
             const auto unbracketed = languages.starts_with("kor") ? label : std::vector<Word>{};
-            if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
+            if (!key && !read[i].crop->singleGlyph)
+                PunctuationInk::mend(label, read[i].region.glyphs, gray, lineScript == ScriptPreference::Script::latin);
             if (!key && (lineScript == ScriptPreference::Script::latin || languages.starts_with("kor") || languages.starts_with("heb")))
                 PunctuationInk::restoreFigureRangeDashes(label, gray);
             if (!key && !unbracketed.empty()) HangulLatinRuns::keepCodeLetters(unbracketed, label);
@@ -4148,12 +4171,13 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("kor")) HangulLatinRuns::restoreCodeCapitals(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restoreGroupSpaces(label, gray);
-            if (!key) DigitRuns::restorePercentSigns(label, gray);
+            // Latin lines only: a sign under a neighbour's stretched box was measured in their faces.
+            if (!key) DigitRuns::restorePercentSigns(label, gray, lineScript == ScriptPreference::Script::latin);
             if (!key && lineScript == ScriptPreference::Script::latin) DigitRuns::restorePercentSignsTakenForCurrency(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::dropLettersReadOnPlus(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) PlusSignInk::restorePlusReadAsLetter(label, gray);
-            if (!key) DigitRuns::restoreLeadingMinus(label, gray);
+            if (!key) DigitRuns::restoreLeadingMinus(label, gray, lineScript == ScriptPreference::Script::latin);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
@@ -4164,6 +4188,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("ukr")) CyrillicSmallLetterDigits::restoreDottedLetters(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray, greek);
+            if (!key && languages.starts_with("fra")) SpacedClosingMarks::split(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);

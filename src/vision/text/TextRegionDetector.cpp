@@ -1381,7 +1381,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
                 };
             labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height,
                                                  options_.wordGlyphs, 2, sameInk);
-            if (options_.latinLetters)
+            if (options_.latinLetters || options_.loneStemWords)
                 labels = LabelSplitter::joinLoneStems(boxes, std::move(labels), options_.wordGap * height, height);
         }
         if (options_.compoundGlyphs)

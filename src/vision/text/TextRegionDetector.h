@@ -65,6 +65,9 @@ public:
         // Greek and Cyrillic: a heavy letter opening a word after a dash or another word ("— хватит")
         // fills its middle where its strokes cross.
         bool openingCrossedLetters = false;
+        // Greek and Cyrillic: a lone upright stem opens a label a word space before the next
+        // word, a figure's ("1 049,99 ₽") or a one-letter word's ("І"), as on Latin lines.
+        bool loneStemWords = false;
     };
 
     TextRegionDetector() = default;
