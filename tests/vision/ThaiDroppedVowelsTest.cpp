@@ -56,6 +56,13 @@ TEST(ThaiDroppedVowelsTest, PutsBackTheVowelWhoseThinStrokeTheReadingLeftOut) {
         ThaiDroppedVowels::restore(label, gray.get(), testing::knowing(c.words));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
+    // A word whose text holds a letter more than its symbols: the pieces are matched to the
+    // symbols, which then leave a piece unread besides the stroke.
+    std::vector<RecognizedWord> retold{testing::engineWord({{tho, first}, {lo, third}}, 0.9f)};
+    retold[0].text = tho + lo + no;
+    const PixPtr retoldInk = testing::inkBlocks(120, 100, {first, between, second, third});
+    ThaiDroppedVowels::restore(retold, retoldInk.get(), testing::knowing({tho + saraE + lo}));
+    EXPECT_EQ(retold[0].text, tho + lo + no);
     std::vector<RecognizedWord> unseen{testing::engineWord(readSea, 0.9f)};
     ThaiDroppedVowels::restore(unseen, nullptr, testing::knowing({sea}));
     EXPECT_EQ(unseen[0].text, tho + saraA + lo);

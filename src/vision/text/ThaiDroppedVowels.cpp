@@ -50,7 +50,6 @@ void ThaiDroppedVowels::restore(std::vector<RecognizedWord>& label, Pix* gray, c
     for (const auto& b : boxes)
         if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
             pieces.push_back(b);
-    if (static_cast<int>(pieces.size()) != ThaiGlyphShapes::lettersOnTheLine(label) + 1) return;
     std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     std::vector<RecognizedWord*> leftToRight;
     for (auto& w : label) leftToRight.push_back(&w);
@@ -62,6 +61,8 @@ void ThaiDroppedVowels::restore(std::vector<RecognizedWord>& label, Pix* gray, c
             for (const char32_t c : text::codePoints(w->symbols[s].text))
                 for (int n = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, c))); n > 0; --n)
                     read.push_back({w, s, thinOnTheLine(c)});
+    // Counted from the symbols, not the words' texts: the pieces are matched to these.
+    if (pieces.size() != read.size() + 1) return;
     // A piece under two fifths of the letters' height wide is a thin stroke.
     const auto thinPiece = [&](const PixelRect& b) { return 5 * b.width <= 2 * h; };
     // The places where one thin piece more makes the reading's pattern the ink's.
