@@ -40,6 +40,7 @@ TEST(SpacedClosingMarksTest, APlainlySpacedMarkClosingAWordIsAWordOfItsOwn) {
         {"a colon", letters + colon(44), {{"R", 10, 4}, {"E", 20, 10}, {":", 44, 4}}, {"RE", ":"}},
         {"after one glyph", Marks{{10, 10, 16, 30}} + question(34), {{"\u20AC", 10, 16}, {"?", 34, 8}}, {"\u20AC", "?"}},
         {"set as close as the word's letters", letters + question(36), {{"M", 10, 4}, {"o", 20, 10}, {"?", 36, 8}}, {"Mo?"}},
+        {"the glyph before it boxed off any ink", letters + question(44), {{"M", 10, 4}, {"o", 34, 6}, {"?", 44, 8}}, {"Mo?"}},
         {"a colon within the word", letters + colon(36) + Marks{{46, 10, 4, 30}},
          {{"1", 10, 4}, {"4", 20, 10}, {":", 36, 4}, {"3", 46, 4}}, {"14:3"}},
     };

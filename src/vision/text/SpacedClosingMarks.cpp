@@ -23,7 +23,7 @@ void SpacedClosingMarks::split(std::vector<RecognizedWord>& label, Pix* gray) {
         // The mark's glyph is the last cell, the glyph before it the one before that.
         const auto mark = DigitRuns::cellAt(ink, symbols[n - 1].box.centerX());
         const auto before = DigitRuns::cellAt(ink, symbols[n - 2].box.centerX());
-        if (mark == ink.end() || mark + 1 != ink.end() || before + 1 != mark) continue;
+        if (mark == ink.end() || before == ink.end() || mark + 1 != ink.end() || before + 1 != mark) continue;
         int height = 0;
         std::vector<int> others;
         for (std::size_t c = 0; c < ink.size(); ++c) {
