@@ -104,16 +104,18 @@ public:
     static bool drawnAsWoWaen(const Points& piece, const PixelRect& box);
 
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
-    // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho
-    // chang (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so, each kho khai drawn as
-    // cho chang read so, or so so, or as cho chan where no other Thai letter on the line closes a loop (two at
-    // least), each lo ling drawn as do dek or ko kai as tho thahan where none does either, each bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and each yo yak drawn as kho
-    // khai that no kho khai stands beside. Each sara ai mai muan drawn as mai malai is read so where the words then leave
-    // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
-    // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it
-    // shows the tail's tip. Each cho chan drawn as o ang is
-    // read so where the words then leave fewer outside, or none, and each to tao drawn as do
-    // dek where they then leave fewer outside. Two or more such letters that the words do not
+    // drawn as cho chan is read so, each o ang or ho nok huk open at the top and drawn as cho chang
+    // (a looped face's cho chang under a mark) read so, or so so, each cho chang drawn as so so,
+    // each kho khai drawn as cho chang read so, or so so, or as cho chan where no other Thai letter
+    // on the line closes a loop (two at least), each lo ling drawn as do dek or ko kai as tho
+    // thahan where none does either (a tho thahan so drawn kept from the dictionary's swap), each
+    // bo baimai drawn as no nu, each kho khwai drawn as ko kai, each ro ruea drawn as wo waen, and
+    // each yo yak drawn as kho khai that no kho khai stands beside. Each sara ai mai muan drawn as
+    // mai malai is read so where the words then leave fewer letters outside the words `isWord`
+    // knows (a thin face breaks mai muan's loop off its stroke at small sizes, and the ink alone
+    // does not tell it), or whatever the words where it shows the tail's tip. Each cho chan drawn
+    // as o ang is read so where the words then leave fewer outside, or none, and each to tao drawn
+    // as do dek where they then leave fewer outside. Two or more such letters that the words do not
     // take one by one are read as the ink shows where the label then reads wholly words.
     static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray, const MarkedScriptWords::Dictionary& isWord = {});
 };
