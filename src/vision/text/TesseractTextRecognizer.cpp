@@ -1095,6 +1095,13 @@ std::string joinedText(const std::vector<Word>& words) {
     return s;
 }
 
+// The line of `crop` read again at one and a half times the size; none where that fails.
+std::optional<std::vector<Word>> readLarger(Pass& pass, const Crop& crop) {
+    PixPtr larger(pixScale(crop.pix.get(), 1.5f, 1.5f));
+    if (!larger || !pass.recognize(larger.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
+    return readWords(pass.api, crop.placement);
+}
+
 // A figure the line model reads is read again as a raw line: the line model doubts an amount
 // whose sign touches its currency ("-€12.99" in a wide face) and misreads some figures with
 // confidence ("71%" as "11%"). The raw line's reading wins over a doubted one; over a sure one
@@ -1130,9 +1137,7 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
         // The raw line misreads a unit's figure more often ("7AkWh"): one at one and a half times
         // the size must read the line alike.
         if (!units || !LatinUnits::isFigureWithUnit(all)) return;
-        PixPtr larger(pixScale(crop.pix.get(), 1.5f, 1.5f));
-        if (larger && pass.recognize(larger.get(), tesseract::PSM_SINGLE_LINE) && joinedText(readWords(pass.api, crop.placement)) == line)
-            words = all;
+        if (const auto larger = readLarger(pass, crop); larger && joinedText(*larger) == line) words = all;
         return;
     }
     if (second == first || !DigitRuns::hasDigit(second)) return;
@@ -1140,9 +1145,7 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
         if (keptCharacters(raw) > keptCharacters(words)) words = std::move(raw);
         return;
     }
-    PixPtr larger(pixScale(crop.pix.get(), 1.5f, 1.5f));
-    if (!larger || !pass.recognize(larger.get(), tesseract::PSM_SINGLE_LINE)) return;
-    if (joinedText(dropJunk(readWords(pass.api, crop.placement), 0.5f)) == second) words = std::move(raw);
+    if (const auto larger = readLarger(pass, crop); larger && joinedText(dropJunk(*larger, 0.5f)) == second) words = std::move(raw);
 }
 
 std::size_t compoundGlyphCount(const std::vector<Word>& words) {
