@@ -3627,7 +3627,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             const auto read = readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
             if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.7f) return std::nullopt;
             return read[0].symbols[0];
-        });
+        }, gray);
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanFigureUnits::mend(r.region, r.words, [&](const PixelRect& ink) {
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
