@@ -39,7 +39,7 @@ int capitalColumnOf(const PixelRect& box, const std::vector<CapitalColumn>& colu
 }
 
 // The ink of `mark` left of the first run of columns without ink that starts past a narrow
-// capital's width and leaves a Han cell after it; empty where there is none. The box takes in
+// capital's width, where one Han cell's ink follows the gap; empty where there is none. The box takes in
 // a column more on each side, where the faint edge of the strokes lies.
 PixelRect capitalBeforeGap(Pix* gray, const PixelRect& mark, int cell) {
     const InkWindow window(gray, {mark.x - 2, mark.y - 2, mark.width + 4, mark.height + 4});
@@ -49,6 +49,9 @@ PixelRect capitalBeforeGap(Pix* gray, const PixelRect& mark, int cell) {
         if (window.columnInk(x, mark.y, mark.bottom()) > 0) continue;
         int after = x;
         while (after < mark.right() && window.columnInk(after, mark.y, mark.bottom()) == 0) ++after;
+        // A gap between a Han glyph's parts leaves more than one cell after it where two glyphs
+        // touch ("时间"), or less than a cell.
+        if (mark.right() - after > 1.05 * cell || mark.right() - after < 0.8 * cell) return {};
         const PixelRect box = window.inkBox(mark.x, x);
         return box.empty() ? box : PixelRect{box.x - 1, box.y, std::min(box.right() + 1, after) - box.x + 1, box.height};
     }
