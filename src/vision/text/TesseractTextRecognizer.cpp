@@ -1390,6 +1390,24 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     return best;
 }
 
+// The Chinese line models read the display titles of some faces as Latin letters, or as nothing,
+// at every size ("闹钟" as "hid BP"). Read with Latin letters barred, such a title reads a Han
+// glyph for each cell of its ink, which a line of Latin letters and figures does not ("5G+" as
+// "5十"). A first read at the line's own size tells whether the sizes are worth trying.
+std::optional<std::vector<Word>> readTitleWithoutLatin(Pass& pass, const TextRegion& region, const Crop& crop,
+                                                       const std::vector<Word>& words) {
+    if ((pass.model != "chi_sim" && pass.model != "chi_tra") || latinAlreadyBarred(pass.api) ||
+        !(words.empty() || ScriptReading::latinWithoutHan(words)))
+        return std::nullopt;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE) ||
+        !ScriptReading::holdsCompoundGlyphs(readWords(pass.api, crop.placement)))
+        return std::nullopt;
+    auto read = readCompoundLine(pass, region, crop);
+    if (!ScriptReading::readsEveryCell(read, region.glyphs)) return std::nullopt;
+    return read;
+}
+
 // Heavy display type reduced to the line model's size (StrokeWeight) that read as nothing or as
 // Latin letters is read again with its strokes thinned and Latin barred; kept where it then reads
 // a Han or kana glyph for each cell of the ink. A figure read as such stays.
@@ -1556,6 +1574,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         if (words.empty()) words = readWithoutLatin(pass, region, crop);
+        if (auto han = readTitleWithoutLatin(pass, region, crop, words)) words = std::move(*han);
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
