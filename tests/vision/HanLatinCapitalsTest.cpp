@@ -122,9 +122,9 @@ TEST(HanLatinCapitalsTest, DoubtsACapitalWhoseInkRunsIntoTheHanGlyphAfterIt) {
         ASSERT_EQ(doubts.size(), c.doubted ? 1u : 0u) << c.name;
         if (!c.doubted) continue;
         EXPECT_EQ(doubts[0].symbol, 2u) << c.name;
-        // The capital's ink and its faint edge, short of the Han glyph.
-        EXPECT_EQ(doubts[0].ink.x, 109) << c.name;
-        EXPECT_EQ(doubts[0].ink.right(), 133) << c.name;
+        // The capital's ink, short of the Han glyph.
+        EXPECT_EQ(doubts[0].ink.x, 110) << c.name;
+        EXPECT_EQ(doubts[0].ink.right(), 132) << c.name;
         EXPECT_EQ(doubts[0].ink.y, 17) << c.name;
     }
 }

@@ -39,8 +39,7 @@ int capitalColumnOf(const PixelRect& box, const std::vector<CapitalColumn>& colu
 }
 
 // The ink of `mark` left of the first run of columns without ink that starts past a narrow
-// capital's width, where one Han cell's ink follows the gap; empty where there is none. The box takes in
-// a column more on each side, where the faint edge of the strokes lies.
+// capital's width, where one Han cell's ink follows the gap; empty where there is none.
 PixelRect capitalBeforeGap(Pix* gray, const PixelRect& mark, int cell) {
     const InkWindow window(gray, {mark.x - 2, mark.y - 2, mark.width + 4, mark.height + 4});
     if (window.empty()) return {};
@@ -52,8 +51,7 @@ PixelRect capitalBeforeGap(Pix* gray, const PixelRect& mark, int cell) {
         // A gap between a Han glyph's parts leaves more than one cell after it where two glyphs
         // touch ("时间"), or less than a cell.
         if (mark.right() - after > 1.05 * cell || mark.right() - after < 0.8 * cell) return {};
-        const PixelRect box = window.inkBox(mark.x, x);
-        return box.empty() ? box : PixelRect{box.x - 1, box.y, std::min(box.right() + 1, after) - box.x + 1, box.height};
+        return window.inkBox(mark.x, x);
     }
     return {};
 }
@@ -96,7 +94,7 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         // first gap in it, and is told as a capital standing alone is (the Han glyph's foot
         // below the capital's may set the line's foot lower there).
         PixelRect capital = ink;
-        const bool joined = ink.width > 1.3 * height;
+        const bool joined = ink.width > 1.2 * height;
         if (joined) {
             const auto& next = lastOfWord ? words[d.word + 1].symbols.front() : words[d.word].symbols[d.symbol + 1];
             if (!gray || capitalColumnOf(next.box, columns) != c) continue;
