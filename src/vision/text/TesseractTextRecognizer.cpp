@@ -1574,7 +1574,6 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         if (words.empty()) words = readWithoutLatin(pass, region, crop);
-        if (auto han = readTitleWithoutLatin(pass, region, crop, words)) words = std::move(*han);
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
@@ -3604,6 +3603,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (alone.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE))
                 HanWordsReadAsLatin::takeOwnGlyphs(r.words, readWords(alone.api, r.crop->placement));
         }
+    // Where none of the mends above read the line's Han glyphs, the sizes may with Latin barred.
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+        if (auto han = readTitleWithoutLatin(pass, r.region, *r.crop, r.words)) r.words = std::move(*han);
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         for (const auto& mark : HanEndGlyphs::marksAtEnds(r.region, r.words)) {
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
