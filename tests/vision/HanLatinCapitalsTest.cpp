@@ -106,6 +106,9 @@ TEST(HanLatinCapitalsTest, DoubtsACapitalWhoseInkRunsIntoTheHanGlyphAfterIt) {
         {"capital's arm touching the glyph", [&](int x, int y) { return capitalF(x, y) || stroke(x, y, 110, 17, 137, 22); }, true, false},
         // A Han glyph's own parts stand apart too, its first one reaching the cell's top.
         {"part of a Han glyph", [&](int x, int y) { return stroke(x, y, 110, 10, 116, 50) || stroke(x, y, 110, 28, 130, 32); }, true, false},
+        {"part of a Han glyph just short of the cell's top",
+         [&](int x, int y) { return stroke(x, y, 110, 14, 116, 46) || stroke(x, y, 110, 14, 128, 18) || stroke(x, y, 110, 30, 126, 34); },
+         true, false},
         {"no screenshot to look at", capitalF, false, false},
     };
     for (const auto& c : cases) {
@@ -122,9 +125,9 @@ TEST(HanLatinCapitalsTest, DoubtsACapitalWhoseInkRunsIntoTheHanGlyphAfterIt) {
         ASSERT_EQ(doubts.size(), c.doubted ? 1u : 0u) << c.name;
         if (!c.doubted) continue;
         EXPECT_EQ(doubts[0].symbol, 2u) << c.name;
-        // The capital's ink, short of the Han glyph.
-        EXPECT_EQ(doubts[0].ink.x, 110) << c.name;
-        EXPECT_EQ(doubts[0].ink.right(), 132) << c.name;
+        // The capital's ink and its faint edge, short of the Han glyph.
+        EXPECT_EQ(doubts[0].ink.x, 109) << c.name;
+        EXPECT_EQ(doubts[0].ink.right(), 133) << c.name;
         EXPECT_EQ(doubts[0].ink.y, 17) << c.name;
     }
 }

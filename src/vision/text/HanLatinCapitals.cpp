@@ -39,7 +39,8 @@ int capitalColumnOf(const PixelRect& box, const std::vector<CapitalColumn>& colu
 }
 
 // The ink of `mark` left of the first run of columns without ink that starts past a narrow
-// capital's width, where one Han cell's ink follows the gap; empty where there is none.
+// capital's width, where one Han cell's ink follows the gap; empty where there is none. The box
+// takes in a column more on each side, where the faint edge of the strokes lies.
 PixelRect capitalBeforeGap(Pix* gray, const PixelRect& mark, int cell) {
     const InkWindow window(gray, {mark.x - 2, mark.y - 2, mark.width + 4, mark.height + 4});
     if (window.empty()) return {};
@@ -51,7 +52,8 @@ PixelRect capitalBeforeGap(Pix* gray, const PixelRect& mark, int cell) {
         // A gap between a Han glyph's parts leaves more than one cell after it where two glyphs
         // touch ("时间"), or less than a cell.
         if (mark.right() - after > 1.05 * cell || mark.right() - after < 0.8 * cell) return {};
-        return window.inkBox(mark.x, x);
+        const PixelRect box = window.inkBox(mark.x, x);
+        return box.empty() ? box : PixelRect{box.x - 1, box.y, std::min(box.right() + 1, after) - box.x + 1, box.height};
     }
     return {};
 }
@@ -94,7 +96,7 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         // first gap in it, and is told as a capital standing alone is (the Han glyph's foot
         // below the capital's may set the line's foot lower there).
         PixelRect capital = ink;
-        const bool joined = ink.width > 1.2 * height;
+        const bool joined = ink.width > 1.3 * height;
         if (joined) {
             const auto& next = lastOfWord ? words[d.word + 1].symbols.front() : words[d.word].symbols[d.symbol + 1];
             if (!gray || capitalColumnOf(next.box, columns) != c) continue;
@@ -104,7 +106,8 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         // Serif faces draw capitals nearly as tall as the Han cells; a mark that tall is a
         // capital only where it is also broad, not a sliver of a Han glyph's inner part.
         const bool nearCellHeight = capital.height > 0.82 * height;
-        const bool capitalHeight = capital.y - top >= 0.08 * height && capital.height <= 0.86 * height;
+        // The part of a Han glyph set apart from the rest of it ("阝" of "限") nearly reaches its top.
+        const bool capitalHeight = capital.y - top >= (joined ? 0.12 : 0.08) * height && capital.height <= 0.86 * height;
         const bool onFoot = std::abs(capital.bottom() - foot) <= (joined ? 0.2 : 0.12) * height;
         const bool capitalWidth = capital.width >= (nearCellHeight ? 0.5 : 0.3) * height && capital.width <= 0.8 * height;
         if (capitalHeight && onFoot && capitalWidth) out.push_back({d.word, d.symbol, capital});

@@ -3645,9 +3645,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanLatinCapitals::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) -> std::optional<RecognizedSymbol> {
             const EngineSetting capitals(pass.api, "tessedit_char_whitelist", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-            // The faint edge of the strokes lies a column beyond their ink on either side.
-            const PixelRect edged{ink.x - 1, ink.y, ink.width + 2, ink.height};
-            const auto read = readMarkAlone(pass, gray, edged, r.region.glyphHeight, profile);
+            const auto read = readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
             if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.7f) return std::nullopt;
             return read[0].symbols[0];
         }, gray);
