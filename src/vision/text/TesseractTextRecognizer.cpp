@@ -1402,6 +1402,24 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     return best;
 }
 
+// The Chinese line models read the display titles of some faces as Latin letters, or as nothing,
+// at every size ("闹钟" as "hid BP"). Read with Latin letters barred, such a title reads a Han
+// glyph for each cell of its ink, which a line of Latin letters and figures does not ("5G+" as
+// "5十"). A first read at the line's own size tells whether the sizes are worth trying.
+std::optional<std::vector<Word>> readTitleWithoutLatin(Pass& pass, const TextRegion& region, const Crop& crop,
+                                                       const std::vector<Word>& words) {
+    if ((pass.model != "chi_sim" && pass.model != "chi_tra") || latinAlreadyBarred(pass.api) ||
+        !(words.empty() || ScriptReading::latinWithoutHan(words)))
+        return std::nullopt;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE) ||
+        !ScriptReading::holdsCompoundGlyphs(readWords(pass.api, crop.placement)))
+        return std::nullopt;
+    auto read = readCompoundLine(pass, region, crop);
+    if (!ScriptReading::readsEveryCell(read, region.glyphs)) return std::nullopt;
+    return read;
+}
+
 // Heavy display type reduced to the line model's size (StrokeWeight) that read as nothing or as
 // Latin letters is read again with its strokes thinned and Latin barred; kept where it then reads
 // a Han or kana glyph for each cell of the ink. A figure read as such stays.
@@ -3607,6 +3625,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (alone.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE))
                 HanWordsReadAsLatin::takeOwnGlyphs(r.words, readWords(alone.api, r.crop->placement));
         }
+    // Where none of the mends above read the line's Han glyphs, the sizes may with Latin barred.
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+        if (auto han = readTitleWithoutLatin(pass, r.region, *r.crop, r.words)) r.words = std::move(*han);
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         for (const auto& mark : HanEndGlyphs::marksAtEnds(r.region, r.words)) {
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
@@ -3649,7 +3670,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             const auto read = readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
             if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.7f) return std::nullopt;
             return read[0].symbols[0];
-        });
+        }, gray);
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanFigureUnits::mend(r.region, r.words, [&](const PixelRect& ink) {
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
