@@ -3322,6 +3322,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readScaled(r.region, *r.crop, factor);
             }, dictionaryOf(pass.api)))
             r.words = std::move(*known);
+    // A lone mark of heavy type may read as itself only with its strokes thinned.
+    if (arabic && loneUnread && r.words.empty())
+        if (auto word = ArabicHeavyWords::loneMarkThinned(r.crop->pix.get(), glyphHeightIn(r.region, *r.crop), dictionaryOf(pass.api),
+                                                          [&](Pix* thin, double factor) {
+                                                              const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+                                                              const Crop crop{PixPtr(pixClone(thin)), r.crop->placement, true};
+                                                              return readScaled(r.region, crop, factor);
+                                                          }))
+            r.words = {std::move(*word)};
     // A lone sans lam-alif the engine reads as a figure; a figure of open strokes is read once.
     if (arabic && r.crop && r.crop->singleGlyph && ArabicLoneLamAlif::isLoneFigure(r.words) &&
         ArabicLoneLamAlif::inkMayBeLigature(gray, withMargin(r.region)))
