@@ -1291,6 +1291,11 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         readings.push_back(std::move(*words));
         consider(readings.back());
         if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
+        // A first reading of Han or kana over the line's ink with a glyph for each cell of it,
+        // each glyph in a word the dictionary knows, is one the other sizes read alike or worse.
+        if (hanModel && readings.size() == 1 && bestScore >= 0.9 && bestConfidence >= 0.7f &&
+            ScriptReading::readsEveryCell(best, region.glyphs) && HanDictionaryGlyphs::allInWords(best))
+            break;
         // Two sizes that read the whole line alike, a glyph for each cell of its ink, leave the
         // others little to add.
         if (readings.size() >= 2 && bestScore >= 0.9 && readAlike(readings[readings.size() - 2], readings.back()) &&
