@@ -4094,6 +4094,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
             if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
+            if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::restoreOnesReadAsSevens(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
             if (!key && alphabet) SevenStems::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) SevenStems::mend(label, gray, true);
