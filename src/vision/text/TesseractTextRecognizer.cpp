@@ -4330,8 +4330,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs, japanese);
             if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
             if (!key && han && !japanese) HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs);
-            // A word space is a third of a figure's height or more.
-            if (!key && !han) HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs, 0.25);
+            // A word space is a third of a figure's height or more; the narrow space some
+            // languages set before the sign is less.
+            if (!key && !han && !DigitRuns::spacesPercentSigns(languages))
+                HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs, 0.25);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
