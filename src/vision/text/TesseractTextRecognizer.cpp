@@ -4152,6 +4152,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
             if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
+            if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::restoreOnesReadAsSevens(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
             if (!key && alphabet) SevenStems::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) SevenStems::mend(label, gray, true);
@@ -4391,6 +4392,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs, japanese);
             if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
             if (!key && han && !japanese) HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs);
+            // A word space is a third of a figure's height or more; the narrow space some
+            // languages set before the sign is less.
+            if (!key && !han && !DigitRuns::spacesPercentSigns(languages))
+                HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs, 0.25);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
