@@ -137,6 +137,47 @@ TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadForAnUnknownOne) {
     }
 }
 
+// "استئناف" on a button, 26 px type: the engine read its body in part ("تئناف", the seen's teeth
+// left out) and its alif, standing apart at the start, as the figure "1". Read again with the
+// alif, small type reads the word.
+TEST(ArabicBodiesReadInPart, ReadsAnUnknownWordAgainWithTheAlifReadAsLatinBesideIt) {
+    const std::string resume = "\u0627\u0633\u062A\u0626\u0646\u0627\u0641";  // "استئناف"
+    const std::string cut = "\u062A\u0626\u0646\u0627\u0641";                    // "تئناف"
+    const PixelRect body{141, 870, 112, 26};
+    struct Case {
+        const char* name;
+        std::string stroke;    // what the alif was read as
+        PixelRect alif;        // its ink
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"figureOne", "1", {255, 870, 7, 26}, {resume}},
+        {"bar", "|", {255, 870, 7, 26}, {resume}},
+        // A word's space away, a wide glyph or a short one is none of the word's alif: small type
+        // alone, once, is a guess.
+        {"aWordSpaceAway", "1", {270, 870, 7, 26}, {cut, "1"}},
+        {"wideGlyph", "1", {255, 870, 16, 26}, {cut, "1"}},
+        {"shortGlyph", "1", {255, 880, 7, 14}, {cut, "1"}},
+        {"otherLetter", "a", {255, 870, 7, 26}, {cut, "a"}},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {body, c.alif};
+        for (const auto& g : region.glyphs) region.box = region.box.united(g);
+        region.glyphHeight = 26;
+        std::vector<RecognizedWord> words{testing::lettersAcross(cut, {142, 868, 80, 29}),
+                                          testing::lettersAcross(c.stroke, {c.alif.x + 1, c.alif.y, c.alif.width - 2, c.alif.height})};
+        ArabicBodiesReadInPart::mendUnknown(region, words, [&](const TextRegion& part) {
+            return readingsAcross({{"|", cut}, {"|", cut}, {resume}}, part.box, 0.9f);
+        }, testing::knowing({resume}));
+        EXPECT_EQ(testing::wordTexts(words), c.expected) << c.name;
+        // Over the word's ink and its alif's.
+        if (c.expected.size() == 1) {
+            EXPECT_EQ(words.front().box.right(), c.alif.right()) << c.name;
+        }
+    }
+}
+
 // A run of "محطات شحن قريبة" that the line's reading left out, "قريبة" (x 594 to 706, 43 px type),
 // read again at three sizes.
 TEST(ArabicBodiesReadInPart, TakesTheKnownWordSizesReadOverAnUnreadRun) {

@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,53 @@ INSTANTIATE_TEST_SUITE_P(
                       HeavyCase{"thinnedCoversLess", "noto-sans-arabic", 96, 900, wallet, cutWallet, 0.3, health, 0.2, true,
                                 cutWallet}),
     [](const auto& info) { return std::string(info.param.name); });
+
+const std::string lamAlif = "\u0644\u0627", lamHeh = "\u0644\u0647";
+
+struct LoneMarkCase {
+    const char* name;
+    int weight;
+    std::map<double, std::string> read;  // by factor, read at `confidence`
+    float confidence;
+    std::string expected;  // empty: none
+};
+
+// A lone heavy lam-alif is read thinned at several sizes, and the known word most of them read
+// stands; one size alone, sizes torn between two words, a lone letter or a doubted word give
+// none, and a regular weight is not read again.
+TEST(ArabicHeavyWords, ReadsALoneHeavyMarkThinnedAtSizes) {
+    const std::vector<LoneMarkCase> cases{
+        {"sizesAgree", 900, {{1.0, lamAlif}, {1.5, lamAlif}, {2.0, lamHeh}}, 0.6f, lamAlif},
+        {"oneSizeAlone", 900, {{0.7, lamAlif}}, 0.7f, ""},
+        {"tornBetweenTwo", 900, {{1.0, lamAlif}, {0.7, lamHeh}, {1.5, lamAlif}, {2.0, lamHeh}}, 0.6f, ""},
+        {"loneLetter", 900, {{1.0, "\u0644"}, {0.7, "\u0644"}, {1.5, "\u0644"}}, 0.9f, ""},
+        {"doubted", 900, {{1.0, lamAlif}, {1.5, lamAlif}}, 0.4f, ""},
+        {"regularWeight", 400, {{1.0, lamAlif}, {1.5, lamAlif}}, 0.9f, ""},
+    };
+    for (const auto& c : cases) {
+        const auto d = testing::drawnArabicLabel("lone", lamAlif, "noto-sans-arabic", 64, c.weight);
+        ASSERT_TRUE(d.gray) << c.name;
+        BOX* box = boxCreate(d.box.x, d.box.y, d.box.width, d.box.height);
+        PixPtr crop(pixClipRectangle(d.gray.get(), box, nullptr));
+        boxDestroy(&box);
+        ASSERT_TRUE(crop) << c.name;
+        bool read = false;
+        const auto lone = ArabicHeavyWords::loneMarkThinned(
+            crop.get(), d.box.height, [](const std::string& w) { return w == lamAlif || w == lamHeh || w == "\u0644"; },
+            [&](Pix* thin, double factor) {
+                read = true;
+                EXPECT_LT(StrokeWeight::strokeWidth(thin), StrokeWeight::strokeWidth(crop.get())) << c.name;
+                std::vector<RecognizedWord> words;
+                if (auto it = c.read.find(factor); it != c.read.end()) {
+                    words.push_back(word(it->second));
+                    words.back().confidence = c.confidence;
+                }
+                return words;
+            });
+        EXPECT_EQ(lone ? lone->text : "", c.expected) << c.name;
+        EXPECT_EQ(read, c.weight > 400) << c.name;
+    }
+}
 
 } // namespace arabicHeavyWordsTest
 } // namespace kelvora

@@ -97,8 +97,9 @@ TEST(ArabicInklessWordsTwiceTest, KeepsAGlyphReadTwice) {
 }
 
 // The glyph at a word's end read twice, as a word of its own touching the word's letter
-// ("رد: ا اجتماع") or boxed on it: the lone reading goes. Another letter there, or the same
-// letter a word's space away, stays.
+// ("رد: ا اجتماع"), boxed on it or standing apart from the word's box, an alif even read as the
+// figure one: the lone reading goes. Another letter there, or the same letter a word's space
+// away, stays.
 TEST(ArabicInklessWordsTwiceTest, DropsALetterReadTwiceBesideItsWord) {
     struct Case {
         const char* name;
@@ -116,8 +117,13 @@ TEST(ArabicInklessWordsTwiceTest, DropsALetterReadTwiceBesideItsWord) {
     const std::vector<Case> cases = {
         {"alifTouchingTheFirstLetter", "\u0627", {919, 600, 9, 45}, true},
         {"ainOnTheLastLetter", "\u0639", {764, 640, 12, 20}, true},
+        // A letter that joins no next one stands apart from the word's box ("ديسمبر د").
+        {"alifApartFromTheWordsBox", "\u0627", {928, 600, 9, 45}, true},
+        {"alifWithHamzaApart", "\u0623", {928, 600, 9, 45}, true},
+        {"alifReadAsTheFigureOne", "\u0661", {928, 600, 9, 45}, true},
         {"anotherLetterBeside", "\u0628", {919, 600, 9, 45}, false},
         {"sameLetterAWordSpaceAway", "\u0627", {940, 600, 9, 45}, false},
+        {"figureOneAWordSpaceAway", "\u0661", {940, 600, 9, 45}, false},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> label{word, testing::engineWord({{c.letter, c.box}})};

@@ -43,6 +43,13 @@ TEST(ArabicInnerScrapsTest, DropsScrapsInsideAKnownWord) {
         {"dotsReadAsPercent", "%", {800, 800, 8, 4}, 0.89f, tracking + " " + shipment},
         {"signAsTallAsLetters", "%", {800, 800, 14, 20}, 0.89f, tracking + " " + shipment + " %"},
         {"stopBesideALetter", ".", {800, 820, 4, 4}, 0.89f, tracking + " " + shipment + " ."},
+        // Dots the word's box left out, under its letters or over them just past its end, however
+        // read; a dash or a middle dot over the letters is the line's own.
+        {"dotsUnderTheWord", "\u0645\u0631", {800, 834, 20, 5}, 0.95f, tracking + " " + shipment},
+        {"dotOverThePastEnd", ".", {715, 800, 6, 6}, 0.6f, tracking + " " + shipment},
+        {"dotFarPastTheEnd", ".", {700, 800, 6, 6}, 0.6f, tracking + " " + shipment + " ."},
+        {"dashOverTheLetters", "\u2014", {760, 808, 30, 4}, 0.9f, tracking + " " + shipment + " \u2014"},
+        {"middleDotOverTheLetters", "\u00B7", {800, 805, 4, 4}, 0.9f, tracking + " " + shipment + " \u00B7"},
         // Read more surely than the word around it, an Arabic word stands.
         {"surerArabicWord", "\u0646\u0645", {760, 800, 30, 20}, 0.95f, tracking + " " + shipment + " \u0646\u0645"},
         // A figure read from its own ink stands too, and so does what sticks out of the word.

@@ -19,6 +19,9 @@ const Shape capital = {{0, 0, 18, 3}, {0, 0, 3, 30}, {0, 27, 18, 3}};
 // A bowl at the foot, its stem rising into a flag whose end at the top right is the highest ink.
 const Shape be = {{0, 6, 3, 24}, {3, 4, 9, 3}, {12, 2, 6, 3}, {18, 0, 4, 3},
                   {0, 12, 20, 3}, {17, 12, 3, 18}, {0, 27, 20, 3}};
+// A flag flat along its top, its end rounded off below the highest ink.
+const Shape flatBe = {{0, 6, 3, 24}, {3, 4, 9, 3}, {12, 2, 10, 3}, {21, 5, 2, 2},
+                      {0, 12, 20, 3}, {17, 12, 3, 18}, {0, 27, 20, 3}};
 // A stroke topping out at its middle, the bowl under it reaching past its end.
 const Shape six = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 1, 4, 3},
                    {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
@@ -67,6 +70,7 @@ TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToIts
         {"a ball over the bowl stays a six", "A", "6", &ballSix, "A6"},
         {"after a figure", "3", "6", &be, "36"},
         {"a stroke rising above the capital", "C", "6", &tallBe, "\u0421\u0431"},
+        {"a flag flat along its top, its end rounded", "C", "6", &flatBe, "\u0421\u0431"},
     };
     expectMended(cases);
 }

@@ -93,6 +93,31 @@ TEST(FlaggedOnesTest, AFlaggedStemReadAsALetterAmongFiguresIsAOne) {
     }
 }
 
+Marks plus() { return {{2, 23, 12, 4}, {6, 19, 4, 12}}; }
+// A seven's stem leaning left under a bar `depth` rows deep that reaches right of it.
+Marks seven(int depth) {
+    Marks m = {{14, 10, 22, depth}};
+    for (int y = 10 + depth; y < 40; ++y) m.push_back({30 - (y - 10 - depth) * 10 / (30 - depth), y, 6, 1});
+    return m;
+}
+
+TEST(FlaggedOnesTest, AOneWhoseFlagFallsFarReadAsASevenIsAOne) {
+    const std::vector<Case> cases = {
+        {"after a plus", joined({plus(), stem(), flag()}), {{"+", 2, 12}, {"7", 18, 18}}, "+1"},
+        {"after a figure", joined({three(), stem(), flag()}), {{"3", 2, 12}, {"7", 18, 18}}, "31"},
+        {"a seven", joined({plus(), seven(4)}), {{"+", 2, 12}, {"7", 14, 22}}, "+7"},
+        {"a bold seven, its bar as deep as a flag falls", joined({plus(), seven(7)}), {{"+", 2, 12}, {"7", 14, 22}}, "+7"},
+        {"a bare stem", joined({plus(), stem()}), {{"+", 2, 12}, {"7", 30, 6}}, "+7"},
+        {"in a word with letters", joined({stem(), flag(), letters()}), {{"7", 18, 18}, {"e", 44, 12}, {"r", 62, 8}}, "7er"},
+    };
+    for (const auto& c : cases) {
+        const PixPtr pix = testing::inkBlocks(90, 50, c.drawn);
+        std::vector<RecognizedWord> label{testing::engineWord(c.read)};
+        FlaggedOnes::restoreOnesReadAsSevens(label, pix.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
 } // namespace flaggedOnesTest
 } // namespace
 } // namespace kelvora

@@ -743,5 +743,12 @@ TEST(GeneratedShortItemReadingTest, CodeRunIntoOneGlyphOnAHanScreenIsReadWhole) 
     expectReadAsDrawn(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 149), "sixth-zh-Hant-149-", "B4");
 }
 
+// A display title of Han glyphs that the Chinese line model reads as Latin letters at every size
+// ("鬧鐘" as "re"): read with Latin barred it fills each cell of its ink, on a development screen
+// of the fifth wording.
+TEST(GeneratedHanReadingTest, TitleReadAsLatinLettersComesBackInHan) {
+    expectReadAsDrawn(testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 20), "fifth-zh-Hant-20-", "\u9B27\u9418");
+}
+
 } // namespace
 } // namespace kelvora

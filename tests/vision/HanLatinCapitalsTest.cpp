@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <leptonica/allheaders.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/Text.h"
 #include "vision/text/HanLatinCapitals.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
@@ -76,6 +80,55 @@ TEST(HanLatinCapitalsTest, DoubtsOnlyAHanGlyphOfACapitalsInk) {
             EXPECT_EQ(doubts[0].symbol, 2u) << c.name;
             EXPECT_EQ(doubts[0].ink.x, c.mark.x) << c.name;
         }
+    }
+}
+
+TEST(HanLatinCapitalsTest, DoubtsACapitalWhoseInkRunsIntoTheHanGlyphAfterIt) {
+    // "号厅 F排" with F set so close to 排 that the two make one mark, a cell and a capital wide;
+    // the engine read them as "了排".
+    const auto stroke = [](int x, int y, int left, int top, int right, int bottom) {
+        return x >= left && x < right && y >= top && y < bottom;
+    };
+    const auto hanCell = [&](int x, int y, int left) {
+        return stroke(x, y, left, 10, left + 38, 50) && !stroke(x, y, left + 4, 14, left + 34, 46);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(int x, int y)> first;  // the ink left of the Han cell at x = 136
+        bool withScreenshot;
+        bool doubted;
+    };
+    const auto capitalF = [&](int x, int y) {
+        return stroke(x, y, 110, 17, 116, 50) || stroke(x, y, 110, 17, 132, 22) || stroke(x, y, 110, 31, 128, 35);
+    };
+    const Case cases[] = {
+        {"capital before a gap", capitalF, true, true},
+        {"capital's arm touching the glyph", [&](int x, int y) { return capitalF(x, y) || stroke(x, y, 110, 17, 137, 22); }, true, false},
+        // A Han glyph's own parts stand apart too, its first one reaching the cell's top.
+        {"part of a Han glyph", [&](int x, int y) { return stroke(x, y, 110, 10, 116, 50) || stroke(x, y, 110, 28, 130, 32); }, true, false},
+        {"part of a Han glyph just short of the cell's top",
+         [&](int x, int y) { return stroke(x, y, 110, 14, 116, 46) || stroke(x, y, 110, 14, 128, 18) || stroke(x, y, 110, 30, 126, 34); },
+         true, false},
+        {"no screenshot to look at", capitalF, false, false},
+    };
+    for (const auto& c : cases) {
+        PixPtr gray(pixCreate(200, 60, 8));
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+                pixSetPixel(gray.get(), x, y, hanCell(x, y, 10) || hanCell(x, y, 52) || hanCell(x, y, 136) || c.first(x, y) ? 30 : 235);
+        const std::vector<PixelRect> glyphs = {{10, 10, 38, 40}, {52, 10, 38, 40}, {110, 10, 64, 40}};
+        RecognizedWord w;
+        w.symbols = {RecognizedSymbol("号", {9, 8, 40, 44}, 0.9f), RecognizedSymbol("厅", {51, 8, 40, 44}, 0.9f),
+                     RecognizedSymbol("了", {112, 8, 22, 44}, 0.9f), RecognizedSymbol("排", {140, 8, 34, 44}, 0.9f)};
+        w.fitToSymbols();
+        const auto doubts = HanLatinCapitals::doubts({w}, glyphs, c.withScreenshot ? gray.get() : nullptr);
+        ASSERT_EQ(doubts.size(), c.doubted ? 1u : 0u) << c.name;
+        if (!c.doubted) continue;
+        EXPECT_EQ(doubts[0].symbol, 2u) << c.name;
+        // The capital's ink and its faint edge, short of the Han glyph.
+        EXPECT_EQ(doubts[0].ink.x, 109) << c.name;
+        EXPECT_EQ(doubts[0].ink.right(), 133) << c.name;
+        EXPECT_EQ(doubts[0].ink.y, 17) << c.name;
     }
 }
 

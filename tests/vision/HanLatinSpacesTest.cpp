@@ -112,6 +112,7 @@ TEST(HanLatinSpacesTest, JoinsAPercentSignSetTightToItsFigure) {
         std::string before;
         int gap;  // between the ink of the word's last glyph and the sign's
         std::string expected;
+        double widestGap = 0.1;  // of the sign's height, 21 px
     };
     const Case cases[] = {
         {"touching", "15", 0, "15%"},
@@ -119,6 +120,9 @@ TEST(HanLatinSpacesTest, JoinsAPercentSignSetTightToItsFigure) {
         // A space's width off the figure, or after no figure: left as read.
         {"a space apart", "15", 6, "15 %"},
         {"after a Han glyph", "\u5347", 0, "\u5347 %"},
+        // An alphabet's face leaves a figure's bearing wider than Han's, a word space wider still.
+        {"an alphabet's bearing", "71", 4, "71%", 0.25},
+        {"an alphabet's word space", "71", 8, "71 %", 0.25},
     };
     for (const auto& c : cases) {
         auto d = drawn(c.before, std::vector<int>(text::codePoints(c.before).size(), 1));
@@ -128,7 +132,7 @@ TEST(HanLatinSpacesTest, JoinsAPercentSignSetTightToItsFigure) {
         sign.symbols.emplace_back("%", percent, 0.9f);
         sign.fitToSymbols();
         std::vector<RecognizedWord> label = {d.word, sign};
-        HanLatinSpaces::joinPercentSigns(label, d.glyphs);
+        HanLatinSpaces::joinPercentSigns(label, d.glyphs, c.widestGap);
         std::string reading;
         for (const auto& w : label) reading += (reading.empty() ? "" : " ") + w.text;
         EXPECT_EQ(reading, c.expected) << c.name;

@@ -20,7 +20,7 @@ namespace {
 // The words read on an amount drawn with its sign, starting from the number the digit reader
 // finds alone (the engine having dropped the sign). Empty where it finds no one number.
 std::vector<std::string> readAfterNumber(const std::string& text, const char* face, int size, std::string* number,
-                                         int weight = 400) {
+                                         int weight = 400, int rehCut = 0) {
     const auto screen =
         testing::generateScreen({"riyal", {"ar-SA"}, "light", {{text, "number", face, weight, size, 12, false}}});
     const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
@@ -31,6 +31,14 @@ std::vector<std::string> readAfterNumber(const std::string& text, const char* fa
     const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
     const auto numbers = ArabicIndicDigits::numbers(gray.get(), area);
     if (numbers.size() != 1) return {};
+    // `rehCut` rows of background across the reh's middle break its stroke in two.
+    if (rehCut > 0) {
+        const auto marks = ArabicIndicDigits::marks(gray.get(), area);
+        const auto reh = std::find_if(marks.rbegin(), marks.rend(), [&](const auto& m) { return m.box.right() <= numbers.front().box.x; });
+        if (reh == marks.rend()) return {};
+        const int y = reh->box.y + reh->box.height / 2;
+        pixRasterop(gray.get(), reh->box.x, y, reh->box.width, rehCut, PIX_SET, nullptr, 0, 0);
+    }
     *number = numbers.front().text;
     RecognizedWord read;
     read.text = numbers.front().text, read.box = numbers.front().box, read.symbols = numbers.front().glyphs;
@@ -79,6 +87,16 @@ TEST(RiyalSignTest, ReadsTheSignAfterAChargeOrInHeavyType) {
                   (std::vector<std::string>{"\u0631.\u0633", c.amount}))
             << c.face << ", " << c.size << " px, weight " << c.weight;
         EXPECT_EQ(number, c.amount) << c.face << ", " << c.size << " px, weight " << c.weight;
+    }
+}
+
+// Light Naskh at caption sizes may break the reh's thin stroke where it tapers: two pieces a
+// pixel apart are still the sign; a reh cut wider apart is not read as one.
+TEST(RiyalSignTest, ReadsTheSignWhoseRehStrokeBreaks) {
+    const std::string amount = "\u0666\u0664\u066B\u0669\u0669", sign = "\u0631.\u0633";
+    for (const auto& [cut, expected] : {std::pair{1, std::vector<std::string>{sign, amount}}, std::pair{4, std::vector<std::string>{amount}}}) {
+        std::string number;
+        EXPECT_EQ(readAfterNumber(amount + " " + sign, "noto-naskh-arabic", 40, &number, 400, cut), expected) << cut << " rows cut";
     }
 }
 

@@ -53,6 +53,27 @@ std::optional<RecognizedWord> knownLetteredWord(const std::vector<RecognizedWord
     return word;
 }
 
+// The word of a Latin stroke alone ("1", "l", "I", "|") right beside `word`'s start, on a glyph
+// of its own as tall as the line's letters and narrow as an alif, where `word` does not start
+// with an alif.
+std::optional<std::size_t> alifReadAsLatin(const TextRegion& region, const std::vector<RecognizedWord>& words,
+                                           const RecognizedWord& word, const PixelRect& ink) {
+    const auto cps = text::codePoints(word.text);
+    if (cps.empty() || cps.front() == U'\u0627' || cps.front() == U'\u0623' || cps.front() == U'\u0625') return std::nullopt;
+    const int h = region.glyphHeight;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const auto& w = words[k];
+        if (w.text != "1" && w.text != "l" && w.text != "I" && w.text != "|") continue;
+        const int gap = w.box.x - ink.right();
+        if (gap < -2 || 2 * gap > h) continue;
+        const bool stroke = std::any_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) {
+            return g.columnsShared(w.box) > 0 && 5 * g.height >= 4 * h && 3 * g.width <= h;
+        });
+        if (stroke) return k;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord) {
@@ -79,10 +100,16 @@ void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Re
 }
 
 void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord) {
+    std::vector<bool> alifTaken(words.size(), false);
     for (auto& word : words) {
         if (!ArabicWords::lettersAndMarksOnly(text::codePoints(word.text)) || ArabicWords::arabicLetters({word}) < 2 || isWord(word.text))
             continue;
-        const auto part = ArabicWords::glyphsUnder(region, word.box);
+        // An alif that stands apart at the word's start, read as a Latin stroke of its own ("1"),
+        // is read with it.
+        auto part = ArabicWords::glyphsUnder(region, word.box);
+        if (!part) continue;
+        const auto alif = alifReadAsLatin(region, words, word, part->box);
+        if (alif) part = ArabicWords::glyphsUnder(region, part->box.united(words[*alif].box));
         if (!part) continue;
         const auto readings = read(*part);
         const auto known = ArabicAgreedWords::nearlyAgreed({word}, readings, isWord);
@@ -91,10 +118,14 @@ void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, c
         const auto times = std::count_if(readings.begin(), readings.end(), [&](const std::vector<RecognizedWord>& reading) {
             return std::count_if(reading.begin(), reading.end(), [&](const RecognizedWord& w) { return w.text == text; }) == 1;
         });
-        if (times < 2) continue;
+        // With the alif taken in, the own size still reads it apart: small type alone reads the word.
+        if (times < (alif ? 1 : 2)) continue;
         word.text = text;
         word.symbols = known->front().symbols;
+        if (alif) word.box = part->box, alifTaken[*alif] = true;
     }
+    std::size_t i = 0;
+    std::erase_if(words, [&](const RecognizedWord&) { return alifTaken[i++]; });
 }
 
 std::optional<std::vector<RecognizedWord>> readUnreadRun(const TextRegion& run, const std::vector<RecognizedWord>& alone,

@@ -30,7 +30,10 @@ void mend(const TextRegion& region, std::vector<RecognizedWord>& words, const Re
 // Each word of two Arabic letters or more, letters and marks alone, the dictionary does not
 // know ("دقبة", a joined body's teeth and dots misread): the glyphs under it are read again, and
 // the one known word two letters' changes away at most that two sizes or more read takes its
-// text, where no size reads another.
+// text, where no size reads another. A Latin stroke read alone ("1", "|") on a glyph of its own
+// as tall as the line's letters and as narrow as an alif, within half a letter's height of the
+// word's start, is its alif ("1 تئناف" for "استئناف"): read with it, one size is enough, and the
+// word takes its place.
 void mendUnknown(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read, const Dictionary& isWord);
 
 // A run of a line's ink that no word of the line covers and that reads alone as no known word

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ public:
     // did.
     static bool readThinned(std::vector<RecognizedWord>& words, Pix* crop, double glyphHeight, const Dictionary& isWord,
                             const Coverage& covered, const Reader& read);
+
+    // The thinned crop read at `factor` times its size.
+    using SizedReader = std::function<std::vector<RecognizedWord>(Pix* thinned, double factor)>;
+    // A lone mark of heavy type (a black "لا") that every size leaves unread, or reads as one
+    // letter, reads thinned as itself at most sizes. Where the crop's strokes are heavy for
+    // `glyphHeight`, the crop thinned is read at its size and others: the word of two Arabic
+    // letters or more the dictionary knows that most sizes read, at 0.5 at least, two of them at
+    // least. None otherwise, or where two words are read as often.
+    static std::optional<RecognizedWord> loneMarkThinned(Pix* crop, double glyphHeight, const Dictionary& isWord,
+                                                         const SizedReader& read);
 };
 
 } // namespace kelvora

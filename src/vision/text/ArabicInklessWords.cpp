@@ -61,16 +61,25 @@ void ArabicInklessWords::drop(std::vector<RecognizedWord>& label, Pix* gray) {
 
 void ArabicInklessWords::dropLettersReadTwice(std::vector<RecognizedWord>& label, double glyphHeight) {
     if (label.size() < 2) return;
-    const int reach = std::max(2, static_cast<int>(0.1 * glyphHeight));
+    // Under a word's space: a letter that joins no next one stands that far from the word's
+    // other letters, and the engine boxes the word over those alone.
+    const int reach = std::max(2, static_cast<int>(0.25 * glyphHeight));
     const auto letterOf = [](const std::string& s) {
         std::u32string letters;
         for (char32_t c : text::codePoints(s))
             if (ScriptText::isArabicLetter(c)) letters += c;
         return letters;
     };
+    // The digit reading takes an alif standing apart for the figure one.
+    const auto loneLetterOf = [&](const std::string& s) { return s == "\u0661" ? std::u32string(U"\u0627") : letterOf(s); };
+    const auto bare = [](std::u32string letters) {
+        for (auto& c : letters)
+            if (c == U'\u0623' || c == U'\u0625' || c == U'\u0622') c = U'\u0627';
+        return letters;
+    };
     std::vector<bool> twice(label.size(), false);
     for (std::size_t k = 0; k < label.size(); ++k) {
-        const auto letter = letterOf(label[k].text);
+        const auto letter = loneLetterOf(label[k].text);
         if (letter.size() != 1 || text::codePoints(label[k].text).size() != 1) continue;
         const PixelRect& box = label[k].box;
         for (std::size_t n = 0; n < label.size() && !twice[k]; ++n) {
@@ -82,7 +91,7 @@ void ArabicInklessWords::dropLettersReadTwice(std::vector<RecognizedWord>& label
             const auto nearest = std::max_element(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& a, const RecognizedSymbol& b) {
                 return a.box.columnOverlap(box) < b.box.columnOverlap(box);
             });
-            twice[k] = nearest->box.columnOverlap(box) >= -reach && letterOf(nearest->text) == letter;
+            twice[k] = nearest->box.columnOverlap(box) >= -reach && bare(letterOf(nearest->text)) == bare(letter);
         }
     }
     std::vector<RecognizedWord> kept;

@@ -22,8 +22,9 @@ public:
     static void drop(std::vector<RecognizedWord>& label, Pix* gray);
     // The engine may also read the glyph at a word's end twice, in the word and as a word of its
     // own beside it, boxing one of the two off the glyph's ink. Drops each word of one Arabic
-    // letter whose box meets, within a tenth of `glyphHeight`, the box of the same letter at
-    // the near end of a longer word beside it.
+    // letter (or the figure one, an alif's look) whose box meets, within a quarter of
+    // `glyphHeight`, the box of the same letter at the near end of a longer word beside it; the
+    // alif's hamza may be read on one of the two only.
     static void dropLettersReadTwice(std::vector<RecognizedWord>& label, double glyphHeight);
 };
 

@@ -29,12 +29,33 @@ bool isDotJunkSign(char32_t c) {
     return type == U_MATH_SYMBOL || type == U_OTHER_SYMBOL || type == U_MODIFIER_SYMBOL;
 }
 
+// A scrap no taller than a letter's dots, read as letters, stops or junk signs, over the upper
+// half of the word's letters or under them and hardly past its ends: the dots of a letter the
+// word holds (a final noon's, the two under a beh), which the word's box may leave out. A stop
+// sits on the line; a dash or a middle dot between words is read as itself.
+bool isDotsOf(const RecognizedWord& scrap, const PixelRect& a) {
+    const PixelRect& s = scrap.box;
+    const int slack = std::max(2, a.height / 4);
+    if (3 * s.height > a.height || s.x < a.x - slack || s.right() > a.right() + slack) return false;
+    const auto cps = text::codePoints(scrap.text);
+    if (cps.empty() || !std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+            return ScriptText::isArabicLetter(c) || ScriptText::isLatinLetter(c) || c == U'.' || isDotJunkSign(c);
+        }))
+        return false;
+    const int middle = s.y + s.height / 2;
+    const bool over = middle < a.y + a.height / 2 && s.y >= a.y - a.height / 2;
+    const bool under = s.y >= a.bottom() && s.y <= a.bottom() + a.height / 2;
+    return over || under;
+}
+
 bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
     constexpr int slack = 2;
     const PixelRect &s = scrap.box, &a = around.box;
-    if (s.empty() || s.bottom() <= a.y || s.y >= a.bottom()) return false;
-    const int overhang = std::max(0, a.x - s.x) + std::max(0, s.right() - a.right());
+    if (s.empty()) return false;
     const auto cps = text::codePoints(scrap.text);
+    if (isDotsOf(scrap, a)) return true;
+    if (s.bottom() <= a.y || s.y >= a.bottom()) return false;
+    const int overhang = std::max(0, a.x - s.x) + std::max(0, s.right() - a.right());
     const bool arabic = std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) &&
                         std::none_of(cps.begin(), cps.end(), ArabicIndicDigits::isDigit) && scrap.confidence < around.confidence;
     // A piece of the word read again over its own ink ("ينتهي يي") has its box as loose as the

@@ -21,7 +21,9 @@ public:
     // of Latin letters or digits, signs no taller than a letter's dots ("%" for a teh's), or an
     // Arabic word read less surely than the one around it, which may reach a quarter of its own
     // width past that word's end.
-    // Arabic-Indic figures stay: they come from a reading of their own ink.
+    // Arabic-Indic figures stay: they come from a reading of their own ink. A scrap no taller
+    // than a letter's dots, over the word's letters or under them, is dropped too, however read,
+    // unless it is a dash or a middle dot.
     static void drop(std::vector<RecognizedWord>& label, const Dictionary& isWord);
 };
 

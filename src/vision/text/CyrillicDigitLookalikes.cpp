@@ -43,6 +43,8 @@ constexpr std::u32string_view cyrillicCapitals = U"\u0410\u0412\u0421\u0415\u041
 // its end, the letter's highest ink, and ends over the bowl's side or beyond, where a six's
 // stroke tops out at its middle or its bowl reaches past the stroke's end by a tenth of its
 // width. Some faces' "б" hang their bowl past the flag too, so no mark is taken surely for a six.
+// A flag flat along its top reaches its height early and rounds off its last column or so below
+// it, so the flag is measured to its last highest column and a twentieth in from its end.
 bool isBe(const Points& mark) {
     const PixelRect b = boxOfPoints(mark);
     if (b.height < 12 || b.width < 8 || b.width > b.height) return false;
@@ -57,8 +59,9 @@ bool isBe(const Points& mark) {
     if (20 * bowl > b.width) return false;
     const int last = b.width - 1 - bowl;
     const int highest = *std::min_element(top.begin(), top.begin() + last + 1);
-    const auto peak = std::find(top.begin(), top.end(), highest) - top.begin();
-    return 100 * (top[static_cast<std::size_t>(last)] - highest) <= 8 * b.height && 5 * peak >= 4 * last;
+    const auto peak = std::find(top.rbegin(), top.rend(), highest).base() - top.begin() - 1;
+    const int end = std::max(0, last - b.width / 20);
+    return 100 * (top[static_cast<std::size_t>(end)] - highest) <= 8 * b.height && 5 * peak >= 4 * last;
 }
 
 // A capital Latin and Cyrillic draw alike, by its index in both lists.

@@ -1008,6 +1008,16 @@ bool DigitRuns::isDegreeRing(const Cell& ring, const PixelRect& digit, bool onTh
     return digitRunInk::isDegreeRing(ring, digit, onTheLeft);
 }
 
+bool DigitRuns::spacesPercentSigns(const std::string& languages) {
+    for (std::size_t from = 0; from <= languages.size();) {
+        const std::size_t to = std::min(languages.find('+', from), languages.size());
+        const std::string code = languages.substr(from, to - from);
+        if (code == "deu" || code == "fra" || code == "spa") return true;
+        from = to + 1;
+    }
+    return false;
+}
+
 bool DigitRuns::writesOrdinalsAfterNumbers(const std::string& languages) {
     for (std::size_t from = 0; from <= languages.size();) {
         const std::size_t to = std::min(languages.find('+', from), languages.size());

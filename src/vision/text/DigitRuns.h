@@ -133,6 +133,8 @@ public:
     // Whether one of `languages` (Tesseract codes joined by "+") writes an ordinal indicator
     // after a number ("1.º", "2º").
     static bool writesOrdinalsAfterNumbers(const std::string& languages);
+    // Whether one of `languages` sets a percent sign a narrow space off its figure ("23 %").
+    static bool spacesPercentSigns(const std::string& languages);
 
     // A degree sign's ring beside the digit it follows (on that digit's left where `onTheLeft`):
     // one closed stroke about as wide as tall, a fifth to a little over half the digit's height,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 
@@ -135,6 +136,29 @@ void FlaggedOnes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         if (!(top.flagged || top.shortFlag) || (bareAsked && !top.bareRight)) continue;
         read.text = "1";
         w.rejoinText();
+    }
+}
+
+void FlaggedOnes::restoreOnesReadAsSevens(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        const bool figuresAndSigns = std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+            return text::hasLetterOrDigit(s.text) && !DigitRuns::isDigit(s.text);
+        });
+        if (!figuresAndSigns) continue;
+        bool changed = false;
+        std::vector<DigitRuns::Cell> ink;
+        for (auto& read : w.symbols) {
+            if (read.text != "7") continue;
+            if (ink.empty()) ink = DigitRuns::cells(gray, w.box);
+            const auto cell = DigitRuns::cellAt(ink, read.box.centerX());
+            if (cell == ink.end() || cell->pieces.size() != 1 || !cell->holes.empty()) continue;
+            const StemTop top = stemTopOf(gray, cell->box);
+            if (!top.flagged || !top.bareRight) continue;
+            read.text = "1";
+            changed = true;
+        }
+        if (changed) w.rejoinText();
     }
 }
 

@@ -21,6 +21,12 @@ public:
     // "l." for "1.") on a glyph that shows it. `gray`: the screenshot, 8 bits per pixel.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // A flag that falls far, as a bold humanist face draws it, is read for a seven's bar now and
+    // then ("+7" or "+17" for "+1"). A seven's bar reaches right of the stem below it; a one's
+    // flag leaves nothing there. A "7" of a word of figures and signs whose glyph is one piece
+    // with such a flag and nothing right of its stem's top is a "1".
+    static void restoreOnesReadAsSevens(std::vector<RecognizedWord>& label, Pix* gray);
+
     // Whether the glyph in `box` of `gray` is a stem whose top carries a flag falling left.
     static bool hasFlag(Pix* gray, const PixelRect& box);
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "vision/text/InkGaps.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
@@ -37,10 +38,30 @@ int capitalColumnOf(const PixelRect& box, const std::vector<CapitalColumn>& colu
     return best;
 }
 
+// The ink of `mark` left of the first run of columns without ink that starts past a narrow
+// capital's width, where one Han cell's ink follows the gap; empty where there is none. The box
+// takes in a column more on each side, where the faint edge of the strokes lies.
+PixelRect capitalBeforeGap(Pix* gray, const PixelRect& mark, int cell) {
+    const InkWindow window(gray, {mark.x - 2, mark.y - 2, mark.width + 4, mark.height + 4});
+    if (window.empty()) return {};
+    const int from = mark.x + static_cast<int>(0.3 * cell), to = mark.right() - static_cast<int>(0.7 * cell);
+    for (int x = from; x < to; ++x) {
+        if (window.columnInk(x, mark.y, mark.bottom()) > 0) continue;
+        int after = x;
+        while (after < mark.right() && window.columnInk(after, mark.y, mark.bottom()) == 0) ++after;
+        // A gap between a Han glyph's parts leaves more than one cell after it where two glyphs
+        // touch ("时间"), or less than a cell.
+        if (mark.right() - after > 1.05 * cell || mark.right() - after < 0.8 * cell) return {};
+        const PixelRect box = window.inkBox(mark.x, x);
+        return box.empty() ? box : PixelRect{box.x - 1, box.y, std::min(box.right() + 1, after) - box.x + 1, box.height};
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<RecognizedWord>& words,
-                                                              const std::vector<PixelRect>& glyphs) {
+                                                              const std::vector<PixelRect>& glyphs, Pix* gray) {
     const auto columns = capitalColumns(glyphs);
     std::vector<Doubt> han;
     std::vector<int> tops, bottoms;
@@ -70,20 +91,33 @@ std::vector<HanLatinCapitals::Doubt> HanLatinCapitals::doubts(const std::vector<
         const int c = capitalColumnOf(d.ink, columns);
         if (c < 0 || columns[static_cast<std::size_t>(c)].marks != 1) continue;
         const PixelRect& ink = d.ink;
+        // A bold capital set close before a Han glyph makes one mark with it, a cell and a
+        // capital wide, that the engine reads as two glyphs: the capital is the ink left of the
+        // first gap in it, and is told as a capital standing alone is (the Han glyph's foot
+        // below the capital's may set the line's foot lower there).
+        PixelRect capital = ink;
+        const bool joined = ink.width > 1.3 * height;
+        if (joined) {
+            const auto& next = lastOfWord ? words[d.word + 1].symbols.front() : words[d.word].symbols[d.symbol + 1];
+            if (!gray || capitalColumnOf(next.box, columns) != c) continue;
+            capital = capitalBeforeGap(gray, ink, height);
+            if (capital.empty()) continue;
+        }
         // Serif faces draw capitals nearly as tall as the Han cells; a mark that tall is a
         // capital only where it is also broad, not a sliver of a Han glyph's inner part.
-        const bool nearCellHeight = ink.height > 0.82 * height;
-        const bool capitalHeight = ink.y - top >= 0.08 * height && ink.height <= 0.86 * height;
-        const bool onFoot = std::abs(ink.bottom() - foot) <= 0.12 * height;
-        const bool capitalWidth = ink.width >= (nearCellHeight ? 0.5 : 0.3) * height && ink.width <= 0.8 * height;
-        if (capitalHeight && onFoot && capitalWidth) out.push_back(d);
+        const bool nearCellHeight = capital.height > 0.82 * height;
+        // The part of a Han glyph set apart from the rest of it ("阝" of "限") nearly reaches its top.
+        const bool capitalHeight = capital.y - top >= (joined ? 0.12 : 0.08) * height && capital.height <= 0.86 * height;
+        const bool onFoot = std::abs(capital.bottom() - foot) <= (joined ? 0.2 : 0.12) * height;
+        const bool capitalWidth = capital.width >= (nearCellHeight ? 0.5 : 0.3) * height && capital.width <= 0.8 * height;
+        if (capitalHeight && onFoot && capitalWidth) out.push_back({d.word, d.symbol, capital});
     }
     return out;
 }
 
 bool HanLatinCapitals::mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                            const std::function<std::optional<RecognizedSymbol>(const PixelRect&)>& readCapital) {
-    auto found = doubts(words, glyphs);
+                            const std::function<std::optional<RecognizedSymbol>(const PixelRect&)>& readCapital, Pix* gray) {
+    auto found = doubts(words, glyphs, gray);
     // Right to left, so that a word split leaves the places before it as they were.
     std::reverse(found.begin(), found.end());
     bool mended = false;

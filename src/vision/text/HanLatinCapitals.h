@@ -8,6 +8,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // A Latin capital set among Han glyphs ("3号厅 F排8座", "F列 7〜8番") that the line model of Han
@@ -23,13 +25,16 @@ public:
         std::size_t word = 0, symbol = 0;
         PixelRect ink;
     };
-    static std::vector<Doubt> doubts(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+    // With the screenshot's `gray`, a capital whose ink runs into the Han glyph after it is
+    // doubted too, from the ink left of the gap between them.
+    static std::vector<Doubt> doubts(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                     Pix* gray = nullptr);
 
     // Each doubted glyph that `readCapital` reads alone as one sure capital takes it, and the
     // capital opens a word of its own where the ink stands apart from the glyph before it.
     // Whether any did.
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                     const std::function<std::optional<RecognizedSymbol>(const PixelRect&)>& readCapital);
+                     const std::function<std::optional<RecognizedSymbol>(const PixelRect&)>& readCapital, Pix* gray = nullptr);
 };
 
 } // namespace kelvora

@@ -94,7 +94,8 @@ void HanLatinSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<
     }
 }
 
-void HanLatinSpaces::joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+void HanLatinSpaces::joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                                      double widestGap) {
     for (std::size_t k = 1; k < label.size(); ++k) {
         const RecognizedWord& figure = label[k - 1];
         const RecognizedWord& sign = label[k];
@@ -114,7 +115,7 @@ void HanLatinSpaces::joinPercentSigns(std::vector<RecognizedWord>& label, const 
         const auto columns = InkGaps::columns(ink);
         if (columns.size() > 2 || height <= 0) continue;
         const int gap = columns.size() == 2 ? columns[1].first - columns[0].second : 0;
-        if (10 * gap >= height) continue;
+        if (gap >= widestGap * height) continue;
         RecognizedWord& into = label[k - 1];
         into.symbols.push_back(sign.symbols[0]);
         into.confidence = std::min(into.confidence, sign.confidence);

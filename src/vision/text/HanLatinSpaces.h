@@ -27,8 +27,10 @@ public:
     // Chinese sets a percent sign tight against its figure, yet the line model reads it as a
     // word of its own beside a face's wide bearings ("−15 %"). A word "%" after a word ending in
     // a digit joins it where their ink (`glyphs`) stands closer than a tenth of the sign's
-    // height, far short of a space.
-    static void joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+    // height, far short of a space. So does the line model of an alphabet, most in a small bold
+    // face, where a figure's side bearing leaves more: `widestGap`, of the sign's height.
+    static void joinPercentSigns(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                                 double widestGap = 0.1);
 
     // Where such a space parts `w`: the index of the symbol after it and its free columns
     // [first, second); nothing where the word's ink shows none.

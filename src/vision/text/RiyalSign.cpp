@@ -70,11 +70,20 @@ int teethOf(const ArabicIndicDigits::Mark& m, double baseline) {
     return most;
 }
 
+// Two pieces that touch, a pixel apart at most: a thin stroke of light type broken where it
+// tapers (a Naskh reh's tail).
+bool brokenStroke(const std::vector<PixelRect>& pieces) {
+    if (pieces.size() != 2) return false;
+    const PixelRect& a = pieces[0];
+    const PixelRect& b = pieces[1];
+    return a.columnOverlap(b) >= -1 && b.y <= a.bottom() + 1 && a.y <= b.bottom() + 1;
+}
+
 // A letter of the sign: one piece about as tall as the digits, below their top and reaching
-// under their baseline.
-bool isDescendingLetter(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
+// under their baseline; the reh's stroke may come broken in two.
+bool isDescendingLetter(const ArabicIndicDigits::Mark& m, const DigitBand& band, bool mayBreak = false) {
     const double h = band.height();
-    return m.pieces.size() == 1 && m.box.height >= 0.6 * h && m.box.height <= 1.3 * h &&
+    return (m.pieces.size() == 1 || (mayBreak && brokenStroke(m.pieces))) && m.box.height >= 0.6 * h && m.box.height <= 1.3 * h &&
            m.box.y >= band.top + 0.15 * h && m.box.bottom() >= band.baseline + 0.15 * h;
 }
 
@@ -123,7 +132,7 @@ std::optional<Sign> signBefore(const std::vector<ArabicIndicDigits::Mark>& marks
     const int space = number.box.x - reh.box.right();
     if (space < 0.2 * h || space > 1.5 * h) return std::nullopt;
     // A bold Kufi reh is as wide as tall, still narrower than the seen.
-    if (!isDescendingLetter(reh, band) || reh.box.width > 1.3 * reh.box.height || reh.box.width * 3 > seen.box.width * 2 ||
+    if (!isDescendingLetter(reh, band, true) || reh.box.width > 1.3 * reh.box.height || reh.box.width * 3 > seen.box.width * 2 ||
         !isBaselineDot(dot, band) ||
         !isDescendingLetter(seen, band) || seen.box.width <= seen.box.height || teethOf(seen, band.baseline) < 3)
         return std::nullopt;

@@ -1294,6 +1294,11 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         readings.push_back(std::move(*words));
         consider(readings.back());
         if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
+        // A first reading of Han or kana over the line's ink with a glyph for each cell of it,
+        // each glyph in a word the dictionary knows, is one the other sizes read alike or worse.
+        if (hanModel && readings.size() == 1 && bestScore >= 0.9 && bestConfidence >= 0.7f &&
+            ScriptReading::readsEveryCell(best, region.glyphs) && HanDictionaryGlyphs::allInWords(best))
+            break;
         // Two sizes that read the whole line alike, a glyph for each cell of its ink, leave the
         // others little to add.
         if (readings.size() >= 2 && bestScore >= 0.9 && readAlike(readings[readings.size() - 2], readings.back()) &&
@@ -1403,6 +1408,24 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
+}
+
+// The Chinese line models read the display titles of some faces as Latin letters, or as nothing,
+// at every size ("闹钟" as "hid BP"). Read with Latin letters barred, such a title reads a Han
+// glyph for each cell of its ink, which a line of Latin letters and figures does not ("5G+" as
+// "5十"). A first read at the line's own size tells whether the sizes are worth trying.
+std::optional<std::vector<Word>> readTitleWithoutLatin(Pass& pass, const TextRegion& region, const Crop& crop,
+                                                       const std::vector<Word>& words) {
+    if ((pass.model != "chi_sim" && pass.model != "chi_tra") || latinAlreadyBarred(pass.api) ||
+        !(words.empty() || ScriptReading::latinWithoutHan(words)))
+        return std::nullopt;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE) ||
+        !ScriptReading::holdsCompoundGlyphs(readWords(pass.api, crop.placement)))
+        return std::nullopt;
+    auto read = readCompoundLine(pass, region, crop);
+    if (!ScriptReading::readsEveryCell(read, region.glyphs)) return std::nullopt;
+    return read;
 }
 
 // Heavy display type reduced to the line model's size (StrokeWeight) that read as nothing or as
@@ -3307,6 +3330,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readScaled(r.region, *r.crop, factor);
             }, dictionaryOf(pass.api)))
             r.words = std::move(*known);
+    // A lone mark of heavy type may read as itself only with its strokes thinned.
+    if (arabic && loneUnread && r.words.empty())
+        if (auto word = ArabicHeavyWords::loneMarkThinned(r.crop->pix.get(), glyphHeightIn(r.region, *r.crop), dictionaryOf(pass.api),
+                                                          [&](Pix* thin, double factor) {
+                                                              const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+                                                              const Crop crop{PixPtr(pixClone(thin)), r.crop->placement, true};
+                                                              return readScaled(r.region, crop, factor);
+                                                          }))
+            r.words = {std::move(*word)};
     // A lone sans lam-alif the engine reads as a figure; a figure of open strokes is read once.
     if (arabic && r.crop && r.crop->singleGlyph && ArabicLoneLamAlif::isLoneFigure(r.words) &&
         ArabicLoneLamAlif::inkMayBeLigature(gray, withMargin(r.region)))
@@ -3610,6 +3642,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (alone.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE))
                 HanWordsReadAsLatin::takeOwnGlyphs(r.words, readWords(alone.api, r.crop->placement));
         }
+    // Where none of the mends above read the line's Han glyphs, the sizes may with Latin barred.
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+        if (auto han = readTitleWithoutLatin(pass, r.region, *r.crop, r.words)) r.words = std::move(*han);
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         for (const auto& mark : HanEndGlyphs::marksAtEnds(r.region, r.words)) {
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
@@ -3652,7 +3687,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             const auto read = readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
             if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.7f) return std::nullopt;
             return read[0].symbols[0];
-        });
+        }, gray);
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
         HanFigureUnits::mend(r.region, r.words, [&](const PixelRect& ink) {
             tesseract::TessBaseAPI* own = pass.own ? pass.own() : nullptr;
@@ -4120,6 +4155,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
             if (!key && profile.thaiWords) ThaiBahtSign::dropScrapsBeforeSign(label, read[i].region.glyphs);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
+            if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::restoreOnesReadAsSevens(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
             if (!key && alphabet) SevenStems::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) SevenStems::mend(label, gray, true);
@@ -4359,6 +4395,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs, japanese);
             if (!key && han) HanLatinSpaces::mend(label, read[i].region.glyphs);
             if (!key && han && !japanese) HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs);
+            // A word space is a third of a figure's height or more; the narrow space some
+            // languages set before the sign is less.
+            if (!key && !han && !DigitRuns::spacesPercentSigns(languages))
+                HanLatinSpaces::joinPercentSigns(label, read[i].region.glyphs, 0.25);
             if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && han) HanDegreeSigns::mend(label, gray);
