@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vision/text/HebrewQuotedWords.h"
@@ -40,6 +41,27 @@ TEST(HebrewQuotedWordsTest, AnOpeningQuoteIsTheShortWidePieceHangingAtTheWordsSt
             EXPECT_EQ(asked[0], c.glyphs[*c.found]) << c.name;
         }
     }
+}
+
+TEST(HebrewQuotedWordsTest, LatinAfterAQuoteMayBeAClosedHebrewWord) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"\u201DTHY", true}, {"\"Tey", true}, {"\u201DT", false}, {"THY", false},
+        {"\u201D12", false}, {"\u201D\u05E6\u05D9", false}, {"Tey\u201D", false},
+    };
+    for (const auto& [word, expected] : cases) EXPECT_EQ(HebrewQuotedWords::latinAfterQuote(word), expected) << word;
+}
+
+TEST(HebrewQuotedWordsTest, AClosedWordIsKnownLettersThenTheQuote) {
+    const auto known = [](const std::string& letters) { return letters == "\u05E6\u05D9\u05D5\u05D3"; };
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"\u05E6\u05D9\u05D5\u05D3\"", true},
+        {"\u05E6\u05D9\u05D5\u05D3\u201D", true},
+        {"\u05E6\u05D9\u05D5\u05D3", false},        // no quote
+        {"\u05E6\u05D9\u05D5\u05D4\"", false},     // letters the dictionary does not know
+        {"\"\u05E6\u05D9\u05D5\u05D3", false},     // the quote opening it
+        {"\u05E6\u05D9\u05D5\u05D31\"", false},    // a figure among the letters
+    };
+    for (const auto& [read, expected] : cases) EXPECT_EQ(HebrewQuotedWords::closedWord(read, known), expected) << read;
 }
 
 TEST(HebrewQuotedWordsTest, TheQuoteGoesBeforeTheFirstLetterLeftOfIt) {

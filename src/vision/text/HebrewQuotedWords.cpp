@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+
+#include "support/Text.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -28,6 +32,28 @@ std::optional<std::size_t> HebrewQuotedWords::openingQuote(const std::vector<Pix
         if (g.height < 0.8 * h) return std::nullopt;
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool isQuote(char32_t c) { return c == U'\u201D' || c == U'"'; }
+
+} // namespace
+
+bool HebrewQuotedWords::latinAfterQuote(const std::string& word) {
+    const auto cps = text::codePoints(word);
+    return cps.size() >= 3 && isQuote(cps.front()) && std::all_of(cps.begin() + 1, cps.end(), [](char32_t c) {
+               return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_LATIN;
+           });
+}
+
+bool HebrewQuotedWords::closedWord(const std::string& read, const std::function<bool(const std::string&)>& known) {
+    const auto cps = text::codePoints(read);
+    if (cps.size() < 3 || !isQuote(cps.back()) || !known) return false;
+    const bool hebrew = std::all_of(cps.begin(), cps.end() - 1, [](char32_t c) {
+        return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_HEBREW;
+    });
+    return hebrew && known(read.substr(0, read.size() - (cps.back() == U'"' ? 1 : 3)));
 }
 
 RecognizedWord HebrewQuotedWords::withOpeningQuote(RecognizedWord read, const PixelRect& quote) {

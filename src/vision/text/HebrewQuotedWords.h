@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -24,6 +25,13 @@ public:
     // hanging from the letters' top clear of the line they stand on, and wider than a yod or a
     // geresh, whose two strokes `strokes` sees. None otherwise.
     static std::optional<std::size_t> openingQuote(const std::vector<PixelRect>& glyphs, int letterHeight, const Strokes& strokes);
+
+    // Whether `word` is a closing quote's strokes read as a quote, then two Latin letters or more
+    // ("ציוד”" as "”THY": the line model reads the Hebrew word as Latin, left to right).
+    static bool latinAfterQuote(const std::string& word);
+
+    // Whether `read` is two Hebrew letters or more closed by a quote, the letters known to `known`.
+    static bool closedWord(const std::string& read, const std::function<bool(const std::string&)>& known);
 
     // `read`: the word read without the quote's ink `quote` (its symbols in reading order); the
     // quote goes in before the first letter left of it.
