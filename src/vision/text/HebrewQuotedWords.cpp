@@ -38,22 +38,30 @@ namespace {
 
 bool isQuote(char32_t c) { return c == U'\u201D' || c == U'"'; }
 
+// Read left to right, a closing quote may come out as an opening one.
+bool isQuoteReadAsLatin(char32_t c) { return isQuote(c) || c == U'\u201C'; }
+
 } // namespace
 
-bool HebrewQuotedWords::latinAfterQuote(const std::string& word) {
+std::optional<bool> HebrewQuotedWords::latinBesideQuote(const std::string& word) {
     const auto cps = text::codePoints(word);
-    return cps.size() >= 3 && isQuote(cps.front()) && std::all_of(cps.begin() + 1, cps.end(), [](char32_t c) {
-               return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_LATIN;
-           });
+    if (cps.size() < 3) return std::nullopt;
+    const bool closing = isQuoteReadAsLatin(cps.front());
+    if (closing == isQuoteReadAsLatin(cps.back())) return std::nullopt;
+    const auto from = cps.begin() + (closing ? 1 : 0), to = cps.end() - (closing ? 0 : 1);
+    const bool latin = std::all_of(from, to, [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_LATIN; });
+    return latin ? std::optional<bool>(closing) : std::nullopt;
 }
 
-bool HebrewQuotedWords::closedWord(const std::string& read, const std::function<bool(const std::string&)>& known) {
+bool HebrewQuotedWords::quotedWord(const std::string& read, bool closing, const std::function<bool(const std::string&)>& known) {
     const auto cps = text::codePoints(read);
-    if (cps.size() < 3 || !isQuote(cps.back()) || !known) return false;
-    const bool hebrew = std::all_of(cps.begin(), cps.end() - 1, [](char32_t c) {
-        return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_HEBREW;
-    });
-    return hebrew && known(read.substr(0, read.size() - (cps.back() == U'"' ? 1 : 3)));
+    if (cps.size() < 3 || !known) return false;
+    const char32_t quote = closing ? cps.back() : cps.front();
+    if (!isQuote(quote) && quote != U'\u201C') return false;
+    const auto from = cps.begin() + (closing ? 0 : 1), to = cps.end() - (closing ? 1 : 0);
+    const bool hebrew = std::all_of(from, to, [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_HEBREW; });
+    const std::size_t quoteBytes = quote == U'"' ? 1 : 3;
+    return hebrew && known(closing ? read.substr(0, read.size() - quoteBytes) : read.substr(quoteBytes));
 }
 
 RecognizedWord HebrewQuotedWords::withOpeningQuote(RecognizedWord read, const PixelRect& quote) {

@@ -26,12 +26,15 @@ public:
     // geresh, whose two strokes `strokes` sees. None otherwise.
     static std::optional<std::size_t> openingQuote(const std::vector<PixelRect>& glyphs, int letterHeight, const Strokes& strokes);
 
-    // Whether `word` is a closing quote's strokes read as a quote, then two Latin letters or more
-    // ("ציוד”" as "”THY": the line model reads the Hebrew word as Latin, left to right).
-    static bool latinAfterQuote(const std::string& word);
+    // Whether `word` is Latin letters beside a quote's strokes read as a quote, two letters or
+    // more: the line model reads a quoted Hebrew word as Latin, left to right, so a quote first
+    // ("ציוד”" as "”THY") closes the word (true) and a quote last ("“רשימת" as "NNW\"") opens it
+    // (false). None otherwise.
+    static std::optional<bool> latinBesideQuote(const std::string& word);
 
-    // Whether `read` is two Hebrew letters or more closed by a quote, the letters known to `known`.
-    static bool closedWord(const std::string& read, const std::function<bool(const std::string&)>& known);
+    // Whether `read` is two Hebrew letters or more the quote opens or, when `closing`, closes, the
+    // letters known to `known`.
+    static bool quotedWord(const std::string& read, bool closing, const std::function<bool(const std::string&)>& known);
 
     // `read`: the word read without the quote's ink `quote` (its symbols in reading order); the
     // quote goes in before the first letter left of it.

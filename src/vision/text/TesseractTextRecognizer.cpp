@@ -2157,9 +2157,9 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             readAbbreviation();
             continue;
         }
-        // Latin letters after a closing quote ("ציוד”" as "”THY") are the quoted Hebrew word: read
-        // with Hebrew letters and the quote, kept where the dictionary knows the letters.
-        if (HebrewQuotedWords::latinAfterQuote(words[i].text)) {
+        // Latin letters beside a quote ("ציוד”" as "”THY") are the quoted Hebrew word: read with
+        // Hebrew letters and the quote, kept where the dictionary knows the letters.
+        if (const auto closing = HebrewQuotedWords::latinBesideQuote(words[i].text)) {
             std::optional<Word> read;
             {
                 const EngineSetting quoted(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"").c_str());
@@ -2172,7 +2172,7 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
                             read->line = words[i].line;
                         }
             }
-            if (read && HebrewQuotedWords::closedWord(read->text, [&](const std::string& letters) { return pass.api.IsValidWord(letters.c_str()); })) {
+            if (read && HebrewQuotedWords::quotedWord(read->text, *closing, [&](const std::string& letters) { return pass.api.IsValidWord(letters.c_str()); })) {
                 words[i] = std::move(*read);
                 continue;
             }
