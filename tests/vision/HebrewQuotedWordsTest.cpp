@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vision/text/HebrewQuotedWords.h"
@@ -40,6 +41,36 @@ TEST(HebrewQuotedWordsTest, AnOpeningQuoteIsTheShortWidePieceHangingAtTheWordsSt
             EXPECT_EQ(asked[0], c.glyphs[*c.found]) << c.name;
         }
     }
+}
+
+TEST(HebrewQuotedWordsTest, LatinBesideAQuoteMayBeAQuotedHebrewWord) {
+    const std::vector<std::pair<const char*, std::optional<bool>>> cases = {
+        {"\u201DTHY", true}, {"\"Tey", true}, {"\u201CTEN", true},  // closing: the quote read first
+        {"NNW\"", false}, {"non\u201C", false},                       // opening: the quote read last
+        {"\u201DT", std::nullopt}, {"THY", std::nullopt}, {"\u201D12", std::nullopt},
+        {"\u201D\u05E6\u05D9", std::nullopt}, {"\"Tey\"", std::nullopt},
+    };
+    for (const auto& [word, expected] : cases) EXPECT_EQ(HebrewQuotedWords::latinBesideQuote(word), expected) << word;
+}
+
+TEST(HebrewQuotedWordsTest, AQuotedWordIsKnownLettersOnTheQuotesSide) {
+    // ציוד
+    const auto known = [](const std::string& letters) { return letters == "\u05E6\u05D9\u05D5\u05D3"; };
+    struct Case {
+        const char* read;
+        bool closing;
+        bool quoted;
+    };
+    const std::vector<Case> cases = {
+        {"\u05E6\u05D9\u05D5\u05D3\"", true, true},
+        {"\u05E6\u05D9\u05D5\u05D3\u201D", true, true},
+        {"\"\u05E6\u05D9\u05D5\u05D3", false, true},
+        {"\"\u05E6\u05D9\u05D5\u05D3", true, false},     // the quote on the other side
+        {"\u05E6\u05D9\u05D5\u05D3", true, false},        // no quote
+        {"\u05E6\u05D9\u05D5\u05D4\"", true, false},     // letters the dictionary does not know
+        {"\u05E6\u05D9\u05D5\u05D31\"", true, false},    // a figure among the letters
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewQuotedWords::quotedWord(c.read, c.closing, known), c.quoted) << c.read;
 }
 
 TEST(HebrewQuotedWordsTest, TheQuoteGoesBeforeTheFirstLetterLeftOfIt) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -24,6 +25,16 @@ public:
     // hanging from the letters' top clear of the line they stand on, and wider than a yod or a
     // geresh, whose two strokes `strokes` sees. None otherwise.
     static std::optional<std::size_t> openingQuote(const std::vector<PixelRect>& glyphs, int letterHeight, const Strokes& strokes);
+
+    // Whether `word` is Latin letters beside a quote's strokes read as a quote, two letters or
+    // more: the line model reads a quoted Hebrew word as Latin, left to right, so a quote first
+    // ("ציוד”" as "”THY") closes the word (true) and a quote last ("“רשימת" as "NNW\"") opens it
+    // (false). None otherwise.
+    static std::optional<bool> latinBesideQuote(const std::string& word);
+
+    // Whether `read` is two Hebrew letters or more the quote opens or, when `closing`, closes, the
+    // letters known to `known`.
+    static bool quotedWord(const std::string& read, bool closing, const std::function<bool(const std::string&)>& known);
 
     // `read`: the word read without the quote's ink `quote` (its symbols in reading order); the
     // quote goes in before the first letter left of it.

@@ -2195,6 +2195,26 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             readAbbreviation();
             continue;
         }
+        // Latin letters beside a quote ("ציוד”" as "”THY") are the quoted Hebrew word: read with
+        // Hebrew letters and the quote, kept where the dictionary knows the letters.
+        if (const auto closing = HebrewQuotedWords::latinBesideQuote(words[i].text)) {
+            std::optional<Word> read;
+            {
+                const EngineSetting quoted(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"").c_str());
+                read = readPart(pass, gray, region, words, i, profile, 0.5f, true);
+                // The word's own ink, where the line's gives no part of it.
+                if (!read)
+                    if (const auto own = cropUnder(gray, region, words[i], profile); own && pass.recognize(own->pix.get(), tesseract::PSM_SINGLE_LINE))
+                        if (auto alone = dropJunk(readWords(pass.api, own->placement), 0.5f); alone.size() == 1) {
+                            read = std::move(alone.front());
+                            read->line = words[i].line;
+                        }
+            }
+            if (read && HebrewQuotedWords::quotedWord(read->text, *closing, [&](const std::string& letters) { return pass.api.IsValidWord(letters.c_str()); })) {
+                words[i] = std::move(*read);
+                continue;
+            }
+        }
         const bool capitals = HebrewDroppingCapitals::dropsBelowLine(words[i], region.glyphs, region.glyphHeight);
         const bool shortCapitals = HebrewShortCapitals::standAsHebrewLetters(words, i, region.glyphs, region.glyphHeight);
         if (!(capitals || shortCapitals || HebrewMarks::mayBeReadAsLatin(words[i].text)) || LatinUnits::isUnitBesideNumber(words, i))
