@@ -589,6 +589,13 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
     std::vector<RecognizedWord> words{wordOf({oAng}, {17}, 0)};
     ThaiLetterShapes::readFromInk(words, nullptr);
     EXPECT_EQ(words[0].text, oAng);
+    // Symbols that hold a letter more than their word's text, which matches the pieces: none is
+    // matched past the last piece.
+    std::vector<RecognizedWord> retold{wordOf({oAng, oAng, oAng}, {16, 16, 10}, 0)};
+    retold[0].text = oAng + oAng;
+    const PixPtr twoLetters = thaiArtLine({&plainOAng, &plainOAng});
+    ThaiLetterShapes::readFromInk(retold, twoLetters.get());
+    EXPECT_EQ(retold[0].text, oAng + oAng);
     // Tho thahan read as its ink shows: the engine's other choice is let go, so that the
     // dictionary does not take it.
     for (const auto& [ink, kept] : std::vector<std::pair<const Art*, bool>>{{&plainThoThahan, false}, {&plainKoKai, true}}) {

@@ -460,7 +460,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 const std::size_t first = passed;
                 passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(s.text));
                 const auto cps = text::codePoints(s.text);
-                if (cps.empty() || passed == first || !thai::isConsonant(cps[0]) || cps[0] == kKhoKhai || cps[0] == kChoChan ||
+                if (cps.empty() || passed == first || first >= letters.size() || !thai::isConsonant(cps[0]) || cps[0] == kKhoKhai ||
+                    cps[0] == kChoChan ||
                     cps[0] == kLoLing || cps[0] == kKoKai || cps[0] == kThoThahan)
                     continue;
                 ++consonants;
@@ -493,7 +494,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             const std::size_t first = at;
             at += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(s.text));
             auto cps = text::codePoints(s.text);
-            if (cps.empty() || at == first) continue;
+            // Symbols may hold letters their word's text, matched to the pieces, does not.
+            if (cps.empty() || at == first || first >= letters.size()) continue;
             const std::size_t k = letters[first];
             // Matched past a sign's pieces, a letter is changed only where the words weigh it.
             if (thaiAlone && cps[0] != kMaiMuan && cps[0] != kChoChan && cps[0] != kToTao) continue;
