@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -1008,24 +1009,25 @@ bool DigitRuns::isDegreeRing(const Cell& ring, const PixelRect& digit, bool onTh
     return digitRunInk::isDegreeRing(ring, digit, onTheLeft);
 }
 
-bool DigitRuns::spacesPercentSigns(const std::string& languages) {
+namespace {
+
+// Whether one of `languages` (Tesseract codes joined by "+") is one of `codes`.
+bool holdsLanguage(const std::string& languages, std::initializer_list<std::string_view> codes) {
     for (std::size_t from = 0; from <= languages.size();) {
         const std::size_t to = std::min(languages.find('+', from), languages.size());
-        const std::string code = languages.substr(from, to - from);
-        if (code == "deu" || code == "fra" || code == "spa") return true;
+        const std::string_view code = std::string_view(languages).substr(from, to - from);
+        if (std::find(codes.begin(), codes.end(), code) != codes.end()) return true;
         from = to + 1;
     }
     return false;
 }
 
+} // namespace
+
+bool DigitRuns::spacesPercentSigns(const std::string& languages) { return holdsLanguage(languages, {"deu", "fra", "spa"}); }
+
 bool DigitRuns::writesOrdinalsAfterNumbers(const std::string& languages) {
-    for (std::size_t from = 0; from <= languages.size();) {
-        const std::size_t to = std::min(languages.find('+', from), languages.size());
-        const std::string code = languages.substr(from, to - from);
-        if (code == "spa" || code == "por" || code == "ita" || code == "cat" || code == "glg") return true;
-        from = to + 1;
-    }
-    return false;
+    return holdsLanguage(languages, {"spa", "por", "ita", "cat", "glg"});
 }
 
 void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray) {
