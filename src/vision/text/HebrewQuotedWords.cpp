@@ -41,6 +41,11 @@ bool isQuote(char32_t c) { return c == U'\u201D' || c == U'"'; }
 // Read left to right, a closing quote may come out as an opening one.
 bool isQuoteReadAsLatin(char32_t c) { return isQuote(c) || c == U'\u201C'; }
 
+// Whether [from, to) holds letters of `script` alone.
+bool lettersOfScript(std::u32string::const_iterator from, std::u32string::const_iterator to, UScriptCode script) {
+    return std::all_of(from, to, [&](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == script; });
+}
+
 } // namespace
 
 std::optional<bool> HebrewQuotedWords::latinBesideQuote(const std::string& word) {
@@ -49,19 +54,17 @@ std::optional<bool> HebrewQuotedWords::latinBesideQuote(const std::string& word)
     const bool closing = isQuoteReadAsLatin(cps.front());
     if (closing == isQuoteReadAsLatin(cps.back())) return std::nullopt;
     const auto from = cps.begin() + (closing ? 1 : 0), to = cps.end() - (closing ? 0 : 1);
-    const bool latin = std::all_of(from, to, [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_LATIN; });
-    return latin ? std::optional<bool>(closing) : std::nullopt;
+    return lettersOfScript(from, to, USCRIPT_LATIN) ? std::optional<bool>(closing) : std::nullopt;
 }
 
 bool HebrewQuotedWords::quotedWord(const std::string& read, bool closing, const std::function<bool(const std::string&)>& known) {
     const auto cps = text::codePoints(read);
     if (cps.size() < 3 || !known) return false;
     const char32_t quote = closing ? cps.back() : cps.front();
-    if (!isQuote(quote) && quote != U'\u201C') return false;
+    if (!isQuoteReadAsLatin(quote)) return false;
     const auto from = cps.begin() + (closing ? 0 : 1), to = cps.end() - (closing ? 1 : 0);
-    const bool hebrew = std::all_of(from, to, [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_HEBREW; });
     const std::size_t quoteBytes = quote == U'"' ? 1 : 3;
-    return hebrew && known(closing ? read.substr(0, read.size() - quoteBytes) : read.substr(quoteBytes));
+    return lettersOfScript(from, to, USCRIPT_HEBREW) && known(closing ? read.substr(0, read.size() - quoteBytes) : read.substr(quoteBytes));
 }
 
 RecognizedWord HebrewQuotedWords::withOpeningQuote(RecognizedWord read, const PixelRect& quote) {
