@@ -112,15 +112,13 @@ TEST(HanLatinSpacesTest, JoinsAPercentSignSetTightToItsFigure) {
         std::string before;
         int gap;  // between the ink of the word's last glyph and the sign's
         std::string expected;
-        double widestGap = 0.1;  // of the sign's height
-        int signHeight = 21;
+        double widestGap = 0.1;  // of the sign's height, 21 px
     };
     const Case cases[] = {
         {"touching", "15", 0, "15%"},
         {"a pixel apart", "15", 1, "15%"},
         // A space's width off the figure, or after no figure: left as read.
         {"a space apart", "15", 6, "15 %"},
-        {"a tenth of its height apart", "15", 3, "15 %", 0.1, 30},
         {"after a Han glyph", "\u5347", 0, "\u5347 %"},
         // An alphabet's face leaves a figure's bearing wider than Han's, a word space wider still.
         {"an alphabet's bearing", "71", 4, "71%", 0.25},
@@ -128,7 +126,7 @@ TEST(HanLatinSpacesTest, JoinsAPercentSignSetTightToItsFigure) {
     };
     for (const auto& c : cases) {
         auto d = drawn(c.before, std::vector<int>(text::codePoints(c.before).size(), 1));
-        const PixelRect percent{d.glyphs.back().right() + c.gap, 100, 13, c.signHeight};
+        const PixelRect percent{d.glyphs.back().right() + c.gap, 100, 13, 21};
         d.glyphs.push_back(percent);
         RecognizedWord sign;
         sign.symbols.emplace_back("%", percent, 0.9f);

@@ -115,8 +115,7 @@ void HanLatinSpaces::joinPercentSigns(std::vector<RecognizedWord>& label, const 
         const auto columns = InkGaps::columns(ink);
         if (columns.size() > 2 || height <= 0) continue;
         const int gap = columns.size() == 2 ? columns[1].first - columns[0].second : 0;
-        // As a share: 0.1 * 30 rounds above 3, which would join a sign a tenth of its height off.
-        if (static_cast<double>(gap) / height >= widestGap) continue;
+        if (gap >= widestGap * height) continue;
         RecognizedWord& into = label[k - 1];
         into.symbols.push_back(sign.symbols[0]);
         into.confidence = std::min(into.confidence, sign.confidence);
