@@ -21,6 +21,7 @@ using Marks = std::vector<PixelRect>;
 const Marks letters = {{10, 10, 4, 30}, {20, 20, 10, 20}};
 Marks question(int x) { return {{x, 10, 8, 18}, {x + 2, 34, 4, 6}}; }
 Marks colon(int x) { return {{x, 20, 4, 4}, {x, 34, 4, 4}}; }
+Marks dots(int x) { return {{x, 36, 4, 4}, {x + 8, 36, 4, 4}, {x + 16, 36, 4, 4}}; }
 
 std::vector<std::string> texts(const std::vector<RecognizedWord>& label) {
     std::vector<std::string> out;
@@ -49,6 +50,28 @@ TEST(SpacedClosingMarksTest, APlainlySpacedMarkClosingAWordIsAWordOfItsOwn) {
         const PixPtr pix = testing::inkBlocks(80, 50, c.drawn);
         std::vector<RecognizedWord> label = {engineWord(c.read)};
         SpacedClosingMarks::split(label, pix.get());
+        EXPECT_EQ(texts(label), c.expected);
+    }
+}
+
+TEST(SpacedClosingMarksTest, AnEllipsisSetOffIsAWordOfItsOwnWhereOnlyEllipsesAreSplit) {
+    struct Case {
+        const char* name;
+        Marks drawn;
+        std::vector<SymbolAt> read;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a word space before it", letters + dots(44), {{"b", 10, 4}, {"t", 20, 10}, {"\u2026", 44, 20}}, {"bt", "\u2026"}},
+        {"the letter's box drifted off its ink", letters + dots(44), {{"b", 4, 4}, {"t", 14, 10}, {"\u2026", 44, 20}}, {"bt", "\u2026"}},
+        {"set against the word", letters + dots(36), {{"b", 10, 4}, {"t", 20, 10}, {"\u2026", 36, 20}}, {"bt\u2026"}},
+        {"a spaced question mark stays", letters + question(44), {{"M", 10, 4}, {"o", 20, 10}, {"?", 44, 8}}, {"Mo?"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = testing::inkBlocks(80, 50, c.drawn);
+        std::vector<RecognizedWord> label = {engineWord(c.read)};
+        SpacedClosingMarks::split(label, pix.get(), false);
         EXPECT_EQ(texts(label), c.expected);
     }
 }

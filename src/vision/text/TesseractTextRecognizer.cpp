@@ -4248,6 +4248,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray, greek);
             if (!key && languages.starts_with("fra")) SpacedClosingMarks::split(label, gray);
+            if (!key && languages.starts_with("deu")) SpacedClosingMarks::split(label, gray, false);
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
