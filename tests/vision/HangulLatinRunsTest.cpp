@@ -660,6 +660,42 @@ TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAf
     }
 }
 
+// "22A" read "22A 4" or "22A\u3145": the serif capital read once more from a window twice as tall,
+// the box over its columns, at the line's end. Symbols 38 px tall at y = 20.
+TEST(HangulLatinRunsTest, DropsTheLastLetterReadOnceMoreFromATallerWindow) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, PixelRect>> tail;  // after "2", "2", "A" at x = 0..90
+        bool ownWord;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ownWord", {{"4", {78, 2, 25, 75}}}, true, {"22A"}},
+        {"sameWord", {{"\u3145", {62, 0, 39, 83}}}, false, {"22A"}},
+        {"asTall", {{"4", {78, 20, 25, 38}}}, true, {"22A", "4"}},
+        {"besideIt", {{"4", {90, 2, 25, 75}}}, true, {"22A", "4"}},
+        {"shifted", {{"4", {78, 20, 25, 75}}}, true, {"22A", "4"}},
+        {"syllable", {{"\uBC88", {70, 0, 36, 83}}}, false, {"22A\uBC88"}},
+        {"notLast", {{"4", {78, 2, 25, 75}}, {"B", {110, 20, 25, 38}}}, false, {"22A4B"}},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord code;
+        code.symbols = {{"2", {0, 20, 25, 38}, 0.99f}, {"2", {30, 20, 25, 38}, 0.99f}, {"A", {58, 20, 37, 38}, 0.99f}};
+        RecognizedWord tail;
+        for (const auto& [text, box] : c.tail) (c.ownWord ? tail : code).symbols.push_back({text, box, 0.9f});
+        code.fitToSymbols();
+        std::vector<RecognizedWord> words{code};
+        if (c.ownWord) {
+            tail.fitToSymbols();
+            words.push_back(tail);
+        }
+        HangulLatinRuns::dropLettersReadTwice(words);
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
 // Units and codes among Hangul, in the sans face the Korean model reads them as figures in.
 TEST(HangulLatinRunsTest, ReadsLatinUnitsOfADrawnKoreanLine) {
     const testing::ScreenSpec spec{"hangul-latin-units", {"ko-KR", "en-US"}, "dark",

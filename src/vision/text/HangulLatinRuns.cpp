@@ -381,6 +381,26 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
         }
         if (dropped) w.fitToSymbols();
     }
+    // The line's last letter or figure read once more from a taller window ("22A" as "22Aㅅ" or
+    // "22A 4"): a last symbol half again as tall, above and below it and two thirds over its
+    // columns, is its ink; a syllable there is a word of its own that the engine boxed wide.
+    if (words.empty() || words.back().symbols.empty()) return;
+    RecognizedWord& last = words.back();
+    const RecognizedSymbol* before = last.symbols.size() > 1 ? &last.symbols[last.symbols.size() - 2]
+                                     : words.size() > 1 && !words[words.size() - 2].symbols.empty()
+                                         ? &words[words.size() - 2].symbols.back()
+                                         : nullptr;
+    if (!before) return;
+    const auto cps = text::codePoints(before->text);
+    if (cps.size() != 1 || !(isAsciiLetter(cps.front()) || isDigit(cps.front()))) return;
+    const RecognizedSymbol& twin = last.symbols.back();
+    const PixelRect& box = twin.box;
+    if (HangulSyllables::isSyllableSymbol(twin.text) || 3 * box.columnsShared(before->box) < 2 * box.width ||
+        2 * box.height < 3 * before->box.height || box.y >= before->box.y || box.bottom() <= before->box.bottom())
+        return;
+    last.symbols.pop_back();
+    if (last.symbols.empty()) words.pop_back();
+    else last.fitToSymbols();
 }
 
 void HangulLatinRuns::keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label) {

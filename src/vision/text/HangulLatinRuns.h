@@ -41,8 +41,9 @@ public:
     // ("kWh" as "kKWh"): the second time in the other case, narrow, its box mostly over its
     // neighbours' (inside the wide letter's, or astride both). A syllable's round lead is also
     // read once more as a letter ("약" as "o약"), or the syllable twice ("약약"), boxed inside the
-    // syllable's box, or over the meeting of two syllables ("현관t문"). Such letters are dropped
-    // from `words`.
+    // syllable's box, or over the meeting of two syllables ("현관t문"). The line's last letter
+    // or figure may be read once more, a taller box over its columns ("22A" as "22A 4"). Such
+    // letters are dropped from `words`.
     static void dropLettersReadTwice(std::vector<RecognizedWord>& words);
 
     // Neither model tells a code's "B" from an "8" ("B2 구역" as "82 구역"), but the capital's
