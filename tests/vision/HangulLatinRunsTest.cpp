@@ -813,6 +813,38 @@ TEST(HangulLatinRunsTest, AFigureOnACapitalsShapeOpeningACodeIsTheCapital) {
     }
 }
 
+// "좌석 14C" read "좌석 14:" or "좌석 140:": the symbols over the code's last cell of ink.
+TEST(HangulLatinRunsTest, AColonOnACapitalsShapeClosingACodeIsTheCapital) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* drawn;  // the ink after the two figures
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"\uC88C\uC11D", "22:"}, "C", "\uC88C\uC11D 22C"},
+        {{"\uC88C\uC11D", "220:"}, "C", "\uC88C\uC11D 22C"},
+        // A closed ring, a colon after no figure, or a line without Hangul: as read.
+        {{"\uC88C\uC11D", "220:"}, "0", "\uC88C\uC11D 220:"},
+        {{"\uC88C\uC11D", "2C:"}, "C", "\uC88C\uC11D 2C:"},
+        {{"Seat", "22:"}, "C", "Seat 22:"},
+    };
+    for (const auto& c : cases) {
+        auto label = testing::spacedLabel(c.words);
+        auto& code = label[1];
+        const int x = code.symbols[2].box.x;
+        // The misread symbols share the one glyph's cell.
+        if (code.symbols.size() == 4) code.symbols[2].box.width = 8, code.symbols[3].box = {x + 8, 10, 6, 28};
+        std::vector<PixelRect> ink = stemTestInk(c.drawn, x);
+        for (int k = 0; k < 2; ++k) {
+            const auto figure = stemTestInk("2", code.symbols[static_cast<std::size_t>(k)].box.x);
+            ink.insert(ink.end(), figure.begin(), figure.end());
+        }
+        const auto gray = testing::inkBlocks(400, 50, ink);
+        HangulLatinRuns::restoreCodeCapitals(label, gray.get());
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.expected;
+    }
+}
+
 // "4K HDR로" in a serif face: the Korean model reads the capitals as figures ("1110로"), the
 // particle's box over the last of them.
 TEST(HangulLatinRunsTest, ReadsTheCapitalsOfACodeReadAsFigures) {

@@ -786,6 +786,30 @@ void HangulLatinRuns::restoreCodeCapitals(std::vector<RecognizedWord>& words, Pi
         symbols[0].text = eight ? "B" : "C";
         w.rejoinText();
     }
+    // A code's closing "C" read as a colon, or a figure and a colon ("14C" as "14:" or "140:"):
+    // the symbols over the word's last cell of ink, after figures, where that ink draws a "C".
+    for (auto& w : words) {
+        auto& symbols = w.symbols;
+        if (symbols.size() < 2 || symbols.back().text != ":") continue;
+        const auto cells = DigitRuns::cells(gray, w.box);
+        if (cells.size() < 2) continue;
+        const DigitRuns::Cell& cell = cells.back();
+        std::size_t first = symbols.size();
+        while (first > 0 && symbols[first - 1].box.centerX() >= cell.box.x) --first;
+        if (first == 0 || !std::all_of(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(first),
+                                       [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
+            continue;
+        std::string tail;
+        float sure = 1;
+        for (std::size_t k = first; k < symbols.size(); ++k) tail += symbols[k].text, sure = std::min(sure, symbols[k].confidence);
+        if (tail != ":" && tail != "0:") continue;
+        double digitHeight = 0;
+        for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
+        if (!DigitRuns::isOpenLetter(cell, digitHeight) || !HangulDegreeUnits::drawsOpenBowl(gray, cell.box)) continue;
+        symbols.resize(first);
+        symbols.emplace_back("C", cell.box, sure);
+        w.fitToSymbols();
+    }
 }
 
 }  // namespace kelvora

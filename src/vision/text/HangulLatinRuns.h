@@ -52,7 +52,8 @@ public:
     // its ink in `gray` (8 bits per pixel) stands on such a stem. (A "0" beside a "D" is left: a
     // sans "0"'s sides run too straight to tell.) So too a "C" read as the "0" or "6" whose ring
     // it draws ("C7" as "67"): a "0" or "6" opening such a word becomes "C" where its ink leaves
-    // the right side open, which both figures close.
+    // the right side open, which both figures close. A code's closing "C" read as a colon, or as
+    // a figure and a colon ("14C" as "14:" or "140:"), becomes "C" where the last cell's ink draws it.
     static void restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
     // `read`, a run's reading by the Latin model, where it holds a figure, every word of it spells
