@@ -801,7 +801,10 @@ void HangulLatinRuns::restoreCodeCapitals(std::vector<RecognizedWord>& words, Pi
             continue;
         std::string tail;
         float sure = 1;
-        for (std::size_t k = first; k < symbols.size(); ++k) tail += symbols[k].text, sure = std::min(sure, symbols[k].confidence);
+        for (std::size_t k = first; k < symbols.size(); ++k) {
+            tail += symbols[k].text;
+            sure = std::min(sure, symbols[k].confidence);
+        }
         if (tail != ":" && tail != "0:") continue;
         double digitHeight = 0;
         for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
