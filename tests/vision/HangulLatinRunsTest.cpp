@@ -660,6 +660,42 @@ TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAf
     }
 }
 
+// "22A" read "22A 4" or "22A\u3145": the serif capital read once more from a window twice as tall,
+// the box over its columns, at the line's end. Symbols 38 px tall at y = 20.
+TEST(HangulLatinRunsTest, DropsTheLastLetterReadOnceMoreFromATallerWindow) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, PixelRect>> tail;  // after "2", "2", "A" at x = 0..90
+        bool ownWord;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ownWord", {{"4", {78, 2, 25, 75}}}, true, {"22A"}},
+        {"sameWord", {{"\u3145", {62, 0, 39, 83}}}, false, {"22A"}},
+        {"asTall", {{"4", {78, 20, 25, 38}}}, true, {"22A", "4"}},
+        {"besideIt", {{"4", {90, 2, 25, 75}}}, true, {"22A", "4"}},
+        {"shifted", {{"4", {78, 20, 25, 75}}}, true, {"22A", "4"}},
+        {"syllable", {{"\uBC88", {70, 0, 36, 83}}}, false, {"22A\uBC88"}},
+        {"notLast", {{"4", {78, 2, 25, 75}}, {"B", {110, 20, 25, 38}}}, false, {"22A4B"}},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord code;
+        code.symbols = {{"2", {0, 20, 25, 38}, 0.99f}, {"2", {30, 20, 25, 38}, 0.99f}, {"A", {58, 20, 37, 38}, 0.99f}};
+        RecognizedWord tail;
+        for (const auto& [text, box] : c.tail) (c.ownWord ? tail : code).symbols.push_back({text, box, 0.9f});
+        code.fitToSymbols();
+        std::vector<RecognizedWord> words{code};
+        if (c.ownWord) {
+            tail.fitToSymbols();
+            words.push_back(tail);
+        }
+        HangulLatinRuns::dropLettersReadTwice(words);
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
 // Units and codes among Hangul, in the sans face the Korean model reads them as figures in.
 TEST(HangulLatinRunsTest, ReadsLatinUnitsOfADrawnKoreanLine) {
     const testing::ScreenSpec spec{"hangul-latin-units", {"ko-KR", "en-US"}, "dark",
@@ -774,6 +810,38 @@ TEST(HangulLatinRunsTest, AFigureOnACapitalsShapeOpeningACodeIsTheCapital) {
         const auto gray = testing::inkBlocks(400, 50, ink);
         HangulLatinRuns::restoreCodeCapitals(label, gray.get());
         EXPECT_EQ(testing::labelText(label), c.expected) << c.drawn;
+    }
+}
+
+// "좌석 14C" read "좌석 14:" or "좌석 140:": the symbols over the code's last cell of ink.
+TEST(HangulLatinRunsTest, AColonOnACapitalsShapeClosingACodeIsTheCapital) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* drawn;  // the ink after the two figures
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"\uC88C\uC11D", "22:"}, "C", "\uC88C\uC11D 22C"},
+        {{"\uC88C\uC11D", "220:"}, "C", "\uC88C\uC11D 22C"},
+        // A closed ring, a colon after no figure, or a line without Hangul: as read.
+        {{"\uC88C\uC11D", "220:"}, "0", "\uC88C\uC11D 220:"},
+        {{"\uC88C\uC11D", "2C:"}, "C", "\uC88C\uC11D 2C:"},
+        {{"Seat", "22:"}, "C", "Seat 22:"},
+    };
+    for (const auto& c : cases) {
+        auto label = testing::spacedLabel(c.words);
+        auto& code = label[1];
+        const int x = code.symbols[2].box.x;
+        // The misread symbols share the one glyph's cell.
+        if (code.symbols.size() == 4) code.symbols[2].box.width = 8, code.symbols[3].box = {x + 8, 10, 6, 28};
+        std::vector<PixelRect> ink = stemTestInk(c.drawn, x);
+        for (int k = 0; k < 2; ++k) {
+            const auto figure = stemTestInk("2", code.symbols[static_cast<std::size_t>(k)].box.x);
+            ink.insert(ink.end(), figure.begin(), figure.end());
+        }
+        const auto gray = testing::inkBlocks(400, 50, ink);
+        HangulLatinRuns::restoreCodeCapitals(label, gray.get());
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.expected;
     }
 }
 

@@ -114,6 +114,11 @@ const Art serifChoChang = {
 };
 
 // A bold serif face curls cho chang's head inward; the curl's tip stands apart below its top.
+// A small light face's cho chang: its loop's head left open at the top by one pixel's slant.
+const Art slantOpenChoChang = {
+    "..#......##", "#..##....##", "#...#....##", "#...#...##.", ".####..##..", "...##...##.", "..##.....##", ".##......##",
+    ".##......##", ".##......##", ".##......##", ".##......##", ".###....###", "..########.", "...######..",
+};
 const Art curledChoChang = {
     "..............####", ".#######......####", "##.....##.....####", "##.#...###...####.", "#...#...##..###...",
     "#...#...##..###...", "##..#...##..####..", ".###...###..####..", "......###....###..", ".....###.....###..",
@@ -351,6 +356,7 @@ TEST(ThaiLetterShapesTest, TellsSoSoFromChoChangByTheStrokesAtItsTop) {
         {"cho chang", choChang, false},
         {"cho chang, its head open", serifChoChang, false},
         {"cho chang, its head curled", curledChoChang, false},
+        {"cho chang, its head open by a slant", slantOpenChoChang, false},
         {"too small to tell", {"#.#.#", "#.#.#", "#####"}, false},
     };
     expectShapesTold(ThaiLetterShapes::drawnAsSoSo, cases, 5, 7);

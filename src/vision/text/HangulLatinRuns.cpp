@@ -381,6 +381,26 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
         }
         if (dropped) w.fitToSymbols();
     }
+    // The line's last letter or figure read once more from a taller window ("22A" as "22Aㅅ" or
+    // "22A 4"): a last symbol half again as tall, above and below it and two thirds over its
+    // columns, is its ink; a syllable there is a word of its own that the engine boxed wide.
+    if (words.empty() || words.back().symbols.empty()) return;
+    RecognizedWord& last = words.back();
+    const RecognizedSymbol* before = last.symbols.size() > 1 ? &last.symbols[last.symbols.size() - 2]
+                                     : words.size() > 1 && !words[words.size() - 2].symbols.empty()
+                                         ? &words[words.size() - 2].symbols.back()
+                                         : nullptr;
+    if (!before) return;
+    const auto cps = text::codePoints(before->text);
+    if (cps.size() != 1 || !(isAsciiLetter(cps.front()) || isDigit(cps.front()))) return;
+    const RecognizedSymbol& twin = last.symbols.back();
+    const PixelRect& box = twin.box;
+    if (HangulSyllables::isSyllableSymbol(twin.text) || 3 * box.columnsShared(before->box) < 2 * box.width ||
+        2 * box.height < 3 * before->box.height || box.y >= before->box.y || box.bottom() <= before->box.bottom())
+        return;
+    last.symbols.pop_back();
+    if (last.symbols.empty()) words.pop_back();
+    else last.fitToSymbols();
 }
 
 void HangulLatinRuns::keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label) {
@@ -765,6 +785,33 @@ void HangulLatinRuns::restoreCodeCapitals(std::vector<RecognizedWord>& words, Pi
             continue;
         symbols[0].text = eight ? "B" : "C";
         w.rejoinText();
+    }
+    // A code's closing "C" read as a colon, or a figure and a colon ("14C" as "14:" or "140:"):
+    // the symbols over the word's last cell of ink, after figures, where that ink draws a "C".
+    for (auto& w : words) {
+        auto& symbols = w.symbols;
+        if (symbols.size() < 2 || symbols.back().text != ":") continue;
+        const auto cells = DigitRuns::cells(gray, w.box);
+        if (cells.size() < 2) continue;
+        const DigitRuns::Cell& cell = cells.back();
+        std::size_t first = symbols.size();
+        while (first > 0 && symbols[first - 1].box.centerX() >= cell.box.x) --first;
+        if (first == 0 || !std::all_of(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(first),
+                                       [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
+            continue;
+        std::string tail;
+        float sure = 1;
+        for (std::size_t k = first; k < symbols.size(); ++k) {
+            tail += symbols[k].text;
+            sure = std::min(sure, symbols[k].confidence);
+        }
+        if (tail != ":" && tail != "0:") continue;
+        double digitHeight = 0;
+        for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
+        if (!DigitRuns::isOpenLetter(cell, digitHeight) || !HangulDegreeUnits::drawsOpenBowl(gray, cell.box)) continue;
+        symbols.resize(first);
+        symbols.emplace_back("C", cell.box, sure);
+        w.fitToSymbols();
     }
 }
 

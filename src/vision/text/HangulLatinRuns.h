@@ -41,8 +41,9 @@ public:
     // ("kWh" as "kKWh"): the second time in the other case, narrow, its box mostly over its
     // neighbours' (inside the wide letter's, or astride both). A syllable's round lead is also
     // read once more as a letter ("약" as "o약"), or the syllable twice ("약약"), boxed inside the
-    // syllable's box, or over the meeting of two syllables ("현관t문"). Such letters are dropped
-    // from `words`.
+    // syllable's box, or over the meeting of two syllables ("현관t문"). The line's last letter
+    // or figure may be read once more, a taller box over its columns ("22A" as "22A 4"). Such
+    // letters are dropped from `words`.
     static void dropLettersReadTwice(std::vector<RecognizedWord>& words);
 
     // Neither model tells a code's "B" from an "8" ("B2 구역" as "82 구역"), but the capital's
@@ -51,7 +52,8 @@ public:
     // its ink in `gray` (8 bits per pixel) stands on such a stem. (A "0" beside a "D" is left: a
     // sans "0"'s sides run too straight to tell.) So too a "C" read as the "0" or "6" whose ring
     // it draws ("C7" as "67"): a "0" or "6" opening such a word becomes "C" where its ink leaves
-    // the right side open, which both figures close.
+    // the right side open, which both figures close. A code's closing "C" read as a colon, or as
+    // a figure and a colon ("14C" as "14:" or "140:"), becomes "C" where the last cell's ink draws it.
     static void restoreCodeCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
     // `read`, a run's reading by the Latin model, where it holds a figure, every word of it spells

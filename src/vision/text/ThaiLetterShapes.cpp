@@ -143,6 +143,10 @@ bool ThaiLetterShapes::drawnAsSoSo(const Points& piece, const PixelRect& box) {
     // loop whose sides part there (an open head in a serif face) is one stroke, joined above, and
     // the tip of a head curled inward starts below the top.
     const int top = std::max(2, box.height / 8);
+    // A small light face leaves a loop's head open at the top by one pixel's slant, which would
+    // stand its two sides apart: a step of two across and one down still joins them.
+    static constexpr std::pair<int, int> kSteps[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1},
+                                                     {1, 1}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}};
     const auto strokesDownTo = [&](int last) {
         std::vector<std::uint8_t> seen(static_cast<std::size_t>((last + 1) * box.width), 0);
         int strokes = 0;
@@ -153,15 +157,14 @@ bool ThaiLetterShapes::drawnAsSoSo(const Points& piece, const PixelRect& box) {
                 std::vector<std::pair<int, int>> open{{x0, y0}};
                 seen[static_cast<std::size_t>(y0 * box.width + x0)] = 1;
                 for (std::size_t k = 0; k < open.size(); ++k)
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            const int x = open[k].first + dx, y = open[k].second + dy;
-                            if (x < 0 || y < 0 || x >= box.width || y > last || !inkAt(x, y) ||
-                                seen[static_cast<std::size_t>(y * box.width + x)])
-                                continue;
-                            seen[static_cast<std::size_t>(y * box.width + x)] = 1;
-                            open.emplace_back(x, y);
-                        }
+                    for (const auto& [dx, dy] : kSteps) {
+                        const int x = open[k].first + dx, y = open[k].second + dy;
+                        if (x < 0 || y < 0 || x >= box.width || y > last || !inkAt(x, y) ||
+                            seen[static_cast<std::size_t>(y * box.width + x)])
+                            continue;
+                        seen[static_cast<std::size_t>(y * box.width + x)] = 1;
+                        open.emplace_back(x, y);
+                    }
             }
         return strokes;
     };
