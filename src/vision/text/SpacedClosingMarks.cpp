@@ -11,7 +11,7 @@ namespace {
 
 bool isClosingMark(const std::string& t) { return t == "?" || t == "!" || t == ":" || t == ";"; }
 
-const std::string ellipsis = "\u2026";
+const std::string closingEllipsis = "\u2026";
 
 // The first of the cells whose middles fall inside `box`, where every cell after it does too.
 std::vector<DigitRuns::Cell>::const_iterator firstCellInside(const std::vector<DigitRuns::Cell>& ink, const PixelRect& box) {
@@ -31,9 +31,9 @@ void SpacedClosingMarks::split(std::vector<RecognizedWord>& label, Pix* gray, bo
         const auto& symbols = label[w].symbols;
         const std::size_t n = symbols.size();
         if (n < 2) continue;
-        const bool dots = symbols[n - 1].text == ellipsis;
+        const bool dots = symbols[n - 1].text == closingEllipsis;
         const bool mark = closingMarks && isClosingMark(symbols[n - 1].text);
-        if ((!dots && !mark) || isClosingMark(symbols[n - 2].text) || symbols[n - 2].text == ellipsis) continue;
+        if ((!dots && !mark) || isClosingMark(symbols[n - 2].text) || symbols[n - 2].text == closingEllipsis) continue;
         const auto ink = DigitRuns::cells(gray, label[w].box);
         if (ink.size() < 2) continue;
         // The mark's glyph is the last cell (an ellipsis's three dots the last three), the glyph
